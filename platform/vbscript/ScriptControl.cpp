@@ -17,6 +17,22 @@ namespace {
 const QString kRuntimeSource = QStringLiteral("VBScript 运行时错误");
 const QString kCompileSource = QStringLiteral("VBScript 编译器错误");
 
+// Once the upper halves of the vector registers are left dirty (by a library routine, or after
+// the processor state is restored on a context switch) they stay so, and every call into the math
+// library then pays a transition costing more than the rest of a statement. Clearing them when a
+// call enters the engine is a single instruction on processors that have them.
+#if defined(__x86_64__) && defined(__GNUC__)
+const bool kHasAvx = __builtin_cpu_supports("avx");
+inline void clearUpperVectorState()
+{
+    if (kHasAvx)
+        asm volatile("vzeroupper" ::: "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
+                     "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+}
+#else
+inline void clearUpperVectorState() {}
+#endif
+
 // The code object: globals as properties, procedures as methods.
 class CodeObject final : public Dispatch {
 public:
@@ -87,6 +103,7 @@ bool ScriptControl::setLanguage(const QString& language)
 template <class F>
 bool ScriptControl::guarded(F&& body)
 {
+    clearUpperVectorState();
     Engine& eng = *eng_;
     // Kept for an outer call that waits on this one (a host callback running statements).
     ErrorPos savedPos = std::move(eng.errPos);
