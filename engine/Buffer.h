@@ -11,6 +11,9 @@
 
 namespace kova {
 
+namespace Model_base {
+struct PushTarget;
+}
 class model;
 
 // Dwell modes (bf_Type) and roles (used_ID) of a buffer.
@@ -133,6 +136,8 @@ public:
     void get_bufferSta();
 
 private:
+    // push_TO with the destination already decoded (the rule's head is read once).
+    int push_Decoded(Model_base::PushTarget t);
     struct Statements;
     Statements& statements();
     std::shared_ptr<Statements> statements_;  // made on first use

@@ -157,11 +157,12 @@ void buffer::route_nextPath()
 
 int buffer::exit_Action(int partType, int32_t serial)
 {
-    PartPtr part = head->NextNode;
-    while (part && !(part->cre_ID == partType && part->serial == serial))
-        part = part->NextNode;
-    if (!part)
+    const PartPtr* link = &head->NextNode;
+    while (*link && !((*link)->cre_ID == partType && (*link)->serial == serial))
+        link = &(*link)->NextNode;
+    if (!*link)
         return HandlerResult::Done;  // pulled away meanwhile
+    PartPtr part = *link;
     cur_Part = part;
     part->exit_ID = 1;
     if (bf_Type == BufferMode::Min)

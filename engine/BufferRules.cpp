@@ -62,7 +62,7 @@ int buffer::F_condition()
             if (rule_ArrayHead(pushTo, head, err)) {
                 if (head == QLatin1String("NULL"))
                     return 1;
-                return push_TO(pushTo);
+                return push_Decoded(decode_PushTarget(head));
             }
         }
     } catch (const VbError& e) {
@@ -77,7 +77,11 @@ int buffer::F_condition()
 
 int buffer::push_TO(const Variant& pushTo)
 {
-    PushTarget t = decode_PushArray(pushTo);
+    return push_Decoded(decode_PushArray(pushTo));
+}
+
+int buffer::push_Decoded(PushTarget t)
+{
     if (t.code == -2) {
         dest_Type = 0;
         dest_Index = 0;

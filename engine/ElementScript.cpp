@@ -139,8 +139,13 @@ bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err)
                                {});
         return false;
     }
+    const Variant& first = a.data()[static_cast<size_t>(-a.bounds()[0].lower)];
+    if (first.type() == Variant::Type::String) {
+        head = first.stringValue();
+        return true;
+    }
     try {
-        head = vb::toString(a.data()[static_cast<size_t>(-a.bounds()[0].lower)]);
+        head = vb::toString(first);
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
         return false;

@@ -24,6 +24,20 @@ bool EventList::insert(const EventRecord& ev)
 {
     if (count_ >= kCapacity)
         return false;
+    // A short calendar (the common case) is one chunk of a few rows: new events mostly go near
+    // the tail, so walk back from there instead of searching and shifting generically.
+    if (chunks_.size() == 1 && chunks_.front().rows.size() < kShortList) {
+        std::vector<EventRecord>& rows = chunks_.front().rows;
+        size_t i = rows.size();
+        rows.push_back(ev);
+        while (i > 0 && ev.time < rows[i - 1].time) {
+            rows[i] = rows[i - 1];
+            --i;
+        }
+        rows[i] = ev;
+        ++count_;
+        return true;
+    }
     // The first chunk whose last event is later than the new one takes it; none: the tail.
     auto later = [](float t, const Chunk& c) { return t < c.rows.back().time; };
     auto c = std::upper_bound(chunks_.begin(), chunks_.end(), ev.time, later);
@@ -58,7 +72,8 @@ void EventList::removeAt(int32_t pos)
         const auto n = static_cast<int32_t>(c->rows.size());
         if (left < n) {
             c->rows.erase(c->rows.begin() + left);
-            if (c->rows.empty())
+            // The last chunk stays, empty, so a calendar that runs dry does not reallocate.
+            if (c->rows.empty() && chunks_.size() > 1)
                 chunks_.erase(c);
             --count_;
             return;

@@ -63,6 +63,7 @@ public:
 
 private:
     static constexpr size_t kChunk = 256;
+    static constexpr size_t kShortList = 32;
     struct Chunk {
         std::vector<EventRecord> rows;
     };

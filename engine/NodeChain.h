@@ -30,12 +30,13 @@ int count(const T& head)
 template <class T>
 std::shared_ptr<T> last(const T& head)
 {
-    if (!head.NextNode)
+    // Walks plain pointers: copying the owning link at every step costs two atomic counts.
+    const std::shared_ptr<T>* p = &head.NextNode;
+    if (!*p)
         return nullptr;
-    std::shared_ptr<T> p = head.NextNode;
-    while (p->NextNode)
-        p = p->NextNode;
-    return p;
+    while ((*p)->NextNode)
+        p = &(*p)->NextNode;
+    return *p;
 }
 
 // Unlinks node where it stands; an entry out of a queue drags no chain along.

@@ -18,7 +18,7 @@ PartPtr cur_Part;
 int labor_UnitCount = 0;
 }  // namespace Model_base
 
-Part::Part()
+const QList<Part::AttrEntry>& Part::builtIn_Attrs()
 {
     // The built-in attributes every part starts with, in their fixed order (numbers kind 0,
     // texts kind 21; the eleven measures default to 1.0).
@@ -33,8 +33,21 @@ Part::Part()
                          i == 15 || i == 17 ? kTextAttr : 0});
         return t;
     }();
-    attrs_ = builtIn;
+    return builtIn;
+}
+
+Part::Part()
+{
+    // attrs_ stays empty, meaning the built-in table, until the first write: most parts never
+    // write one, and sharing the table would cost an atomic count per part.
     num_Attr = 18;
+}
+
+QList<Part::AttrEntry>& Part::attrs_ForWrite()
+{
+    if (attrs_.isEmpty())
+        attrs_ = builtIn_Attrs();
+    return attrs_;
 }
 
 Part::Statements& Part::statements()
@@ -52,8 +65,9 @@ Part::~Part()
 
 void Part::store_Attr(const QString& attName, int kind, const Variant& value)
 {
+    QList<AttrEntry>& attrs = attrs_ForWrite();
     int i = 0;
-    while (i < num_Attr && attName.compare(attrs_[i].attr_Name, Qt::CaseInsensitive) != 0)
+    while (i < num_Attr && attName.compare(attrs[i].attr_Name, Qt::CaseInsensitive) != 0)
         ++i;
     if (i >= num_Attr) {
         if (num_Attr >= kMaxAttr) {
@@ -62,13 +76,13 @@ void Part::store_Attr(const QString& attName, int kind, const Variant& value)
             Model_base::run_OK = 0;
             return;
         }
-        attrs_.push_back({attName, 0.0f, QString(), kind});
+        attrs.push_back({attName, 0.0f, QString(), kind});
         i = num_Attr++;
     }
     if (kind >= 0 && kind <= 20)
-        attrs_[i].attr_Value = vb::toSingle(value);
+        attrs[i].attr_Value = vb::toSingle(value);
     else if (kind == kTextAttr)
-        attrs_[i].attr_Text = vb::toString(value);
+        attrs[i].attr_Text = vb::toString(value);
 }
 
 void Part::set_Attr(const QString& attName, const Variant& value)
@@ -111,8 +125,9 @@ void Part::set_Attr(const QString& attName, const Variant& value)
 
 Variant Part::get_Attr(const QString& attName) const
 {
+    const QList<AttrEntry>& attrs = attrs_Read();
     for (int i = 0; i < num_Attr; ++i) {
-        const AttrEntry& e = attrs_[i];
+        const AttrEntry& e = attrs[i];
         if (attName.compare(e.attr_Name, Qt::CaseInsensitive) != 0)
             continue;
         if (e.attr_Kind >= 0 && e.attr_Kind <= 20)
@@ -131,13 +146,14 @@ void Part::get_AttrInfo(int index, QString& attName, float& attValue) const
         attValue = 0.0f;
         return;
     }
-    attName = attrs_[index - 1].attr_Name;
-    attValue = attrs_[index - 1].attr_Value;
+    const AttrEntry& e = attrs_Read()[index - 1];
+    attName = e.attr_Name;
+    attValue = e.attr_Value;
 }
 
 int Part::get_AttrKind(int index) const
 {
-    return index >= 1 && index <= num_Attr ? attrs_[index - 1].attr_Kind : 0;
+    return index >= 1 && index <= num_Attr ? attrs_Read()[index - 1].attr_Kind : 0;
 }
 
 void Part::copy_Data(Part& target) const

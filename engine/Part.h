@@ -14,6 +14,9 @@
 
 namespace kova {
 
+namespace Model_base {
+struct PushTarget;
+}
 class model;
 class Part;
 using PartPtr = std::shared_ptr<Part>;
@@ -177,6 +180,8 @@ public:
     PartPtr make_Part();
 
 private:
+    // push_TO with the destination already decoded (the rule's head is read once).
+    int push_Decoded(Model_base::PushTarget t);
     // The source's name in messages: its node's full name, or the reserved-source text.
     QString source_FullName() const;
     void store_Attr(const QString& attName, int kind, const Variant& value);
@@ -194,8 +199,11 @@ private:
         QString attr_Text;
         int attr_Kind = 0;
     };
-    // Implicitly shared: a new part shares the table of built-in attributes until it writes.
+    // Empty until the first write: the part reads the shared table of built-in attributes.
     QList<AttrEntry> attrs_;
+    static const QList<AttrEntry>& builtIn_Attrs();
+    const QList<AttrEntry>& attrs_Read() const { return attrs_.isEmpty() ? builtIn_Attrs() : attrs_; }
+    QList<AttrEntry>& attrs_ForWrite();
 };
 
 namespace Model_base {

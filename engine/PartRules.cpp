@@ -39,7 +39,7 @@ int Part::F_condition()
                     dest_Index = 0;
                     return 1;
                 }
-                return push_TO(pushTo);
+                return push_Decoded(decode_PushTarget(head));
             }
         }
     } catch (const VbError& e) {
@@ -55,7 +55,11 @@ int Part::F_condition()
 
 int Part::push_TO(const Variant& pushTo)
 {
-    PushTarget t = decode_PushArray(pushTo);
+    return push_Decoded(decode_PushArray(pushTo));
+}
+
+int Part::push_Decoded(PushTarget t)
+{
     if (t.code == -2) {
         desktop().msgBox(QStringLiteral("part id==") + QString::number(p_ID)
                          + QStringLiteral("push to Wait 为非法输出规则， 请核查！"));

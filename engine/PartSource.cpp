@@ -1,6 +1,7 @@
 // A part source at run time: arrivals in batches, the end of the interval, the evaluated
 // interval, batch and observed value, and the source's statistics row.
 #include "engine/Part.h"
+#include "engine/PartPool.h"
 
 #include "engine/Buffer.h"
 #include "engine/ElementHooks.h"
@@ -27,7 +28,7 @@ QString Part::source_FullName() const
 PartPtr Part::make_Part()
 {
     const int p = p_ID;
-    auto part = std::make_shared<Part>();
+    auto part = std::allocate_shared<Part>(PoolAllocator<Part>());
     cur_Part = part;
     if (p >= 1 && p <= kMaxPartTypes)
         ++prt_Serial[p];

@@ -44,8 +44,13 @@ int dispatch_Event(const EventRecord& ev)
     if ((c == EventClass::Machine || c == EventClass::PartSource) && ev.subKind != 1 && ev.subKind != 3)
         return HandlerResult::Nothing;
     if (c == EventClass::BufferExit && ev.element >= 1 && ev.element < static_cast<int>(buf_lastPrt.size())) {
+        // Most exits repeat the type of the one before: no assignment (two atomic counts) then.
         const Part* type = part_At(ev.subKind);
-        buf_lastPrt[ev.element] = type ? type->name : QString();
+        QString& last = buf_lastPrt[ev.element];
+        if (!type)
+            last.clear();
+        else if (last.constData() != type->name.constData() || last.size() != type->name.size())
+            last = type->name;
     }
     const EventHandler* h = handlerOf(c);
     int result = HandlerResult::Nothing;
