@@ -156,26 +156,36 @@ int Part::get_AttrKind(int index) const
     return index >= 1 && index <= num_Attr ? attrs_Read()[index - 1].attr_Kind : 0;
 }
 
+namespace {
+// Most of a source's texts are empty, and a new part's are: Qt's assignment is a call and two
+// atomic counts even then.
+void copyText(QString& to, const QString& from)
+{
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = from;
+}
+}  // namespace
+
 void Part::copy_Data(Part& target) const
 {
     target.prt_Type = prt_Type;
     target.first_Arrival = first_Arrival;
-    target.interval = interval;
-    target.name = name;
-    target.BOM = BOM;
-    target.element_Name = element_Name;
+    copyText(target.interval, interval);
+    copyText(target.name, name);
+    copyText(target.BOM, BOM);
+    copyText(target.element_Name, element_Name);
     target.Max_num = Max_num;
     target.bf_Type = bf_Type;
     target.dest_Index = dest_Index;
-    target.actOnCre = actOnCre;
-    target.actOnExit = actOnExit;
-    target.pushStr = pushStr;
-    target.actOnCre0 = actOnCre0;
-    target.actOnExit0 = actOnExit0;
-    target.pushStr0 = pushStr0;
-    target.actOnCre_RTF = actOnCre_RTF;
-    target.actOnExit_RTF = actOnExit_RTF;
-    target.pushStr_RTF = pushStr_RTF;
+    copyText(target.actOnCre, actOnCre);
+    copyText(target.actOnExit, actOnExit);
+    copyText(target.pushStr, pushStr);
+    copyText(target.actOnCre0, actOnCre0);
+    copyText(target.actOnExit0, actOnExit0);
+    copyText(target.pushStr0, pushStr0);
+    copyText(target.actOnCre_RTF, actOnCre_RTF);
+    copyText(target.actOnExit_RTF, actOnExit_RTF);
+    copyText(target.pushStr_RTF, pushStr_RTF);
     target.used_ID = used_ID;
     target.speed = speed;
     target.Volume = Volume;
