@@ -249,6 +249,19 @@ inline bool quickInt(T t) { return t == T::Long || t == T::Integer; }
 
 inline int64_t quickIntValue(const Variant& v) { return v.type() == T::Long ? v.longValue() : v.intValue(); }
 
+inline bool quickOrSingle(T t) { return t == T::Integer || t == T::Long || t == T::Single || t == T::Double; }
+
+// The value of an Integer, Long, Single or Double as a Double.
+inline double singleOrQuick(const Variant& v)
+{
+    switch (v.type()) {
+    case T::Single: return v.singleValue();
+    case T::Integer: return v.intValue();
+    case T::Long: return v.longValue();
+    default: return v.doubleValue();
+    }
+}
+
 // + - * with their short paths: Long and Long, Integer and Long (Integer only when both are),
 // and Double with any of them; everything else takes the full rules.
 template <Op op>
@@ -287,6 +300,14 @@ inline Variant arith(const Variant& a0, const Variant& b0)
     double x, y;
     if (quickNumber(a, x) && quickNumber(b, y))
         return doubleResult(apply<op>(x, y));
+    // A Single with Integer, Long, Single or Double (Rnd's result meeting a number): the general
+    // rule's result without its operand conversions. Single unless a Long or a Double takes part.
+    if ((ta == T::Single || tb == T::Single) && quickOrSingle(ta) && quickOrSingle(tb)) {
+        const double r = apply<op>(singleOrQuick(a), singleOrQuick(b));
+        if (ta != T::Long && ta != T::Double && tb != T::Long && tb != T::Double)
+            return singleResult(r);
+        return doubleResult(r);
+    }
     return arithSlow(op, a, b);
 }
 
@@ -590,6 +611,12 @@ bool textAsNumberOf(const QString& text, const Variant& number, Variant& out)
 
 Variant add(const Variant& a, const Variant& b) { return arith<Op::Add>(a, b); }
 
+Variant addGeneral(const Variant& a, const Variant& b) { return arithSlow(Op::Add, a.deref(), b.deref()); }
+
+Variant subGeneral(const Variant& a, const Variant& b) { return arithSlow(Op::Sub, a.deref(), b.deref()); }
+
+Variant mulGeneral(const Variant& a, const Variant& b) { return arithSlow(Op::Mul, a.deref(), b.deref()); }
+
 Variant sub(const Variant& a, const Variant& b) { return arith<Op::Sub>(a, b); }
 
 Variant mul(const Variant& a, const Variant& b) { return arith<Op::Mul>(a, b); }
@@ -605,6 +632,26 @@ Variant div(const Variant& a0, const Variant& b0)
             raise(x == 0 ? vberr::Overflow : vberr::DivisionByZero);
         return doubleResult(x / y);
     }
+    const T ta = qa.type();
+    const T tb = qb.type();
+    if ((ta == T::Single || tb == T::Single) && quickOrSingle(ta) && quickOrSingle(tb)) {
+        x = singleOrQuick(qa);
+        y = singleOrQuick(qb);
+        if (y == 0)
+            raise(x == 0 ? vberr::Overflow : vberr::DivisionByZero);
+        // Single when the other side is an Integer or a Single, as the general rule has it.
+        if ((ta == T::Single || ta == T::Integer) && (tb == T::Single || tb == T::Integer))
+            return singleResult(x / y);
+        return doubleResult(x / y);
+    }
+    return divGeneral(qa, qb);
+}
+
+Variant divGeneral(const Variant& qa0, const Variant& qb0)
+{
+    const Variant& qa = qa0.deref();
+    const Variant& qb = qb0.deref();
+    double x, y;
     Variant ha, hb;
     const Variant& a = operand(qa, ha);
     const Variant& b = operand(qb, hb);

@@ -13,6 +13,12 @@ Variant div(const Variant& a, const Variant& b);     // / always Double (Single 
 Variant intDiv(const Variant& a, const Variant& b);  // integer division
 Variant mod(const Variant& a, const Variant& b);
 Variant pow(const Variant& a, const Variant& b);
+// The same four by the general rules alone, without the short paths for the common subtypes
+// (the short paths must give exactly these results; the tests compare them).
+Variant addGeneral(const Variant& a, const Variant& b);
+Variant subGeneral(const Variant& a, const Variant& b);
+Variant mulGeneral(const Variant& a, const Variant& b);
+Variant divGeneral(const Variant& a, const Variant& b);
 Variant neg(const Variant& a);
 Variant concat(const Variant& a, const Variant& b);  // &
 Variant opNot(const Variant& a);

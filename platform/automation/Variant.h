@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -59,12 +60,14 @@ public:
         ByRef,  // points at another Variant owned by the caller
     };
 
+    // The small subtypes are written as one zero-extended 64-bit store: a zeroing store followed
+    // by a narrower one makes the next 64-bit copy of the value wait for both (no forwarding).
     Variant() noexcept : t_(Type::Empty) { u_.i64 = 0; }
-    Variant(bool v) noexcept : t_(Type::Boolean) { u_.i64 = 0; u_.b = v; }
-    Variant(uint8_t v) noexcept : t_(Type::Byte) { u_.i64 = 0; u_.by = v; }
-    Variant(int16_t v) noexcept : t_(Type::Integer) { u_.i64 = 0; u_.i16 = v; }
-    Variant(int32_t v) noexcept : t_(Type::Long) { u_.i64 = 0; u_.i32 = v; }
-    Variant(float v) noexcept : t_(Type::Single) { u_.i64 = 0; u_.f = v; }
+    Variant(bool v) noexcept : t_(Type::Boolean) { u_.i64 = v ? 1 : 0; }
+    Variant(uint8_t v) noexcept : t_(Type::Byte) { u_.i64 = v; }
+    Variant(int16_t v) noexcept : t_(Type::Integer) { u_.i64 = int64_t(uint16_t(v)); }
+    Variant(int32_t v) noexcept : t_(Type::Long) { u_.i64 = int64_t(uint32_t(v)); }
+    Variant(float v) noexcept : t_(Type::Single) { u_.i64 = int64_t(std::bit_cast<uint32_t>(v)); }
     Variant(double v) noexcept : t_(Type::Double) { u_.d = v; }
     Variant(const QString& s) : t_(Type::String) { new (u_.raw) QString(s); }
     Variant(QString&& s) noexcept : t_(Type::String) { new (u_.raw) QString(std::move(s)); }
@@ -78,7 +81,7 @@ public:
     static Variant nothing() noexcept { return Variant(DispatchPtr()); }
     static Variant currency(int64_t scaled) noexcept { Variant v; v.t_ = Type::Currency; v.u_.i64 = scaled; return v; }
     static Variant date(double serial) noexcept { Variant v; v.t_ = Type::Date; v.u_.d = serial; return v; }
-    static Variant error(int32_t code) noexcept { Variant v; v.t_ = Type::Error; v.u_.i32 = code; return v; }
+    static Variant error(int32_t code) noexcept { Variant v; v.t_ = Type::Error; v.u_.i64 = int64_t(uint32_t(code)); return v; }
     // The "missing optional argument" marker of calls (an Error value of DISP_E_PARAMNOTFOUND).
     static Variant missing() noexcept { return error(int32_t(0x80020004u)); }
     static Variant byRef(Variant* target) noexcept { Variant v; v.t_ = Type::ByRef; v.u_.ref = target; return v; }
@@ -152,6 +155,20 @@ public:
 
     // Identity comparison for tests and containers: same type and same bits / same text.
     bool identical(const Variant& o) const;
+    // The same stored value without looking into it: same type and same bits for numbers, the
+    // same text buffer for strings, the same object or array. False does not mean different.
+    bool sameRepresentation(const Variant& o) const noexcept
+    {
+        if (t_ != o.t_)
+            return false;
+        if (t_ == Type::String)
+            return stringValue().constData() == o.stringValue().constData() && stringValue().size() == o.stringValue().size();
+        if (t_ == Type::Object)
+            return objRef().get() == o.objRef().get();
+        if (t_ == Type::Array)
+            return arrayRef().get() == o.arrayRef().get();
+        return u_.i64 == o.u_.i64;  // every constructor writes all eight bytes
+    }
 
 private:
     static constexpr bool isTrivial(Type t) noexcept { return t != Type::String && t != Type::Object && t != Type::Array; }
@@ -201,5 +218,7 @@ private:
 };
 
 static_assert(sizeof(Variant) <= 32, "Variant must stay small");
+// The one-store constructors put the narrow value in the low bytes.
+static_assert(std::endian::native == std::endian::little, "Variant assumes a little-endian layout");
 
 }  // namespace kova
