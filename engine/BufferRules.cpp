@@ -58,11 +58,11 @@ int buffer::F_condition()
     try {
         Variant pushTo;
         if (run_PushRule(statements().push, pushStr0, pushTo, err)) {
-            QString head;
-            if (rule_ArrayHead(pushTo, head, err)) {
-                if (head == QLatin1String("NULL"))
+            QString scratch;
+            if (const QString* head = rule_ArrayHeadText(pushTo, scratch, err)) {
+                if (*head == QLatin1String("NULL"))
                     return 1;
-                return push_Decoded(decode_PushTarget(head));
+                return push_Decoded(decode_PushTarget(*head));
             }
         }
     } catch (const VbError& e) {

@@ -126,30 +126,38 @@ QString element_FullName(int eleID, int typeID, const QString& fallback)
     return found == 1 ? node->fullName() : fallback;
 }
 
-bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err)
+const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err)
 {
     const Variant& v = value.deref();
     if (!v.isArray() || !v.arrayRef()) {
         err = conversion_Error(vberr::TypeMismatch, VbError::standardDescription(vberr::TypeMismatch), {});
-        return false;
+        return nullptr;
     }
     const SafeArray& a = *v.arrayRef();
     if (a.dims() != 1 || a.size() == 0 || a.bounds()[0].lower > 0 || a.bounds()[0].upper() < 0) {
         err = conversion_Error(vberr::SubscriptOutOfRange, VbError::standardDescription(vberr::SubscriptOutOfRange),
                                {});
-        return false;
+        return nullptr;
     }
     const Variant& first = a.data()[static_cast<size_t>(-a.bounds()[0].lower)];
-    if (first.type() == Variant::Type::String) {
-        head = first.stringValue();
-        return true;
-    }
+    if (first.type() == Variant::Type::String)
+        return &first.stringValue();
     try {
-        head = vb::toString(first);
+        scratch = vb::toString(first);
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
-        return false;
+        return nullptr;
     }
+    return &scratch;
+}
+
+bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err)
+{
+    QString scratch;
+    const QString* text = rule_ArrayHeadText(value, scratch, err);
+    if (!text)
+        return false;
+    head = *text;
     return true;
 }
 

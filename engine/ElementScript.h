@@ -80,6 +80,9 @@ bool run_PushRule(StatementText& cache, const QString& rule, Variant& pushTo, vb
 // Element 0 of a rule array such as push_to as text, as the rule's "push_to(0)" reads it: a value
 // that is no array is a type mismatch, an array without element 0 a subscript out of range.
 bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err);
+// The same text in place: a pointer into the array (valid while value holds it), or to scratch
+// when element 0 is no text; nullptr with err filled as above.
+const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err);
 
 }  // namespace kova::Model_base
 

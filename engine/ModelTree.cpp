@@ -68,6 +68,7 @@ bool NodeList::append(const ModelPtr& node)
         return false;
     nodes_.push_back(node);
     ++count_;
+    ++generation_;
     ++node->listed_;
     if (!stale_)
         indexAt(count_);
@@ -80,6 +81,7 @@ void NodeList::clear()
         nodes_[i]->listed_ = 0;
     nodes_.resize(1);
     count_ = 0;
+    ++generation_;
     byFull_.clear();
     byBase_.clear();
     stale_ = false;

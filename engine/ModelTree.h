@@ -48,7 +48,13 @@ public:
     // Positions of nodes whose fullName holds "(" and whose text before it equals text.
     const std::vector<int32_t>* positionsByBaseName(const QString& text) const;
     // A listed node changed its full name: the index is rebuilt on the next lookup.
-    void invalidate() { stale_ = true; }
+    void invalidate()
+    {
+        stale_ = true;
+        ++generation_;
+    }
+    // Changes with every change of positions or names, for lookups kept by their callers.
+    uint64_t generation() const { return generation_; }
 
 private:
     void indexAt(int32_t pos) const;
@@ -59,6 +65,7 @@ private:
     mutable QHash<QString, std::vector<int32_t>> byFull_;
     mutable QHash<QString, std::vector<int32_t>> byBase_;
     mutable bool stale_ = false;
+    uint64_t generation_ = 0;
 };
 
 namespace Model_base {

@@ -32,14 +32,14 @@ int Part::F_condition()
     try {
         Variant pushTo;
         if (run_PushRule(statements().push, pushStr0, pushTo, err)) {
-            QString head;
-            if (rule_ArrayHead(pushTo, head, err)) {
-                if (head == QLatin1String("NULL")) {
+            QString scratch;
+            if (const QString* head = rule_ArrayHeadText(pushTo, scratch, err)) {
+                if (*head == QLatin1String("NULL")) {
                     bf_Type = 4;
                     dest_Index = 0;
                     return 1;
                 }
-                return push_Decoded(decode_PushTarget(head));
+                return push_Decoded(decode_PushTarget(*head));
             }
         }
     } catch (const VbError& e) {

@@ -14,38 +14,11 @@
 namespace kova::Model_base {
 
 namespace {
-// The number before the first "\" of a destination text, and where that "\" stands. Rules hand
-// over the same few texts at every event: the last ones are kept with their answers.
-void head_Number(const QString& text, qsizetype& cut, int& k)
-{
-    struct Entry {
-        QString text;
-        qsizetype cut = -1;
-        int k = 0;
-    };
-    thread_local Entry last[4];
-    thread_local size_t next = 0;
-    for (const Entry& e : last) {
-        if (e.text.size() == text.size() && !e.text.isNull()
-            && (e.text.constData() == text.constData() || e.text == text)) {
-            cut = e.cut;
-            k = e.k;
-            return;
-        }
-    }
-    cut = text.indexOf(QLatin1Char('\\'));
-    k = vb::roundToInt16(vb::val(cut < 0 ? text : text.left(cut)));
-    last[next] = Entry{text, cut, k};
-    next = (next + 1) % std::size(last);
-}
-}  // namespace
-
-PushTarget decode_PushTarget(const QString& text)
+PushTarget decodeFresh(const QString& text)
 {
     PushTarget t;
-    qsizetype cut = -1;
-    int k = 0;
-    head_Number(text, cut, k);
+    const qsizetype cut = text.indexOf(QLatin1Char('\\'));
+    const int k = vb::roundToInt16(vb::val(cut < 0 ? text : text.left(cut)));
     if (k == -2 || k == -1) {
         t.code = k;
         return t;
@@ -67,6 +40,31 @@ PushTarget decode_PushTarget(const QString& text)
     t.node = node_ByFullName(text);
     if (!t.node)
         throw VbError(vberr::ObjectVariableNotSet);
+    return t;
+}
+}  // namespace
+
+PushTarget decode_PushTarget(const QString& text)
+{
+    // Rules hand over the same few texts at every event: the last ones are kept with their
+    // answers while the node list stands as it was (a kept text shares its data, so it cannot
+    // have changed in place).
+    struct Entry {
+        QString text;
+        uint64_t generation = 0;
+        PushTarget target;
+    };
+    thread_local Entry last[4];
+    thread_local size_t next = 0;
+    const uint64_t generation = all_Node.generation();
+    for (const Entry& e : last) {
+        if (e.generation == generation && e.text.size() == text.size() && !e.text.isNull()
+            && (e.text.constData() == text.constData() || e.text == text))
+            return e.target;
+    }
+    PushTarget t = decodeFresh(text);
+    last[next] = Entry{text, generation, t};
+    next = (next + 1) % std::size(last);
     return t;
 }
 
