@@ -1,5 +1,6 @@
 // Destination texts decode to the same answer however often and in whatever order they come
 // (the decoder keeps the last texts it read).
+#include "engine/ModelTree.h"
 #include "engine/PushTarget.h"
 #include "platform/automation/VbError.h"
 
@@ -55,6 +56,34 @@ TEST(PushTargetDecode, RepeatedAndInterleavedTextsKeepTheirAnswers)
             EXPECT_EQ(error, c.error);
         }
     }
+}
+
+// A kept text answers for the node list it was read against: new positions, and a renamed node,
+// are read afresh.
+TEST(PushTargetDecode, KeptTextsFollowTheNodeList)
+{
+    auto named = [](const char* fullName) {
+        ModelPtr n = model::create();
+        n->setFullName(QString::fromUtf8(fullName));
+        return n;
+    };
+    all_Node.clear();
+    ModelPtr a = named("MM_A");
+    ModelPtr b = named("MM_B");
+    all_Node.append(a);
+    all_Node.append(b);
+    EXPECT_EQ(decode_PushTarget(QStringLiteral("1\\")).node, a);
+    EXPECT_EQ(decode_PushTarget(QStringLiteral("MM_B")).node, b);
+
+    all_Node.clear();
+    all_Node.append(b);
+    all_Node.append(a);
+    EXPECT_EQ(decode_PushTarget(QStringLiteral("1\\")).node, b);
+
+    b->setFullName(QStringLiteral("MM_C"));
+    EXPECT_THROW(decode_PushTarget(QStringLiteral("MM_B")), VbError);
+    EXPECT_EQ(decode_PushTarget(QStringLiteral("MM_C")).node, b);
+    all_Node.clear();
 }
 
 }  // namespace
