@@ -63,6 +63,29 @@ bool EventList::insert(const EventRecord& ev)
     return true;
 }
 
+bool EventList::insert(int eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq)
+{
+    if (count_ < kCapacity && chunks_.size() == 1 && chunks_.front().rows.size() < kShortList) {
+        std::vector<EventRecord>& rows = chunks_.front().rows;
+        size_t i = rows.size();
+        rows.emplace_back();
+        while (i > 0 && time < rows[i - 1].time) {
+            rows[i] = rows[i - 1];
+            --i;
+        }
+        EventRecord& r = rows[i];
+        r.eventClass = eventClass;
+        r.element = element;
+        r.subKind = subKind;
+        r.time = time;
+        r.extra = extra;
+        r.seq = seq;
+        ++count_;
+        return true;
+    }
+    return insert(EventRecord{eventClass, element, subKind, time, extra, seq});
+}
+
 void EventList::removeAt(int32_t pos)
 {
     if (pos < 1 || pos > count_)
@@ -126,8 +149,7 @@ void tellFull(bool& told, const QString& what)
 bool insertInto(EventList& list, bool& told, const QString& what, int eventClass, int element,
                 int subKind, float time, int32_t extra)
 {
-    EventRecord ev{eventClass, element, subKind, time, extra, ++g_seq};
-    if (!list.insert(ev)) {
+    if (!list.insert(eventClass, element, subKind, time, extra, ++g_seq)) {
         tellFull(told, what);
         return false;
     }

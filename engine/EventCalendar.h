@@ -51,6 +51,9 @@ public:
     const EventRecord& head() const { return chunks_.front().rows.front(); }
     // Behind every event of equal or earlier time (binary search). False when the list is full.
     bool insert(const EventRecord& ev);
+    // The same, with the record written straight into its row: a record just built field by
+    // field and then copied whole stalls the copy.
+    bool insert(int eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
     void removeAt(int32_t pos);
     void clear();
     // Position of the event with this identity, 0 when not listed.
