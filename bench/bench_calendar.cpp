@@ -32,6 +32,6 @@ static void BM_CalendarHoldModel(benchmark::State& state)
     state.counters["pending"] = n_Event;
     reset_All();
 }
-BENCHMARK(BM_CalendarHoldModel)->Arg(100)->Arg(10000)->Arg(30000);
+BENCHMARK(BM_CalendarHoldModel)->Arg(5)->Arg(100)->Arg(10000)->Arg(30000);
 
 BENCHMARK_MAIN();

@@ -10,31 +10,46 @@ namespace kova {
 const EventRecord& EventList::row(int32_t pos) const
 {
     assert(pos >= 1 && pos <= count_);
-    int32_t left = pos - 1;
+    auto left = static_cast<size_t>(pos - 1);
     for (const Chunk& c : chunks_) {
-        const auto n = static_cast<int32_t>(c.rows.size());
-        if (left < n)
-            return c.rows[left];
-        left -= n;
+        if (left < c.size())
+            return c.at(left);
+        left -= c.size();
     }
     return chunks_.back().rows.back();
+}
+
+void EventList::Chunk::place(size_t k, const EventRecord& ev)
+{
+    // Rows before k move one step into the spent prefix when that is the shorter move (new events
+    // often go right behind the head: the event in hand and others of its time).
+    if (start > 0 && k < size() / 2) {
+        EventRecord* first = rows.data() + start;
+        std::move(first, first + k, first - 1);
+        --start;
+        rows[start + k] = ev;
+        return;
+    }
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(start + k), ev);
 }
 
 bool EventList::insert(const EventRecord& ev)
 {
     if (count_ >= kCapacity)
         return false;
-    // A short calendar (the common case) is one chunk of a few rows: new events mostly go near
-    // the tail, so walk back from there instead of searching and shifting generically.
-    if (chunks_.size() == 1 && chunks_.front().rows.size() < kShortList) {
-        std::vector<EventRecord>& rows = chunks_.front().rows;
-        size_t i = rows.size();
-        rows.push_back(ev);
-        while (i > 0 && ev.time < rows[i - 1].time) {
-            rows[i] = rows[i - 1];
-            --i;
-        }
-        rows[i] = ev;
+    if (chunks_.empty()) {
+        chunks_.emplace_back();
+        chunks_.back().rows.reserve(2 * kChunk);
+    }
+    // A short calendar (the common case) is one chunk of a few rows: a walk from the head finds
+    // the place faster than a search.
+    if (chunks_.size() == 1 && chunks_.front().size() < kShortList) {
+        Chunk& c = chunks_.front();
+        size_t k = 0;
+        const size_t n = c.size();
+        while (k < n && !(ev.time < c.at(k).time))
+            ++k;
+        c.place(k, ev);
         ++count_;
         return true;
     }
@@ -42,19 +57,21 @@ bool EventList::insert(const EventRecord& ev)
     auto later = [](float t, const Chunk& c) { return t < c.rows.back().time; };
     auto c = std::upper_bound(chunks_.begin(), chunks_.end(), ev.time, later);
     if (c == chunks_.end()) {
-        if (chunks_.empty() || chunks_.back().rows.size() >= kChunk) {
+        if (chunks_.back().size() >= kChunk) {
             chunks_.emplace_back();
             chunks_.back().rows.reserve(2 * kChunk);
         }
         chunks_.back().rows.push_back(ev);
     } else {
-        auto at = std::upper_bound(c->rows.begin(), c->rows.end(), ev.time,
+        auto at = std::upper_bound(c->begin(), c->end(), ev.time,
                                    [](float t, const EventRecord& r) { return t < r.time; });
-        c->rows.insert(at, ev);
-        if (c->rows.size() >= 2 * kChunk) {
+        c->place(static_cast<size_t>(at - c->begin()), ev);
+        if (c->size() >= 2 * kChunk) {
             Chunk second;
             second.rows.reserve(2 * kChunk);
-            second.rows.assign(c->rows.begin() + kChunk, c->rows.end());
+            second.rows.assign(c->begin() + kChunk, c->end());
+            c->rows.erase(c->rows.begin(), c->rows.begin() + static_cast<std::ptrdiff_t>(c->start));
+            c->start = 0;
             c->rows.resize(kChunk);
             chunks_.insert(c + 1, std::move(second));
         }
@@ -65,24 +82,6 @@ bool EventList::insert(const EventRecord& ev)
 
 bool EventList::insert(int eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq)
 {
-    if (count_ < kCapacity && chunks_.size() == 1 && chunks_.front().rows.size() < kShortList) {
-        std::vector<EventRecord>& rows = chunks_.front().rows;
-        size_t i = rows.size();
-        rows.emplace_back();
-        while (i > 0 && time < rows[i - 1].time) {
-            rows[i] = rows[i - 1];
-            --i;
-        }
-        EventRecord& r = rows[i];
-        r.eventClass = eventClass;
-        r.element = element;
-        r.subKind = subKind;
-        r.time = time;
-        r.extra = extra;
-        r.seq = seq;
-        ++count_;
-        return true;
-    }
     return insert(EventRecord{eventClass, element, subKind, time, extra, seq});
 }
 
@@ -90,18 +89,33 @@ void EventList::removeAt(int32_t pos)
 {
     if (pos < 1 || pos > count_)
         return;
-    int32_t left = pos - 1;
+    auto left = static_cast<size_t>(pos - 1);
     for (auto c = chunks_.begin(); c != chunks_.end(); ++c) {
-        const auto n = static_cast<int32_t>(c->rows.size());
-        if (left < n) {
-            c->rows.erase(c->rows.begin() + left);
-            // The last chunk stays, empty, so a calendar that runs dry does not reallocate.
-            if (c->rows.empty() && chunks_.size() > 1)
-                chunks_.erase(c);
+        if (left < c->size()) {
+            if (left == 0) {
+                // The head is taken by stepping over it; the spent prefix is dropped once it is
+                // as long as what is left.
+                ++c->start;
+                if (c->start >= kShortList && c->start >= c->size()) {
+                    c->rows.erase(c->rows.begin(), c->rows.begin() + static_cast<std::ptrdiff_t>(c->start));
+                    c->start = 0;
+                }
+            } else {
+                c->rows.erase(c->rows.begin() + static_cast<std::ptrdiff_t>(c->start + left));
+            }
+            if (c->size() == 0) {
+                // The last chunk stays, empty, so a calendar that runs dry does not reallocate.
+                if (chunks_.size() > 1) {
+                    chunks_.erase(c);
+                } else {
+                    c->rows.clear();
+                    c->start = 0;
+                }
+            }
             --count_;
             return;
         }
-        left -= n;
+        left -= c->size();
     }
 }
 

@@ -48,11 +48,9 @@ public:
     bool empty() const { return count_ == 0; }
     // Row pos (1-based); pos must lie within 1..count.
     const EventRecord& row(int32_t pos) const;
-    const EventRecord& head() const { return chunks_.front().rows.front(); }
+    const EventRecord& head() const { return chunks_.front().at(0); }
     // Behind every event of equal or earlier time (binary search). False when the list is full.
     bool insert(const EventRecord& ev);
-    // The same, with the record written straight into its row: a record just built field by
-    // field and then copied whole stalls the copy.
     bool insert(int eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
     void removeAt(int32_t pos);
     void clear();
@@ -67,8 +65,20 @@ public:
 private:
     static constexpr size_t kChunk = 256;
     static constexpr size_t kShortList = 32;
+    // Rows [start, rows.size()) are listed; those before start were taken from the front.
     struct Chunk {
         std::vector<EventRecord> rows;
+        size_t start = 0;
+        size_t size() const { return rows.size() - start; }
+        const EventRecord& at(size_t i) const { return rows[start + i]; }
+        std::vector<EventRecord>::iterator begin() { return rows.begin() + static_cast<std::ptrdiff_t>(start); }
+        std::vector<EventRecord>::iterator end() { return rows.end(); }
+        std::vector<EventRecord>::const_iterator begin() const
+        {
+            return rows.begin() + static_cast<std::ptrdiff_t>(start);
+        }
+        std::vector<EventRecord>::const_iterator end() const { return rows.end(); }
+        void place(size_t k, const EventRecord& ev);
     };
     std::vector<Chunk> chunks_;
     int32_t count_ = 0;
@@ -79,7 +89,7 @@ int32_t EventList::findFirst(Pred pred) const
 {
     int32_t pos = 0;
     for (const Chunk& c : chunks_)
-        for (const EventRecord& r : c.rows) {
+        for (const EventRecord& r : c) {
             ++pos;
             if (pred(r))
                 return pos;
@@ -92,7 +102,7 @@ int32_t EventList::findLast(Pred pred) const
 {
     int32_t pos = count_ + 1;
     for (auto c = chunks_.rbegin(); c != chunks_.rend(); ++c)
-        for (auto r = c->rows.rbegin(); r != c->rows.rend(); ++r) {
+        for (auto r = c->rows.rbegin(); r != c->rows.rend() - static_cast<std::ptrdiff_t>(c->start); ++r) {
             --pos;
             if (pred(*r))
                 return pos;

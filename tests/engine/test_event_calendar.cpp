@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 using namespace kova;
 using namespace kova::Model_base;
 
@@ -67,6 +71,59 @@ TEST_F(Calendar, ManyEventsStayInTimeOrderWithTiesInInsertionOrder)
         ASSERT_GE(head_Event()->time, last);
         last = head_Event()->time;
         pop_Event(1);
+    }
+}
+
+// Random inserts (with many ties), head takes and removals anywhere, at sizes from a handful of
+// rows to many chunks, against a plain ordered vector: same rows in the same order throughout.
+TEST_F(Calendar, RandomOperationsMatchAPlainOrderedList)
+{
+    std::mt19937 gen(2024);
+    EventList list;
+    std::vector<EventRecord> model;
+    uint64_t seq = 0;
+    auto check = [&] {
+        ASSERT_EQ(list.count(), static_cast<int32_t>(model.size()));
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(list.row(static_cast<int32_t>(i + 1)).seq, model[i].seq) << "row " << i + 1;
+        if (!model.empty()) {
+            ASSERT_EQ(list.head().seq, model.front().seq);
+        }
+    };
+    for (const int target : {6, 40, 700, 3000, 10, 0}) {
+        for (int step = 0; step < 6000; ++step) {
+            const auto n = static_cast<int>(model.size());
+            const int op = std::uniform_int_distribution<int>(0, 99)(gen);
+            const bool grow = n < target ? op < 70 : op < 30;
+            if (grow || n == 0) {
+                if (target == 0 && n == 0)
+                    break;
+                EventRecord ev{1, 1, 1, static_cast<float>(std::uniform_int_distribution<int>(0, 50)(gen)), 0, ++seq};
+                ASSERT_TRUE(list.insert(ev));
+                auto at = std::upper_bound(model.begin(), model.end(), ev.time,
+                                           [](float t, const EventRecord& r) { return t < r.time; });
+                model.insert(at, ev);
+            } else if (op % 3 != 0) {
+                list.removeAt(1);
+                model.erase(model.begin());
+            } else {
+                const int pos = std::uniform_int_distribution<int>(1, n)(gen);
+                list.removeAt(pos);
+                model.erase(model.begin() + (pos - 1));
+            }
+            if (step % 97 == 0 || model.size() < 40)
+                check();
+        }
+        check();
+        if (!model.empty()) {
+            const float t = model[model.size() / 2].time;
+            const int32_t first = list.findFirst([t](const EventRecord& r) { return r.time == t; });
+            const int32_t last = list.findLast([t](const EventRecord& r) { return r.time == t; });
+            const auto m0 = std::find_if(model.begin(), model.end(), [t](const EventRecord& r) { return r.time == t; });
+            const auto m1 = std::find_if(model.rbegin(), model.rend(), [t](const EventRecord& r) { return r.time == t; });
+            EXPECT_EQ(first, static_cast<int32_t>(m0 - model.begin()) + 1);
+            EXPECT_EQ(last, static_cast<int32_t>(model.size() - static_cast<size_t>(m1 - model.rbegin())));
+        }
     }
 }
 
