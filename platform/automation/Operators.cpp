@@ -249,18 +249,6 @@ inline bool quickInt(T t) { return t == T::Long || t == T::Integer; }
 
 inline int64_t quickIntValue(const Variant& v) { return v.type() == T::Long ? v.longValue() : v.intValue(); }
 
-inline bool quickOrSingle(T t) { return t == T::Integer || t == T::Long || t == T::Single || t == T::Double; }
-
-// The value of an Integer, Long, Single or Double as a Double.
-inline double singleOrQuick(const Variant& v)
-{
-    switch (v.type()) {
-    case T::Single: return v.singleValue();
-    case T::Integer: return v.intValue();
-    case T::Long: return v.longValue();
-    default: return v.doubleValue();
-    }
-}
 
 // + - * with their short paths: Long and Long, Integer and Long (Integer only when both are),
 // and Double with any of them; everything else takes the full rules.
@@ -300,14 +288,9 @@ inline Variant arith(const Variant& a0, const Variant& b0)
     double x, y;
     if (quickNumber(a, x) && quickNumber(b, y))
         return doubleResult(apply<op>(x, y));
-    // A Single with Integer, Long, Single or Double (Rnd's result meeting a number): the general
-    // rule's result without its operand conversions. Single unless a Long or a Double takes part.
-    if ((ta == T::Single || tb == T::Single) && quickOrSingle(ta) && quickOrSingle(tb)) {
-        const double r = apply<op>(singleOrQuick(a), singleOrQuick(b));
-        if (ta != T::Long && ta != T::Double && tb != T::Long && tb != T::Double)
-            return singleResult(r);
-        return doubleResult(r);
-    }
+    // A Single with Integer, Long, Single or Double (Rnd's result meeting a number).
+    if (isSingleMix(ta, tb))
+        return singleMix<op == Op::Add ? QuickOp::Add : op == Op::Sub ? QuickOp::Sub : QuickOp::Mul>(a, b);
     return arithSlow(op, a, b);
 }
 
@@ -609,6 +592,8 @@ bool textAsNumberOf(const QString& text, const Variant& number, Variant& out)
 
 // ---------------------------------------------------------------------------------------------
 
+void raiseArithmetic(int number) { raise(number); }
+
 Variant add(const Variant& a, const Variant& b) { return arith<Op::Add>(a, b); }
 
 Variant addGeneral(const Variant& a, const Variant& b) { return arithSlow(Op::Add, a.deref(), b.deref()); }
@@ -632,18 +617,8 @@ Variant div(const Variant& a0, const Variant& b0)
             raise(x == 0 ? vberr::Overflow : vberr::DivisionByZero);
         return doubleResult(x / y);
     }
-    const T ta = qa.type();
-    const T tb = qb.type();
-    if ((ta == T::Single || tb == T::Single) && quickOrSingle(ta) && quickOrSingle(tb)) {
-        x = singleOrQuick(qa);
-        y = singleOrQuick(qb);
-        if (y == 0)
-            raise(x == 0 ? vberr::Overflow : vberr::DivisionByZero);
-        // Single when the other side is an Integer or a Single, as the general rule has it.
-        if ((ta == T::Single || ta == T::Integer) && (tb == T::Single || tb == T::Integer))
-            return singleResult(x / y);
-        return doubleResult(x / y);
-    }
+    if (isSingleMix(qa.type(), qb.type()))
+        return singleMix<QuickOp::Div>(qa, qb);
     return divGeneral(qa, qb);
 }
 

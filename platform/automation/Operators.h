@@ -3,6 +3,9 @@
 #pragma once
 
 #include "Variant.h"
+#include "VbError.h"
+
+#include <cmath>
 
 namespace kova::vb {
 
@@ -27,6 +30,66 @@ Variant opOr(const Variant& a, const Variant& b);
 Variant opXor(const Variant& a, const Variant& b);
 Variant opEqv(const Variant& a, const Variant& b);
 Variant opImp(const Variant& a, const Variant& b);
+
+// The short path of + - * / for a Single (Rnd's result) with an Integer, Long, Single or Double,
+// inline for the script engine's operator nodes: the general rules' result. Single unless a
+// Long or a Double takes part, a Single result past the Single range a Double, a Double one past
+// its range an overflow (x / 0 and 0 / 0 raise as the general rule does).
+enum class QuickOp : uint8_t { Add, Sub, Mul, Div };
+
+[[noreturn]] void raiseArithmetic(int number);
+
+inline bool isQuickNumber(Variant::Type t)
+{
+    return t == Variant::Type::Integer || t == Variant::Type::Long || t == Variant::Type::Single
+        || t == Variant::Type::Double;
+}
+
+// Both operands (already followed by reference) are quick numbers and one is a Single.
+inline bool isSingleMix(Variant::Type a, Variant::Type b)
+{
+    return (a == Variant::Type::Single || b == Variant::Type::Single) && isQuickNumber(a) && isQuickNumber(b);
+}
+
+inline double quickNumberValue(const Variant& v)
+{
+    switch (v.type()) {
+    case Variant::Type::Single: return v.singleValue();
+    case Variant::Type::Integer: return v.intValue();
+    case Variant::Type::Long: return v.longValue();
+    default: return v.doubleValue();
+    }
+}
+
+// Requires isSingleMix(a.type(), b.type()).
+template <QuickOp op>
+inline Variant singleMix(const Variant& a, const Variant& b)
+{
+    using T = Variant::Type;
+    const T ta = a.type();
+    const T tb = b.type();
+    const double x = quickNumberValue(a);
+    const double y = quickNumberValue(b);
+    double r;
+    bool single;
+    if constexpr (op == QuickOp::Div) {
+        if (y == 0) [[unlikely]]
+            raiseArithmetic(x == 0 ? vberr::Overflow : vberr::DivisionByZero);
+        r = x / y;
+        single = (ta == T::Single || ta == T::Integer) && (tb == T::Single || tb == T::Integer);
+    } else {
+        r = op == QuickOp::Add ? x + y : op == QuickOp::Sub ? x - y : x * y;
+        single = ta != T::Long && ta != T::Double && tb != T::Long && tb != T::Double;
+    }
+    if (!std::isfinite(r)) [[unlikely]]
+        raiseArithmetic(vberr::Overflow);
+    if (single) {
+        const float f = float(r);
+        if (!std::isinf(f)) [[likely]]
+            return Variant(f);
+    }
+    return Variant(r);
+}
 
 // Comparison result: -1, 0, 1, or Null when either side is Null.
 enum class CompareResult { Less = -1, Equal = 0, Greater = 1, Null = 2 };

@@ -172,7 +172,13 @@ public:
 
 private:
     static constexpr bool isTrivial(Type t) noexcept { return t != Type::String && t != Type::Object && t != Type::Array; }
+    // Numbers need nothing: only the test stays inline wherever a Variant goes.
     void destroy() noexcept
+    {
+        if (!isTrivial(t_)) [[unlikely]]
+            destroyHeld();
+    }
+    void destroyHeld() noexcept
     {
         switch (t_) {
         case Type::String: reinterpret_cast<QString*>(u_.raw)->~QString(); break;
