@@ -100,18 +100,26 @@ bool ScriptControl::setLanguage(const QString& language)
     return language.compare(QLatin1String("VBScript"), Qt::CaseInsensitive) == 0;
 }
 
+// Everything here that only an error needs is out of the way of a call that succeeds: the
+// outer call's error position is saved only when there is one, an error already clear is not
+// cleared again.
 template <class F>
 bool ScriptControl::guarded(F&& body)
 {
-    clearUpperVectorState();
     Engine& eng = *eng_;
-    // Kept for an outer call that waits on this one (a host callback running statements).
-    ErrorPos savedPos = std::move(eng.errPos);
-    eng.errPos.set = false;
-    eng.errPos.src.reset();
-    if (error_.number != 0 || error_.line != 0 || error_.column != 0 || !error_.source.isEmpty()
-        || !error_.description.isEmpty() || !error_.text.isEmpty())
-        error_ = ScriptError();
+    // Kept for an outer call that waits on this one (a host callback running statements) with an
+    // error on its way. Without one, the position's other fields mean nothing.
+    if (eng.errPos.set) [[unlikely]] {
+        ErrorPos savedPos = std::move(eng.errPos);
+        eng.errPos = ErrorPos();
+        const bool ok = guarded(std::forward<F>(body));
+        if (eng_.get() == &eng)  // not replaced by a reset made inside
+            eng.errPos = std::move(savedPos);
+        return ok;
+    }
+    clearUpperVectorState();
+    if (hasError_) [[unlikely]]
+        clearError();
     ++calls_;
     bool ok = false;
     auto fillPos = [&] {
@@ -126,22 +134,26 @@ bool ScriptControl::guarded(F&& body)
         body(eng);
         ok = true;
     } catch (const CompileError& ce) {
+        hasError_ = true;
         error_.number = ce.number;
         error_.source = kCompileSource;
         error_.description = compileErrorText(ce.number);
         error_.line = ce.line;
         error_.column = ce.col;
     } catch (const VbError& e) {
+        hasError_ = true;
         error_.number = e.number;
         error_.source = e.source.isEmpty() ? kRuntimeSource : e.source;
         error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
         fillPos();
     } catch (const std::bad_alloc&) {
+        hasError_ = true;
         error_.number = vberr::OutOfMemory;
         error_.source = kRuntimeSource;
         error_.description = VbError::standardDescription(vberr::OutOfMemory);
         fillPos();
     } catch (const std::exception& e) {
+        hasError_ = true;
         error_.number = vberr::Unexpected;
         error_.source = kRuntimeSource;
         error_.description = VbError::standardDescription(vberr::Unexpected);
@@ -150,12 +162,13 @@ bool ScriptControl::guarded(F&& body)
         fillPos();
     }
     --calls_;
-    if (!ok) {
+    if (!ok) [[unlikely]] {
         eng.err.number = error_.number;
         eng.err.description = error_.description;
         eng.err.source = error_.source;
+        eng.errPos = ErrorPos();
     }
-    eng.errPos = std::move(savedPos);
+    eng.errPos.set = false;
     if (calls_ == 0) {
         if (!eng.pendingTerminate.empty())
             eng.runPendingTerminates();
@@ -169,7 +182,7 @@ bool ScriptControl::guarded(F&& body)
 
 void ScriptControl::addObject(const QString& name, DispatchPtr object, bool addMembers)
 {
-    error_ = ScriptError();
+    clearError();
     Engine& eng = *eng_;
     Global* g = eng.global(foldName(name), name);
     g->kind = GKind::HostObject;
@@ -205,15 +218,44 @@ bool ScriptControl::executeStatement(const QString& statement)
 
 bool ScriptControl::execute(Prepared& statement)
 {
-    return guarded([&](Engine& eng) {
-        if (statement.engine_ != eng.serial || !statement.unit_) {
-            statement.unit_.reset();
-            statement.unit_ = eng.cached(statement.text_, false);
-            statement.engine_ = eng.serial;
+    Engine& eng = *eng_;
+    if (statement.engine_ == eng.serial && statement.unit_) [[likely]] {
+        Unit& u = *statement.unit_;
+        if (!u.direct.empty()) {
+            const SNode* failed = nullptr;
+            switch (eng.runDirect(u, failed)) {
+            case Engine::Direct::Done:
+                if (hasError_) [[unlikely]]
+                    clearError();
+                return true;
+            case Engine::Direct::OutOfMemory:
+                return directOutOfMemory(u, failed);
+            case Engine::Direct::NotTaken:
+                break;
+            }
         }
-        // Held here: a callback may run the same handle again while this statement waits.
-        std::shared_ptr<Unit> u = statement.unit_;
-        eng.runUnit(u, nullptr, nullptr);
+        // The unit stays while it runs even when a callback drops the handle's (Unit::running).
+        return guarded([&](Engine& e) { e.runUnit(statement.unit_, nullptr, nullptr); });
+    }
+    return guarded([&](Engine& e) {
+        statement.unit_.reset();
+        statement.unit_ = e.cached(statement.text_, false);
+        statement.engine_ = e.serial;
+        e.runUnit(statement.unit_, nullptr, nullptr);
+    });
+}
+
+bool ScriptControl::Prepared::direct() const
+{
+    return unit_ && !unit_->direct.empty();
+}
+
+// A direct assignment that ran out of memory fails as its statement does on the usual path.
+[[gnu::noinline]] bool ScriptControl::directOutOfMemory(Unit& u, const SNode* s)
+{
+    return guarded([&](Engine& e) {
+        e.errPos = ErrorPos{true, s->line, s->col, u.src};
+        throw VbError(vberr::OutOfMemory);
     });
 }
 
@@ -255,6 +297,52 @@ Variant ScriptControl::global(const QString& name) const
     }
 }
 
+const Variant* ScriptControl::globalSlot(const QString& name)
+{
+    // A name not known yet gets its record now (as a text naming it would): a later definition
+    // fills this very record.
+    return &eng_->global(foldName(name), name)->value;
+}
+
+uint64_t ScriptControl::engineId() const
+{
+    return eng_->serial;
+}
+
+const Variant& ScriptControl::value(GlobalRef& ref)
+{
+    Engine& eng = *eng_;
+    if (ref.engine_ != eng.serial || !ref.g_) [[unlikely]] {
+        ref.g_ = eng.global(foldName(ref.name_), ref.name_);
+        ref.engine_ = eng.serial;
+        ref.held_ = Variant();
+    }
+    Global* g = ref.g_;
+    switch (g->kind) {
+    case GKind::Variable:
+    case GKind::Const:
+    case GKind::HostObject:
+        return g->value;
+    case GKind::Undefined:
+        // As a script reading the name: it may be a member of an object added since.
+        if (!eng.bindHostMember(g))
+            return g->value;
+        [[fallthrough]];
+    case GKind::HostMember:
+        try {
+            DispatchPtr keep = g->host;
+            ref.held_ = keep->invoke(g->hostId, InvokePropertyGet, {}).deref();
+        } catch (const VbError&) {
+            ref.held_ = Variant();
+        } catch (const std::exception&) {
+            ref.held_ = Variant();
+        }
+        return ref.held_;
+    default:
+        return g->value;  // Empty
+    }
+}
+
 bool ScriptControl::setGlobal(const QString& name, const Variant& value)
 {
     Global* g = eng_->global(foldName(name), name);
@@ -280,7 +368,7 @@ DispatchPtr ScriptControl::codeObject()
 
 void ScriptControl::reset()
 {
-    error_ = ScriptError();
+    clearError();
     if (calls_ > 0) {
         resetPending_ = true;
         return;

@@ -18,6 +18,8 @@ namespace kova::vbs {
 namespace detail {
 struct Engine;
 struct Unit;
+struct Global;
+struct SNode;
 }
 
 // The last error of a call: number 0 when the call succeeded.
@@ -59,6 +61,9 @@ public:
         Prepared() = default;
         explicit Prepared(const QString& statement) : text_(statement) {}
         const QString& text() const { return text_; }
+        // Compiled (in the engine it last ran in) to nothing but assignments of literals or of
+        // Array(literals) to global names: it runs without a frame whenever its targets allow.
+        bool direct() const;
 
     private:
         friend class ScriptControl;
@@ -76,12 +81,49 @@ public:
     // Global variables by name (the control's code object). Unknown names read Empty.
     Variant global(const QString& name) const;
     bool setGlobal(const QString& name, const Variant& value);
+
+    // The storage of a global's value, for reading it again and again without a lookup: it always
+    // holds what global(name) answers (a variable's, constant's or host object's value; Empty for
+    // a name not defined yet, a procedure, a class or a host object's member), also for names a
+    // later text defines. Valid while engineId() stays the same: reset() ends it (inside a running
+    // statement, when the outermost call returns), and so does the control's destruction.
+    const Variant* globalSlot(const QString& name);
+    // Changes whenever the engine is replaced (never the same for two engines of the process).
+    uint64_t engineId() const;
+
+    // A handle on a global for repeated reads that follows the engine by itself: the name is looked
+    // up on the first read in each engine (after reset() too, on another control too), then a read
+    // is a check and a pointer.
+    class GlobalRef {
+    public:
+        GlobalRef() = default;
+        explicit GlobalRef(const QString& name) : name_(name) {}
+        const QString& name() const { return name_; }
+
+    private:
+        friend class ScriptControl;
+        QString name_;
+        detail::Global* g_ = nullptr;
+        uint64_t engine_ = 0;
+        Variant held_;  // the last value read from a host object's member
+    };
+    GlobalRef globalRef(const QString& name) { return GlobalRef(name); }
+    // The global's value as the code object's property read gives it: a variable's, constant's or
+    // host object's value, a host object member's property value (Empty when that read fails);
+    // Empty for a name not defined, a procedure (not called) or a class. Neither error() nor the
+    // Err object changes. The reference shows the live value (or the handle's copy of a host
+    // member's); take a copy to keep it past the next statement or value() of the handle.
+    const Variant& value(GlobalRef& ref);
     // The globals and procedures as an object (properties and methods by name).
     DispatchPtr codeObject();
 
     // The error of the last call; cleared by the next call.
     const ScriptError& error() const { return error_; }
-    void clearError() { error_ = ScriptError(); }
+    void clearError()
+    {
+        error_ = ScriptError();
+        hasError_ = false;
+    }
 
     // Discards all code, variables and objects (host objects too). Inside a running statement
     // the reset happens when the outermost call returns.
@@ -94,9 +136,11 @@ public:
 private:
     template <class F>
     bool guarded(F&& body);
+    bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
 
     std::unique_ptr<detail::Engine> eng_;
     ScriptError error_;
+    bool hasError_ = false;  // error_ differs from ScriptError()
     bool resetPending_ = false;
     int calls_ = 0;
 };

@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <typeinfo>
+
 namespace kova::vbs::detail {
 
 namespace {
@@ -480,6 +482,7 @@ private:
                 auto n = at(std::make_unique<BuiltinNode>(), e.line, e.col);
                 n->def = fi.value();
                 n->g = r.g;
+                n->plainRnd = qstricmp(n->def->name, "Rnd") == 0;
                 return n;
             }
         }
@@ -579,6 +582,7 @@ private:
                 n->def = fi.value();
                 n->g = r.g;
                 n->args = std::move(args);
+                n->plainRnd = n->args.empty() && qstricmp(n->def->name, "Rnd") == 0;
                 return n;
             }
         }
@@ -1101,9 +1105,49 @@ QString SourceText::line(int n) const
     return QString();
 }
 
+namespace {
+
+// The plan of a text that only assigns literals or Array(literals) to global names (see
+// Engine::runDirect); left empty for any other text.
+void planDirect(Unit& u)
+{
+    if (u.expr || u.defines || !u.extraDims.empty() || u.scopeProc || u.top.stmts.empty())
+        return;
+    std::vector<Unit::DirectAssign> plan;
+    plan.reserve(u.top.stmts.size());
+    for (const SPtr& s : u.top.stmts) {
+        SNode* sn = s.get();
+        if (typeid(*sn) != typeid(AssignGlobalStmt))
+            return;
+        auto* a = static_cast<AssignGlobalStmt*>(sn);
+        ENode* v = a->value.get();
+        Unit::DirectAssign d{a->g, nullptr, nullptr, a, false, false};
+        if (typeid(*v) == typeid(LitNode)) {
+            d.literal = &static_cast<LitNode*>(v)->v;
+            // Nothing needs its default value (an error): the statement's own path.
+            if (d.literal->type() == Variant::Type::Object)
+                return;
+        } else if (typeid(*v) == typeid(ArrayLitNode)) {
+            d.array = static_cast<ArrayLitNode*>(v);
+        } else {
+            return;
+        }
+        for (Unit::DirectAssign& e : plan) {
+            if (e.g == d.g) {
+                d.again = true;
+                e.dead = true;
+            }
+        }
+        plan.push_back(d);
+    }
+    u.direct = std::move(plan);
+}
+
+}  // namespace
+
 std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, const Frame* scope)
 {
-    auto u = std::make_shared<Unit>();
+    std::shared_ptr<Unit> u(new Unit, UnitDeleter());
     u->src = std::make_shared<SourceText>();
     u->src->text = text;
     Program prog = parseProgram(text, expressionMode);
@@ -1112,6 +1156,8 @@ std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, 
     Compiler c(*this, *u, prog.optionExplicit);
     c.setDynScope(scope);
     c.compileProgram(prog);
+    u->defines = !u->consts.empty() || !u->dims.empty() || !u->procDefs.empty() || !u->classDefs.empty();
+    planDirect(*u);
     return u;
 }
 

@@ -11,13 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <typeinfo>
 
 namespace kova::vbs::detail {
 
 namespace {
 
-constexpr int kMaxDepth = 100000;
 const QString kRuntimeSource = QStringLiteral("VBScript 运行时错误");
 const QString kCompileSource = QStringLiteral("VBScript 编译器错误");
 
@@ -330,14 +330,101 @@ bool Engine::bindHostMember(Global* g)
     return false;
 }
 
-void Engine::enter()
+constinit thread_local ThreadStack threadStack [[gnu::tls_model("initial-exec")]];
+
+[[gnu::noinline]] char* findStackLimit()
 {
-    static thread_local char* limit = computeStackLimit();
-    char probe = 0;
-    if (++depth > kMaxDepth || (limit && &probe < limit)) {
-        --depth;
-        throw VbError(vberr::OutOfStack);
+    threadStack.limit = computeStackLimit();
+    threadStack.known = true;
+    return threadStack.limit;
+}
+
+void raiseOutOfStack()
+{
+    throw VbError(vberr::OutOfStack);
+}
+
+void UnitDeleter::operator()(Unit* u) const
+{
+    if (u->running > 0)
+        u->orphaned = true;
+    else
+        delete u;
+}
+
+namespace {
+
+// Marks a unit as running; one its last owner dropped meanwhile goes when the last run ends.
+struct RunningUnit {
+    Unit& u;
+    explicit RunningUnit(Unit& x) : u(x) { ++u.running; }
+    ~RunningUnit()
+    {
+        if (--u.running == 0 && u.orphaned) [[unlikely]]
+            delete &u;
     }
+};
+
+// Dropping this old value of a variable runs no Class_Terminate: it holds no object, or someone
+// else keeps it.
+bool droppable(const Variant& v)
+{
+    switch (v.type()) {
+    case VT::Object:
+        return false;
+    case VT::Array: {
+        const ArrayPtr& a = v.arrayRef();
+        if (!a || a.use_count() > 1)
+            return true;
+        if (a->size() > 16)
+            return false;
+        for (const Variant& e : a->data()) {
+            if (e.type() == VT::Object || e.type() == VT::Array)
+                return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
+Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
+{
+    if (!pendingTerminate.empty() || !roomToEnter())
+        return Direct::NotTaken;
+    for (const Unit::DirectAssign& d : u.direct) {
+        if (d.g->kind != GKind::Variable)
+            return Direct::NotTaken;
+        if (d.array && d.array->overridden())
+            return Direct::NotTaken;
+        if (!d.again && !droppable(d.g->value))
+            return Direct::NotTaken;
+    }
+    // Nothing can tell an assignment left out when a later one of the text overwrites it (its old
+    // value holds no object and no code runs in between), nor one whose variable holds the very
+    // value already: the same literal, or an array of the pool nobody else sees.
+    for (const Unit::DirectAssign& d : u.direct) {
+        if (d.dead)
+            continue;
+        Variant& cur = d.g->value;
+        if (d.literal) {
+            if (!cur.sameRepresentation(*d.literal))
+                cur = *d.literal;
+            continue;
+        }
+        if (d.array->heldAlone(cur))
+            continue;
+        try {
+            cur = d.array->make();
+        } catch (const std::bad_alloc&) {
+            failed = d.stmt;
+            return Direct::OutOfMemory;
+        }
+    }
+    return Direct::Done;
 }
 
 // Before the engine goes: the script variables are released one by one, so that the instances
@@ -427,33 +514,42 @@ void Engine::define(const std::shared_ptr<Unit>& u)
     }
 }
 
-Variant Engine::runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me)
+// `up` may be the only owner and be dropped while the text runs (a host callback replacing a
+// prepared statement): only the unit itself is used after the definitions.
+Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
 {
+    Unit& u = *up;
     DepthGuard dg(*this);
     // Most texts the program runs again and again define nothing: no call for them.
-    if (!u->consts.empty() || !u->dims.empty() || !u->procDefs.empty() || !u->classDefs.empty())
-        define(u);
-    if (outer && !u->extraDims.empty()) {
-        for (const QString& k : u->extraDims)
+    if (u.defines)
+        define(up);
+    if (outer && !u.extraDims.empty()) {
+        for (const QString& k : u.extraDims)
             outer->extraLocal(k);
     }
-    FrameSlots fs(*this, size_t(std::max(u->ntemps, 1)));
+    RunningUnit running(u);
+    // A text with temporaries (With, For Each) takes them from the value stack; one without
+    // needs none.
+    std::optional<FrameSlots> fs;
+    Variant noSlot;
+    if (u.ntemps > 0) [[unlikely]]
+        fs.emplace(*this, size_t(u.ntemps));
     Frame fr;
     fr.eng = this;
-    fr.locals = fs.base;
+    fr.locals = fs ? fs->base : &noSlot;
     fr.me = me;
     fr.outer = outer;
-    fr.unit = u.get();
-    if (u->expr) {
+    fr.unit = &u;
+    if (u.expr) {
         try {
-            return u->expr->eval(fr);
+            return u.expr->eval(fr);
         } catch (const VbError&) {
             if (!errPos.set)
-                errPos = ErrorPos{true, u->expr->line, u->expr->col, u->src};
+                errPos = ErrorPos{true, u.expr->line, u.expr->col, u.src};
             throw;
         }
     }
-    u->top.exec(fr);
+    u.top.exec(fr);
     return Variant();
 }
 

@@ -25,6 +25,7 @@ namespace kova::vbs::detail {
 struct Engine;
 struct Frame;
 struct Proc;
+struct ArrayLitNode;
 struct ClassDef;
 struct Unit;
 class ClassInstance;
@@ -141,6 +142,27 @@ struct Unit {
     const Proc* scopeProc = nullptr;
     // Names such a text declares with Dim: new locals of the procedure call it runs in.
     std::vector<QString> extraDims;
+    // Something to define before the statements run (constants, Dims, procedures, classes).
+    bool defines = false;
+    // A text of nothing but assignments of a literal or of Array(literals) to global names, in
+    // order; empty for any other text. See Engine::runDirect.
+    struct DirectAssign {
+        Global* g;
+        const Variant* literal;  // the value, or nullptr for an Array of literals
+        ArrayLitNode* array;
+        const SNode* stmt;
+        bool again;  // an earlier assignment of the text sets the same name
+        bool dead;   // a later one does (nothing can see this value, so it is not made)
+    };
+    std::vector<DirectAssign> direct;
+    // Calls running the text now; a unit its last owner drops while it runs goes when they end.
+    int running = 0;
+    bool orphaned = false;
+};
+
+// Units are made with this deleter (see Unit::running).
+struct UnitDeleter {
+    void operator()(Unit* u) const;
 };
 
 // Frame slots: a stack of fixed chunks, so slots never move while a frame lives.
@@ -260,10 +282,11 @@ struct Engine {
     void releaseInstances();
 
     // Depth and native stack guard.
+    static constexpr int kMaxDepth = 100000;
     int depth = 0;
-    char* stackLimit = nullptr;
     void enter();  // raises 28 when too deep
     void leave() { --depth; }
+    bool roomToEnter() const;  // enter() would not raise
 
     ErrorPos errPos;
 
@@ -272,6 +295,12 @@ struct Engine {
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
+    // A text of direct assignments (Unit::direct) run without a frame, when that cannot be told
+    // from running it: every target a script variable whose old value holds no object, Array not
+    // redefined, no Class_Terminate waiting, room for one more level. NotTaken: run it normally.
+    // OutOfMemory: statement `failed` ran out of memory, after the ones before it had run.
+    enum class Direct : uint8_t { NotTaken, Done, OutOfMemory };
+    Direct runDirect(Unit& u, const SNode*& failed);
     // Execute/Eval text at run time in the scope of frame f (global when f is null).
     std::shared_ptr<Unit> dynUnit(const QString& text, bool expressionMode, Frame* scope);
     int bindGeneration = 0;
@@ -301,6 +330,40 @@ struct Engine {
     // Runtime-compiled texts (Execute, Eval) keyed by scope.
     std::unordered_map<const Proc*, QHash<QString, std::shared_ptr<Unit>>> dynCache;
 };
+
+// The native stack limit of the running thread (limit nullptr: unknown), found on its first
+// use. The library is linked at program start, so its thread-locals can sit in the static TLS
+// block and read with one instruction instead of a call to __tls_get_addr per statement.
+struct ThreadStack {
+    char* limit = nullptr;
+    bool known = false;
+};
+extern constinit thread_local ThreadStack threadStack [[gnu::tls_model("initial-exec")]];
+char* findStackLimit();
+inline char* stackLimit()
+{
+    if (!threadStack.known) [[unlikely]]
+        return findStackLimit();
+    return threadStack.limit;
+}
+[[noreturn]] void raiseOutOfStack();
+
+inline void Engine::enter()
+{
+    char* limit = stackLimit();
+    char probe = 0;
+    if (++depth > kMaxDepth || (limit && &probe < limit)) [[unlikely]] {
+        --depth;
+        raiseOutOfStack();
+    }
+}
+
+inline bool Engine::roomToEnter() const
+{
+    char* limit = stackLimit();
+    char probe = 0;
+    return depth + 1 <= kMaxDepth && !(limit && &probe < limit);
+}
 
 // Helpers of the run nodes.
 // Under On Error Resume Next: records the error in Err and answers true (the caller goes on);

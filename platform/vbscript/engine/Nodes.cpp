@@ -513,13 +513,48 @@ Variant BuiltinNode::overridden(Frame& f)
     return overriddenBuiltin(f, g, args);
 }
 
+// A pooled array nobody changed since it was handed out: same shape, every element the very
+// value of the prototype (same bits, texts sharing the prototype's buffer).
+static bool sameAsPrototype(const SafeArray& a, const SafeArray& proto)
+{
+    if (a.fixed() != proto.fixed() || a.size() != proto.size() || a.dims() != proto.dims())
+        return false;
+    for (int d = 0; d < a.dims(); ++d) {
+        const ArrayBound& x = a.bounds()[size_t(d)];
+        const ArrayBound& y = proto.bounds()[size_t(d)];
+        if (x.lower != y.lower || x.count != y.count)
+            return false;
+    }
+    const Variant* p = a.data().data();
+    const Variant* q = proto.data().data();
+    for (size_t i = 0, n = a.size(); i < n; ++i) {
+        if (!p[i].sameRepresentation(q[i]))
+            return false;
+    }
+    return true;
+}
+
 KOVA_HOT Variant ArrayLitNode::eval(Frame& f)
 {
-    if (g && (g->kind == GKind::Proc || g->kind == GKind::Variable)) [[unlikely]]
+    if (overridden()) [[unlikely]]
         return overriddenBuiltin(f, g, args);
+    return make();
+}
+
+bool ArrayLitNode::heldAlone(const Variant& v) const
+{
+    if (v.type() != VT::Array)
+        return false;
+    const ArrayPtr& a = v.arrayRef();
+    return a && (a == pool[0] || a == pool[1]) && a.use_count() == 2 && sameAsPrototype(*a, proto);
+}
+
+KOVA_HOT Variant ArrayLitNode::make()
+{
     for (ArrayPtr& a : pool) {
         if (a && a.use_count() == 1) {
-            *a = proto;
+            if (!sameAsPrototype(*a, proto)) [[unlikely]]
+                *a = proto;
             return Variant(a);
         }
     }
@@ -536,6 +571,18 @@ KOVA_HOT Variant BuiltinNode::eval(Frame& f)
     const size_t n = args.size();
     if (int(n) < def->minArgs || (def->maxArgs >= 0 && int(n) > def->maxArgs))
         raiseNamed(vberr::WrongArgCount, QString::fromLatin1(def->name));
+    if (plainRnd)
+        return Variant(rnd(f.eng->rt, nullptr));
+    // No argument or one (Rnd, Log, Int, Len...): no argument buffer.
+    if (n == 0) {
+        BuiltinArgs call{{}, f.eng->rt};
+        return def->fn(call);
+    }
+    if (n == 1 && args[0]) {
+        Variant a = args[0]->eval(f);
+        BuiltinArgs call{std::span<Variant>(&a, 1), f.eng->rt};
+        return def->fn(call);
+    }
     ArgBuf buf(n);
     for (size_t i = 0; i < n; ++i)
         buf.p[i] = args[i] ? args[i]->eval(f) : Variant::missing();

@@ -38,6 +38,14 @@ inline Variant intResult(int64_t r, bool small)
     return Variant(double(r));
 }
 
+// A Double result: past the Double range it is an overflow, as in the general operators.
+inline Variant doubleResult(double r)
+{
+    if (!std::isfinite(r)) [[unlikely]]
+        vb::raiseArithmetic(vberr::Overflow);
+    return Variant(r);
+}
+
 // An operand for the general operators: objects give their default value.
 struct Opnd {
     Variant tmp;
@@ -200,7 +208,7 @@ struct ArgBuf {
     // Only the values in use are constructed.
     alignas(Variant) unsigned char small[6 * sizeof(Variant)];
     std::vector<Variant> big;
-    Variant* p;
+    Variant* p = reinterpret_cast<Variant*>(small);
     size_t n = 0;
     explicit ArgBuf(size_t count) : n(count)
     {
@@ -209,7 +217,6 @@ struct ArgBuf {
             p = big.data();
             return;
         }
-        p = reinterpret_cast<Variant*>(small);
         for (size_t i = 0; i < count; ++i)
             new (p + i) Variant();
     }
@@ -305,20 +312,26 @@ struct BuiltinNode final : ENode {
     const BuiltinDef* def;
     Global* g = nullptr;
     std::vector<EPtr> args;
+    bool plainRnd = false;  // Rnd without an argument (the simulation's rules draw it at every event)
     Variant eval(Frame& f) override;
     Variant overridden(Frame& f);
 };
 
 // Array(...) of literals only. The array is built once; it is handed out again when no variable
 // holds the one handed out before (so nobody can see the reuse), with its elements and bounds put
-// back first; otherwise a fresh one is made. A script procedure or variable named Array still wins.
+// back first when they differ; otherwise a fresh one is made. A script procedure or variable
+// named Array still wins.
 struct ArrayLitNode final : ENode {
     Global* g = nullptr;
     std::vector<EPtr> args;  // the literals, for the procedure or variable of that name
     SafeArray proto;         // as the library function builds it
     ArrayPtr pool[2];
     size_t next = 0;
+    bool overridden() const { return g && (g->kind == GKind::Proc || g->kind == GKind::Variable); }
     Variant eval(Frame& f) override;
+    Variant make();  // the library function's result (when not overridden)
+    // v holds an array of the pool, as made and seen by v alone: making another is no change.
+    bool heldAlone(const Variant& v) const;
 };
 
 // A member of Me called by its plain name inside the class (property or method).
@@ -401,15 +414,18 @@ struct AddNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant x = a->eval(f);
-        Variant y = b->eval(f);
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
         const VT tx = x.type(), ty = y.type();
         if (isIntT(tx) && isIntT(ty))
             return intResult(ival(x) + ival(y), tx == VT::Integer && ty == VT::Integer);
         if (tx == VT::Double && ty == VT::Double)
-            return Variant(x.doubleValue() + y.doubleValue());
+            return doubleResult(x.doubleValue() + y.doubleValue());
         if ((tx == VT::Double && isIntT(ty)) || (ty == VT::Double && isIntT(tx)))
-            return Variant(dval(x) + dval(y));
+            return doubleResult(dval(x) + dval(y));
+        if (vb::isSingleMix(tx, ty))
+            return vb::singleMix<vb::QuickOp::Add>(x, y);
         Opnd p(x), q(y);
         return vb::add(p.v, q.v);
     }
@@ -418,13 +434,16 @@ struct SubNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant x = a->eval(f);
-        Variant y = b->eval(f);
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
         const VT tx = x.type(), ty = y.type();
         if (isIntT(tx) && isIntT(ty))
             return intResult(ival(x) - ival(y), tx == VT::Integer && ty == VT::Integer);
         if (isNumT(tx) && isNumT(ty))
-            return Variant(dval(x) - dval(y));
+            return doubleResult(dval(x) - dval(y));
+        if (vb::isSingleMix(tx, ty))
+            return vb::singleMix<vb::QuickOp::Sub>(x, y);
         Opnd p(x), q(y);
         return vb::sub(p.v, q.v);
     }
@@ -433,13 +452,16 @@ struct MulNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant x = a->eval(f);
-        Variant y = b->eval(f);
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
         const VT tx = x.type(), ty = y.type();
         if (isIntT(tx) && isIntT(ty))
             return intResult(ival(x) * ival(y), tx == VT::Integer && ty == VT::Integer);
         if (isNumT(tx) && isNumT(ty))
-            return Variant(dval(x) * dval(y));
+            return doubleResult(dval(x) * dval(y));
+        if (vb::isSingleMix(tx, ty))
+            return vb::singleMix<vb::QuickOp::Mul>(x, y);
         Opnd p(x), q(y);
         return vb::mul(p.v, q.v);
     }
@@ -448,13 +470,16 @@ struct DivNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant x = a->eval(f);
-        Variant y = b->eval(f);
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
         if (isNumT(x.type()) && isNumT(y.type())) {
             const double d = dval(y);
             if (d != 0.0)
-                return Variant(dval(x) / d);
+                return doubleResult(dval(x) / d);
         }
+        if (vb::isSingleMix(x.type(), y.type()))
+            return vb::singleMix<vb::QuickOp::Div>(x, y);
         Opnd p(x), q(y);
         return vb::div(p.v, q.v);
     }

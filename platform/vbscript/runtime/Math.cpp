@@ -148,7 +148,18 @@ Variant fnRound(BuiltinArgs& c)
     }
 }
 
-double realArg(const Variant& in) { return doubleOf(number(in)); }
+double realArg(const Variant& in)
+{
+    // The numbers Rnd and the operators give need no copy or conversion call.
+    const Variant& v = in.deref();
+    switch (v.type()) {
+    case T::Double: return v.doubleValue();
+    case T::Single: return v.singleValue();
+    case T::Integer: return v.intValue();
+    case T::Long: return v.longValue();
+    default: return doubleOf(number(in));
+    }
+}
 
 Variant fnAtn(BuiltinArgs& c) { return Variant(std::atan(realArg(c[0]))); }
 Variant fnCos(BuiltinArgs& c) { return Variant(std::cos(realArg(c[0]))); }

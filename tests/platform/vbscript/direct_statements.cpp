@@ -1,0 +1,330 @@
+// Prepared texts of nothing but literal assignments to globals run without a frame when nothing
+// can tell; each case here runs the same steps on two controls, one executing the prepared handle
+// (that path), one executing the text (the general path), and everything visible must agree:
+// success, error number, source, description, line, column and text, values and their subtypes,
+// host calls, and when Class_Terminate runs.
+#include "platform/automation/Convert.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/SafeArray.h"
+#include "platform/vbscript/ScriptControl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using kova::HostObject;
+using kova::Variant;
+using kova::vbs::ScriptControl;
+using kova::vbs::ScriptError;
+
+namespace {
+
+// One control with a host object H (H.Note text appends to its log) and a host object MODEL
+// whose members are global names (MODEL.level as level).
+struct Side {
+    ScriptControl sc;
+    std::shared_ptr<HostObject> h = std::make_shared<HostObject>();
+    std::shared_ptr<HostObject> model = std::make_shared<HostObject>(QStringLiteral("Mdata"));
+    QString log;
+    Variant level = Variant(int16_t(0));
+    Side()
+    {
+        h->addMethod(QStringLiteral("Note"), [this](std::span<Variant> a) {
+            log += kova::vb::toString(a[0].deref()) + QLatin1Char(';');
+            return Variant();
+        }, 1, 1);
+        model->addProperty(QStringLiteral("level"), [this] { return level; },
+                           [this](const Variant& v) { level = v; log += QStringLiteral("level set;"); });
+        sc.addObject(QStringLiteral("H"), h);
+        sc.addObject(QStringLiteral("MODEL"), model, true);
+    }
+};
+
+enum StepKind { RunIt, Code, Fail };
+struct Step {
+    StepKind kind;
+    const char* text = nullptr;  // Code: code to add on both; Fail: a failing statement
+};
+
+QString describe(const Variant& v)
+{
+    if (v.isArray()) {
+        QString s = QStringLiteral("Array(");
+        const auto& a = *v.deref().arrayRef();
+        for (const Variant& e : a.data())
+            s += describe(e) + QLatin1Char(',');
+        return s + QLatin1Char(')');
+    }
+    if (v.isObject() || v.isNull())
+        return v.typeName();
+    return v.typeName() + QLatin1Char(':') + kova::vb::toString(v);
+}
+
+void expectSameError(const ScriptError& a, const ScriptError& b)
+{
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.source, b.source);
+    EXPECT_EQ(a.description, b.description);
+    EXPECT_EQ(a.line, b.line);
+    EXPECT_EQ(a.column, b.column);
+    EXPECT_EQ(a.text, b.text);
+}
+
+struct Case {
+    const char* name;
+    const char* statement;
+    std::vector<Step> steps;
+    std::vector<const char*> globals;  // compared after every step
+};
+
+void runCase(const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    Side byHandle, byText;
+    const QString statement = QString::fromUtf8(c.statement);
+    // The first run of a handle compiles it on the general path; the steps that matter come after
+    // a first run.
+    ScriptControl::Prepared p = byHandle.sc.prepare(statement);
+    int n = 0;
+    for (const Step& s : c.steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        switch (s.kind) {
+        case RunIt: {
+            const bool a = byHandle.sc.execute(p);
+            const bool b = byText.sc.executeStatement(statement);
+            EXPECT_EQ(a, b);
+            expectSameError(byHandle.sc.error(), byText.sc.error());
+            break;
+        }
+        case Code:
+            ASSERT_TRUE(byHandle.sc.addCode(QString::fromUtf8(s.text))) << byHandle.sc.error().description.toStdString();
+            ASSERT_TRUE(byText.sc.addCode(QString::fromUtf8(s.text)));
+            break;
+        case Fail:
+            EXPECT_FALSE(byHandle.sc.executeStatement(QString::fromUtf8(s.text)));
+            EXPECT_FALSE(byText.sc.executeStatement(QString::fromUtf8(s.text)));
+            break;
+        }
+        EXPECT_EQ(byHandle.log.toStdString(), byText.log.toStdString());
+        EXPECT_EQ(describe(byHandle.level).toStdString(), describe(byText.level).toStdString());
+        for (const char* g : c.globals) {
+            const QString name = QString::fromUtf8(g);
+            EXPECT_EQ(describe(byHandle.sc.global(name)).toStdString(), describe(byText.sc.global(name)).toStdString())
+                << g;
+        }
+    }
+}
+
+const char* const kTerminating = "Class C\r\nPublic tag\r\nSub Class_Terminate\r\nH.Note \"terminate \" & tag & \" z=\" & z\r\n"
+                                 "End Sub\r\nEnd Class\r\n";
+
+TEST(DirectStatements, AgreeWithTheGeneralPath)
+{
+    const std::vector<Case> cases = {
+        {"literals of every kind, first into new names",
+         "a = 1\r\nb = -2\r\nc = 2.5\r\nd = \"text\"\r\ne = True\r\nf = Null\r\ng = Empty\r\nh = #2024-01-02#\r\n",
+         {{RunIt}, {RunIt}, {RunIt}},
+         {"a", "b", "c", "d", "e", "f", "g", "h"}},
+        {"the push texts",
+         "push_to = array(\"NULL\")\r\npush_to = array(\"-1\\\")\r\n",
+         {{RunIt}, {RunIt}, {Code, "held = push_to\r\npush_to(0) = \"changed\"\r\n"}, {RunIt}, {RunIt}},
+         {"push_to", "held"}},
+        {"an array changed in place by the script is not handed out again",
+         "q = Array(\"NULL\", 2)\r\n",
+         {{RunIt}, {Code, "keep = q\r\nq(0) = \"mine\"\r\nReDim Preserve keep(5)\r\n"}, {RunIt}, {RunIt}},
+         {"q", "keep"}},
+        {"an object dropped terminates after its own statement",
+         "x = 1\r\nz = 2\r\n",
+         {{Code, kTerminating}, {RunIt}, {Code, "Set x = New C\r\nx.tag = \"first\"\r\nz = 0\r\n"}, {RunIt}, {RunIt}},
+         {"x", "z"}},
+        {"an array holding an object is an object's old value too",
+         "x = 1\r\nz = 3\r\n",
+         {{Code, kTerminating},
+          {RunIt},
+          {Code, "Set t = New C\r\nt.tag = \"inside\"\r\nx = Array(t)\r\nSet t = Nothing\r\n"},
+          {RunIt}},
+         {"x", "z"}},
+        {"the old value of a later assignment of the same name",
+         "x = \"a\"\r\nx = \"b\"\r\nz = 4\r\n",
+         {{Code, kTerminating}, {RunIt}, {Code, "Set x = New C\r\nx.tag = \"twice\"\r\nz = 0\r\n"}, {RunIt}, {RunIt}},
+         {"x", "z"}},
+        {"Array made a procedure after the first runs",
+         "p = Array(\"NULL\")\r\n",
+         {{RunIt}, {Code, "Function Array(v)\r\nArray = \"own \" & v\r\nEnd Function\r\n"}, {RunIt}},
+         {"p"}},
+        {"Array made a variable",
+         "p = Array(\"NULL\")\r\nr = 1\r\n",
+         {{RunIt}, {Code, "Array = 5\r\n"}, {RunIt}, {RunIt}},
+         {"p", "r"}},
+        {"the target made a procedure",
+         "x = 1\r\n",
+         {{RunIt}, {Code, "Sub x()\r\nEnd Sub\r\n"}, {RunIt}},
+         {}},
+        {"the target made a constant",
+         "k = 1\r\n",
+         {{RunIt}, {Code, "Const k = 3\r\n"}, {RunIt}},
+         {"k"}},
+        {"a host object's member as the target",
+         "level = 7\r\nz = 1\r\n",
+         {{RunIt}, {RunIt}},
+         {"z"}},
+        {"Nothing needs Set", "x = Nothing\r\n", {{RunIt}, {RunIt}}, {"x"}},
+        {"an error of the call before is cleared",
+         "x = 1\r\n",
+         {{RunIt}, {Fail, "y = 1 / 0"}, {RunIt}, {Fail, "Err.Raise 5"}, {RunIt}},
+         {"x"}},
+        {"Option Explicit before and after the name is declared",
+         "Option Explicit\r\nundeclared = 1\r\n",
+         {{RunIt}, {Code, "Dim undeclared\r\n"}, {RunIt}, {RunIt}},
+         {"undeclared"}},
+        {"a Dim'd array's old value",
+         "fixed = 1\r\n",
+         {{RunIt}, {Code, "Dim fixed(3)\r\nfixed(0) = \"x\"\r\n"}, {RunIt}, {RunIt}},
+         {"fixed"}},
+    };
+    for (const Case& c : cases)
+        runCase(c);
+}
+
+// Which texts take the frameless path at all (it must stay an optimisation of exactly these).
+TEST(DirectStatements, OnlyPlainLiteralAssignmentsArePlanned)
+{
+    const struct {
+        const char* text;
+        bool direct;
+    } cases[] = {
+        {"x = 1", true},
+        {"prt_interv =1\r\n", true},
+        {"push_to = array(\"NULL\")\r\npush_to = array(\"MM_Model_Store\")", true},
+        {"x = Array(1, \"a\", True)", true},
+        {"a = 1 : b = \"c\"", true},
+        {"x = y", false},
+        {"x = 1 - Rnd", false},
+        {"x = Array(y)", false},
+        {"Set x = Nothing", false},
+        {"x = Nothing", false},
+        {"Dim x\r\nx = 1", false},
+        {"Const c = 1\r\nx = c", false},
+        {"Sub S\r\nEnd Sub\r\nx = 1", false},
+        {"x(0) = 1", false},
+        {"On Error Resume Next\r\nx = 1", false},
+        {"H.Note 1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Side side;
+        ASSERT_TRUE(side.sc.executeStatement(QStringLiteral("x = Empty")));
+        ScriptControl::Prepared p = side.sc.prepare(QString::fromUtf8(c.text));
+        EXPECT_FALSE(p.direct());  // nothing is compiled before the first run
+        side.sc.execute(p);
+        EXPECT_EQ(p.direct(), c.direct);
+    }
+}
+
+// A host may write into an array it was handed without a copy being made: the literal's next
+// result is the literal again, whether the array was let go or is still the variable's value.
+TEST(DirectStatements, AnArrayWrittenInPlaceByTheHostIsMadeAgain)
+{
+    for (const bool byHandle : {true, false}) {
+        SCOPED_TRACE(byHandle ? "prepared" : "text");
+        Side side;
+        side.h->addMethod(QStringLiteral("Scribble"), [](std::span<Variant> a) {
+            const Variant& v = a[0].deref();
+            if (v.isArray() && v.arrayRef() && v.arrayRef()->size() > 0)
+                v.arrayRef()->data()[0] = Variant(QStringLiteral("scribbled"));
+            return Variant();
+        }, 1, 1);
+        const QString statement = QStringLiteral("q = Array(\"NULL\", 2)\r\n");
+        ScriptControl::Prepared p = side.sc.prepare(statement);
+        auto run = [&] { return byHandle ? side.sc.execute(p) : side.sc.executeStatement(statement); };
+        const struct {
+            const char* between;
+            const char* seen;
+        } steps[] = {
+            {"H.Scribble q\r\nseen = q(0)\r\n", "scribbled"},  // still held by q
+            {"H.Scribble q\r\nseen = q(0)\r\nq = Empty\r\n", "scribbled"},  // let go
+            {"x = 1\r\n", "scribbled"},
+        };
+        ASSERT_TRUE(run());
+        for (const auto& st : steps) {
+            ASSERT_TRUE(side.sc.executeStatement(QString::fromUtf8(st.between)));
+            EXPECT_EQ(kova::vb::toString(side.sc.global(QStringLiteral("seen"))), QString::fromUtf8(st.seen));
+            ASSERT_TRUE(run());
+            EXPECT_EQ(kova::vb::toString(side.sc.eval(QStringLiteral("q(0) & \"|\" & q(1) & \"|\" & UBound(q)"))),
+                      QStringLiteral("NULL|2|1"));
+        }
+    }
+}
+
+// A host callback replaces the handle it is called from, or runs it again, while it waits.
+TEST(DirectStatements, HandlesStayValidWhileACallbackChangesThem)
+{
+    ScriptControl sc;
+    ScriptControl::Prepared p;
+    int nested = 0;
+    auto h = std::make_shared<HostObject>();
+    h->addMethod(QStringLiteral("Swap"), [&](std::span<Variant>) {
+        // Drops the text that is running: the handle was its last owner besides the cache, and
+        // the cache (of one text) lets it go for the next text.
+        p = sc.prepare(QStringLiteral("swapped = 1\r\n"));
+        EXPECT_TRUE(sc.executeStatement(QStringLiteral("other = 1")));
+        return Variant(int16_t(10));
+    }, 0, 0);
+    h->addMethod(QStringLiteral("Again"), [&](std::span<Variant>) {
+        ++nested;
+        EXPECT_TRUE(sc.execute(p));
+        return Variant();
+    }, 0, 0);
+    sc.addObject(QStringLiteral("H"), h);
+    sc.setCacheCapacity(1);
+
+    p = sc.prepare(QStringLiteral("a = H.Swap()\r\nb = Array(\"after\")\r\nc = a + 1\r\n"));
+    ASSERT_TRUE(sc.execute(p)) << sc.error().description.toStdString();
+    EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("c"))), 11);
+    EXPECT_EQ(kova::vb::toString(sc.eval(QStringLiteral("b(0)"))), QStringLiteral("after"));
+    ASSERT_TRUE(sc.execute(p));
+    EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("swapped"))), 1);
+    EXPECT_TRUE(p.direct());
+
+    p = sc.prepare(QStringLiteral("depth = depth + 1\r\nIf depth < 5 Then H.Again\r\nlast = Array(depth)\r\n"));
+    ASSERT_TRUE(sc.execute(p)) << sc.error().description.toStdString();
+    EXPECT_EQ(nested, 4);
+    EXPECT_EQ(kova::vb::toLong(sc.eval(QStringLiteral("last(0)"))), 5);
+}
+
+// Deep inside host callbacks the frameless path still ends in "out of stack space" where the
+// script has no room left, and the engine goes on working afterwards.
+TEST(DirectStatements, DeepRecursionThroughTheHostStillStops)
+{
+    ScriptControl sc;
+    ScriptControl::Prepared p = sc.prepare(QStringLiteral("x = 1\r\n"));
+    int ran = 0;
+    int failed = 0;
+    int lastError = 0;
+    auto h = std::make_shared<HostObject>();
+    h->addMethod(QStringLiteral("Tick"), [&](std::span<Variant>) {
+        if (sc.execute(p))
+            ++ran;
+        else {
+            ++failed;
+            lastError = sc.error().number;
+        }
+        return Variant();
+    }, 0, 0);
+    sc.addObject(QStringLiteral("H"), h);
+    ASSERT_TRUE(sc.execute(p));
+    EXPECT_TRUE(p.direct());
+    ASSERT_TRUE(sc.addCode(QStringLiteral("Function Deep(n)\r\nH.Tick\r\nDeep = Deep(n + 1)\r\nEnd Function\r\n")));
+    EXPECT_FALSE(sc.executeStatement(QStringLiteral("r = Deep(0)")));
+    EXPECT_EQ(sc.error().number, 28);
+    EXPECT_GT(ran, 100);
+    if (failed > 0) {
+        EXPECT_EQ(lastError, 28);
+    }
+    ASSERT_TRUE(sc.execute(p));
+    EXPECT_EQ(sc.error().number, 0);
+}
+
+}  // namespace
