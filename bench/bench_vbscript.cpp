@@ -1,7 +1,8 @@
 // Script engine benchmarks. Each case runs a VBScript workload in the engine and the equivalent
 // Lua 5.4 script in Debian's lua5.4 (timed inside Lua with os.clock, best of three runs), and
 // reports both times per run and their ratio (goal: ratio <= 2). The ExecuteStatement cases count
-// statements per second (goal for a cached simple assignment: >= 2 million per second).
+// statements per second (goal for a cached simple assignment: >= 2 million per second). The
+// prepared event cases give nanoseconds per statement and read-back.
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -243,6 +244,77 @@ void BM_ExecuteStatementFresh(benchmark::State& st)
                      "MM_Model_x = 1\nfor i = 1, " + std::to_string(n) + " do load('VBS_value = ' .. i .. ' * 2 + MM_Model_x')() end"));
 }
 
+// The statements the simulation runs at every event, each kept as a prepared statement, and the
+// global each one sets read back after it: through the code object by its member id (a copy),
+// through a global handle (a copy), and through the handle in place (a reader that looks at the
+// value without keeping it). Reported as nanoseconds per statement plus read.
+struct EventText {
+    const char* text;
+    const char* global;
+    const char* setup = nullptr;
+};
+constexpr EventText kEventTexts[] = {
+    {"x = 1", "x"},
+    {"prt_interv =1\r\n", "prt_interv"},
+    {"prt_interv =1 - Rnd", "prt_interv"},
+    {"prt_interv =-Log(1 - Rnd)\r\n", "prt_interv"},
+    {"prt_batch = 1\r\n", "prt_batch"},
+    {"buf_thre =2 * Rnd\r\n", "buf_thre"},
+    {"push_to = array(\"NULL\")\r\npush_to = array(\"-1\\\")\r\n", "push_to"},
+    {"push_to = array(\"NULL\")\r\npush_to = array(\"MM_Model_Store\")", "push_to"},
+    // The cost of running a statement at all (no literal to assign: the general path).
+    {"x = y", "x", "y = 2"},
+};
+
+enum ReadBack { NoRead, ReadByCodeObject, ReadByHandle, ReadInPlace };
+
+void BM_PreparedEvent(benchmark::State& st)
+{
+    const EventText& et = kEventTexts[st.range(0)];
+    const auto mode = ReadBack(st.range(1));
+    ScriptControl sc;
+    if (et.setup)
+        sc.executeStatement(QString::fromUtf8(et.setup));
+    ScriptControl::Prepared p = sc.prepare(QString::fromUtf8(et.text));
+    const QString name = QString::fromUtf8(et.global);
+    if (!sc.execute(p)) {
+        st.SkipWithError(sc.error().description.toStdString().c_str());
+        return;
+    }
+    kova::DispatchPtr code = sc.codeObject();
+    const int32_t id = code->memberId(name);
+    ScriptControl::GlobalRef ref = sc.globalRef(name);
+    Variant out;
+    int seen = 0;
+    for (auto _ : st) {
+        sc.execute(p);
+        switch (mode) {
+        case NoRead:
+            break;
+        case ReadByCodeObject:
+            out = code->invoke(id, kova::InvokePropertyGet, {});
+            break;
+        case ReadByHandle:
+            out = sc.value(ref);
+            break;
+        case ReadInPlace:
+            seen += int(sc.value(ref).type());
+            break;
+        }
+        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(seen);
+    }
+    st.SetLabel(QString::fromUtf8(et.text).replace(QStringLiteral("\r\n"), QStringLiteral("|")).toStdString());
+}
+
+void preparedEventArgs(benchmark::internal::Benchmark* b)
+{
+    for (int i = 0; i < int(std::size(kEventTexts)); ++i) {
+        for (int m : {NoRead, ReadByCodeObject, ReadByHandle, ReadInPlace})
+            b->Args({i, m});
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_EmptyForLoop)->Unit(benchmark::kMillisecond);
@@ -257,6 +329,7 @@ BENCHMARK(BM_HostPropertyReadWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecuteStatementCached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecuteStatementCachedRotating)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExecuteStatementFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreparedEvent)->Apply(preparedEventArgs);
 
 int main(int argc, char** argv)
 {
