@@ -203,7 +203,7 @@ void ScriptControl::addObject(const QString& name, DispatchPtr object, bool addM
 bool ScriptControl::addCode(const QString& code)
 {
     return guarded([&](Engine& eng) {
-        std::shared_ptr<Unit> u = eng.cached(code, false);
+        const std::shared_ptr<Unit>& u = eng.cached(code, false);
         eng.runUnit(u, nullptr, nullptr);
     });
 }
@@ -211,7 +211,7 @@ bool ScriptControl::addCode(const QString& code)
 bool ScriptControl::executeStatement(const QString& statement)
 {
     return guarded([&](Engine& eng) {
-        std::shared_ptr<Unit> u = eng.cached(statement, false);
+        const std::shared_ptr<Unit>& u = eng.cached(statement, false);
         eng.runUnit(u, nullptr, nullptr);
     });
 }
@@ -263,7 +263,7 @@ Variant ScriptControl::eval(const QString& expression)
 {
     Variant result;
     guarded([&](Engine& eng) {
-        std::shared_ptr<Unit> u = eng.cached(expression, true);
+        const std::shared_ptr<Unit>& u = eng.cached(expression, true);
         result = eng.runUnit(u, nullptr, nullptr);
     });
     return result;

@@ -519,6 +519,7 @@ void Engine::define(const std::shared_ptr<Unit>& u)
 Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
 {
     Unit& u = *up;
+    RunningUnit running(u);
     DepthGuard dg(*this);
     // Most texts the program runs again and again define nothing: no call for them.
     if (u.defines)
@@ -527,7 +528,6 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
         for (const QString& k : u.extraDims)
             outer->extraLocal(k);
     }
-    RunningUnit running(u);
     // A text with temporaries (With, For Each) takes them from the value stack; one without
     // needs none.
     std::optional<FrameSlots> fs;
@@ -553,7 +553,7 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     return Variant();
 }
 
-std::shared_ptr<Unit> Engine::cached(const QString& text, bool expressionMode)
+const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expressionMode)
 {
     // The program often runs the same text again right away: the front entry answers that
     // without hashing (sharing the same buffer makes the comparison a pointer test).
@@ -586,7 +586,7 @@ std::shared_ptr<Unit> Engine::cached(const QString& text, bool expressionMode)
         (last.expr ? exprCacheIndex : cacheIndex).remove(last.key);
         lru.pop_back();
     }
-    return u;
+    return lru.front().unit;
 }
 
 std::shared_ptr<Unit> Engine::dynUnit(const QString& text, bool expressionMode, Frame* scope)

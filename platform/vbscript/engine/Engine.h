@@ -325,7 +325,8 @@ struct Engine {
     QHash<QString, CachePos> cacheIndex;      // statements
     QHash<QString, CachePos> exprCacheIndex;  // Eval expressions
     size_t cacheCapacity = 4096;
-    std::shared_ptr<Unit> cached(const QString& text, bool expressionMode);
+    // The reference stays good until the cache changes (a running unit stays, see Unit::running).
+    const std::shared_ptr<Unit>& cached(const QString& text, bool expressionMode);
 
     // Runtime-compiled texts (Execute, Eval) keyed by scope.
     std::unordered_map<const Proc*, QHash<QString, std::shared_ptr<Unit>>> dynCache;
