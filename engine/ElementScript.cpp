@@ -30,25 +30,12 @@ bool eval_Slot(const QString& head, const QString& expression, const QString& va
     return true;
 }
 
-Variant StatementText::read(const QString& variable)
+const Variant& StatementText::read(const QString& variable)
 {
-    vbs::ScriptControl& sc = frmMDI::mysc();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (engine_ != &sc || !code_ || id_ == DISPID_UNKNOWN) {
-            engine_ = &sc;
-            code_ = sc.codeObject();
-            id_ = code_->memberId(variable);
-            if (id_ == DISPID_UNKNOWN)
-                return sc.global(variable);
-        }
-        try {
-            return code_->invoke(id_, InvokePropertyGet, {});
-        } catch (const VbError&) {
-            // The engine was replaced at the same address: resolve the name again.
-            code_.reset();
-        }
-    }
-    return sc.global(variable);
+    const QString& held = variable_.name();
+    if (held.constData() != variable.constData() && held != variable)
+        variable_ = vbs::ScriptControl::GlobalRef(variable);
+    return frmMDI::mysc().value(variable_);
 }
 
 bool StatementText::run(vbs::ScriptError& err)

@@ -34,18 +34,16 @@ public:
     // Runs the statement (built by of()) in the main engine, compiled once per engine.
     bool run(vbs::ScriptError& err);
 
-    // The value of a global of the main engine after the statement ran, through the engine's
-    // code object: the name is resolved once per engine, then read by its member id.
-    Variant read(const QString& variable);
+    // The value of a global of the main engine after the statement ran: the name is resolved once
+    // per engine, then read in place (valid until the next statement runs).
+    const Variant& read(const QString& variable);
 
 private:
     QString body_;
     QString text_;
     bool built_ = false;
     vbs::ScriptControl::Prepared prepared_;
-    const vbs::ScriptControl* engine_ = nullptr;
-    DispatchPtr code_;
-    int32_t id_ = DISPID_UNKNOWN;
+    vbs::ScriptControl::GlobalRef variable_;
 };
 
 // Runs text as statements at global level in the main engine; false with err filled on failure.
