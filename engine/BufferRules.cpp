@@ -56,10 +56,9 @@ int buffer::F_condition()
     dest_Index = 0;
     vbs::ScriptError err;
     try {
-        Variant pushTo;
-        if (run_PushRule(statements().push, pushStr0, pushTo, err)) {
+        if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
             QString scratch;
-            if (const QString* head = rule_ArrayHeadText(pushTo, scratch, err)) {
+            if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
                 if (*head == QLatin1String("NULL"))
                     return 1;
                 return push_Decoded(decode_PushTarget(*head));

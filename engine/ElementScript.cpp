@@ -55,13 +55,12 @@ bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, 
     return true;
 }
 
-bool run_PushRule(StatementText& cache, const QString& rule, Variant& pushTo, vbs::ScriptError& err)
+const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
 {
     cache.of(QStringLiteral("push_to = array(\"NULL\")\r\n"), rule, QString());
     if (!cache.run(err))
-        return false;
-    pushTo = cache.read(QStringLiteral("push_to"));
-    return true;
+        return nullptr;
+    return &cache.read(QStringLiteral("push_to"));
 }
 
 Variant script_Global(const QString& name)

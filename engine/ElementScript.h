@@ -73,7 +73,9 @@ QString element_FullName(int eleID, int typeID, const QString& fallback);
 
 // The push rule of an element run after the push_to = array("NULL") preset, in one statement
 // (the rule may then leave "NULL" in place), and push_to read back; false with err.
-bool run_PushRule(StatementText& cache, const QString& rule, Variant& pushTo, vbs::ScriptError& err);
+// The value is push_to in place: valid until the next statement runs (a copy kept alive would
+// stop the engine from reusing the array of an unchanged literal). nullptr with err on failure.
+const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err);
 
 // Element 0 of a rule array such as push_to as text, as the rule's "push_to(0)" reads it: a value
 // that is no array is a type mismatch, an array without element 0 a subscript out of range.

@@ -30,10 +30,9 @@ int Part::F_condition()
         return 1;
     vbs::ScriptError err;
     try {
-        Variant pushTo;
-        if (run_PushRule(statements().push, pushStr0, pushTo, err)) {
+        if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
             QString scratch;
-            if (const QString* head = rule_ArrayHeadText(pushTo, scratch, err)) {
+            if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
                 if (*head == QLatin1String("NULL")) {
                     bf_Type = 4;
                     dest_Index = 0;
