@@ -214,7 +214,10 @@ void pop_Event(int result)
     int32_t pos = 1;
     if (g_handling) {
         g_handling = false;
-        pos = event_List.positionOf(g_handledSeq);
+        // Handlers insert behind the events of their time, so the handled event is nearly
+        // always still the head.
+        if (event_List.empty() || event_List.head().seq != g_handledSeq)
+            pos = event_List.positionOf(g_handledSeq);
         if (pos == 0)
             return;  // the handler withdrew its own event
     }

@@ -120,7 +120,7 @@ RunEnd runLoop()
         if (result == HandlerResult::Stop || run_OK == 0)
             return RunEnd::HandlerStop;
         pop_Event(result);
-        if (result > 0 && retry_Events() == 0)
+        if (result > 0 && !event_retryList.empty() && retry_Events() == 0)
             return RunEnd::RetryStop;
         if (simu_Duration > 0.0f && !(simu_Clock < simu_Duration)) {
             // Every further event of exactly this time is still handled.
