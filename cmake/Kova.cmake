@@ -6,6 +6,27 @@ function(kova_warnings target)
   endif()
 endfunction()
 
+# kova_lto_compile(target) / kova_lto_link(target): compiled for link-time optimisation (with
+# ordinary code beside it), and linked with it. Nothing when KOVA_USE_LTO is off.
+function(kova_lto_compile target)
+  if(KOVA_USE_LTO)
+    target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
+  endif()
+endfunction()
+function(kova_lto_link target)
+  if(KOVA_USE_LTO)
+    # Qt's inline containers trip this size check when inlined across files: not ours to mend.
+    target_link_options(${target} PRIVATE -flto=auto -Wno-alloc-size-larger-than)
+  endif()
+endfunction()
+
+# Test programs link the static libraries' ordinary code: quicker, and what they test is the same.
+function(kova_plain_link target)
+  if(KOVA_USE_LTO)
+    target_link_options(${target} PRIVATE -fno-lto)
+  endif()
+endfunction()
+
 # kova_library(name SHARED|STATIC dir... DEPS libs...): a library of every source below the folders.
 # New files need no CMake edit (globbed, re-checked at build time).
 function(kova_library name kind)
@@ -33,6 +54,10 @@ function(kova_library name kind)
   target_link_libraries(${name} PUBLIC ${KL_DEPS})
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
   kova_warnings(${name})
+  kova_lto_compile(${name})
+  if(kind STREQUAL "SHARED")
+    kova_lto_link(${name})
+  endif()
 endfunction()
 
 # kova_test(name dir DEPS libs...): one GoogleTest program of every .cpp in tests/<dir>.
@@ -46,6 +71,7 @@ function(kova_test name dir)
   target_link_libraries(${name} PRIVATE kova_testsupport ${KT_DEPS})
   target_compile_definitions(${name} PRIVATE KOVA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   kova_warnings(${name})
+  kova_plain_link(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
