@@ -24,9 +24,9 @@ QString noBlanks(QString s)
     return s;
 }
 
-StatementText& slot(StatementText& s, const char* head, const QString& expression)
+StatementText& slot(StatementText& s, const QString& head, const QString& expression)
 {
-    s.of(QString::fromLatin1(head), expression);
+    s.of(head, expression);
     return s;
 }
 
@@ -73,48 +73,49 @@ int machine::input_Num()
 {
     if (used_ID == 3)
         return num_Answered;  // the answer machine of a Labor group
-    return eval_Integer(slot(statements().inputNum, "Mac_inputNum =", input_NumStr), QStringLiteral("Mac_inputNum"),
-                        QStringLiteral(" 零件输入数量语法错误，请核查: 错误行号："));
+    return eval_Integer(slot(statements().inputNum, QStringLiteral("Mac_inputNum ="), input_NumStr),
+                        QStringLiteral("Mac_inputNum"), QStringLiteral(" 零件输入数量语法错误，请核查: 错误行号："));
 }
 
 int machine::output_Num()
 {
-    return eval_Integer(slot(statements().outputNum, "Mac_outputNum =", output_NumStr),
+    return eval_Integer(slot(statements().outputNum, QStringLiteral("Mac_outputNum ="), output_NumStr),
                         QStringLiteral("Mac_outputNum"),
                         QStringLiteral(" 零件输出数量语法错误，请核查: 错误行号："));
 }
 
 float machine::get_CT()
 {
-    return eval_Single(slot(statements().ct, "Mac_CT =", ct), QStringLiteral("Mac_CT"),
+    return eval_Single(slot(statements().ct, QStringLiteral("Mac_CT ="), ct), QStringLiteral("Mac_CT"),
                        QStringLiteral(" 机器加工时间CT定义语法错误，请核查: 错误行号："));
 }
 
 float machine::get_setupT(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, "Mac_setupT =", get_setupTime(idd)), QStringLiteral("Mac_setupT"),
+    return eval_Single(slot(once, QStringLiteral("Mac_setupT ="), get_setupTime(idd)), QStringLiteral("Mac_setupT"),
                        entryLabel(idd, "个setup Time定义语法错误，请核查: 错误行号："));
 }
 
 float machine::get_setupValue(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, "Mac_setupValue =", get_valueStr(idd)), QStringLiteral("Mac_setupValue"),
+    return eval_Single(slot(once, QStringLiteral("Mac_setupValue ="), get_valueStr(idd)),
+                       QStringLiteral("Mac_setupValue"),
                        entryLabel(idd, "个setup Value定义语法错误，请核查: 错误行号："));
 }
 
 float machine::get_brkBTW(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, "Mac_brkBTW =", get_btwStr(idd)), QStringLiteral("Mac_brkBTW"),
+    return eval_Single(slot(once, QStringLiteral("Mac_brkBTW ="), get_btwStr(idd)), QStringLiteral("Mac_brkBTW"),
                        entryLabel(idd, "个BTW故障间隔定义语法错误，请核查: 错误行号："));
 }
 
 float machine::get_brkCT(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, "Mac_brkCT =", get_breakTime(idd)), QStringLiteral("Mac_brkCT"),
+    return eval_Single(slot(once, QStringLiteral("Mac_brkCT ="), get_breakTime(idd)), QStringLiteral("Mac_brkCT"),
                        entryLabel(idd, "个break CT 故障时间定义语法错误，请核查: 错误行号："));
 }
 
