@@ -82,6 +82,35 @@ bool EventList::insert(const EventRecord& ev)
 
 bool EventList::insert(int eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq)
 {
+    // The short calendar's path with the record written field by field into its row: a record
+    // just built that way and then copied whole would stall the copy.
+    if (count_ < kCapacity && chunks_.size() == 1 && chunks_.front().size() < kShortList) {
+        Chunk& c = chunks_.front();
+        const size_t n = c.size();
+        size_t k = 0;
+        while (k < n && !(time < c.at(k).time))
+            ++k;
+        EventRecord* r;
+        if (c.start > 0 && k < n / 2) {
+            EventRecord* first = c.rows.data() + c.start;
+            std::move(first, first + k, first - 1);
+            --c.start;
+            r = first - 1 + k;
+        } else {
+            c.rows.emplace_back();
+            EventRecord* first = c.rows.data() + c.start;
+            std::move_backward(first + k, first + n, first + n + 1);
+            r = first + k;
+        }
+        r->eventClass = eventClass;
+        r->element = element;
+        r->subKind = subKind;
+        r->time = time;
+        r->extra = extra;
+        r->seq = seq;
+        ++count_;
+        return true;
+    }
     return insert(EventRecord{eventClass, element, subKind, time, extra, seq});
 }
 
