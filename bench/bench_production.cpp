@@ -23,6 +23,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,8 +140,9 @@ void BM_Production(benchmark::State& state, const Variant_* v)
     state.counters["parts_per_s"] = pps;
     state.counters["events_per_s"] = last.events / last.seconds;
     state.counters["parts"] = last.shipped;
+    // The best of the repetitions, as for SimPy: a shared machine only ever slows a run down.
     if (v == &kScriptVariant)
-        g_scriptPartsPerSecond = pps;
+        g_scriptPartsPerSecond = std::max(g_scriptPartsPerSecond, pps);
     std::printf("kova %s: parts=%d events=%lld seconds=%.3f parts_per_second=%.0f events_per_second=%.0f\n", v->name,
                 last.shipped, static_cast<long long>(last.events), last.seconds, pps, last.events / last.seconds);
 }
@@ -157,11 +159,15 @@ void BM_ProductionServices(benchmark::State& state)
     BM_Production(state, &kServiceVariant);
 }
 
-BENCHMARK_CAPTURE(BM_Production, script, &kScriptVariant)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ProductionServices)->Unit(benchmark::kMillisecond)->Iterations(1);
+constexpr int kRepetitions = 3;
+BENCHMARK_CAPTURE(BM_Production, script, &kScriptVariant)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(kRepetitions);
+BENCHMARK(BM_ProductionServices)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 
-// The SimPy model of bench/simpy_production.py, run once; its parts per second.
-double simpyPartsPerSecond()
+// The SimPy model of bench/simpy_production.py, run kRepetitions times; its best parts per second.
+double simpyPartsPerSecondOnce()
 {
     const std::string cmd = std::string("/usr/bin/python3 ") + KOVA_BENCH_DIR + "/simpy_production.py 500000";
     FILE* f = popen(cmd.c_str(), "r");
@@ -178,6 +184,14 @@ double simpyPartsPerSecond()
     return pps;
 }
 
+double simpyPartsPerSecond()
+{
+    double best = 0;
+    for (int i = 0; i < kRepetitions; ++i)
+        best = std::max(best, simpyPartsPerSecondOnce());
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -188,7 +202,8 @@ int main(int argc, char** argv)
     const char* noSimpy = std::getenv("KOVA_BENCH_NO_SIMPY");
     const double simpy = noSimpy && *noSimpy == '1' ? 0.0 : simpyPartsPerSecond();
     if (simpy > 0 && g_scriptPartsPerSecond > 0)
-        std::printf("ratio kova(script) / simpy parts per second: %.2f (goal 5)\n", g_scriptPartsPerSecond / simpy);
+        std::printf("ratio kova(script) / simpy parts per second, best of %d each: %.2f (goal 5)\n", kRepetitions,
+                    g_scriptPartsPerSecond / simpy);
     benchmark::Shutdown();
     return 0;
 }

@@ -59,7 +59,7 @@ int buffer::F_condition()
         if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
             QString scratch;
             if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
-                if (*head == QLatin1String("NULL"))
+                if (is_NullHead(*head))
                     return 1;
                 return push_Decoded(decode_PushTarget(*head));
             }

@@ -81,11 +81,13 @@ namespace {
 template <class T, class Convert>
 bool eval_Converted(StatementText& slot, const QString& variable, T& out, vbs::ScriptError& err, Convert convert)
 {
-    Variant v;
-    if (!eval_Statement(slot, variable, v, err))
+    if (!slot.run(err))
         return false;
     try {
-        out = convert(v);
+        // Converted where it lies; an object's default value runs script, which may replace the
+        // variable, so that one is converted from a copy.
+        const Variant& live = slot.read(variable);
+        out = live.type() == Variant::Type::Object ? convert(Variant(live)) : convert(live);
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
         return false;

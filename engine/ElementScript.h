@@ -77,6 +77,13 @@ QString element_FullName(int eleID, int typeID, const QString& fallback);
 // stop the engine from reusing the array of an unchanged literal). nullptr with err on failure.
 const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err);
 
+// Whether a push_to head is the preset "NULL" (the rule named no destination); most heads are
+// not, and a length test answers those without a comparison call.
+inline bool is_NullHead(const QString& head)
+{
+    return head.size() == 4 && head == QLatin1String("NULL");
+}
+
 // Element 0 of a rule array such as push_to as text, as the rule's "push_to(0)" reads it: a value
 // that is no array is a type mismatch, an array without element 0 a subscript out of range.
 bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err);

@@ -33,7 +33,7 @@ int Part::F_condition()
         if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
             QString scratch;
             if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
-                if (*head == QLatin1String("NULL")) {
+                if (is_NullHead(*head)) {
                     bf_Type = 4;
                     dest_Index = 0;
                     return 1;

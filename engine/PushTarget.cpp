@@ -57,9 +57,14 @@ PushTarget decode_PushTarget(const QString& text)
     thread_local Entry last[4];
     thread_local size_t next = 0;
     const uint64_t generation = all_Node.generation();
+    // The same text data first (a rule handing back its literal), then equal texts.
     for (const Entry& e : last) {
-        if (e.generation == generation && e.text.size() == text.size() && !e.text.isNull()
-            && (e.text.constData() == text.constData() || e.text == text))
+        if (e.generation == generation && e.text.constData() == text.constData() && e.text.size() == text.size()
+            && !e.text.isNull())
+            return e.target;
+    }
+    for (const Entry& e : last) {
+        if (e.generation == generation && e.text.size() == text.size() && !e.text.isNull() && e.text == text)
             return e.target;
     }
     PushTarget t = decodeFresh(text);
