@@ -45,10 +45,7 @@ bool EventList::insert(const EventRecord& ev)
     // the place faster than a search.
     if (chunks_.size() == 1 && chunks_.front().size() < kShortList) {
         Chunk& c = chunks_.front();
-        size_t k = 0;
-        const size_t n = c.size();
-        while (k < n && !(ev.time < c.at(k).time))
-            ++k;
+        const size_t k = c.countNotLater(ev.time);
         c.place(k, ev);
         ++count_;
         return true;
@@ -87,9 +84,7 @@ bool EventList::insert(int eventClass, int element, int subKind, float time, int
     if (count_ < kCapacity && chunks_.size() == 1 && chunks_.front().size() < kShortList) {
         Chunk& c = chunks_.front();
         const size_t n = c.size();
-        size_t k = 0;
-        while (k < n && !(time < c.at(k).time))
-            ++k;
+        const size_t k = c.countNotLater(time);
         EventRecord* r;
         if (c.start > 0 && k < n / 2) {
             EventRecord* first = c.rows.data() + c.start;

@@ -79,6 +79,15 @@ private:
         }
         std::vector<EventRecord>::const_iterator end() const { return rows.end(); }
         void place(size_t k, const EventRecord& ev);
+        // Rows at or before t, counted without a branch per row: in a short sorted chunk that is
+        // the new event's place, and a loop that stops there mispredicts its end every time.
+        size_t countNotLater(float t) const
+        {
+            size_t k = 0;
+            for (auto r = begin(); r != end(); ++r)
+                k += !(t < r->time);
+            return k;
+        }
     };
     std::vector<Chunk> chunks_;
     int32_t count_ = 0;
