@@ -3,6 +3,7 @@
 #include "engine/ElementHooks.h"
 #include "engine/ElementSlots.h"
 #include "engine/EventCalendar.h"
+#include "engine/LastingText.h"
 #include "engine/ModelTree.h"
 #include "engine/RunChecks.h"
 #include "engine/RunControl.h"
@@ -77,6 +78,19 @@ void init_PipeRun(int slot)
         g_calls.pipe_initPipeFluid(*p);
 }
 
+void keep_SourceTexts()
+{
+    for (PartPtr& source : all_Part) {
+        if (!source)
+            continue;
+        Part& p = *source;
+        for (QString* t : {&p.interval, &p.name, &p.BOM, &p.element_Name, &p.actOnCre, &p.actOnExit, &p.pushStr,
+                           &p.actOnCre0, &p.actOnExit0, &p.pushStr0, &p.actOnCre_RTF, &p.actOnExit_RTF,
+                           &p.pushStr_RTF})
+            *t = lasting_Text(*t);
+    }
+}
+
 bool prepare_Run()
 {
     run_OK = 1;
@@ -91,6 +105,7 @@ bool prepare_Run()
 
     if (!Model_function::translate_Rules())
         return false;
+    keep_SourceTexts();
 
     vbs::ScriptControl& engine = frmMDI::mysc();
     if (!re_genVBS(engine)) {
