@@ -41,7 +41,7 @@ float buffer::get_threT()
     float value = 0.0f;
     vbs::ScriptError err;
     StatementText& slot = statements().threshold;
-    slot.of(QStringLiteral("buf_thre ="), thre_T);
+    slot.of(u"buf_thre =", thre_T);
     if (eval_ToSingle(slot, QStringLiteral("buf_thre"), value, err))
         return value;
     show_ScriptError(QStringLiteral("元素：") + own_FullName(QStringLiteral("系统保留第buf"))

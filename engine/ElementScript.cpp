@@ -57,7 +57,7 @@ bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, 
 
 const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
 {
-    cache.of(QStringLiteral("push_to = array(\"NULL\")\r\n"), rule, QString());
+    cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);
     if (!cache.run(err))
         return nullptr;
     return &cache.read(QStringLiteral("push_to"));

@@ -20,12 +20,18 @@ class StatementText {
 public:
     const QString& of(const QString& head, const QString& body, const QString& tail = QStringLiteral("\r\n"))
     {
-        if (!built_ || body.size() != body_.size() || (body.constData() != body_.constData() && body != body_)) {
-            body_ = body;
-            text_ = head + body + tail;
-            built_ = true;
-            prepared_ = vbs::ScriptControl::Prepared(text_);
-        }
+        if (changed(body))
+            build(head, body, tail);
+        return text_;
+    }
+    // The same with the head a literal (its length known here) and the tail CR LF or nothing:
+    // the call at every event makes no string at all.
+    template <size_t N>
+    const QString& of(const char16_t (&head)[N], const QString& body, bool lineEnd = true)
+    {
+        if (changed(body))
+            build(QString::fromRawData(reinterpret_cast<const QChar*>(head), N - 1), body,
+                  lineEnd ? QStringLiteral("\r\n") : QString());
         return text_;
     }
 
@@ -39,6 +45,18 @@ public:
     const Variant& read(const QString& variable);
 
 private:
+    bool changed(const QString& body) const
+    {
+        return !built_ || body.size() != body_.size() || (body.constData() != body_.constData() && body != body_);
+    }
+    void build(const QString& head, const QString& body, const QString& tail)
+    {
+        body_ = body;
+        text_ = head + body + tail;
+        built_ = true;
+        prepared_ = vbs::ScriptControl::Prepared(text_);
+    }
+
     QString body_;
     QString text_;
     bool built_ = false;

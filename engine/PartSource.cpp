@@ -106,7 +106,7 @@ int Part::Start_Action()
         // and stops the run, the batch keeps its size.
         vbs::ScriptError err;
         StatementText& slot = statements().batch;
-        slot.of(QStringLiteral("prt_batch = "), element_Name);
+        slot.of(u"prt_batch = ", element_Name);
         if (!eval_ToInteger(slot, QStringLiteral("prt_batch"), N, err))
             show_ScriptError(QStringLiteral("元素：")
                                  + element_FullName(p, NodeKind::Part, QStringLiteral("系统保留prt"))
@@ -149,7 +149,7 @@ float Part::get_interval()
         return static_cast<float>(h ? h() : 1.0);
     }
     StatementText& slot = statements().interval;
-    slot.of(QStringLiteral("prt_interv ="), interval);
+    slot.of(u"prt_interv =", interval);
     return evalSingle(slot, QStringLiteral("prt_interv"),
                       [this] { return source_FullName(); },
                       QStringLiteral(" 零件到达间隔定义语法错误，请核查: 错误行号："));
@@ -158,7 +158,7 @@ float Part::get_interval()
 float Part::get_Observe()
 {
     StatementText& slot = statements().observe;
-    slot.of(QStringLiteral("prt_Oberve ="), element_Name);
+    slot.of(u"prt_Oberve =", element_Name);
     return evalSingle(slot, QStringLiteral("prt_Oberve"),
                       [this] { return source_FullName(); },
                       QStringLiteral(" 观察间隔定义语法错误，请核查: 错误行号："));
