@@ -137,7 +137,7 @@ public:
 
 private:
     // push_TO with the destination already decoded (the rule's head is read once).
-    int push_Decoded(Model_base::PushTarget t);
+    int push_Decoded(const Model_base::PushTarget& t);
     struct Statements;
     Statements& statements();
     std::shared_ptr<Statements> statements_;  // made on first use

@@ -79,7 +79,7 @@ int buffer::push_TO(const Variant& pushTo)
     return push_Decoded(decode_PushArray(pushTo));
 }
 
-int buffer::push_Decoded(PushTarget t)
+int buffer::push_Decoded(const PushTarget& t)
 {
     if (t.code == -2) {
         dest_Type = 0;
@@ -91,9 +91,14 @@ int buffer::push_Decoded(PushTarget t)
         dest_Index = 0;
         return 1;
     }
-    if (t.memberGiven && !resolve_PushMember(t))
-        return 0;
-    model& b = *t.node;
+    // A member expression runs script, which may decode other rules' texts: resolve a copy.
+    PushTarget member;
+    if (t.memberGiven) {
+        member = t;
+        if (!resolve_PushMember(member))
+            return 0;
+    }
+    model& b = *(t.memberGiven ? member : t).node;
     if (b.type_ID == NodeKind::Module) {
         const QString& kind = b.initial_ValueS;
         if (kind == QLatin1String("Conveyor")) {

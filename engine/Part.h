@@ -181,7 +181,7 @@ public:
 
 private:
     // push_TO with the destination already decoded (the rule's head is read once).
-    int push_Decoded(Model_base::PushTarget t);
+    int push_Decoded(const Model_base::PushTarget& t);
     // The source's name in messages: its node's full name, or the reserved-source text.
     QString source_FullName() const;
     void store_Attr(const QString& attName, int kind, const Variant& value);

@@ -57,7 +57,7 @@ int Part::push_TO(const Variant& pushTo)
     return push_Decoded(decode_PushArray(pushTo));
 }
 
-int Part::push_Decoded(PushTarget t)
+int Part::push_Decoded(const PushTarget& t)
 {
     if (t.code == -2) {
         desktop().msgBox(QStringLiteral("part id==") + QString::number(p_ID)
@@ -69,11 +69,14 @@ int Part::push_Decoded(PushTarget t)
         dest_Index = 0;
         return 1;
     }
+    // A member expression runs script, which may decode other rules' texts: resolve a copy.
+    PushTarget member;
     if (t.memberGiven) {
-        if (!resolve_PushMember(t))
+        member = t;
+        if (!resolve_PushMember(member))
             return 0;
     }
-    model& b = *t.node;
+    model& b = *(t.memberGiven ? member : t).node;
     if (b.type_ID == NodeKind::Module) {
         const QString& kind = b.initial_ValueS;
         if (kind == QLatin1String("Track")) {

@@ -44,7 +44,7 @@ PushTarget decodeFresh(const QString& text)
 }
 }  // namespace
 
-PushTarget decode_PushTarget(const QString& text)
+const PushTarget& decode_PushTarget(const QString& text)
 {
     // Rules hand over the same few texts at every event: the last ones are kept with their
     // answers while the node list stands as it was (a kept text shares its data, so it cannot
@@ -67,10 +67,10 @@ PushTarget decode_PushTarget(const QString& text)
         if (e.generation == generation && e.text.size() == text.size() && !e.text.isNull() && e.text == text)
             return e.target;
     }
-    PushTarget t = decodeFresh(text);
-    last[next] = Entry{text, generation, t};
+    Entry& e = last[next];
+    e = Entry{text, generation, decodeFresh(text)};
     next = (next + 1) % std::size(last);
-    return t;
+    return e.target;
 }
 
 PushTarget decode_PushArray(const Variant& pushTo)

@@ -21,8 +21,9 @@ struct PushTarget {
 };
 
 // Decodes element 0 of push_to. Throws VbError for a number out of range, a position outside the
-// node list or without a node, and a full name that names no node (the rule's error path).
-PushTarget decode_PushTarget(const QString& text);
+// node list or without a node, and a full name that names no node (the rule's error path). The
+// answer is the decoder's kept one: valid until the next call.
+const PushTarget& decode_PushTarget(const QString& text);
 
 // Decodes element 0 of a push_to array; a value that is no such array throws VbError as well.
 PushTarget decode_PushArray(const Variant& pushTo);
