@@ -25,8 +25,7 @@ void buffer::add_Node(const PartPtr& part)
 {
     Model_base::cur_Part = part;
     tail = part;
-    NodeChain::append(*head, part);
-    const int n = Nparts();
+    const int n = NodeChain::append(*head, part);
     if (n > max_Length)
         max_Length = n;
 }

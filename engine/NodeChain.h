@@ -7,14 +7,16 @@
 
 namespace kova::NodeChain {
 
-// Links node after the last entry.
+// Links node after the last entry; answers the number of entries now queued.
 template <class T>
-void append(T& head, const std::shared_ptr<T>& node)
+int append(T& head, const std::shared_ptr<T>& node)
 {
+    int n = 1;
     T* p = &head;
-    while (p->NextNode)
+    for (; p->NextNode; ++n)
         p = p->NextNode.get();
     p->NextNode = node;
+    return n;
 }
 
 template <class T>
