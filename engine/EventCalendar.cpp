@@ -86,15 +86,23 @@ bool EventList::insert(int eventClass, int element, int subKind, float time, int
         const size_t n = c.size();
         const size_t k = c.countNotLater(time);
         EventRecord* r;
+        // One row to move is the usual case (right behind the head, or just before the tail): a
+        // plain copy, not a call to the library's move.
         if (c.start > 0 && k < n / 2) {
             EventRecord* first = c.rows.data() + c.start;
-            std::move(first, first + k, first - 1);
+            if (k == 1)
+                first[-1] = first[0];
+            else
+                std::move(first, first + k, first - 1);
             --c.start;
             r = first - 1 + k;
         } else {
             c.rows.emplace_back();
             EventRecord* first = c.rows.data() + c.start;
-            std::move_backward(first + k, first + n, first + n + 1);
+            if (n - k == 1)
+                first[n] = first[n - 1];
+            else
+                std::move_backward(first + k, first + n, first + n + 1);
             r = first + k;
         }
         r->eventClass = eventClass;
