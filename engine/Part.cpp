@@ -157,12 +157,12 @@ int Part::get_AttrKind(int index) const
 }
 
 namespace {
-// Most of a source's texts are empty, and a new part's are: Qt's assignment is a call and two
-// atomic counts even then.
+// Most of a source's texts are empty, and a new part's are: nothing to do for those.
 void copyText(QString& to, const QString& from)
 {
+    // Copy-construct and move: both inline, where Qt's copy assignment is a call.
     if (to.constData() != from.constData() || to.size() != from.size())
-        to = from;
+        to = QString(from);
 }
 }  // namespace
 
