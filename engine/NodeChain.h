@@ -47,8 +47,8 @@ void unlink(T& head, const std::shared_ptr<T>& node)
 {
     for (T* p = &head; p; p = p->NextNode.get()) {
         if (p->NextNode == node) {
-            p->NextNode = node->NextNode;
-            node->NextNode.reset();
+            // The caller holds node, so dropping the link to it here ends nothing.
+            p->NextNode = std::move(node->NextNode);
             break;
         }
     }
