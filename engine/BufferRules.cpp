@@ -91,14 +91,10 @@ int buffer::push_Decoded(const PushTarget& t)
         dest_Index = 0;
         return 1;
     }
-    // A member expression runs script, which may decode other rules' texts: resolve a copy.
-    PushTarget member;
-    if (t.memberGiven) {
-        member = t;
-        if (!resolve_PushMember(member))
-            return 0;
-    }
-    model& b = *(t.memberGiven ? member : t).node;
+    model* target = push_Node(t);
+    if (!target)
+        return 0;
+    model& b = *target;
     if (b.type_ID == NodeKind::Module) {
         const QString& kind = b.initial_ValueS;
         if (kind == QLatin1String("Conveyor")) {

@@ -95,21 +95,24 @@ void memberUndefined(const model& group, int i)
 }
 }  // namespace
 
-bool resolve_PushMember(PushTarget& t)
+model* resolve_PushMember(const PushTarget& t)
 {
+    // The expression runs script, which may decode other texts over the decoder's kept answer t.
+    const ModelPtr group = t.node;
+    const QString text = t.memberText;
     Variant v;
     vbs::ScriptError err;
-    if (!eval_Slot(QStringLiteral("VBS_value  = "), t.memberText, QStringLiteral("VBS_value"), v, err))
+    if (!eval_Slot(QStringLiteral("VBS_value  = "), text, QStringLiteral("VBS_value"), v, err))
         throw VbError(err.number, err.description, err.source);
     const int m = vb::toInteger(v);
-    model& b = *t.node;
+    model& b = *group;
     if (m > b.Qty || m < 0) {
         desktop().msgBox(QStringLiteral("设备") + b.fullName() + QStringLiteral("的push规则：成组元素") + b.fullName()
                          + QStringLiteral("第") + QString::number(m) + QStringLiteral("元素的设备未定义，请核查！"));
-        return false;
+        return nullptr;
     }
     if (b.type_ID != NodeKind::Machine && b.type_ID != NodeKind::Buffer)
-        return true;
+        return &b;
     const int slot = memberSlot(b, m);
     ModelPtr node;
     if (b.type_ID == NodeKind::Machine) {
@@ -130,8 +133,7 @@ bool resolve_PushMember(PushTarget& t)
         if (found != 1)
             throw VbError(vberr::ObjectVariableNotSet);
     }
-    t.node = node;
-    return true;
+    return node.get();  // listed in the tree, which keeps it
 }
 
 bool waiting_GroupMachine(const model& group, int& slot)

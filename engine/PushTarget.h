@@ -28,10 +28,17 @@ const PushTarget& decode_PushTarget(const QString& text);
 // Decodes element 0 of a push_to array; a value that is no such array throws VbError as well.
 PushTarget decode_PushArray(const Variant& pushTo);
 
-// Evaluates the member expression and moves the target to that member's own node. False after
-// the member message when the number is above the group's Qty or negative; throws VbError for a
-// script error and for member 0, which names no member.
-bool resolve_PushMember(PushTarget& t);
+// Evaluates the member expression of t (memberGiven) and answers that member's own node (the
+// group itself when it is neither machines nor buffers). nullptr after the member message when the
+// number is above the group's Qty or negative; throws VbError for a script error and for member 0,
+// which names no member. t may be the decoder's kept answer: it is read before script runs.
+model* resolve_PushMember(const PushTarget& t);
+
+// The node a decoded target pushes to: its own, or its member's (resolve_PushMember).
+inline model* push_Node(const PushTarget& t)
+{
+    return t.memberGiven ? resolve_PushMember(t) : t.node.get();
+}
 
 // The first member machine of a group waiting for parts (slot, 0 when none). False after the
 // message when a member has no element.
