@@ -430,8 +430,17 @@ struct AddNode final : BinNode {
         return vb::add(p.v, q.v);
     }
 };
-struct SubNode final : BinNode {
+// - and *: integers keep their width where the result fits, other numbers go by Double, Single
+// mixes by their short path, the rest by the general rules.
+template <vb::QuickOp Op>
+struct SubMulNode final : BinNode {
+    static_assert(Op == vb::QuickOp::Sub || Op == vb::QuickOp::Mul);
     using BinNode::BinNode;
+    template <class T>
+    static T apply(T x, T y)
+    {
+        return Op == vb::QuickOp::Sub ? x - y : x * y;
+    }
     KOVA_HOT Variant eval(Frame& f) override
     {
         Variant t1, t2;
@@ -439,33 +448,17 @@ struct SubNode final : BinNode {
         const Variant& y = ob.get(f, t2);
         const VT tx = x.type(), ty = y.type();
         if (isIntT(tx) && isIntT(ty))
-            return intResult(ival(x) - ival(y), tx == VT::Integer && ty == VT::Integer);
+            return intResult(apply(ival(x), ival(y)), tx == VT::Integer && ty == VT::Integer);
         if (isNumT(tx) && isNumT(ty))
-            return doubleResult(dval(x) - dval(y));
+            return doubleResult(apply(dval(x), dval(y)));
         if (vb::isSingleMix(tx, ty))
-            return vb::singleMix<vb::QuickOp::Sub>(x, y);
+            return vb::singleMix<Op>(x, y);
         Opnd p(x), q(y);
-        return vb::sub(p.v, q.v);
+        return Op == vb::QuickOp::Sub ? vb::sub(p.v, q.v) : vb::mul(p.v, q.v);
     }
 };
-struct MulNode final : BinNode {
-    using BinNode::BinNode;
-    KOVA_HOT Variant eval(Frame& f) override
-    {
-        Variant t1, t2;
-        const Variant& x = oa.get(f, t1);
-        const Variant& y = ob.get(f, t2);
-        const VT tx = x.type(), ty = y.type();
-        if (isIntT(tx) && isIntT(ty))
-            return intResult(ival(x) * ival(y), tx == VT::Integer && ty == VT::Integer);
-        if (isNumT(tx) && isNumT(ty))
-            return doubleResult(dval(x) * dval(y));
-        if (vb::isSingleMix(tx, ty))
-            return vb::singleMix<vb::QuickOp::Mul>(x, y);
-        Opnd p(x), q(y);
-        return vb::mul(p.v, q.v);
-    }
-};
+using SubNode = SubMulNode<vb::QuickOp::Sub>;
+using MulNode = SubMulNode<vb::QuickOp::Mul>;
 struct DivNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
