@@ -63,7 +63,7 @@ kova_build() {
     # Failures here are the real test run's to report.
     (cd "$train" && ctest -j"$(nproc)" --timeout 600 >/dev/null 2>&1) || true
     (cd "$train/bin" && KOVA_BENCH_NO_SIMPY=1 ./bench_production --benchmark_repetitions=1 >/dev/null 2>&1) || true
-    (cd "$train/bin" && ./bench_vbscript --benchmark_min_time=0.05 >/dev/null 2>&1) || true
+    (cd "$train/bin" && ./bench_vbscript --benchmark_min_time=0.3 >/dev/null 2>&1) || true
     (cd "$train/bin" && ./bench_calendar --benchmark_min_time=0.05 >/dev/null 2>&1) || true
     (cd "$train/bin" && ./bench_variant --benchmark_min_time=0.05 >/dev/null 2>&1) || true
     touch "$stamp"
