@@ -7,6 +7,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/vbscript/ScriptControl.h"
+#include "same_error.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ using kova::HostObject;
 using kova::Variant;
 using kova::vbs::ScriptControl;
 using kova::vbs::ScriptError;
+using kova::vbs::test::expectSameError;
 
 namespace {
 
@@ -60,16 +62,6 @@ QString describe(const Variant& v)
     if (v.isObject() || v.isNull())
         return v.typeName();
     return v.typeName() + QLatin1Char(':') + kova::vb::toString(v);
-}
-
-void expectSameError(const ScriptError& a, const ScriptError& b)
-{
-    EXPECT_EQ(a.number, b.number);
-    EXPECT_EQ(a.source, b.source);
-    EXPECT_EQ(a.description, b.description);
-    EXPECT_EQ(a.line, b.line);
-    EXPECT_EQ(a.column, b.column);
-    EXPECT_EQ(a.text, b.text);
 }
 
 struct Case {

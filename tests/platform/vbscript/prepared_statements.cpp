@@ -2,28 +2,20 @@
 // the control has now (after reset() and on another control too), with the same errors.
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
+#include "same_error.h"
 
 #include <gtest/gtest.h>
 
 using kova::Variant;
 using kova::vbs::ScriptControl;
 using kova::vbs::ScriptError;
+using kova::vbs::test::expectSameError;
 
 namespace {
 
 double number(const Variant& v)
 {
     return kova::vb::toDouble(v);
-}
-
-void expectSameError(const ScriptError& a, const ScriptError& b)
-{
-    EXPECT_EQ(a.number, b.number);
-    EXPECT_EQ(a.source, b.source);
-    EXPECT_EQ(a.description, b.description);
-    EXPECT_EQ(a.line, b.line);
-    EXPECT_EQ(a.column, b.column);
-    EXPECT_EQ(a.text, b.text);
 }
 
 TEST(PreparedStatement, RunsAgainAndAgainLikeItsText)
