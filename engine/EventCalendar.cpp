@@ -19,18 +19,29 @@ const EventRecord& EventList::row(int32_t pos) const
     return chunks_.back().rows.back();
 }
 
-void EventList::Chunk::place(size_t k, const EventRecord& ev)
+EventRecord* EventList::Chunk::open(size_t k)
 {
+    const size_t n = size();
+    EventRecord* first = rows.data() + start;
     // Rows before k move one step into the spent prefix when that is the shorter move (new events
-    // often go right behind the head: the event in hand and others of its time).
-    if (start > 0 && k < size() / 2) {
-        EventRecord* first = rows.data() + start;
-        std::move(first, first + k, first - 1);
+    // often go right behind the head: the event in hand and others of its time). One row to move
+    // is the usual case (right behind the head, or just before the tail): a plain copy, not a call
+    // to the library's move.
+    if (start > 0 && k < n / 2) {
+        if (k == 1)
+            first[-1] = first[0];
+        else
+            std::move(first, first + k, first - 1);
         --start;
-        rows[start + k] = ev;
-        return;
+        return first - 1 + k;
     }
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(start + k), ev);
+    rows.emplace_back();
+    first = rows.data() + start;
+    if (n - k == 1)
+        first[n] = first[n - 1];
+    else
+        std::move_backward(first + k, first + n, first + n + 1);
+    return first + k;
 }
 
 bool EventList::insert(const EventRecord& ev)
@@ -45,8 +56,7 @@ bool EventList::insert(const EventRecord& ev)
     // the place faster than a search.
     if (chunks_.size() == 1 && chunks_.front().size() < kShortList) {
         Chunk& c = chunks_.front();
-        const size_t k = c.countNotLater(ev.time);
-        c.place(k, ev);
+        *c.open(c.countNotLater(ev.time)) = ev;
         ++count_;
         return true;
     }
@@ -62,7 +72,7 @@ bool EventList::insert(const EventRecord& ev)
     } else {
         auto at = std::upper_bound(c->begin(), c->end(), ev.time,
                                    [](float t, const EventRecord& r) { return t < r.time; });
-        c->place(static_cast<size_t>(at - c->begin()), ev);
+        *c->open(static_cast<size_t>(at - c->begin())) = ev;
         if (c->size() >= 2 * kChunk) {
             Chunk second;
             second.rows.reserve(2 * kChunk);
@@ -82,29 +92,7 @@ bool EventList::insert(int eventClass, int element, int subKind, float time, int
     // The short calendar's path with the record written field by field into its row: a record
     // just built that way and then copied whole would stall the copy.
     if (count_ < kCapacity && chunks_.size() == 1 && chunks_.front().size() < kShortList) {
-        Chunk& c = chunks_.front();
-        const size_t n = c.size();
-        const size_t k = c.countNotLater(time);
-        EventRecord* r;
-        // One row to move is the usual case (right behind the head, or just before the tail): a
-        // plain copy, not a call to the library's move.
-        if (c.start > 0 && k < n / 2) {
-            EventRecord* first = c.rows.data() + c.start;
-            if (k == 1)
-                first[-1] = first[0];
-            else
-                std::move(first, first + k, first - 1);
-            --c.start;
-            r = first - 1 + k;
-        } else {
-            c.rows.emplace_back();
-            EventRecord* first = c.rows.data() + c.start;
-            if (n - k == 1)
-                first[n] = first[n - 1];
-            else
-                std::move_backward(first + k, first + n, first + n + 1);
-            r = first + k;
-        }
+        EventRecord* r = chunks_.front().open(chunks_.front().countNotLater(time));
         r->eventClass = eventClass;
         r->element = element;
         r->subKind = subKind;

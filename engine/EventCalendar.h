@@ -78,7 +78,8 @@ private:
             return rows.begin() + static_cast<std::ptrdiff_t>(start);
         }
         std::vector<EventRecord>::const_iterator end() const { return rows.end(); }
-        void place(size_t k, const EventRecord& ev);
+        // Makes room for a row at position k (0-based) and answers it, to be written.
+        EventRecord* open(size_t k);
         // Rows at or before t, counted without a branch per row: in a short sorted chunk that is
         // the new event's place, and a loop that stops there mispredicts its end every time.
         size_t countNotLater(float t) const
