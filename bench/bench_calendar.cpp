@@ -1,7 +1,7 @@
 // The event calendar under load: N pending events at uniform random times; each handled event
 // schedules one more at the clock plus a uniform random delay, so the calendar stays at N.
-#include "engine/EventCalendar.h"
-#include "engine/Reset.h"
+#include "core/Reset.h"
+#include "engine/model/EventCalendar.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,21 +3,21 @@
 // a run length of 500 000; reports parts shipped and events handled per second of wall time. A
 // second variant draws the same numbers through the built-in distribution services, so the cost
 // of the call protocol shows. The same model in SimPy runs beside it and the ratio is printed.
-#include "engine/Buffer.h"
-#include "engine/ElementSlots.h"
-#include "engine/EventCalendar.h"
-#include "engine/ModelTree.h"
-#include "engine/NodeFactory.h"
-#include "engine/Part.h"
-#include "engine/Reset.h"
-#include "engine/RunControl.h"
-#include "engine/RunDispatch.h"
-#include "engine/RunDriver.h"
-#include "engine/TreeMirror.h"
-#include "scripting/Declarations.h"
-#include "scripting/ScriptHost.h"
-#include "scripting/SystemFunctions.h"
+#include "core/Reset.h"
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/Buffer.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/Part.h"
+#include "engine/model/TreeMirror.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunDriver.h"
 #include "platform/vbscript/ScriptControl.h"
+#include "scripting/host/Declarations.h"
+#include "scripting/host/ScriptHost.h"
+#include "scripting/host/SystemFunctions.h"
 
 #include <benchmark/benchmark.h>
 

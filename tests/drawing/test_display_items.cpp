@@ -1,9 +1,9 @@
 // The drawing pool and the display items of nodes: bindings to elements, removal, copies.
 #include "../engine/ModelTestSupport.h"
 
-#include "drawing/Drawings.h"
-#include "drawing/LayoutHooks.h"
-#include "engine/ElementSlots.h"
+#include "drawing/items/Drawings.h"
+#include "drawing/items/LayoutHooks.h"
+#include "engine/model/ElementSlots.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // entry and the "Model" node, and a short way of calling the node factory.
 #pragma once
 
+#include "core/Reset.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/TreeMirror.h"
 #include "support/TestDesktop.h"
-#include "engine/ModelTree.h"
-#include "engine/NodeFactory.h"
-#include "engine/Reset.h"
-#include "engine/TreeMirror.h"
 
 #include <gtest/gtest.h>
 

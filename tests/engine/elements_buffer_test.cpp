@@ -2,7 +2,7 @@
 // their destinations, rule events, path busy time and statistics rows.
 #include "elements_support.h"
 
-#include "engine/ElementHooks.h"
+#include "engine/elements/ElementHooks.h"
 
 using namespace kova;
 using namespace kova::test;

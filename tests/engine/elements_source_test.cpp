@@ -2,7 +2,7 @@
 // refusals at capacity, limits, intervals, batch expressions and the push rule's destinations.
 #include "elements_support.h"
 
-#include "engine/ElementHooks.h"
+#include "engine/elements/ElementHooks.h"
 
 using namespace kova;
 using namespace kova::test;

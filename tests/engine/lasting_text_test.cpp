@@ -1,6 +1,6 @@
 // Lasting texts: equal to what was given, one kept copy per distinct text, null stays null, and a
 // view outlives the text it was made from.
-#include "engine/LastingText.h"
+#include "engine/model/LastingText.h"
 
 #include <gtest/gtest.h>
 

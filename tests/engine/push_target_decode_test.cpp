@@ -1,7 +1,7 @@
 // Destination texts decode to the same answer however often and in whatever order they come
 // (the decoder keeps the last texts it read).
-#include "engine/ModelTree.h"
-#include "engine/PushTarget.h"
+#include "engine/elements/PushTarget.h"
+#include "engine/model/ModelTree.h"
 #include "platform/automation/VbError.h"
 
 #include <gtest/gtest.h>

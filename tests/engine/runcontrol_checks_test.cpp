@@ -2,9 +2,9 @@
 // places and the path out-link index.
 #include "runcontrol_support.h"
 
-#include "engine/NodeLookup.h"
-#include "engine/RunChecks.h"
-#include "scripting/ScriptHost.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/run/RunChecks.h"
+#include "scripting/host/ScriptHost.h"
 
 namespace kova::test {
 namespace {

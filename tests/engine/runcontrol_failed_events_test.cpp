@@ -1,9 +1,9 @@
 // The failed-event list and the diagnostic queries.
 #include "runcontrol_support.h"
 
-#include "engine/FailedEvents.h"
-#include "engine/NodeLookup.h"
-#include "engine/RunChecks.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/run/FailedEvents.h"
+#include "engine/run/RunChecks.h"
 #include "platform/textfile/ProgramFolder.h"
 #include "platform/textfile/TextFile.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
-#include "scripting/ScriptHost.h"
+#include "scripting/host/ScriptHost.h"
 
 namespace kova::test {
 namespace {

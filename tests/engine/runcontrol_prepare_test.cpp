@@ -2,9 +2,9 @@
 // start, the workbooks released on failure, and what a failing step leaves.
 #include "runcontrol_support.h"
 
-#include "scripting/Declarations.h"
-#include "scripting/ScriptHost.h"
-#include "scripting/WorkbookVars.h"
+#include "scripting/host/Declarations.h"
+#include "scripting/host/ScriptHost.h"
+#include "scripting/host/WorkbookVars.h"
 
 namespace kova::test {
 namespace {

@@ -2,8 +2,8 @@
 // and its guard.
 #include "runcontrol_support.h"
 
-#include "drawing/Drawings.h"
-#include "drawing/LayoutHooks.h"
+#include "drawing/items/Drawings.h"
+#include "drawing/items/LayoutHooks.h"
 
 namespace kova::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
-#include "scripting/ScriptHost.h"
-#include "scripting/ServicesRun.h"
+#include "scripting/host/ScriptHost.h"
+#include "scripting/services/ServicesRun.h"
 
 #include <set>
 

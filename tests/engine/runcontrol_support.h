@@ -4,14 +4,14 @@
 
 #include "engine/ModelTestSupport.h"
 
-#include "engine/ElementSlots.h"
-#include "engine/EventCalendar.h"
-#include "engine/ModelReset.h"
-#include "engine/RetryPass.h"
-#include "engine/RunControl.h"
-#include "engine/RunDispatch.h"
-#include "engine/RunDriver.h"
-#include "engine/RunPrepare.h"
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/run/ModelReset.h"
+#include "engine/run/RetryPass.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunDriver.h"
+#include "engine/run/RunPrepare.h"
 #include "support/QtPrinters.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // The element records' defaults and their own small operations.
-#include "support/TestDesktop.h"
-#include "engine/ElementSlots.h"
-#include "engine/EventCalendar.h"
-#include "engine/Reset.h"
+#include "core/Reset.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
 #include "platform/automation/Convert.h"
+#include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
 

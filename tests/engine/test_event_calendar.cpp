@@ -1,7 +1,7 @@
 // The calendar, the initial-event list and the retry list.
+#include "core/Reset.h"
+#include "engine/model/EventCalendar.h"
 #include "support/TestDesktop.h"
-#include "engine/EventCalendar.h"
-#include "engine/Reset.h"
 
 #include <gtest/gtest.h>
 

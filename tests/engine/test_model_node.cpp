@@ -1,5 +1,5 @@
 // The node record: defaults, the element-id list and the parameter lists.
-#include "engine/Model.h"
+#include "engine/model/Model.h"
 
 #include <QStringList>
 

@@ -2,10 +2,10 @@
 #include "ModelTestSupport.h"
 
 #include "datatables/Mdata.h"
-#include "engine/ElementSlots.h"
-#include "engine/EventCalendar.h"
-#include "engine/NodeLookup.h"
-#include "scripting/WordList.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/model/WordList.h"
 
 using namespace kova;
 using namespace kova::Model_base;

@@ -1,7 +1,7 @@
 // Lookups by full name, element and subtree; full, relative and call names; name checks.
 #include "ModelTestSupport.h"
 
-#include "engine/NodeLookup.h"
+#include "engine/model/NodeLookup.h"
 
 using namespace kova;
 using namespace kova::Model_base;

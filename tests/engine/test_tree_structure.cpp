@@ -1,9 +1,9 @@
 // Linking, unlinking and deleting nodes; walks; the flat node list and its rebuilds.
 #include "ModelTestSupport.h"
 
-#include "engine/ElementSlots.h"
-#include "engine/EventCalendar.h"
-#include "scripting/WordList.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/WordList.h"
 
 using namespace kova;
 using namespace kova::Model_base;

@@ -1,8 +1,8 @@
 // The caret's line bounds and the comment test of the rule editor.
 #include "support/TestDesktop.h"
 
-#include "engine/Reset.h"
-#include "scripting/CaretLine.h"
+#include "core/Reset.h"
+#include "scripting/rules/CaretLine.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "engine/ModelTestSupport.h"
 
-#include "engine/ElementSlots.h"
-#include "engine/NodeLookup.h"
-#include "scripting/EditorState.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/NodeLookup.h"
+#include "scripting/rules/EditorState.h"
 
 #include <QString>
 

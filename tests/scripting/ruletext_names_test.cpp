@@ -1,7 +1,7 @@
 // Element names in rule texts: display names to full names with their checks, and back.
 #include "ruletext_fixture.h"
 
-#include "scripting/RuleNames.h"
+#include "scripting/rules/RuleNames.h"
 
 using namespace kova;
 using namespace kova::editor;

@@ -1,8 +1,8 @@
 // The character classes and word cuts that the rule text engine shares.
 #include "support/TestDesktop.h"
 
-#include "engine/Reset.h"
-#include "scripting/RuleScan.h"
+#include "core/Reset.h"
+#include "scripting/rules/RuleScan.h"
 
 #include <gtest/gtest.h>
 

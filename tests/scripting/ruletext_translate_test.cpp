@@ -1,8 +1,8 @@
 // Rule translation: rule words, blank removal, position ids and the pass over a model's rules.
 #include "ruletext_fixture.h"
 
-#include "scripting/RuleNames.h"
-#include "scripting/RuleTranslate.h"
+#include "scripting/rules/RuleNames.h"
+#include "scripting/rules/RuleTranslate.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // Live values of model variables read and written through the main engine, and script literals.
 #include "scripthost_support.h"
 
-#include "scripting/NodeValues.h"
-#include "scripting/ScriptLiteral.h"
+#include "scripting/host/NodeValues.h"
+#include "scripting/host/ScriptLiteral.h"
 
 using namespace kova;
 using namespace kova::Model_base;

@@ -5,15 +5,15 @@
 #include "../engine/ModelTestSupport.h"
 
 #include "datatables/Mdata.h"
-#include "engine/EventCalendar.h"
-#include "engine/NodeLookup.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/NodeLookup.h"
+#include "platform/automation/Convert.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/VbError.h"
-#include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
-#include "scripting/Declarations.h"
-#include "scripting/ScriptHost.h"
-#include "scripting/SystemFunctions.h"
+#include "scripting/host/Declarations.h"
+#include "scripting/host/ScriptHost.h"
+#include "scripting/host/SystemFunctions.h"
 
 #include <QStringList>
 

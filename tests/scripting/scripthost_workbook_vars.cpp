@@ -2,9 +2,9 @@
 // relocation dialog of a missing workbook, and the extremes of value lists.
 #include "scripthost_support.h"
 
-#include "drawing/Drawings.h"
+#include "drawing/items/Drawings.h"
 #include "platform/spreadsheet/Spreadsheet.h"
-#include "scripting/WorkbookVars.h"
+#include "scripting/host/WorkbookVars.h"
 
 #include <QDir>
 

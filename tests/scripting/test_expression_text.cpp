@@ -1,7 +1,7 @@
 // Splitting variable names into base, shape and sizes; the bracket test of expression fields.
+#include "core/Reset.h"
+#include "engine/model/ExpressionText.h"
 #include "support/TestDesktop.h"
-#include "engine/Reset.h"
-#include "scripting/ExpressionText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The random procedures: their ranges, the draws they take and the fixed start.
-#include "engine/Reset.h"
-#include "scripting/RandomNumbers.h"
+#include "core/Reset.h"
+#include "scripting/host/RandomNumbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The rule editor's word list and the station name lists.
 #include "../engine/ModelTestSupport.h"
 
-#include "scripting/WordList.h"
+#include "engine/model/WordList.h"
 
 using namespace kova;
 using namespace kova::Model_base;

@@ -1,0 +1,47 @@
+#include "core/Reset.h"
+
+#include "datatables/Module_Mdata.h"
+#include "drawing/items/Drawings.h"
+#include "engine/elements/ElementEvents.h"
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/model/StatTables.h"
+#include "engine/model/TreeMirror.h"
+#include "engine/model/WordList.h"
+#include "engine/run/RunChecks.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunPrepare.h"
+#include "scripting/host/RandomNumbers.h"
+#include "scripting/host/ScriptHost.h"
+#include "scripting/rules/EditorState.h"
+#include "scripting/services/ServicesRun.h"
+
+namespace kova {
+
+void reset_All()
+{
+    // The tree first: releasing nodes releases their data tables.
+    Model_base::reset_ModelTree();
+    Model_base::reset_NodeLookup();
+    Model_base::reset_TreeMirror();
+    Model_base::reset_WordList();
+    Model_base::reset_ElementSlots();
+    Model_base::reset_Calendar();
+    Model_base::reset_StatTables();
+    Model_base::reset_RunDispatch();
+    frmMDI::reset_RunControl();
+    Model_base::reset_RunChecks();
+    Model_base::reset_RunPrepare();
+    Model_base::reset_ElementEvents();
+    Model_base::reset_Random();
+    editor::reset_EditorState();
+    Model_base::reset_ScriptHost();
+    Model_function::reset_ServicesRun();
+    Model_drawings::reset();
+    Module_Mdata::reset();
+}
+
+}  // namespace kova

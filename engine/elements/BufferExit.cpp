@@ -1,0 +1,288 @@
+// The buffer's dwell modes: timed exit events, what a pull may take, the timed exit with its
+// routing, labour units moving on, parts released by a labour unit, and the settings copy.
+#include "engine/model/Buffer.h"
+
+#include "drawing/items/LayoutHooks.h"
+#include "engine/elements/ElementHooks.h"
+#include "engine/elements/PushTarget.h"
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/InBuffer.h"
+#include "engine/model/Machine.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
+
+namespace kova {
+
+using namespace Model_base;
+
+namespace {
+// Parts of reserved buffer 4 (the assembly store) with this assembly id.
+int countAssParts(int32_t assID)
+{
+    buffer* store = buffer_At(4);
+    if (!store)
+        return 0;
+    int n = 0;
+    for (const Part* p = store->head->NextNode.get(); p; p = p->NextNode.get())
+        if (p->ass_ID == assID)
+            ++n;
+    return n;
+}
+
+// Unlinks part from the queue behind head; true when it was there.
+bool unlink(Part& head, const PartPtr& part)
+{
+    for (Part* p = &head; p; p = p->NextNode.get()) {
+        if (p->NextNode == part) {
+            p->NextNode = part->NextNode;
+            part->NextNode.reset();
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+void buffer::dim_machineID(int n)
+{
+    machineIds_.assign(static_cast<size_t>(std::max(n, 0)) + 1, 0);
+    num_Mac = std::max(n, 0);
+}
+
+void buffer::schedule_dwellEvent(Part& part)
+{
+    switch (bf_Type) {
+    case BufferMode::Max:
+        insert_Event(EventClass::BufferExit, bf_ID, part.cre_ID, part.arrive_T + get_threT(), part.serial);
+        break;
+    case BufferMode::Path: {
+        float speed = part.speed;
+        if (part.used_ID == PartRole::Vehicle)
+            speed = countAssParts(part.ass_ID) >= 1 ? part.loaded_Speed : part.unload_Speed;
+        float time = part.arrive_T + get_threT() / speed;
+        if (part.used_ID == PartRole::Vehicle && part.start_DelayID == 0) {
+            // The start delay counts once, on the first path after the vehicle's start.
+            time = part.arrive_T + get_threT() / speed + part.start_Delay;
+            part.start_DelayID = 1;
+        }
+        insert_Event(EventClass::BufferExit, bf_ID, part.cre_ID, time, part.serial);
+        break;
+    }
+    case BufferMode::Min:
+        insert_Event(EventClass::BufferMinDwell, bf_ID, part.cre_ID, part.arrive_T + get_threT(), part.serial);
+        break;
+    default:
+        break;
+    }
+}
+
+int buffer::Npop()
+{
+    if (bf_Type != BufferMode::Min)
+        return Nparts();
+    int n = 0;
+    for (PartPtr p = head->NextNode; p; p = p->NextNode)
+        if (static_cast<float>(simu_Clock - p->arrive_T) >= get_threT())
+            ++n;
+    return n;
+}
+
+int buffer::NParts_END()
+{
+    int n = 0;
+    if (bf_Type == BufferMode::Path) {
+        for (PartPtr p = head->NextNode; p; p = p->NextNode)
+            if (static_cast<float>(p->arrive_T + get_threT() / p->speed) <= simu_Clock)
+                ++n;
+    } else if (bf_Type == BufferMode::Conveyor) {
+        for (const Part* p = head->NextNode.get(); p; p = p->NextNode.get())
+            if (p->arrive_END == 1)
+                ++n;
+    }
+    return n;
+}
+
+PartPtr buffer::popup_Node()
+{
+    PartPtr part;
+    if (bf_Type == BufferMode::Min) {
+        for (PartPtr p = head->NextNode; p; p = p->NextNode) {
+            if (static_cast<float>(simu_Clock - p->arrive_T) >= get_threT()) {
+                part = p;
+                break;
+            }
+        }
+    } else {
+        part = head->NextNode;
+    }
+    if (!part)
+        return part;
+    cur_Part = part;
+    unlink(*head, part);
+    if (bf_Type == BufferMode::Max || bf_Type == BufferMode::Path) {
+        del_EventExact(EventClass::BufferExit, bf_ID, part->cre_ID, part->serial);
+        del_RetryEvent(EventClass::BufferExit, bf_ID, part->cre_ID, part->serial);
+    }
+    action_on_Output();
+    return part;
+}
+
+PartPtr buffer::popup_labor()
+{
+    PartPtr p = head->NextNode;
+    while (p && p->used_ID != PartRole::LaborUnit)
+        p = p->NextNode;
+    if (p)
+        unlink(*head, p);
+    return p;
+}
+
+void buffer::route_nextPath()
+{
+    Part& unit = *cur_Part;
+    dest_Type = 1;
+    if (unit.cur_Path == unit.num_Path) {
+        const ModelPtr& place = all_Node[unit.destination_ID];
+        dest_Index = place ? place->ele_ID : 0;
+        return;
+    }
+    ++unit.cur_Path;
+    const ElementHooks& h = element_Hooks();
+    const int link = h.routeLink ? h.routeLink(unit.cur_Path, unit.path_IDD) : 0;
+    const ModelPtr& path = all_Node[h.linkPathNode ? h.linkPathNode(link) : 0];
+    dest_Index = path ? path_BufferOf(*path) : 0;
+}
+
+int buffer::exit_Action(int partType, int32_t serial)
+{
+    const PartPtr* link = &head->NextNode;
+    while (*link && !((*link)->cre_ID == partType && (*link)->serial == serial))
+        link = &(*link)->NextNode;
+    if (!*link)
+        return HandlerResult::Done;  // pulled away meanwhile
+    PartPtr part = *link;
+    cur_Part = part;
+    part->exit_ID = 1;
+    if (bf_Type == BufferMode::Min)
+        return HandlerResult::Done;
+
+    if (part->used_ID == PartRole::LaborUnit)
+        route_nextPath();
+    else if (F_condition() == 0)
+        return HandlerResult::Stop;
+
+    switch (dest_Type) {
+    case 0:
+        return HandlerResult::Blocked;
+    case 3:
+        action_on_Output();
+        if (part->cre_ID >= 1 && part->cre_ID <= kMaxPartTypes)
+            ++prt_Shipped[part->cre_ID];
+        part->action_on_Exit();
+        destroy_Node(part);
+        return HandlerResult::Done;
+    case 1: {
+        buffer* target = buffer_At(dest_Index);
+        if (!target || target->Nparts() >= target->num_limit)
+            return HandlerResult::Blocked;
+        part->arrive_T = simu_Clock;
+        action_on_Output();
+        del_Node(part);
+        target->add_Node(part);
+        target->action_on_Input();
+        return HandlerResult::Done;
+    }
+    case 2: {
+        machine* m = machine_At(dest_Index);
+        in_buffer* q = inBuffer_At(dest_Index);
+        if (!m || !q || q->Nparts() >= m->input_Num())
+            return HandlerResult::Blocked;
+        part->arrive_T = simu_Clock;
+        action_on_Output();
+        del_Node(part);
+        m->take_Pushed(part);
+        if (q->Nparts() == m->input_Num())
+            m->start_Direct();
+        return HandlerResult::Done;
+    }
+    default:
+        return HandlerResult::Done;
+    }
+}
+
+void buffer::release_Part(int32_t assID)
+{
+    buffer* store = buffer_At(5);
+    int count = 0;
+    while (store) {
+        PartPtr p = store->head->NextNode;
+        while (p && p->ass_ID != assID)
+            p = p->NextNode;
+        if (!p)
+            break;
+        unlink(*store->head, p);
+        if (p->used_ID != PartRole::LaborUnit) {
+            layoutHooks().bufRelease(*p, 2, bf_ID);
+            ++count;
+        }
+        add_Node(p);
+    }
+    // The carrying unit's own arrival was counted already.
+    total_In += count - 1;
+}
+
+void buffer::release_Labor()
+{
+    ModelPtr node;
+    int16_t found = 0;
+    find_NodeByEle(bf_ID, NodeKind::Buffer, nullptr, node, found);
+    // Only the units here now: a unit sent back to this very buffer is not sent again.
+    for (int n = Nlabor(); n > 0 && Nlabor() > 0; --n) {
+        PartPtr unit = popup_labor();
+        unit->with_Prt = 0;
+        const ElementHooks& h = element_Hooks();
+        if (h.releaseLaborCall && found == 1)
+            h.releaseLaborCall(*node, *unit);
+        int target = 0;
+        if (unit->num_Path != 0) {
+            unit->cur_Path = 1;
+            const int link = h.routeLink ? h.routeLink(1, unit->path_IDD) : 0;
+            const ModelPtr& path = all_Node[h.linkPathNode ? h.linkPathNode(link) : 0];
+            target = path ? path_BufferOf(*path) : 0;
+        } else if (const ModelPtr& place = all_Node[unit->destination_ID];
+                   place && place->type_ID == NodeKind::Buffer) {
+            target = place->ele_ID;
+        }
+        buffer* to = buffer_At(target);
+        if (!to) {
+            // No destination given: the unit stays where it is rather than being lost.
+            add_Node(unit);
+            continue;
+        }
+        dest_Type = 1;
+        dest_Index = target;
+        unit->arrive_T = simu_Clock;
+        to->add_Node(unit);
+        to->action_on_Input();
+        layoutHooks().bufPush(icon_ID, *unit, 1, target);
+    }
+}
+
+void buffer::copy_Data(buffer& target) const
+{
+    target.bf_Type = bf_Type;
+    target.thre_T = thre_T;
+    target.dest_Type = dest_Type;
+    target.dest_Index = dest_Index;
+    target.num_limit = num_limit;
+    target.actOnInputStr = actOnInputStr;
+    target.actOnOutputStr = actOnOutputStr;
+    target.pushStr = pushStr;
+    target.actOnInputStr_RTF = actOnInputStr_RTF;
+    target.actOnOutputStr_RTF = actOnOutputStr_RTF;
+    target.pushStr_RTF = pushStr_RTF;
+}
+
+}  // namespace kova

@@ -1,0 +1,324 @@
+// The buffer's rules: the threshold, the push rule with its destinations, the input and output
+// rule events with the extra work of the buffer's role, and the statistics rows.
+#include "engine/model/Buffer.h"
+
+#include "drawing/items/LayoutHooks.h"
+#include "engine/elements/ElementHooks.h"
+#include "engine/elements/ElementScript.h"
+#include "engine/elements/PushTarget.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/Machine.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/StatTables.h"
+#include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
+#include "scripting/host/ScriptHost.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kova {
+
+using namespace Model_base;
+
+buffer::Statements& buffer::statements()
+{
+    if (!statements_)
+        statements_ = std::make_shared<Statements>();
+    return *statements_;
+}
+
+QString buffer::own_FullName(const QString& reserved) const
+{
+    if (buf_Node)
+        return buf_Node->fullName();
+    return element_FullName(bf_ID, NodeKind::Buffer, reserved);
+}
+
+float buffer::get_threT()
+{
+    float value = 0.0f;
+    vbs::ScriptError err;
+    StatementText& slot = statements().threshold;
+    slot.of(u"buf_thre =", thre_T);
+    if (eval_ToSingle(slot, QStringLiteral("buf_thre"), value, err))
+        return value;
+    show_ScriptError(QStringLiteral("元素：") + own_FullName(QStringLiteral("系统保留第buf"))
+                         + QStringLiteral(" thre_T 规则语法错误，请核查: 错误描述"),
+                     err, false);
+    return 0.0f;
+}
+
+int buffer::F_condition()
+{
+    dest_Type = 0;
+    dest_Index = 0;
+    vbs::ScriptError err;
+    try {
+        if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
+            QString scratch;
+            if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
+                if (is_NullHead(*head))
+                    return 1;
+                return push_Decoded(decode_PushTarget(*head));
+            }
+        }
+    } catch (const VbError& e) {
+        err = conversion_Error(e.number, e.description, e.source);
+    }
+    // The exit answers 2 and the run stops through it; run_OK stays as it is.
+    desktop().msgBox(script_ErrorText(QStringLiteral("元素：") + own_FullName(QStringLiteral("系统保留第buf"))
+                                          + QStringLiteral(" push_to 规则语法错误，请核查: 错误描述"),
+                                      err, false));
+    return 0;
+}
+
+int buffer::push_TO(const Variant& pushTo)
+{
+    return push_Decoded(decode_PushArray(pushTo));
+}
+
+int buffer::push_Decoded(const PushTarget& t)
+{
+    if (t.code == -2) {
+        dest_Type = 0;
+        dest_Index = 0;
+        return 1;
+    }
+    if (t.code == -1) {
+        dest_Type = 3;
+        dest_Index = 0;
+        return 1;
+    }
+    model* target = push_Node(t);
+    if (!target)
+        return 0;
+    model& b = *target;
+    if (b.type_ID == NodeKind::Module) {
+        const QString& kind = b.initial_ValueS;
+        if (kind == QLatin1String("Conveyor")) {
+            if (conveyor_Entry(b) > 0) {
+                dest_Type = 1;
+                dest_Index = b.path_ID;
+            }
+            return 1;
+        }
+        if (kind == QLatin1String("Track") || kind == QLatin1String("Path")) {
+            dest_Type = 1;
+            dest_Index = path_BufferOf(b);
+            return 1;
+        }
+    } else if (b.type_ID == NodeKind::Machine) {
+        if (b.Qty > 1) {
+            int slot = 0;
+            if (!waiting_GroupMachine(b, slot))
+                return 0;
+            if (slot > 0) {
+                dest_Type = 2;
+                dest_Index = slot;
+            }
+        } else {
+            dest_Type = 2;
+            dest_Index = b.ele_ID;
+        }
+        return 1;
+    } else if (b.type_ID == NodeKind::Buffer) {
+        if (b.Qty < 2) {
+            dest_Type = 1;
+            dest_Index = b.ele_ID;
+        } else {
+            int slot = 0;
+            if (!roomy_GroupBuffer(b, slot))
+                return 0;
+            if (slot > 0) {
+                dest_Type = 1;
+                dest_Index = slot;
+            }
+        }
+        return 1;
+    }
+    desktop().msgBox(QStringLiteral("buffer id==") + QString::number(bf_ID)
+                     + QStringLiteral("push to 目标为非设备类型，请核查！"));
+    return 0;
+}
+
+void buffer::action_on_Input()
+{
+    PartPtr part = cur_Part;
+    if (!part)
+        return;
+    if (bf_Type == BufferMode::Path
+        && (part->speed == 0.0f || part->loaded_Speed == 0.0f || part->unload_Speed == 0.0f)) {
+        run_OK = 0;
+        desktop().msgBox(QStringLiteral("元素：") + part->name + QStringLiteral("当前速度为0, 非法请核查!"));
+        return;
+    }
+    ++total_In;
+    part->arrive_END = 0;
+    part->exit_ID = 0;
+    part->head_Pos = part->Length;
+    if (first_VehicleArriveT == 0.0f)
+        first_VehicleArriveT = simu_Clock;
+
+    switch (used_ID) {
+    case BufferRole::TrackPath:
+        part->vehicle_arrivedT = simu_Clock;
+        break;
+    case BufferRole::WorkPlace: {
+        auto& checkLabor = element_Hooks().checkLabor;
+        for (int i = 1; i <= num_Mac; ++i) {
+            const int j = get_machineID(i);
+            machine* m = machine_At(j);
+            if (!m || m->status_ID == MachineStatus::Busy || part->calling_typeID != 2)
+                continue;
+            if (!checkLabor || checkLabor(*m) < 1)
+                continue;
+            // The last unit is here: the machine starts its cycle and runs its on-start rule.
+            m->start_T = simu_Clock;
+            m->endT_forLabor = simu_Clock;
+            m->status_ID = MachineStatus::Busy;
+            m->wait_laborT += simu_Clock - m->startT_forLabor;
+            m->cycle_T = m->get_CT();
+            insert_Event(EventClass::Machine, j, 3, simu_Clock + m->cycle_T, m->mac_typeID);
+            if (!m->actOnStartStr.isEmpty()) {
+                vbs::ScriptError err;
+                if (!run_Rule(m->actOnStartStr, err)) {
+                    report_ScriptError(element_FullName(j, NodeKind::Machine, QString()),
+                                       QStringLiteral(" action_on_Start 规则语法错误，请核查: 错误行号："), err);
+                    return;
+                }
+            }
+        }
+        break;
+    }
+    case BufferRole::PathPath:
+        if (Nparts() == 1)
+            cycle_startT = simu_Clock;
+        break;
+    case BufferRole::StationInput:
+        if (part->peipan_destID != sta_ID) {
+            run_OK = 0;
+            desktop().msgBox(QStringLiteral("来料送达错误。来料拟前往工位序号：") + QString::number(part->peipan_destID)
+                             + QStringLiteral(" 本工位序号： ") + QString::number(sta_ID)
+                             + QStringLiteral("请检查模型送达机制!"));
+            return;
+        }
+        if (auto& receipt = element_Hooks().stationReceipt)
+            receipt(*this, *part);
+        break;
+    default:
+        break;
+    }
+
+    if (!actOnInputStr0.isEmpty()) {
+        vbs::ScriptError err;
+        if (!run_Rule(actOnInputStr0, err)) {
+            report_ScriptError(own_FullName(QStringLiteral("系统保留第buf")),
+                               QStringLiteral(" action_on_input 规则语法错误，请核查: 错误行号："), err);
+            return;
+        }
+    }
+
+    if (part->used_ID == PartRole::LaborUnit && used_ID == BufferRole::Ordinary && part->with_Prt > 0) {
+        const ModelPtr& dest = all_Node[part->destination_ID];
+        if (dest && dest->ele_ID == bf_ID) {
+            // A unit that carried parts here: they are released into this buffer, the unit moves on.
+            release_Part(part->ass_ID);
+            --max_Length;
+            release_Labor();
+            return;
+        }
+    }
+    schedule_dwellEvent(*part);
+}
+
+void buffer::action_on_Output()
+{
+    PartPtr part = cur_Part;
+    ++total_Out;
+    if (!actOnOutputStr0.isEmpty()) {
+        vbs::ScriptError err;
+        if (!run_Rule(actOnOutputStr0, err)) {
+            report_ScriptError(own_FullName(QStringLiteral("系统保留第buf")),
+                               QStringLiteral(" action_on_Output 规则语法错误，请核查: 错误行号："), err);
+            return;
+        }
+    }
+    if (part) {
+        if (bf_ID == 1) {
+            if (part->source_TYPE == 2)
+                layoutHooks().macPush(part->source_drawID, *part, 3, dest_Index);
+            else if (part->source_TYPE == 3 || part->source_TYPE == 4)
+                layoutHooks().bufPush(part->source_drawID, *part, 2, dest_Index);
+        } else if (dest_Type > 0) {
+            layoutHooks().bufPush(icon_ID, *part, dest_Type, dest_Index);
+        }
+    }
+    if (used_ID == BufferRole::PathPath) {
+        // The busy period ends when nothing but the leaving part is left, whether it is still
+        // queued (timed exit) or already taken out (pull).
+        int others = 0;
+        for (const Part* p = head->NextNode.get(); p; p = p->NextNode.get())
+            if (p != part.get())
+                ++others;
+        if (others == 0)
+            work_T += simu_Clock - cycle_startT;
+    }
+}
+
+void buffer::get_bufferSta()
+{
+    // The part types present, in the order of their first occurrence, with their counts.
+    std::vector<std::pair<int, int>> types;
+    bool tooMany = false;
+    for (const Part* p = head->NextNode.get(); p; p = p->NextNode.get()) {
+        auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.first == p->cre_ID; });
+        if (it != types.end()) {
+            ++it->second;
+        } else if (static_cast<int>(types.size()) < kStaTypes) {
+            types.emplace_back(p->cre_ID, 1);
+        } else {
+            tooMany = true;
+        }
+    }
+    const int k = static_cast<int>(types.size());
+    if (!reserve_staRows(std::max(k, 1)))
+        return;
+    const int item = next_staItem();
+    if (item < 1)
+        return;
+    const int r = n_staRow + 1;
+    n_staRow = r;
+    for (int c = 1; c <= 7; ++c)
+        sta_Cell(r, c) = QStringLiteral("0");
+    sta_Cell(r, 1) = own_FullName(QString());
+    sta_Cell(r, 2) = QString::number(total_In);
+    sta_Cell(r, 3) = QString::number(total_Out);
+    sta_Cell(r, 4) = QString::number(max_Length);
+    sta_itemLines[item] = 1;
+    if (k == 0)
+        return;
+    for (int j = 1; j <= k; ++j) {
+        sta_typeList[j] = types[j - 1].first;
+        sta_typeList[j + kStaTypes] = types[j - 1].second;
+        const int row = r + j - 1;
+        if (j > 1)
+            for (int c = 1; c <= 5; ++c)
+                sta_Cell(row, c).clear();
+        Part* source = part_At(types[j - 1].first);
+        sta_Cell(row, 6) = source ? source->name : QString();
+        sta_Cell(row, 7) = QString::number(types[j - 1].second);
+    }
+    sta_Cell(r, 5) = QString::number(k);
+    sta_itemLines[item] = k;
+    n_staRow = r + k - 1;
+    if (tooMany) {
+        desktop().msgBox(QStringLiteral("元素：") + own_FullName(QString()) + QStringLiteral(" 中零件类型超过")
+                         + QString::number(kStaTypes) + QStringLiteral("种，统计只列出前")
+                         + QString::number(kStaTypes) + QStringLiteral("种，请核查！"));
+        run_OK = 0;
+    }
+}
+
+}  // namespace kova

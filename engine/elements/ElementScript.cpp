@@ -1,0 +1,152 @@
+#include "engine/elements/ElementScript.h"
+
+#include "engine/model/Model.h"
+#include "engine/model/NodeLookup.h"
+#include "platform/automation/Convert.h"
+#include "platform/automation/SafeArray.h"
+#include "platform/automation/VbError.h"
+#include "scripting/host/ScriptHost.h"
+
+namespace kova::Model_base {
+
+bool run_Rule(const QString& text, vbs::ScriptError& err)
+{
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    if (sc.executeStatement(text))
+        return true;
+    err = sc.error();
+    return false;
+}
+
+bool eval_Slot(const QString& head, const QString& expression, const QString& variable, Variant& out,
+               vbs::ScriptError& err)
+{
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    if (!sc.executeStatement(head + expression + QStringLiteral("\r\n"))) {
+        err = sc.error();
+        return false;
+    }
+    out = sc.global(variable);
+    return true;
+}
+
+const Variant& StatementText::read(const QString& variable)
+{
+    const QString& held = variable_.name();
+    if (held.constData() != variable.constData() && held != variable)
+        variable_ = vbs::ScriptControl::GlobalRef(variable);
+    return frmMDI::mysc().value(variable_);
+}
+
+bool StatementText::run(vbs::ScriptError& err)
+{
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    if (sc.execute(prepared_))
+        return true;
+    err = sc.error();
+    return false;
+}
+
+bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, vbs::ScriptError& err)
+{
+    if (!slot.run(err))
+        return false;
+    out = slot.read(variable);
+    return true;
+}
+
+const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
+{
+    cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);
+    if (!cache.run(err))
+        return nullptr;
+    return &cache.read(QStringLiteral("push_to"));
+}
+
+Variant script_Global(const QString& name)
+{
+    return frmMDI::mysc().global(name);
+}
+
+vbs::ScriptError conversion_Error(int number, const QString& description, const QString& source)
+{
+    vbs::ScriptError e;
+    e.number = number;
+    e.description = description;
+    e.source = source.isEmpty() ? QStringLiteral("VBScript 运行时错误") : source;
+    return e;
+}
+
+namespace {
+template <class T, class Convert>
+bool eval_Converted(StatementText& slot, const QString& variable, T& out, vbs::ScriptError& err, Convert convert)
+{
+    if (!slot.run(err))
+        return false;
+    try {
+        // Converted where it lies; an object's default value runs script, which may replace the
+        // variable, so that one is converted from a copy.
+        const Variant& live = slot.read(variable);
+        out = live.type() == Variant::Type::Object ? convert(Variant(live)) : convert(live);
+    } catch (const VbError& e) {
+        err = conversion_Error(e.number, e.description, e.source);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err)
+{
+    return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toSingle(v); });
+}
+
+bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err)
+{
+    return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toInteger(v); });
+}
+
+QString element_FullName(int eleID, int typeID, const QString& fallback)
+{
+    ModelPtr node;
+    int16_t found = 0;
+    find_NodeByEle(eleID, typeID, nullptr, node, found);
+    return found == 1 ? node->fullName() : fallback;
+}
+
+const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err)
+{
+    const Variant& v = value.deref();
+    if (!v.isArray() || !v.arrayRef()) {
+        err = conversion_Error(vberr::TypeMismatch, VbError::standardDescription(vberr::TypeMismatch), {});
+        return nullptr;
+    }
+    const SafeArray& a = *v.arrayRef();
+    if (a.dims() != 1 || a.size() == 0 || a.bounds()[0].lower > 0 || a.bounds()[0].upper() < 0) {
+        err = conversion_Error(vberr::SubscriptOutOfRange, VbError::standardDescription(vberr::SubscriptOutOfRange),
+                               {});
+        return nullptr;
+    }
+    const Variant& first = a.data()[static_cast<size_t>(-a.bounds()[0].lower)];
+    if (first.type() == Variant::Type::String)
+        return &first.stringValue();
+    try {
+        scratch = vb::toString(first);
+    } catch (const VbError& e) {
+        err = conversion_Error(e.number, e.description, e.source);
+        return nullptr;
+    }
+    return &scratch;
+}
+
+bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err)
+{
+    QString scratch;
+    const QString* text = rule_ArrayHeadText(value, scratch, err);
+    if (!text)
+        return false;
+    head = *text;
+    return true;
+}
+
+}  // namespace kova::Model_base

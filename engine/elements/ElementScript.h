@@ -1,0 +1,127 @@
+// How the element classes run their rules and evaluate their expressions in the run's script
+// engine: one statement per call, the value read back by name, and the error turned into the
+// system's message pattern by the caller.
+#pragma once
+
+#include "engine/model/Buffer.h"
+#include "engine/model/Machine.h"
+#include "engine/model/Part.h"
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/Variant.h"
+#include "platform/vbscript/ScriptControl.h"
+
+#include <QString>
+
+namespace kova::Model_base {
+
+// A statement built from a fixed head and an element's expression or rule text, kept beside the
+// text it was built from so that an unchanged text is not concatenated again at every event.
+class StatementText {
+public:
+    const QString& of(const QString& head, const QString& body, const QString& tail = QStringLiteral("\r\n"))
+    {
+        if (changed(body))
+            build(head, body, tail);
+        return text_;
+    }
+    // The same with the head a literal (its length known here) and the tail CR LF or nothing:
+    // the call at every event makes no string at all.
+    template <size_t N>
+    const QString& of(const char16_t (&head)[N], const QString& body, bool lineEnd = true)
+    {
+        if (changed(body))
+            build(QString::fromRawData(reinterpret_cast<const QChar*>(head), N - 1), body,
+                  lineEnd ? QStringLiteral("\r\n") : QString());
+        return text_;
+    }
+
+    const QString& text() const { return text_; }
+
+    // Runs the statement (built by of()) in the main engine, compiled once per engine.
+    bool run(vbs::ScriptError& err);
+
+    // The value of a global of the main engine after the statement ran: the name is resolved once
+    // per engine, then read in place (valid until the next statement runs).
+    const Variant& read(const QString& variable);
+
+private:
+    bool changed(const QString& body) const
+    {
+        return !built_ || body.size() != body_.size() || (body.constData() != body_.constData() && body != body_);
+    }
+    void build(const QString& head, const QString& body, const QString& tail)
+    {
+        body_ = body;
+        text_ = head + body + tail;
+        built_ = true;
+        prepared_ = vbs::ScriptControl::Prepared(text_);
+    }
+
+    QString body_;
+    QString text_;
+    bool built_ = false;
+    vbs::ScriptControl::Prepared prepared_;
+    vbs::ScriptControl::GlobalRef variable_;
+};
+
+// Runs text as statements at global level in the main engine; false with err filled on failure.
+bool run_Rule(const QString& text, vbs::ScriptError& err);
+
+// Runs head + expression + CR LF (head is e.g. "Mac_CT =") and reads variable back; false with
+// err filled when the statement fails.
+bool eval_Slot(const QString& head, const QString& expression, const QString& variable, Variant& out,
+               vbs::ScriptError& err);
+
+// Runs the statement of slot (built by of()) and reads variable back; false with err.
+bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, vbs::ScriptError& err);
+
+// eval_Statement with the value converted as CSng / CInt into out (left alone on failure); false
+// with err filled when the statement fails or the value does not convert.
+bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err);
+bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err);
+
+// Reads a global of the main engine.
+Variant script_Global(const QString& name);
+
+// The error of a failed conversion, in the engine's error form (line 0).
+vbs::ScriptError conversion_Error(int number, const QString& description, const QString& source);
+
+// The full name of the node of an element (kind by type_ID); fallback when it has none.
+QString element_FullName(int eleID, int typeID, const QString& fallback);
+
+// The push rule of an element run after the push_to = array("NULL") preset, in one statement
+// (the rule may then leave "NULL" in place), and push_to read back; false with err.
+// The value is push_to in place: valid until the next statement runs (a copy kept alive would
+// stop the engine from reusing the array of an unchanged literal). nullptr with err on failure.
+const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err);
+
+// Whether a push_to head is the preset "NULL" (the rule named no destination); most heads are
+// not, and a length test answers those without a comparison call.
+inline bool is_NullHead(const QString& head)
+{
+    return head.size() == 4 && head == QLatin1String("NULL");
+}
+
+// Element 0 of a rule array such as push_to as text, as the rule's "push_to(0)" reads it: a value
+// that is no array is a type mismatch, an array without element 0 a subscript out of range.
+bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err);
+// The same text in place: a pointer into the array (valid while value holds it), or to scratch
+// when element 0 is no text; nullptr with err filled as above.
+const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err);
+
+}  // namespace kova::Model_base
+
+namespace kova {
+
+// The statements of a part source, of a buffer and of a machine (private to their classes).
+struct Part::Statements {
+    Model_base::StatementText push, interval, batch, observe;
+};
+struct buffer::Statements {
+    Model_base::StatementText push, threshold;
+};
+struct machine::Statements {
+    Model_base::StatementText ct, inputNum, outputNum;
+};
+
+}  // namespace kova

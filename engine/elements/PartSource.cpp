@@ -1,0 +1,190 @@
+// A part source at run time: arrivals in batches, the end of the interval, the evaluated
+// interval, batch and observed value, and the source's statistics row.
+#include "engine/model/Part.h"
+#include "engine/model/PartPool.h"
+
+#include "engine/elements/ElementHooks.h"
+#include "engine/elements/ElementScript.h"
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/Buffer.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/InBuffer.h"
+#include "engine/model/Machine.h"
+#include "engine/model/Model.h"
+#include "engine/model/StatTables.h"
+#include "platform/desktop/Desktop.h"
+#include "scripting/host/ScriptHost.h"
+
+namespace kova {
+
+using namespace Model_base;
+
+QString Part::source_FullName() const
+{
+    return element_FullName(cre_ID, NodeKind::Part, QStringLiteral("系统保留第prt"));
+}
+
+Part::Statements& Part::statements()
+{
+    if (!statements_)
+        statements_ = std::make_shared<Statements>();
+    return *statements_;
+}
+
+PartPtr Part::make_Part()
+{
+    const int p = p_ID;
+    auto part = std::allocate_shared<Part>(PoolAllocator<Part>());
+    cur_Part = part;
+    if (p >= 1 && p <= kMaxPartTypes)
+        ++prt_Serial[p];
+    copy_Data(*part);
+    part->cre_ID = p;
+    part->serial = p >= 1 && p <= kMaxPartTypes ? prt_Serial[p] : 0;
+    part->arrive_T = simu_Clock;
+    part->action_on_Create();
+    return part;
+}
+
+int Part::Start_Action()
+{
+    const int p = p_ID;
+    if (p < 1 || p > kMaxPartTypes)
+        return HandlerResult::Done;
+    if (Max_num > 0 && prt_Serial[p] + 1 > Max_num)
+        return HandlerResult::Done;
+    if (F_condition() == 0)
+        return HandlerResult::Stop;
+
+    switch (bf_Type) {
+    case 0:
+        // No push rule: nothing is made and the source falls silent.
+        return HandlerResult::Done;
+    case 4:
+        prt_Refused[p] += N;
+        break;
+    case 1: {
+        buffer* b = buffer_At(dest_Index);
+        while (cur_Batch < N) {
+            ++cur_Batch;
+            if (b && b->Nparts() < b->num_limit) {
+                PartPtr part = make_Part();
+                b->add_Node(part);
+                b->action_on_Input();
+            } else {
+                ++prt_Refused[p];
+            }
+        }
+        break;
+    }
+    case 2: {
+        machine* m = machine_At(dest_Index);
+        in_buffer* q = inBuffer_At(dest_Index);
+        while (cur_Batch < N) {
+            ++cur_Batch;
+            if (m && q && m->status_ID == MachineStatus::WaitingPart && q->Nparts() < m->input_Num()) {
+                PartPtr part = make_Part();
+                m->take_Pushed(part);
+                if (q->Nparts() == m->input_Num())
+                    m->start_Direct();
+            } else {
+                ++prt_Refused[p];
+            }
+        }
+        break;
+    }
+    case 3:
+        while (cur_Batch < N) {
+            ++cur_Batch;
+            ++prt_Shipped[p];
+            PartPtr part = make_Part();
+            part->action_on_Exit();
+        }
+        break;
+    default:
+        break;
+    }
+
+    insert_Event(EventClass::PartSource, p, 3, simu_Clock + get_interval(), prt_Type);
+
+    if (!element_Name.isEmpty()) {
+        // The batch of the next arrival; a failure is reported as run preparation reports it
+        // and stops the run, the batch keeps its size.
+        vbs::ScriptError err;
+        StatementText& slot = statements().batch;
+        slot.of(u"prt_batch = ", element_Name);
+        if (!eval_ToInteger(slot, QStringLiteral("prt_batch"), N, err))
+            show_ScriptError(QStringLiteral("元素：")
+                                 + element_FullName(p, NodeKind::Part, QStringLiteral("系统保留prt"))
+                                 + QStringLiteral(" 的到达批量描述错误，请核查: 错误描述"),
+                             err, false);
+    }
+    cur_Batch = 0;
+    return HandlerResult::Done;
+}
+
+int Part::Finish_action()
+{
+    insert_Event(EventClass::PartSource, p_ID, 1, simu_Clock, prt_Type);
+    return HandlerResult::Done;
+}
+
+namespace {
+// Evaluates head + expression into a single; on failure the source's message with the label
+// (the source's name is looked up only then: the arrivals evaluate at every event).
+template <class FullName>
+float evalSingle(StatementText& slot, const QString& variable, const FullName& fullName, const QString& label)
+{
+    float value = 0.0f;
+    vbs::ScriptError err;
+    if (eval_ToSingle(slot, variable, value, err))
+        return value;
+    report_ScriptError(fullName(), label, err);
+    return 0.0f;
+}
+}  // namespace
+
+float Part::get_interval()
+{
+    if (p_ID == 1) {
+        auto& h = element_Hooks().animInterval;
+        return h ? h() : 1.0f;
+    }
+    if (p_ID == 2) {
+        auto& h = element_Hooks().stepLength;
+        return static_cast<float>(h ? h() : 1.0);
+    }
+    StatementText& slot = statements().interval;
+    slot.of(u"prt_interv =", interval);
+    return evalSingle(slot, QStringLiteral("prt_interv"),
+                      [this] { return source_FullName(); },
+                      QStringLiteral(" 零件到达间隔定义语法错误，请核查: 错误行号："));
+}
+
+float Part::get_Observe()
+{
+    StatementText& slot = statements().observe;
+    slot.of(u"prt_Oberve =", element_Name);
+    return evalSingle(slot, QStringLiteral("prt_Oberve"),
+                      [this] { return source_FullName(); },
+                      QStringLiteral(" 观察间隔定义语法错误，请核查: 错误行号："));
+}
+
+void Part::get_prtSta()
+{
+    if (simu_Clock == 0.0f)
+        return;
+    const int p = p_ID;
+    if (p < 1 || p > kMaxPartTypes)
+        return;
+    const int r = next_staMacRow();
+    if (r < 1)
+        return;
+    sta_MacCell(r, 1) = static_cast<float>(prt_Serial[p]);
+    sta_MacCell(r, 2) = static_cast<float>(prt_Refused[p]);
+    sta_MacCell(r, 3) = static_cast<float>(prt_Serial[p] - prt_Shipped[p]);
+    sta_MacCell(r, 4) = static_cast<float>(prt_Shipped[p]);
+}
+
+}  // namespace kova

@@ -1,0 +1,54 @@
+// The destination texts of push rules as the rule translation writes them ("-1\" ship, "-2\"
+// wait, a node position + "\" with an optional member expression, or a full name), shared by
+// part sources and buffers: decoding, member choice and the tests of group members.
+#pragma once
+
+#include "engine/model/Model.h"
+
+#include <QString>
+
+namespace kova {
+class Variant;
+}
+
+namespace kova::Model_base {
+
+struct PushTarget {
+    int code = 0;  // -1 ship, -2 wait, 0 a node
+    ModelPtr node;
+    bool memberGiven = false;  // position + "\" + expression
+    QString memberText;
+};
+
+// Decodes element 0 of push_to. Throws VbError for a number out of range, a position outside the
+// node list or without a node, and a full name that names no node (the rule's error path). The
+// answer is the decoder's kept one: valid until the next call.
+const PushTarget& decode_PushTarget(const QString& text);
+
+// Decodes element 0 of a push_to array; a value that is no such array throws VbError as well.
+PushTarget decode_PushArray(const Variant& pushTo);
+
+// Evaluates the member expression of t (memberGiven) and answers that member's own node (the
+// group itself when it is neither machines nor buffers). nullptr after the member message when the
+// number is above the group's Qty or negative; throws VbError for a script error and for member 0,
+// which names no member. t may be the decoder's kept answer: it is read before script runs.
+model* resolve_PushMember(const PushTarget& t);
+
+// The node a decoded target pushes to: its own, or its member's (resolve_PushMember).
+inline model* push_Node(const PushTarget& t)
+{
+    return t.memberGiven ? resolve_PushMember(t) : t.node.get();
+}
+
+// The first member machine of a group waiting for parts (slot, 0 when none). False after the
+// message when a member has no element.
+bool waiting_GroupMachine(const model& group, int& slot);
+// The first member buffer of a group with room (slot, 0 when none). False as above.
+bool roomy_GroupBuffer(const model& group, int& slot);
+
+// The element of a Track or Path group's child buffer "GPBpath_bf", 0 when it has none.
+int path_BufferOf(const model& group);
+// The conveyor entry test of a Conveyor group node (its path buffer and base machine).
+int conveyor_Entry(const model& conveyor);
+
+}  // namespace kova::Model_base

@@ -1,0 +1,153 @@
+// The queue element of a model: parts wait under a dwell mode and leave by a pull or a timed exit.
+#pragma once
+
+#include "engine/model/Part.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kova {
+
+namespace Model_base {
+struct PushTarget;
+}
+class model;
+
+// Dwell modes (bf_Type) and roles (used_ID) of a buffer.
+namespace BufferMode {
+inline constexpr int Default = 1;
+inline constexpr int Min = 2;
+inline constexpr int Max = 3;
+inline constexpr int Path = 4;
+inline constexpr int Conveyor = 5;
+}  // namespace BufferMode
+namespace BufferRole {
+inline constexpr int Ordinary = 0;
+inline constexpr int TrackPath = 1;
+inline constexpr int WorkPlace = 2;  // a machine's labour work place
+inline constexpr int PathPath = 3;
+inline constexpr int LaborCamp = 4;  // a Labor group's camp
+inline constexpr int StationInput = 5;
+inline constexpr int StationPackage = 6;
+}  // namespace BufferRole
+
+class buffer {
+public:
+    buffer();
+
+    // ---- public fields, in interface order ----
+    PartPtr head;
+    PartPtr tail;
+    int bf_ID = 0;
+    int N = 1;
+    int bf_Type = 0;
+    QString thre_T = QStringLiteral("0");
+    int used_ID = 0;
+    int sta_ID = 0;
+    std::shared_ptr<model> Sta_info;
+    std::shared_ptr<model> Peipan_info;
+    std::shared_ptr<model> Peipan_INDEX;
+    std::shared_ptr<model> prt_Qty;
+    std::shared_ptr<model> prt_outQty;
+    std::shared_ptr<model> num_Receive;
+    std::shared_ptr<model> peipan_Record;
+    int num_Mac = 0;
+    std::shared_ptr<model> buf_Node;
+    int dest_Type = 0;
+    int dest_Index = 0;
+    int32_t num_limit = 0;
+    Variant buf_Event;
+    int32_t total_In = 0;
+    int32_t total_Out = 0;
+    int now_In = 0;
+    int32_t max_Length = 0;
+    float queing_Length = 0.0f;
+    float totoal_Move = 0.0f;
+    float last_MoveT = 0.0f;
+    float first_VehicleArriveT = 0.0f;
+    float cycle_startT = 0.0f;
+    float cycle_finishT = 0.0f;
+    float work_T = 0.0f;
+    int icon_ID = 0;
+    QString actOnInputStr;
+    QString actOnOutputStr;
+    QString pushStr;
+    QString pushStr0;
+    QString actOnInputStr0;
+    QString actOnOutputStr0;
+    QString pushStr_RTF;
+    QString actOnInputStr_RTF;
+    QString actOnOutputStr_RTF;
+
+    // ---- machine list of a labour work place ----
+    void dim_machineID() { machineIds_.assign(1, 0); num_Mac = 0; }
+    // Re-creates the list with entries 1..n, all 0 (num_Mac becomes n).
+    void dim_machineID(int n);
+    void set_MachineID(int idd, int macId) { set_machineID(idd, macId); }
+    void set_machineID(int idd, int macId);
+    int get_machineID(int idd) const;
+
+    // ---- queue ----
+    void add_Node(const PartPtr& part);
+    void del_Node(const PartPtr& part);
+    void destroy_Node(const PartPtr& part);
+    PartPtr tail_Node() const;
+    int Nparts() const;
+    int Nlabor() const;
+    int Nparts_exit() const;
+
+    // ---- dwell modes and exits ----
+    // The first part a pull may take under the dwell mode (nullptr when none), unlinked; it
+    // becomes cur_Part, its pending timed exit is withdrawn (Max, Path) and the output rule
+    // event runs.
+    PartPtr popup_Node();
+    // The first labour unit, unlinked; no rule event, no statistics.
+    PartPtr popup_labor();
+    // Parts a pull may take now (Min: dwell reached; other modes: all).
+    int Npop();
+    // Parts at the end of a path (travel time elapsed) or a conveyor (arrive_END 1).
+    int NParts_END();
+    // Timed exit (classes 3 and 4) of the part of this type and serial: 1 done, -1 blocked,
+    // 2 stop the run (the push rule failed).
+    int exit_Action(int partType, int32_t serial);
+    // Moves every part of reserved buffer 5 with this assembly id into this buffer.
+    void release_Part(int32_t assID);
+    // Sends every labour unit of this buffer to its next destination.
+    void release_Labor();
+    // Settings and rule texts (not the translations, role, statistics, icon or queue).
+    void copy_Data(buffer& target) const;
+
+    // ---- rules and statistics ----
+    // The threshold expression's value, evaluated at every call; 0 after a reported error.
+    float get_threT();
+    // Runs the push rule: 1 it ran (dest_Type / dest_Index set), 0 it failed (message shown).
+    int F_condition();
+    // Reads a push_to array into dest_Type / dest_Index; 1 valid, 0 refused (message shown).
+    // Throws VbError when a destination cannot be decoded (F_condition reports it).
+    int push_TO(const Variant& pushTo);
+    // The input rule event for cur_Part, which its mover has just appended.
+    void action_on_Input();
+    // The output rule event for cur_Part.
+    void action_on_Output();
+    // Appends this buffer's rows to the general statistics table.
+    void get_bufferSta();
+
+private:
+    // push_TO with the destination already decoded (the rule's head is read once).
+    int push_Decoded(const Model_base::PushTarget& t);
+    struct Statements;
+    Statements& statements();
+    std::shared_ptr<Statements> statements_;  // made on first use
+    void route_nextPath();
+    void schedule_dwellEvent(Part& part);
+    QString own_FullName(const QString& reserved) const;
+
+    std::vector<int> machineIds_{0};
+};
+
+using BufferPtr = std::shared_ptr<buffer>;
+
+}  // namespace kova

@@ -1,0 +1,77 @@
+// The element arrays: objects at slots 1..capacity with a usage flag per slot, the slot handed out
+// last and the highest slot handed out. Slot 0 is never used.
+#pragma once
+
+#include "engine/model/Buffer.h"
+#include "engine/model/Fluid.h"
+#include "engine/model/InBuffer.h"
+#include "engine/model/InPipe.h"
+#include "engine/model/Machine.h"
+#include "engine/model/Part.h"
+#include "engine/model/Pipe.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace kova::Model_base {
+
+inline constexpr int kMaxMachines = 5000;
+inline constexpr int kMaxBuffers = 5000;
+inline constexpr int kMaxParts = 1000;
+inline constexpr int kMaxFluids = 500;
+inline constexpr int kMaxPipes = 5000;
+
+extern std::vector<MachinePtr> all_Machine;
+extern std::vector<InBufferPtr> all_inBuffer;
+extern std::vector<int> used_MachineID;
+extern int n_Machine;
+extern int max_MachineID;
+
+extern std::vector<BufferPtr> all_Buffer;
+extern std::vector<int> used_BufferID;
+extern int n_Buffer;
+extern int max_BufferID;
+
+extern std::vector<PartPtr> all_Part;
+extern std::vector<int> used_PartID;
+extern int n_Part;
+extern int max_PartID;
+
+extern std::vector<FluidPtr> all_Fluid;
+extern std::vector<int> used_FluidID;
+extern int n_Fluid;
+extern int max_FluidID;
+
+extern std::vector<PipePtr> all_Pipe;
+extern std::vector<InPipePtr> all_inPipe;
+extern std::vector<int> used_PipeID;
+extern int n_Pipe;
+extern int max_PipeID;
+
+// The lowest free slot of a usage-flag array (index 0 unused), marked used; 0 when all are used.
+int alloc_Slot(std::vector<int>& flags);
+
+// Takes a slot for a new element of a kind, keeping n_ and max_; 0 when the array is full, after
+// telling the user which kind ran out (kindName: "机器", "缓冲区", "零件", "流体", "管道").
+int take_Slot(std::vector<int>& flags, int& lastSlot, int& maxSlot, const QString& kindName);
+
+// Elements by slot, nullptr for a slot out of range or without an object.
+machine* machine_At(int slot);
+in_buffer* inBuffer_At(int slot);
+buffer* buffer_At(int slot);
+Part* part_At(int slot);
+fluid* fluid_At(int slot);
+pipe* pipe_At(int slot);
+
+// Freeing clears the usage flag; machines and active sources also drop their last pending
+// start or arrival event from the calendar and the initial-event list.
+void free_Machine(int slot);
+void free_Part(int slot);
+void free_Buffer(int slot);
+void free_Fluid(int slot);
+void free_Pipe(int slot);
+
+void reset_ElementSlots();
+
+}  // namespace kova::Model_base

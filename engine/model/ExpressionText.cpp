@@ -1,0 +1,159 @@
+#include "engine/model/ExpressionText.h"
+
+#include "platform/automation/Convert.h"
+#include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
+
+#include <cmath>
+
+namespace kova::Model_base {
+
+namespace {
+void tellBadName(const QString& text)
+{
+    desktop().msgBox(QStringLiteral("get_Var函数执行有错误变量") + text + QStringLiteral("名称有误或维数超限，请核查！"));
+}
+
+// The characters from 'from' up to the first of the stop characters (or the end).
+QString partUpTo(const QString& text, int from, const QString& stops)
+{
+    int end = from;
+    while (end < text.length() && !stops.contains(text.at(end)))
+        ++end;
+    return text.mid(from, end - from);
+}
+
+// A size text as a 16-bit integer, halves to even; false when it does not fit.
+bool sizeOf(const QString& part, int& out)
+{
+    const double v = std::nearbyint(vb::val(part));  // the default rounding mode is to even
+    if (!(v >= -32768.0 && v <= 32767.0))
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+struct Split {
+    int commas = 0;
+    QString base;
+    QString p1, p2, p3;  // index texts as they stand
+    bool paren = false;
+};
+
+Split split(const QString& text)
+{
+    Split s;
+    s.commas = static_cast<int>(text.count(QLatin1Char(',')));
+    const int open = text.indexOf(QLatin1Char('('));
+    if (open < 0) {
+        s.base = text;
+        return s;
+    }
+    s.paren = true;
+    s.base = text.left(open);
+    const int start = open + 1;
+    if (s.commas == 0) {
+        s.p1 = partUpTo(text, start, QStringLiteral(")"));
+    } else if (s.commas == 1) {
+        s.p1 = partUpTo(text, start, QStringLiteral(","));
+        s.p2 = partUpTo(text, start + static_cast<int>(s.p1.length()) + 1, QStringLiteral(")"));
+    } else if (s.commas == 2) {
+        s.p1 = partUpTo(text, start, QStringLiteral(","));
+        const int second = start + static_cast<int>(s.p1.length()) + 1;
+        s.p2 = partUpTo(text, second, QStringLiteral(","));
+        s.p3 = partUpTo(text, second + static_cast<int>(s.p2.length()) + 1, QStringLiteral(")"));
+    }
+    return s;
+}
+}  // namespace
+
+QString base_Name(const QString& text)
+{
+    const int open = text.indexOf(QLatin1Char('('));
+    return open < 0 ? text : text.left(open);
+}
+
+void get_Var(const QString& text, int& shape, int& size1, int& size2, QString& baseName)
+{
+    shape = 0;
+    size1 = 0;
+    size2 = 0;
+    baseName.clear();
+    const Split s = split(text);
+    baseName = s.base;
+    if (!s.paren) {
+        shape = 1;
+        return;
+    }
+    if (s.commas > 2) {
+        tellBadName(text);
+        return;
+    }
+    int a = 0, b = 0, k = 0;
+    bool ok = sizeOf(s.p1, a);
+    if (s.commas >= 1)
+        ok = ok && sizeOf(s.p2, b);
+    if (s.commas == 2)
+        ok = ok && sizeOf(s.p3, k) && 3 + k <= 32767;
+    if (!ok) {
+        tellBadName(text);
+        return;
+    }
+    size1 = a;
+    size2 = b;
+    shape = s.commas == 0 ? 2 : s.commas == 1 ? 3 : 3 + k;
+}
+
+void get_VarText(const QString& text, int& shape, QString& index1, QString& index2, QString& baseName)
+{
+    shape = 0;
+    index1 = QStringLiteral("0");
+    index2 = QStringLiteral("0");
+    const Split s = split(text);
+    baseName = s.base;
+    if (!s.paren) {
+        shape = 1;
+        return;
+    }
+    if (s.commas > 2) {
+        tellBadName(text);
+        return;
+    }
+    index1 = s.p1;
+    if (s.commas == 0) {
+        shape = 2;
+        return;
+    }
+    index2 = s.p2;
+    if (s.commas == 1) {
+        shape = 3;
+        return;
+    }
+    int k = 0;
+    if (!sizeOf(s.p3, k) || 3 + k > 32767) {
+        tellBadName(text);
+        shape = 0;
+        index1 = index2 = QStringLiteral("0");
+        return;
+    }
+    shape = 3 + k;
+}
+
+int check_Brackets(const QString& text)
+{
+    const auto open = text.count(QLatin1Char('('));
+    const auto close = text.count(QLatin1Char(')'));
+    if (open >= 2)
+        return 1;
+    if (close >= 2)
+        return 2;
+    if (text.count(QLatin1Char(',')) >= 2)
+        return 3;
+    if (close > 0 && open == 0)
+        return 6;
+    if (open > 0 && close == 0)
+        return 7;
+    return 0;
+}
+
+}  // namespace kova::Model_base

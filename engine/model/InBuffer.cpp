@@ -1,0 +1,68 @@
+#include "engine/model/InBuffer.h"
+
+#include "engine/model/NodeChain.h"
+#include "platform/desktop/Desktop.h"
+
+namespace kova {
+
+in_buffer::in_buffer() : head(std::make_shared<Part>()) {}
+
+void in_buffer::add_Node(const PartPtr& part)
+{
+    Model_base::cur_Part = part;
+    tail = part;
+    NodeChain::append(*head, part);
+}
+
+PartPtr in_buffer::popup_Node()
+{
+    PartPtr part = head->NextNode;
+    if (!part)
+        return part;
+    Model_base::cur_Part = part;
+    head->NextNode = part->NextNode;
+    part->NextNode.reset();
+    return part;
+}
+
+int in_buffer::Nparts() const
+{
+    return NodeChain::count(*head);
+}
+
+PartPtr in_buffer::tail_Node() const
+{
+    return NodeChain::last(*head);
+}
+
+void in_buffer::del_Node(const PartPtr& part)
+{
+    NodeChain::unlink(*head, part);
+    tail = tail_Node();
+}
+
+void in_buffer::dis_Buf() const
+{
+    for (const Part* p = head->NextNode.get(); p; p = p->NextNode.get())
+        desktop().msgBox(QStringLiteral("prt_arriveT ==") + QString::number(p->arrive_T)
+                         + QStringLiteral("  serial ==") + QString::number(p->serial) + QStringLiteral("  bf_ID ==")
+                         + QString::number(bf_ID));
+}
+
+int in_buffer::exit_Action(int partType, int32_t serial)
+{
+    for (PartPtr p = head->NextNode; p; p = p->NextNode) {
+        if (p->cre_ID == partType && p->serial == serial) {
+            Model_base::cur_Part = p;
+            break;
+        }
+    }
+    return 1;
+}
+
+void in_buffer::destroy_Node(const PartPtr& part)
+{
+    del_Node(part);
+}
+
+}  // namespace kova

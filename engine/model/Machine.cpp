@@ -1,0 +1,101 @@
+#include "engine/model/Machine.h"
+
+#include "engine/model/Buffer.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/Model.h"
+#include "engine/model/NodeLookup.h"
+
+namespace kova {
+
+namespace {
+
+// Closes the gap entry id leaves in a setup or breakdown table: the later entries move down one
+// place with their rule, time, mode and own column (extra) texts; the translated texts and run
+// state stay where they are.
+template <class Entry, std::size_t N>
+void remove_Entry(std::array<Entry, N>& table, int id, int& count, int cap, QString Entry::*extra)
+{
+    if (id < 1 || id > count || id > cap)
+        return;
+    for (int k = id; k < count && k < cap; ++k) {
+        Entry& d = table[k];
+        const Entry& s = table[k + 1];
+        d.on = s.on;
+        d.resume = s.resume;
+        d.onRtf = s.onRtf;
+        d.resumeRtf = s.resumeRtf;
+        d.time = s.time;
+        d.*extra = s.*extra;
+        d.mode = s.mode;
+    }
+    --count;
+}
+
+}  // namespace
+
+void machine::set_Labor(int idd, const QString& laborName, int quantity, const QString& workPlace)
+{
+    if (idd < 1 || idd > kMaxLabor)
+        return;
+    labor_[idd] = {laborName, quantity, workPlace};
+}
+
+void machine::get_Labor(int idd, QString& laborName, int& quantity, QString& workPlace) const
+{
+    const LaborEntry& e = labor_[at(idd, kMaxLabor)];
+    laborName = e.name;
+    quantity = e.quantity;
+    workPlace = e.workPlace;
+}
+
+void machine::get_LaborInfo(const QString& laborName, int& quantity, QString& workPlace) const
+{
+    for (int i = 1; i <= num_Labor && i <= kMaxLabor; ++i) {
+        if (labor_[i].name == laborName) {
+            quantity = labor_[i].quantity;
+            workPlace = labor_[i].workPlace;
+            return;
+        }
+    }
+    quantity = 0;
+    workPlace.clear();
+}
+
+int machine::get_LaborNum() const
+{
+    int sum = 0;
+    for (int i = 1; i <= num_Labor && i <= kMaxLabor; ++i)
+        sum += labor_[i].quantity;
+    return sum;
+}
+
+void machine::del_Labor(const QString& laborName)
+{
+    int i = 1;
+    while (i <= num_Labor && i <= kMaxLabor && labor_[i].name != laborName)
+        ++i;
+    if (i > num_Labor || i > kMaxLabor)
+        return;
+    ModelPtr place;
+    int16_t found = 0;
+    Model_base::find_Node(labor_[i].workPlace, nullptr, place, found);
+    if (found == 1 && place->initial_Value == 0.0f) {
+        if (buffer* b = Model_base::buffer_At(place->ele_ID))
+            b->used_ID = BufferRole::Ordinary;
+    }
+    for (int k = i; k < num_Labor && k < kMaxLabor; ++k)
+        labor_[k] = labor_[k + 1];
+    --num_Labor;
+}
+
+void machine::del_Setup(int id)
+{
+    remove_Entry(setup_, id, num_Setup, kMaxSetup, &SetupEntry::value);
+}
+
+void machine::del_Break(int id)
+{
+    remove_Entry(break_, id, num_Break, kMaxBreak, &BreakEntry::btw);
+}
+
+}  // namespace kova

@@ -1,0 +1,207 @@
+#include "engine/model/Part.h"
+
+#include "engine/model/EventCalendar.h"
+#include "engine/model/Model.h"
+#include "engine/model/NodeChain.h"
+#include "engine/model/NodeLookup.h"
+#include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
+
+namespace kova {
+
+namespace Model_base {
+std::vector<int32_t> prt_Serial(kMaxPartTypes + 1, 0);
+std::vector<int32_t> prt_Shipped(kMaxPartTypes + 1, 0);
+std::vector<int32_t> prt_Refused(kMaxPartTypes + 1, 0);
+PartPtr cur_Part;
+int labor_UnitCount = 0;
+}  // namespace Model_base
+
+const QList<Part::AttrEntry>& Part::builtIn_Attrs()
+{
+    // The built-in attributes every part starts with, in their fixed order (numbers kind 0,
+    // texts kind 21; the eleven measures default to 1.0).
+    static const QList<AttrEntry> builtIn = [] {
+        const char* const names[] = {"speed",    "unload_speed", "loaded_speed",  "capacity", "width",
+                                     "length",   "height",       "weight",        "volume",   "density",
+                                     "quality",  "used_ID",      "peipan_ID",     "peipan_destID",
+                                     "NameStr",  "package_Type", "package_Dest",  "source_ID"};
+        QList<AttrEntry> t;
+        for (int i = 1; i <= 18; ++i)
+            t.push_back({QString::fromLatin1(names[i - 1]), i <= 11 ? 1.0f : 0.0f, QString(),
+                         i == 15 || i == 17 ? kTextAttr : 0});
+        return t;
+    }();
+    return builtIn;
+}
+
+Part::Part()
+{
+    // attrs_ stays empty, meaning the built-in table, until the first write: most parts never
+    // write one, and sharing the table would cost an atomic count per part.
+    num_Attr = 18;
+}
+
+QList<Part::AttrEntry>& Part::attrs_ForWrite()
+{
+    if (attrs_.isEmpty())
+        attrs_ = builtIn_Attrs();
+    return attrs_;
+}
+
+Part::~Part()
+{
+    // A long queue hangs off NextNode: release it iteratively, not by recursion.
+    NodeChain::release(NextNode);
+}
+
+void Part::store_Attr(const QString& attName, int kind, const Variant& value)
+{
+    QList<AttrEntry>& attrs = attrs_ForWrite();
+    int i = 0;
+    while (i < num_Attr && attName.compare(attrs[i].attr_Name, Qt::CaseInsensitive) != 0)
+        ++i;
+    if (i >= num_Attr) {
+        if (num_Attr >= kMaxAttr) {
+            desktop().msgBox(QStringLiteral("零件属性数量已达上限50个，属性名：") + attName
+                             + QStringLiteral(" 不能再添加，请核查！"));
+            Model_base::run_OK = 0;
+            return;
+        }
+        attrs.push_back({attName, 0.0f, QString(), kind});
+        i = num_Attr++;
+    }
+    if (kind >= 0 && kind <= 20)
+        attrs[i].attr_Value = vb::toSingle(value);
+    else if (kind == kTextAttr)
+        attrs[i].attr_Text = vb::toString(value);
+}
+
+void Part::set_Attr(const QString& attName, const Variant& value)
+{
+    int kind = -1;
+    ModelPtr node;
+    int16_t found = 0;
+    Model_base::find_Node(attName, nullptr, node, found);
+    if (found == 1)
+        kind = node->type_ID;
+    auto is = [&](const char* n) { return attName.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("NameStr")) { NameStr = vb::toString(value); kind = kTextAttr; }
+    else if (is("package_Dest")) { package_Dest = vb::toString(value); kind = kTextAttr; }
+    else if (is("peipan_ID")) { peipan_ID = vb::toInteger(value); kind = 0; }
+    else if (is("source_ID")) { source_ID = vb::toInteger(value); kind = 0; }
+    else if (is("peipan_destID")) { peipan_destID = vb::toInteger(value); kind = 0; }
+    else if (is("package_Type")) { package_Type = vb::toInteger(value); kind = 0; }
+    else if (is("speed")) { speed = vb::toSingle(value); kind = 0; }
+    else if (is("unload_speed")) { unload_Speed = vb::toSingle(value); kind = 0; }
+    else if (is("loaded_speed")) { loaded_Speed = vb::toSingle(value); kind = 0; }
+    else if (is("capacity")) { capacity = vb::toSingle(value); kind = 0; }
+    else if (is("width")) { width = vb::toSingle(value); kind = 0; }
+    else if (is("length")) { Length = vb::toSingle(value); kind = 0; }
+    else if (is("height")) { height = vb::toSingle(value); kind = 0; }
+    else if (is("volume")) { Volume = vb::toSingle(value); kind = 0; }
+    else if (is("density")) { density = vb::toSingle(value); kind = 0; }
+    else if (is("weight")) { Weight = vb::toSingle(value); kind = 0; }
+    else if (is("quality")) { quality = vb::toSingle(value); kind = 0; }
+    else if (is("start_Delay")) { start_Delay = vb::toSingle(value); kind = 0; }
+    else if (is("stop_Delay")) { stop_Delay = vb::toSingle(value); kind = 0; }
+    else if (is("used_ID")) { used_ID = vb::toInteger(value); kind = 0; }
+    if (kind < 0) {
+        desktop().msgBox(QStringLiteral("属性名：") + attName + QStringLiteral("不是属性变量，请核查！"));
+        Model_base::run_OK = 0;
+        return;
+    }
+    // An existing entry keeps the kind it was created with; the value goes by this call's kind.
+    store_Attr(attName, kind, value);
+}
+
+Variant Part::get_Attr(const QString& attName) const
+{
+    const QList<AttrEntry>& attrs = attrs_Read();
+    for (int i = 0; i < num_Attr; ++i) {
+        const AttrEntry& e = attrs[i];
+        if (attName.compare(e.attr_Name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (e.attr_Kind >= 0 && e.attr_Kind <= 20)
+            return Variant(e.attr_Value);
+        if (e.attr_Kind == kTextAttr)
+            return Variant(e.attr_Text);
+        return Variant();
+    }
+    return Variant();
+}
+
+void Part::get_AttrInfo(int index, QString& attName, float& attValue) const
+{
+    if (index < 1 || index > num_Attr) {
+        attName.clear();
+        attValue = 0.0f;
+        return;
+    }
+    const AttrEntry& e = attrs_Read()[index - 1];
+    attName = e.attr_Name;
+    attValue = e.attr_Value;
+}
+
+int Part::get_AttrKind(int index) const
+{
+    return index >= 1 && index <= num_Attr ? attrs_Read()[index - 1].attr_Kind : 0;
+}
+
+namespace {
+// Most of a source's texts are empty, and a new part's are: nothing to do for those.
+void copyText(QString& to, const QString& from)
+{
+    // Copy-construct and move: both inline, where Qt's copy assignment is a call.
+    if (to.constData() != from.constData() || to.size() != from.size())
+        to = QString(from);
+}
+}  // namespace
+
+void Part::copy_Data(Part& target) const
+{
+    target.prt_Type = prt_Type;
+    target.first_Arrival = first_Arrival;
+    copyText(target.interval, interval);
+    copyText(target.name, name);
+    copyText(target.BOM, BOM);
+    copyText(target.element_Name, element_Name);
+    target.Max_num = Max_num;
+    target.bf_Type = bf_Type;
+    target.dest_Index = dest_Index;
+    copyText(target.actOnCre, actOnCre);
+    copyText(target.actOnExit, actOnExit);
+    copyText(target.pushStr, pushStr);
+    copyText(target.actOnCre0, actOnCre0);
+    copyText(target.actOnExit0, actOnExit0);
+    copyText(target.pushStr0, pushStr0);
+    copyText(target.actOnCre_RTF, actOnCre_RTF);
+    copyText(target.actOnExit_RTF, actOnExit_RTF);
+    copyText(target.pushStr_RTF, pushStr_RTF);
+    target.used_ID = used_ID;
+    target.speed = speed;
+    target.Volume = Volume;
+    target.Length = Length;
+    target.height = height;
+    target.Weight = Weight;
+    target.density = density;
+    target.capacity = capacity;
+    target.quality = quality;
+    target.width = width;
+    if (used_ID == PartRole::Vehicle) {
+        target.used_ID = PartRole::Vehicle;
+        // A vehicle's settings are attributes as well: each goes to the field and the table.
+        const auto carry = [&](float Part::*field, const QString& attName) {
+            target.*field = this->*field;
+            target.set_Attr(attName, Variant(this->*field));
+        };
+        carry(&Part::capacity, QStringLiteral("capacity"));
+        carry(&Part::speed, QStringLiteral("speed"));
+        carry(&Part::unload_Speed, QStringLiteral("unload_Speed"));
+        carry(&Part::loaded_Speed, QStringLiteral("loaded_Speed"));
+        carry(&Part::start_Delay, QStringLiteral("start_Delay"));
+        carry(&Part::stop_Delay, QStringLiteral("stop_Delay"));
+    }
+}
+
+}  // namespace kova

@@ -1,0 +1,221 @@
+// The record of a part source, a moving part, a queue head and the special parts (vehicle,
+// conveyor monitor, chart samplers, labour unit), told apart by used_ID.
+#pragma once
+
+#include "platform/automation/Variant.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kova {
+
+namespace Model_base {
+struct PushTarget;
+}
+class model;
+class Part;
+using PartPtr = std::shared_ptr<Part>;
+
+// Roles of a part (used_ID).
+namespace PartRole {
+inline constexpr int Ordinary = 0;
+inline constexpr int Vehicle = 1;
+inline constexpr int ConveyorMonitor = 2;
+inline constexpr int PieSampler = 3;
+inline constexpr int SeriesSampler = 4;
+inline constexpr int LaborUnit = 5;
+}  // namespace PartRole
+
+class Part {
+public:
+    static constexpr int kMaxAttr = 50;
+    static constexpr int kTextAttr = 21;
+
+    Part();
+    ~Part();
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+    // ---- public fields, in interface order ----
+    int prt_Type = 0;  // 1 Active, 2 Passive, 3 File
+    int used_ID = 0;
+    int start_DelayID = 0;
+    int model_ID = 0;
+    std::shared_ptr<model> prt_Node;
+    int p_ID = 0;
+    int N = 1;
+    int cur_Batch = 0;
+    int cre_ID = 0;
+    int icon_ID = 0;
+    int32_t image_ID = 0;  // image slots go to 50000, so wider than 16 bits
+    QString image_iconStr;
+    float X = 0.0f;
+    float Y = 0.0f;
+    int source_drawID = 0;
+    int source_TYPE = 0;
+    double head_Pos = 0.0;
+    float first_Arrival = 0.0f;
+    QString interval;
+    QString name;
+    QString BOM;
+    QString element_Name;
+    int32_t oberserve_Num = 0;
+    Variant evt_addr;
+    int32_t serial = 0;
+    float arrive_T = 0.0f;
+    int32_t Max_num = 0;
+    int bf_Type = 0;
+    int dest_Index = 0;
+    QString actOnCre;
+    QString actOnExit;
+    QString pushStr;
+    QString actOnCre0;
+    QString actOnExit0;
+    QString pushStr0;
+    QString actOnCre_RTF;
+    QString actOnExit_RTF;
+    QString pushStr_RTF;
+    int32_t ass_ID = 0;
+    QString NameStr;
+    int source_ID = 0;
+    int peipan_ID = 0;
+    int peipan_destID = 0;
+    int package_Type = 0;
+    QString package_Dest;
+    float Length = 1.0f;
+    float width = 1.0f;
+    float height = 1.0f;
+    float Weight = 1.0f;
+    float Volume = 1.0f;
+    float density = 1.0f;
+    float quality = 1.0f;
+    float speed = 1.0f;
+    float unload_Speed = 1.0f;
+    float loaded_Speed = 1.0f;
+    float start_Delay = 0.0f;
+    float stop_Delay = 0.0f;
+    float capacity = 1.0f;
+    int arrive_END = 0;
+    int exit_ID = 0;
+    int destination_ID = 0;
+    int calling_IDD = 0;
+    int calling_typeID = 0;
+    int32_t calling_Serial = 0;
+    int32_t num_Jobs = 0;
+    int occupied_ID = 0;
+    int path_IDD = 0;
+    int num_Path = 0;
+    int cur_Path = 0;
+    float on_dutyT = 0.0f;
+    float work_T = 0.0f;
+    float used_workT = 0.0f;
+    int with_Prt = 0;
+    float load_T = 0.0f;
+    float unload_T = 0.0f;
+    float vehicle_arrivedT = 0.0f;
+    float on_trackT = 0.0f;
+    // Receiving-terminal ship data: carried, never given a value by the system.
+    float inout = 0.0f;
+    float arrive_DockTime = 0.0f;
+    float arrive_TIme = 0.0f;
+    int biguan_ID = 0;
+    float finished_TIme = 0.0f;
+    float inport_TIme = 0.0f;
+    float jetty_ID = 0.0f;
+    float load_ID = 0.0f;
+    float offDock_finishTime = 0.0f;
+    float offDock_TIme = 0.0f;
+    float onDock_TIme = 0.0f;
+    float outport_TIme = 0.0f;
+    int ship_ID = 0;
+    float ship_VOL = 0.0f;
+    int tanker_Type = 0;
+    float tanker_V = 0.0f;
+    int TPA_id = 0;
+    float tugger_Time = 0.0f;
+    int num_Attr = 0;
+    PartPtr NextNode;
+
+    // ---- attribute table ----
+    // Sets one attribute (built-in field names also write the field). A name that is neither a
+    // built-in nor a node's full name, or a 51st name, is refused with a message and clears run_OK.
+    void set_Attr(const QString& attName, const Variant& value);
+    Variant get_Attr(const QString& attName) const;
+    void get_AttrInfo(int index, QString& attName, float& attValue) const;
+    int get_AttrKind(int index) const;
+
+    // Copies this source's settings into target (not its ids, counters or attribute table).
+    void copy_Data(Part& target) const;
+
+    // ---- a part source at run time ----
+    // Arrival (class 2, sub-kind 1): makes a batch and places it by the push rule; 1 done,
+    // 2 stop the run (the push rule failed). Never blocked.
+    int Start_Action();
+    // End of the inter-arrival interval (class 2, sub-kind 3): the next arrival now; always 1.
+    int Finish_action();
+    // Time to the next arrival.
+    float get_interval();
+    // The observed value of a time-series sampler.
+    float get_Observe();
+    // Appends this source's row to the machine statistics table (nothing at clock 0).
+    void get_prtSta();
+
+    // ---- rules ----
+    // Runs the push rule and sets bf_Type / dest_Index; 1 the arrival may go on, 0 failed
+    // (message shown).
+    int F_condition();
+    // Reads a push_to array into bf_Type / dest_Index; 1 valid, 0 refused (message shown).
+    // Throws VbError when a destination cannot be decoded (F_condition reports it).
+    int push_TO(const Variant& pushTo);
+    void action_on_Create();
+    void action_on_Exit();
+
+    // A new part of this source: defaults, copy_Data, type, next serial, clock; it becomes
+    // cur_Part and its on-create action runs. Not placed anywhere.
+    PartPtr make_Part();
+
+private:
+    // push_TO with the destination already decoded (the rule's head is read once).
+    int push_Decoded(const Model_base::PushTarget& t);
+    // The source's name in messages: its node's full name, or the reserved-source text.
+    QString source_FullName() const;
+    void store_Attr(const QString& attName, int kind, const Variant& value);
+
+    // The statements a source builds from its rule and expression texts, made on first use (parts
+    // that are no source never need them). Defined with the element statements they hold; shared
+    // ownership lets a part be destroyed where that type is unknown.
+    struct Statements;
+    Statements& statements();
+    std::shared_ptr<Statements> statements_;
+
+    // The attribute table: entries 1..num_Attr at positions 0..num_Attr-1, at most kMaxAttr.
+    struct AttrEntry {
+        QString attr_Name;
+        float attr_Value = 0.0f;
+        QString attr_Text;
+        int attr_Kind = 0;
+    };
+    // Empty until the first write: the part reads the shared table of built-in attributes.
+    QList<AttrEntry> attrs_;
+    static const QList<AttrEntry>& builtIn_Attrs();
+    const QList<AttrEntry>& attrs_Read() const { return attrs_.isEmpty() ? builtIn_Attrs() : attrs_; }
+    QList<AttrEntry>& attrs_ForWrite();
+};
+
+namespace Model_base {
+inline constexpr int kMaxPartTypes = 1000;
+// Per part type (slots 1..1000): parts created (the last serial), shipped, refused.
+extern std::vector<int32_t> prt_Serial;
+extern std::vector<int32_t> prt_Shipped;
+extern std::vector<int32_t> prt_Refused;
+// The part most recently created, added to a queue or taken from one.
+extern PartPtr cur_Part;
+extern int labor_UnitCount;
+}  // namespace Model_base
+
+}  // namespace kova

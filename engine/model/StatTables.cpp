@@ -1,0 +1,98 @@
+#include "engine/model/StatTables.h"
+
+#include "engine/model/EventCalendar.h"
+#include "platform/desktop/Desktop.h"
+
+#include <algorithm>
+
+namespace kova::Model_base {
+
+std::vector<float> sta_MacTable(kStaRows * kStaMacColumns + 1, 0.0f);
+int n_staMacRow = 0;
+std::vector<QString> sta_MacName(kStaRows + 1);
+std::vector<QString> sta_Table(kStaRows * kStaColumns + 1);
+int n_staRow = 0;
+std::vector<int> sta_itemLines(kStaRows + 1, 0);
+int n_staItem = 0;
+std::vector<int> sta_typeList(2 * kStaTypes + 1, 0);
+
+namespace {
+void tableFull()
+{
+    desktop().msgBox(QStringLiteral("统计表行数已达上限") + QString::number(kStaRows)
+                     + QStringLiteral("行，不能再写入统计信息，请核查！"));
+    run_OK = 0;
+}
+}  // namespace
+
+float& sta_MacCell(int row, int column)
+{
+    static float scratch = 0.0f;
+    if (row < 1 || row > kStaRows || column < 1 || column > kStaMacColumns) {
+        scratch = 0.0f;
+        return scratch;
+    }
+    return sta_MacTable[row + kStaRows * (column - 1)];
+}
+
+QString& sta_Cell(int row, int column)
+{
+    static QString scratch;
+    if (row < 1 || row > kStaRows || column < 1 || column > kStaColumns) {
+        scratch.clear();
+        return scratch;
+    }
+    return sta_Table[row + kStaRows * (column - 1)];
+}
+
+int next_staMacRow()
+{
+    if (n_staMacRow >= kStaRows) {
+        tableFull();
+        return 0;
+    }
+    return ++n_staMacRow;
+}
+
+bool reserve_staRows(int count)
+{
+    if (n_staRow + count > kStaRows) {
+        tableFull();
+        return false;
+    }
+    return true;
+}
+
+int next_staItem()
+{
+    if (n_staItem >= kStaRows) {
+        tableFull();
+        return 0;
+    }
+    return ++n_staItem;
+}
+
+int find_inList(int partType, int n)
+{
+    n = std::min(n, kStaTypes);
+    for (int i = 1; i <= n; ++i)
+        if (sta_typeList[i] == partType)
+            return 1;
+    return 0;
+}
+
+void reset_StatTables()
+{
+    std::fill(sta_MacTable.begin(), sta_MacTable.end(), 0.0f);
+    n_staMacRow = 0;
+    for (QString& s : sta_MacName)
+        s.clear();
+    for (QString& s : sta_Table)
+        s.clear();
+    n_staRow = 0;
+    std::fill(sta_itemLines.begin(), sta_itemLines.end(), 0);
+    n_staItem = 0;
+    std::fill(sta_typeList.begin(), sta_typeList.end(), 0);
+}
+
+}  // namespace kova::Model_base

@@ -1,0 +1,321 @@
+#include "engine/run/RunControl.h"
+
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/ModelTree.h"
+#include "engine/run/RetryPass.h"
+#include "engine/run/RunPrepare.h"
+#include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
+#include "scripting/host/ScriptHost.h"
+
+#include <algorithm>
+
+namespace kova {
+
+namespace Model_base {
+int dis_Speed = 10;
+int graphic_EditID = 0;
+int opt_Running = 0;
+}  // namespace Model_base
+
+namespace frmMDI {
+
+float simu_Duration = 8760.0f;
+int run_ID = 0;
+int exit_ID = 0;
+int fast_runID = 0;
+float clock_Shown = 0.0f;
+int32_t run_Started = 0;
+float anim_Clock = 0.0f;
+int run_Delay = 10;
+
+namespace {
+RunView g_view;
+RunLayoutCalls g_layout;
+bool g_busy = false;
+RunEnd g_lastEnd = RunEnd::None;
+int64_t g_lastEvents = 0;
+int64_t g_budget = -1;
+
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+
+// Leaves the busy flag whichever way the command ends.
+struct BusyScope {
+    BusyScope() { g_busy = true; }
+    ~BusyScope() { g_busy = false; }
+};
+
+void setProgress(float p)
+{
+    g_view.progress = static_cast<int>(std::clamp(p, 0.0f, 100.0f));
+}
+
+// Step 10 of the run command: editing comes back and panel 5 reports the clock.
+void endRun()
+{
+    using namespace Model_base;
+    list_Nodes();
+    g_view.treeEnabled = true;
+    g_view.viewToolbarEnabled = true;
+    for (int t = 1; t <= 3; ++t)
+        g_view.tabEnabled[t] = true;
+    run_ID = 0;
+    if (fast_runID == 1) {
+        setProgress(100.0f);
+        g_view.progressVisible = false;
+        g_view.progressEnabled = false;
+    }
+    g_view.panel5 = QStringLiteral("信息提示：") + QStringLiteral("仿真完成！") + QStringLiteral("当前时间 cur_Time ==")
+                    + clock_Text(simu_Clock) + QStringLiteral("\r\n");
+    call(g_layout.clear_Background);
+    call(g_layout.redraw_Layout);
+    view_Changed();
+}
+
+// Step 8: the event loop. Answers how it ended.
+RunEnd runLoop()
+{
+    using namespace Model_base;
+    Desktop& d = desktop();
+    while (n_Event > 0 || n_retryEvent() > 0) {
+        d.doEvents();
+        if (exit_ID == 1)
+            return RunEnd::Stopped;
+        if (n_Event == 0) {
+            if (retry_Events() == 0)
+                return RunEnd::RetryStop;
+            continue;
+        }
+        const EventRecord* head = head_Event();
+        // Handlers insert into the calendar: work on a copy of the head.
+        const EventRecord ev = *head;
+        simu_Clock = ev.time;
+        if (fast_runID == 1) {
+            const float p = simu_Clock / simu_Duration * 100.0f;
+            if (p >= 5.0f && g_view.progress != std::min(static_cast<int>(p), 100)) {
+                setProgress(p);
+                view_Changed();
+            }
+        }
+        if (simu_Clock - clock_Shown > 10.0f) {
+            g_view.panel3 = QStringLiteral("仿真钟：") + clock_Text(simu_Clock);
+            clock_Shown = simu_Clock;
+            view_Changed();
+        }
+        if (simu_Clock > anim_Clock) {
+            anim_Clock = simu_Clock;
+            if (run_Delay > 0)
+                d.sleep(run_Delay);
+            call(g_layout.dis_valueLabels);
+        }
+        const int result = dispatch_Event(ev);
+        ++g_lastEvents;
+        if (g_budget > 0 && --g_budget == 0)
+            exit_ID = 1;  // acts at the next yield, after the event in hand
+        if (result == HandlerResult::Stop || run_OK == 0)
+            return RunEnd::HandlerStop;
+        pop_Event(result);
+        if (result > 0 && !event_retryList.empty() && retry_Events() == 0)
+            return RunEnd::RetryStop;
+        if (simu_Duration > 0.0f && !(simu_Clock < simu_Duration)) {
+            // Every further event of exactly this time is still handled.
+            if (n_Event > 0 && event_List.head().time == simu_Clock)
+                continue;
+            run_Started = 0;
+            return RunEnd::RunLength;
+        }
+    }
+    return RunEnd::ListsEmpty;
+}
+}  // namespace
+
+RunView& run_View()
+{
+    return g_view;
+}
+
+void view_Changed()
+{
+    if (g_view.notify)
+        g_view.notify();
+}
+
+RunLayoutCalls& layout_Calls()
+{
+    return g_layout;
+}
+
+QString clock_Text(float clock)
+{
+    return vb::formatSingle(clock);
+}
+
+bool run_Busy()
+{
+    return g_busy;
+}
+
+RunEnd last_RunEnd()
+{
+    return g_lastEnd;
+}
+
+int64_t last_RunEvents()
+{
+    return g_lastEvents;
+}
+
+void set_EventBudget(int64_t n)
+{
+    g_budget = n > 0 ? n : -1;
+}
+
+void Comd3_Click()
+{
+    using namespace Model_base;
+    // A click delivered while the loop yields must not start a loop inside the loop.
+    if (g_busy)
+        return;
+    g_lastEvents = 0;
+    if (graphic_EditID >= 1) {
+        desktop().msgBox(QStringLiteral("系统当前处于图形编辑状态，请先退出！"));
+        g_lastEnd = RunEnd::Refused;
+        return;
+    }
+    BusyScope busy;
+    simu_Duration = static_cast<float>(vb::val(g_view.runLengthText));
+    if (fast_runID == 1) {
+        g_view.progressVisible = true;
+        g_view.progressEnabled = true;
+        g_view.progress = 5;
+        view_Changed();
+    }
+
+    const bool resume = (run_Started > 0 && simu_Clock < simu_Duration)
+                        || (simu_Clock < simu_Duration && simu_Clock > 0.0f);
+    if (!(simu_Clock < simu_Duration)) {
+        desktop().msgBox(QStringLiteral("当前仿真钟时间已到达规定的仿真时长，请检查或重新设定仿真时长！"));
+        g_lastEnd = RunEnd::Refused;
+        return;
+    }
+    if (resume) {
+        exit_ID = 0;
+        run_OK = 1;
+        run_ID = 1;
+        renumber_Nodes();
+    } else {
+        Model_function::new_MainEngine();
+        clock_Shown = 0.0f;
+        anim_Clock = 0.0f;
+        opt_Running = 0;
+        simu_Clock = 0.0f;
+        g_view.busyPointer = true;
+        desktop().setBusy(true);
+        const bool ok = prepare_Run();
+        desktop().setBusy(false);
+        g_view.busyPointer = false;
+        if (!ok) {
+            g_lastEnd = RunEnd::PrepareFailed;
+            endRun();
+            return;
+        }
+        g_view.panel3 = QStringLiteral("仿真钟:0");
+        exit_ID = 0;
+        run_ID = 1;
+        run_Started = 1;
+    }
+
+    call(g_layout.save_LayoutBackground);
+    call(g_layout.redraw_Layout);
+    g_view.treeEnabled = false;
+    g_view.viewToolbarEnabled = false;
+    for (int t = 1; t <= 3; ++t)
+        g_view.tabEnabled[t] = false;
+    view_Changed();
+
+    g_lastEnd = runLoop();
+    endRun();
+}
+
+void Comd4_Click()
+{
+    exit_ID = 1;
+    run_ID = 0;
+}
+
+void Comd8_Click()
+{
+    if (g_busy)
+        return;
+    const bool part = g_view.partAnimation;
+    const bool fluid = g_view.fluidAnimation;
+    const bool path = g_view.pathAnimation;
+    g_view.partAnimation = g_view.fluidAnimation = g_view.pathAnimation = false;
+    const int bar1 = g_view.speedBar;
+    const int bar2 = g_view.displaySpeedBar;
+    HScroll1_Change(0);
+    HScroll2_Change(0);
+    fast_runID = 1;
+    g_view.layoutVisible = false;
+    g_view.fastRunShown = true;
+    view_Changed();
+
+    Comd3_Click();
+
+    g_view.partAnimation = part;
+    g_view.fluidAnimation = fluid;
+    g_view.pathAnimation = path;
+    HScroll1_Change(bar1);
+    HScroll2_Change(bar2);
+    fast_runID = 0;
+    g_view.fastRunShown = false;
+    g_view.layoutVisible = true;
+    g_view.layoutMaximised = true;
+    view_Changed();
+}
+
+void HScroll1_Change(int value)
+{
+    g_view.speedBar = value;
+    run_Delay = value;
+}
+
+void HScroll2_Change(int value)
+{
+    g_view.displaySpeedBar = value;
+    Model_base::dis_Speed = value;
+}
+
+void Text2_Change(const QString& text)
+{
+    g_view.runLengthText = text;
+    simu_Duration = static_cast<float>(vb::val(text));
+}
+
+void reset_RunControl()
+{
+    std::function<void()> notify = std::move(g_view.notify);
+    g_view = RunView{};
+    g_view.notify = std::move(notify);
+    // The layout's installed calls stay: they belong to the program, not to a model.
+    simu_Duration = 8760.0f;
+    run_ID = exit_ID = fast_runID = 0;
+    clock_Shown = anim_Clock = 0.0f;
+    run_Started = 0;
+    run_Delay = g_view.speedBar;
+    Model_base::dis_Speed = g_view.displaySpeedBar;
+    Model_base::graphic_EditID = 0;
+    Model_base::opt_Running = 0;
+    g_busy = false;
+    g_lastEnd = RunEnd::None;
+    g_lastEvents = 0;
+    g_budget = -1;
+}
+
+}  // namespace frmMDI
+}  // namespace kova
