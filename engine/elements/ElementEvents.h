@@ -4,7 +4,7 @@
 
 namespace kova::Model_base {
 
-// Registers the handlers and drops the hooks of later subsystems (reset_All calls it).
+// Registers the handlers and drops the installed element hooks (reset_All calls it).
 void reset_ElementEvents();
 
 }  // namespace kova::Model_base

@@ -1,7 +1,8 @@
-// What parts, queues and machines ask of subsystems that are built on top of them: the continuous
-// flow step of reserved source 2, the conveyor entry test and step, the labour release and the
-// labour test of a machine at its work place. Each subsystem installs its own function when it
-// starts; an unset hook does what a model without such elements needs.
+// What parts, queues and machines ask of the continuous flow, the material handling elements and
+// planning: the continuous flow step of reserved source 2, the conveyor entry test and step, the
+// labour release and the labour test of a machine at its work place, the station receipt and the
+// route links. Each installs its own function when it starts; an unset hook does what a model
+// without such elements needs.
 #pragma once
 
 #include <functional>

@@ -25,7 +25,7 @@ void query_Path();
 
 namespace Model_base {
 // The route search of the path network (start and end node positions): the number of links and
-// their rows in travel order. The material handling subsystem installs it; unset: no route.
+// their rows in travel order. The material handling elements install it; unset: no route.
 using PathRouteSearch = std::function<int(int32_t startPos, int32_t endPos, std::vector<int>& links)>;
 PathRouteSearch& path_RouteSearch();
 }  // namespace Model_base

@@ -55,7 +55,7 @@ void setProgress(float p)
     g_view.progress = static_cast<int>(std::clamp(p, 0.0f, 100.0f));
 }
 
-// Step 10 of the run command: editing comes back and panel 5 reports the clock.
+// How every run command ends: editing comes back and panel 5 reports the clock.
 void endRun()
 {
     using namespace Model_base;
@@ -77,7 +77,7 @@ void endRun()
     view_Changed();
 }
 
-// Step 8: the event loop. Answers how it ended.
+// The event loop. Answers how it ended.
 RunEnd runLoop()
 {
     using namespace Model_base;

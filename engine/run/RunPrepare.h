@@ -2,9 +2,9 @@
 // initialize action, composite set-up, run state of machines, fluids and pipes, the system events
 // and the chart lists.
 //
-// Subsystems that come later (planning, composites, pipes, shifts, continuous flow) hook in
-// through PrepareCalls; an unset call does what a model without such elements needs. A subsystem
-// installs its calls once (from its module's reset, like the event handlers); reset_All keeps them.
+// Planning, composites, pipes, shifts and the continuous flow take part through PrepareCalls; an
+// unset call does what a model without such elements needs. Each installs its calls once (from
+// its module's reset, like the event handlers); reset_All keeps them.
 #pragma once
 
 #include "engine/model/Model.h"

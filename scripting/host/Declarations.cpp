@@ -89,7 +89,9 @@ bool exec(vbs::ScriptControl& engine, const QString& text)
     return execute_Statement(engine, text + kCrLf);
 }
 
-// Steps 3.1.3 to 3.1.6 of one variable node; false after its message.
+// Declares one variable node and gives it its value: the trial value during an optimisation, else
+// its table's value (from its text, its workbook range or its cells) through "bnm"; a test run
+// declares only. False after its message.
 bool declareVariable(model& node, vbs::ScriptControl& engine, Mdata& bnm)
 {
     if (!exec(engine, QStringLiteral("Dim  ") + node.fullName())) {

@@ -143,7 +143,8 @@ DispatchPtr makeMonitor(HostEngine* host)
     return obj;
 }
 
-// Steps 1, 2, 3, 5 and 6 on one host engine.
+// A fresh engine for one host engine: a new script control for VBScript with a new MODEL, no
+// "bnm" yet (declared 0), and "MODEL" and "Func_monitor" registered with their members.
 vbs::ScriptControl& makeEngine(HostEngine& h)
 {
     h.sc = std::make_unique<vbs::ScriptControl>();  // the previous engine and its objects go
@@ -233,8 +234,8 @@ namespace Model_function {
 
 vbs::ScriptControl& new_MainEngine()
 {
-    // Steps 1 to 6: makeEngine also sets vbs_Declared (the main engine's flag) to 0 before the
-    // objects are registered.
+    // makeEngine also clears vbs_Declared (the main engine's flag) before the objects are
+    // registered.
     return makeEngine(g_main);
 }
 

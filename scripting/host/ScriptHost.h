@@ -53,7 +53,7 @@ HostEngine* host_Of(const vbs::ScriptControl& sc);
 // ---- the main window's part (no widgets) ----
 namespace frmMDI {
 
-// The main engine. Made with the six steps on first use when none exists yet.
+// The main engine. Made by new_MainEngine on first use when none exists yet.
 vbs::ScriptControl& mysc();
 HostEngine& mysc_Host();
 
@@ -73,8 +73,8 @@ extern int runVBS_ID;
 // The test engine, nullptr before the first test run.
 vbs::ScriptControl* mysc2();
 HostEngine& mysc2_Host();
-// Makes a fresh test engine: steps 1, 2, 3, 5 and 6 of the main engine's making on editor.mysc2
-// (new MODEL, "Func_monitor" registered); the main engine and vbs_Declared are left alone.
+// Makes a fresh test engine as editor.mysc2, made as the main engine is (new script control,
+// new MODEL, "Func_monitor" registered); the main engine and vbs_Declared are left alone.
 vbs::ScriptControl& new_TestEngine();
 
 }  // namespace editor
@@ -89,7 +89,7 @@ extern int& vbs_Declared;
 
 namespace Model_function {
 
-// Makes a fresh main engine, always these six steps: a new script control becomes frmMDI.mysc,
+// Makes a fresh main engine: a new script control becomes frmMDI.mysc,
 // language "VBScript", a new Mdata becomes vbs_Model, vbs_Declared 0, "MODEL" and "Func_monitor"
 // registered with their members visible. The previous engine and its objects are released.
 vbs::ScriptControl& new_MainEngine();

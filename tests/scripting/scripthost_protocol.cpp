@@ -18,7 +18,7 @@ double num(const Variant& v)
 }
 }  // namespace
 
-TEST_F(HostTest, MakingAnEngineTakesTheSixSteps)
+TEST_F(HostTest, NewMainEngineReplacesTheEngineWithAFreshModelAndMonitor)
 {
     vbs::ScriptControl& first = new_MainEngine();
     std::weak_ptr<Mdata> firstModel = Model_base::vbs_Model;
