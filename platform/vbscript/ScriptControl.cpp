@@ -386,4 +386,9 @@ size_t ScriptControl::cachedTexts() const
     return eng_->lru.size();
 }
 
+size_t ScriptControl::compiledTexts() const
+{
+    return eng_->compiledTexts;
+}
+
 }  // namespace kova::vbs

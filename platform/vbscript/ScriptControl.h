@@ -132,6 +132,8 @@ public:
     // Statement cache: at most this many compiled texts (least recently used go first).
     void setCacheCapacity(size_t n);
     size_t cachedTexts() const;
+    // Texts this engine compiled since it was made or reset (a cached text runs without).
+    size_t compiledTexts() const;
 
 private:
     template <class F>

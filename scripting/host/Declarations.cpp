@@ -210,6 +210,11 @@ int checkReassign(vbs::ScriptControl& engine, bool& engineError)
 
 }  // namespace
 
+std::span<const char* const> rule_VarDeclarations()
+{
+    return kRuleVars;
+}
+
 bool re_genVBS(vbs::ScriptControl& engine)
 {
     for (const char* text : kRuleVars) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <span>
 
 namespace kova {
 namespace vbs {
@@ -28,9 +29,12 @@ extern int n_OPTvar;
 extern std::array<ModelPtr, kMaxOptVars + 1> opt_VarNode;
 extern std::array<float, kMaxOptVars + 1> opt_VarValue;
 
-// The 36 rule-variable declarations, one AddCode each. False after the message
-// "模型初始化语法错误，请核查:错误描述..."; the caller adds its own and stops.
+// The rule-variable declarations, one AddCode each, in the order of rule_VarDeclarations. False
+// after the message "模型初始化语法错误，请核查:错误描述..."; the caller adds its own and stops.
 bool re_genVBS(vbs::ScriptControl& engine);
+// The 36 texts re_genVBS sends ("Dim push_to " ...: trailing blanks belong to the texts), without
+// their CR LF.
+std::span<const char* const> rule_VarDeclarations();
 
 // Registers "bnm" (once per engine), declares and initialises every variable in walk order,
 // compiles every user function and runs the initialize action. False after its message.

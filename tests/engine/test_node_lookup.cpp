@@ -8,23 +8,61 @@ using namespace kova::Model_base;
 using kova::test::ModelTest;
 
 namespace {
-ModelPtr byName(const QString& text)
+// What one lookup answered. Every call starts from an empty node and a flag that is neither
+// answer, so nothing left by an earlier call can pass for this one's answer.
+struct Found {
+    ModelPtr node;
+    int16_t flag = -1;
+};
+
+template <class Lookup>
+Found look(Lookup lookup)
 {
-    ModelPtr out;
-    int16_t found = 0;
-    find_Node(text, nullptr, out, found);
-    return found ? out : nullptr;
+    Found f;
+    lookup(f.node, f.flag);
+    return f;
+}
+
+::testing::AssertionResult foundNode(const Found& f, const ModelPtr& expected)
+{
+    if (f.flag == 1 && f.node == expected)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "flag " << f.flag << ", node "
+                                         << (f.node ? f.node->fullName().toStdString() : std::string("none"));
+}
+
+// Not found: flag 0 and the out node left as it was.
+::testing::AssertionResult notFound(const Found& f)
+{
+    if (f.flag == 0 && !f.node)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "flag " << f.flag << ", node "
+                                         << (f.node ? f.node->fullName().toStdString() : std::string("none"));
+}
+
+Found byName(const QString& text)
+{
+    return look([&](ModelPtr& out, int16_t& found) { find_Node(text, nullptr, out, found); });
+}
+Found byEle(int eleID, int typeID)
+{
+    return look([&](ModelPtr& out, int16_t& found) { find_NodeByEle(eleID, typeID, nullptr, out, found); });
+}
+Found varNode(const QString& text)
+{
+    return look([&](ModelPtr& out, int16_t& found) { find_VarNode(text, nullptr, out, found); });
 }
 }  // namespace
 
 TEST_F(ModelTest, FindNodeComparesExactlyAndChildByNameIgnoresCase)
 {
     auto x = make(main(), "x");
-    EXPECT_EQ(byName("MM_Model_x"), x);
-    EXPECT_EQ(byName("MM_model_x"), nullptr);
+    EXPECT_TRUE(foundNode(byName("MM_Model_x"), x));
+    EXPECT_TRUE(notFound(byName("MM_model_x")));
     ModelPtr child;
     find_ChildByName(main(), "X", child);
     EXPECT_EQ(child, x);
+    // "nullptr when none": written even over a node of an earlier call.
     find_ChildByName(main(), "y", child);
     EXPECT_EQ(child, nullptr);
 }
@@ -46,18 +84,18 @@ TEST_F(ModelTest, FullNameIndexAnswersTheFirstInListOrderAndFollowsRenames)
     twin->name = "a";
     twin->setFullName("MM_Model_a");
     append_NodeList(twin);
-    EXPECT_EQ(byName("MM_Model_a"), a);
+    EXPECT_TRUE(foundNode(byName("MM_Model_a"), a));
 
     a->name = "b";
     a->setFullName("MM_Model_b");
-    EXPECT_EQ(byName("MM_Model_b"), a);
-    EXPECT_EQ(byName("MM_Model_a"), twin);
+    EXPECT_TRUE(foundNode(byName("MM_Model_b"), a));
+    EXPECT_TRUE(foundNode(byName("MM_Model_a"), twin));
 
     rebuild_NodeList();  // the twin is not in the tree
     a->setFullName("MM_Model_c");
-    EXPECT_EQ(byName("MM_Model_b"), nullptr);
-    EXPECT_EQ(byName("MM_Model_a"), nullptr);
-    EXPECT_EQ(byName("MM_Model_c"), a);
+    EXPECT_TRUE(notFound(byName("MM_Model_b")));
+    EXPECT_TRUE(notFound(byName("MM_Model_a")));
+    EXPECT_TRUE(foundNode(byName("MM_Model_c"), a));
 }
 
 TEST_F(ModelTest, FindNodeByEleTellsKindsApart)
@@ -66,15 +104,10 @@ TEST_F(ModelTest, FindNodeByEleTellsKindsApart)
     auto b = make(main(), "B", CreateKind::Buffer);
     m->ele_ID = 6;
     b->ele_ID = 6;
-    ModelPtr out;
-    int16_t found = 0;
-    find_NodeByEle(6, NodeKind::Buffer, nullptr, out, found);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(out, b);
-    find_NodeByEle(6, NodeKind::Machine, nullptr, out, found);
-    EXPECT_EQ(out, m);
-    find_NodeByEle(7, NodeKind::Machine, nullptr, out, found);
-    EXPECT_EQ(found, 0);
+    EXPECT_TRUE(foundNode(byEle(6, NodeKind::Buffer), b));
+    EXPECT_TRUE(foundNode(byEle(6, NodeKind::Machine), m));
+    EXPECT_TRUE(notFound(byEle(7, NodeKind::Machine)));
+    EXPECT_TRUE(notFound(byEle(6, NodeKind::Part)));
 }
 
 TEST_F(ModelTest, FindVarNodeFindsArraysByTheirBaseName)
@@ -82,36 +115,30 @@ TEST_F(ModelTest, FindVarNodeFindsArraysByTheirBaseName)
     auto arr = make(main(), "v(10)", CreateKind::Variable, 1);
     auto plain = make(main(), "w", CreateKind::Variable, 0);
     auto mod = make(main(), "m(1)");  // not a variable: only its whole full name matches
-    ModelPtr out;
-    int16_t found = 0;
-    find_VarNode("MM_Model_v", nullptr, out, found);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(out, arr);
-    find_VarNode("MM_Model_v(10)", nullptr, out, found);
-    EXPECT_EQ(found, 0);
-    find_VarNode("MM_Model_w", nullptr, out, found);
-    EXPECT_EQ(out, plain);
-    find_VarNode("MM_Model_m(1)", nullptr, out, found);
-    EXPECT_EQ(out, mod);
-    find_VarNode("MM_Model_m", nullptr, out, found);
-    EXPECT_EQ(found, 0);
+    EXPECT_TRUE(foundNode(varNode("MM_Model_v"), arr));
+    EXPECT_TRUE(notFound(varNode("MM_Model_v(10)")));
+    EXPECT_TRUE(foundNode(varNode("MM_Model_w"), plain));
+    EXPECT_TRUE(foundNode(varNode("MM_Model_m(1)"), mod));
+    EXPECT_TRUE(notFound(varNode("MM_Model_m")));
 }
 
 TEST_F(ModelTest, SubtreeLookupsStartAtTheStartNode)
 {
     auto line = make(main(), "Line");
     auto m = make(*line, "M1");
-    make(main(), "M1");
-    ModelPtr out;
-    int16_t found = 0;
-    find_subNode("MM_Model_Line_M1", line, out, found);
-    EXPECT_EQ(out, m);
-    find_subNode2("MM_Model_M1", line, out, found);
-    EXPECT_EQ(found, 0);
-    find_subName2("M1", line, out, found);
-    EXPECT_EQ(out, m);
-    find_subName2("Line", line, out, found);
-    EXPECT_EQ(out, line);
+    auto outside = make(main(), "M1");
+    auto sub = [&](auto lookup, const QString& text) {
+        return look([&](ModelPtr& out, int16_t& found) { lookup(text, line, out, found); });
+    };
+    EXPECT_TRUE(foundNode(sub(find_subNode, "MM_Model_Line_M1"), m));
+    EXPECT_TRUE(foundNode(sub(find_subNode, "MM_Model_Line"), line)) << "the start node is searched first";
+    EXPECT_TRUE(notFound(sub(find_subNode, "MM_Model_M1")));
+    EXPECT_TRUE(foundNode(sub(find_subNode2, "MM_Model_Line_M1"), m));
+    EXPECT_TRUE(notFound(sub(find_subNode2, "MM_Model_M1")));
+    EXPECT_TRUE(foundNode(sub(find_subName2, "M1"), m));
+    EXPECT_TRUE(foundNode(sub(find_subName2, "Line"), line));
+    EXPECT_TRUE(notFound(sub(find_subName2, "none")));
+    EXPECT_TRUE(foundNode(byName("MM_Model_M1"), outside));
 }
 
 TEST_F(ModelTest, FullNamePrefixes)

@@ -14,18 +14,6 @@ QString S(const QString& text)
     return QStringLiteral("S:") + text + kCrLf;
 }
 
-const QStringList kRuleVars = {
-    "Dim push_to ",        "Dim pull_frm ",        "Dim match_any",       "Dim match_attribute",
-    "Dim flow_to ",        "Dim flow_from ",       "Dim connect_with ",   "Dim prt_interv",
-    "Dim prt_batch",       "Dim prt_Oberve",       "Dim buf_thre",        "Dim Mac_inputNum",
-    "Dim Mac_outputNum",   "Dim Mac_CT",           "Dim Mac_setupT",      "Dim Mac_setupValue",
-    "Dim Mac_brkBTW",      "Dim Mac_brkCT",        "Dim fluid_interv",    "Dim pipe_capacity",
-    "Dim pipe_initial",    "Dim pipe_minCapacity", "Dim pipe_CT",         "Dim pipe_risingLevel",
-    "Dim pipe_fallingLevel", "Dim pipe_setupT",    "Dim pipe_setupValue", "Dim pipe_brkBTW",
-    "Dim pipe_brkCT",      "Dim calling_para ",    "Dim VBS_value ",      "Dim para1 ",
-    "Dim para2 ",          "Dim para3 ",           "Dim para4 ",          "Dim para5 ",
-};
-
 double num(const Variant& v)
 {
     return vb::toDouble(v);
@@ -34,8 +22,8 @@ double num(const Variant& v)
 
 class DeclTest : public HostTest {
 protected:
-    // The texts after the 36 rule-variable declarations.
-    QStringList afterRuleVars() const { return sent_.mid(36); }
+    // The texts after the rule-variable declarations.
+    QStringList afterRuleVars() const { return sent_.mid(static_cast<int>(rule_VarDeclarations().size())); }
     vbs::ScriptControl& sc() { return frmMDI::mysc(); }
 };
 
@@ -44,16 +32,36 @@ TEST_F(DeclTest, EmptyModelGetsTheRuleVariablesAndTheInitializeAction)
     init_ActionStr = QStringLiteral("started = 1");
     record();
     ASSERT_TRUE(prepareMain());
-    ASSERT_EQ(sent_.size(), 37);
-    for (int i = 0; i < 36; ++i)
-        EXPECT_EQ(sent_[i], QStringLiteral("C:") + kRuleVars[i] + kCrLf) << i;
-    EXPECT_EQ(sent_[36], S(QStringLiteral("started = 1")));
+    const std::span<const char* const> decls = rule_VarDeclarations();
+    ASSERT_EQ(sent_.size(), static_cast<qsizetype>(decls.size()) + 1);
+    for (size_t i = 0; i < decls.size(); ++i)
+        EXPECT_EQ(sent_[static_cast<qsizetype>(i)], QStringLiteral("C:") + QString::fromLatin1(decls[i]) + kCrLf) << i;
+    EXPECT_EQ(sent_.back(), S(QStringLiteral("started = 1")));
     EXPECT_EQ(vbs_Declared, 1);
     EXPECT_EQ(num(sc().global(QStringLiteral("started"))), 1);
     // "bnm" is registered with its members visible.
     ASSERT_TRUE(frmMDI::mysc_Host().bnm);
     frmMDI::mysc_Host().bnm->data = 4.5f;
     EXPECT_EQ(num(sc().eval(QStringLiteral("bnm.data"))), 4.5);
+}
+
+TEST_F(DeclTest, EveryRuleVariableIsDeclaredForRulesWrittenWithOptionExplicit)
+{
+    ASSERT_TRUE(prepareMain());
+    QStringList names;
+    for (const char* text : rule_VarDeclarations()) {
+        const QString decl = QString::fromLatin1(text);
+        ASSERT_TRUE(decl.startsWith(QStringLiteral("Dim "))) << text;
+        names.push_back(decl.mid(4).trimmed());
+    }
+    for (const QString& name : names) {
+        EXPECT_FALSE(name.isEmpty() || name.contains(QLatin1Char(' ')) || names.count(name) != 1) << name.toStdString();
+        EXPECT_TRUE(sc().executeStatement(QStringLiteral("Option Explicit") + kCrLf + name + QStringLiteral(" = 1") + kCrLf))
+            << name.toStdString();
+    }
+    // A name nobody declared is refused there, so the loop above can tell.
+    EXPECT_FALSE(sc().executeStatement(QStringLiteral("Option Explicit") + kCrLf + QStringLiteral("not_declared = 1") + kCrLf));
+    EXPECT_EQ(sc().error().number, 500);
 }
 
 TEST_F(DeclTest, ScalarVariablesPerKind)

@@ -1147,6 +1147,7 @@ void planDirect(Unit& u)
 
 std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, const Frame* scope)
 {
+    ++compiledTexts;
     std::shared_ptr<Unit> u(new Unit, UnitDeleter());
     u->src = std::make_shared<SourceText>();
     u->src->text = text;

@@ -292,6 +292,7 @@ struct Engine {
 
     // Compiling
     std::shared_ptr<Unit> compile(const QString& text, bool expressionMode, const Frame* scope);
+    size_t compiledTexts = 0;  // texts compiled by this engine, failures included
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);

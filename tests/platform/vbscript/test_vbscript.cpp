@@ -374,9 +374,25 @@ TEST(ScriptEngine, StatementCacheIsBoundedAndReusesTexts)
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(sc.executeStatement(QStringLiteral("v%1 = %1").arg(i)));
     EXPECT_EQ(sc.cachedTexts(), 8u);
+    EXPECT_EQ(sc.compiledTexts(), 20u);
+    // The same text again and again (the front entry), in a fresh string each time.
     for (int i = 0; i < 100; ++i)
-        ASSERT_TRUE(sc.executeStatement(QStringLiteral("n = n + 1")));
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("n = n + %1").arg(1)));
     EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("n"))), 100.0);
+    EXPECT_EQ(sc.compiledTexts(), 21u);
+    // Two texts in turn (each found by its hash), and an expression beside a statement of the same text.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("a = 1")));
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("b = 2")));
+        EXPECT_DOUBLE_EQ(number(sc.eval(QStringLiteral("a = 1"))), -1.0);
+    }
+    EXPECT_EQ(sc.compiledTexts(), 24u);
+    EXPECT_EQ(sc.cachedTexts(), 8u);
+    // v19 is among the eight most recent and still compiled; v0 went out and is compiled again.
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("v19 = 19")));
+    EXPECT_EQ(sc.compiledTexts(), 24u);
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("v0 = 0")));
+    EXPECT_EQ(sc.compiledTexts(), 25u);
     EXPECT_EQ(sc.cachedTexts(), 8u);
 }
 
