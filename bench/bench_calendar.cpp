@@ -24,7 +24,7 @@ static void BM_CalendarHoldModel(benchmark::State& state)
         simu_Clock = head->time;
         const int element = head->element;
         insert_Event(EventClass::Machine, element, 3, simu_Clock + uniform(gen), static_cast<int32_t>(handled));
-        pop_Event(1);
+        pop_Event(HandlerResult::Done);
         ++handled;
     }
     benchmark::DoNotOptimize(n_Event);

@@ -155,7 +155,7 @@ void buffer::route_nextPath()
     dest_Index = path ? path_BufferOf(*path) : 0;
 }
 
-int buffer::exit_Action(int partType, int32_t serial)
+HandlerResult buffer::exit_Action(int partType, int32_t serial)
 {
     const PartPtr* link = &head->NextNode;
     while (*link && !((*link)->cre_ID == partType && (*link)->serial == serial))

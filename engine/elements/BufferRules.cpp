@@ -67,7 +67,7 @@ int buffer::F_condition()
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
     }
-    // The exit answers 2 and the run stops through it; run_OK stays as it is.
+    // The exit answers Stop and the run stops through it; run_OK stays as it is.
     desktop().msgBox(script_ErrorText(QStringLiteral("元素：") + own_FullName(QStringLiteral("系统保留第buf"))
                                           + QStringLiteral(" push_to 规则语法错误，请核查: 错误描述"),
                                       err, false));

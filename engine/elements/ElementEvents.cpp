@@ -9,7 +9,7 @@
 namespace kova::Model_base {
 
 namespace {
-int partSourceEvent(const EventRecord& ev)
+HandlerResult partSourceEvent(const EventRecord& ev)
 {
     Part* p = part_At(ev.element);
     if (!p)
@@ -17,7 +17,7 @@ int partSourceEvent(const EventRecord& ev)
     return ev.subKind == 1 ? p->Start_Action() : p->Finish_action();
 }
 
-int bufferExitEvent(const EventRecord& ev)
+HandlerResult bufferExitEvent(const EventRecord& ev)
 {
     buffer* b = buffer_At(ev.element);
     return b ? b->exit_Action(ev.subKind, ev.extra) : HandlerResult::Nothing;

@@ -106,7 +106,7 @@ bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs:
     return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toInteger(v); });
 }
 
-QString element_FullName(int eleID, int typeID, const QString& fallback)
+QString element_FullName(int eleID, NodeKind typeID, const QString& fallback)
 {
     ModelPtr node;
     int16_t found = 0;

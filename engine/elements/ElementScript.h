@@ -5,6 +5,7 @@
 
 #include "engine/model/Buffer.h"
 #include "engine/model/Machine.h"
+#include "engine/model/Model.h"
 #include "engine/model/Part.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/Variant.h"
@@ -87,7 +88,7 @@ Variant script_Global(const QString& name);
 vbs::ScriptError conversion_Error(int number, const QString& description, const QString& source);
 
 // The full name of the node of an element (kind by type_ID); fallback when it has none.
-QString element_FullName(int eleID, int typeID, const QString& fallback);
+QString element_FullName(int eleID, NodeKind typeID, const QString& fallback);
 
 // The push rule of an element run after the push_to = array("NULL") preset, in one statement
 // (the rule may then leave "NULL" in place), and push_to read back; false with err.

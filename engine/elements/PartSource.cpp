@@ -47,7 +47,7 @@ PartPtr Part::make_Part()
     return part;
 }
 
-int Part::Start_Action()
+HandlerResult Part::Start_Action()
 {
     const int p = p_ID;
     if (p < 1 || p > kMaxPartTypes)
@@ -124,7 +124,7 @@ int Part::Start_Action()
     return HandlerResult::Done;
 }
 
-int Part::Finish_action()
+HandlerResult Part::Finish_action()
 {
     insert_Event(EventClass::PartSource, p_ID, 1, simu_Clock, prt_Type);
     return HandlerResult::Done;

@@ -11,36 +11,39 @@ std::array<EventHandler, Model_base::kEventClasses + 1> g_registered;
 std::array<EventHandler, Model_base::kEventClasses + 1> g_override;
 std::array<bool, Model_base::kEventClasses + 1> g_overridden{};
 
-bool validClass(int c)
+// The table row of a class, 0 for a class outside 1..9.
+int rowOf(EventClass c)
 {
-    return c >= 1 && c <= Model_base::kEventClasses;
+    const int i = static_cast<int>(c);
+    return i >= 1 && i <= Model_base::kEventClasses ? i : 0;
 }
 
-const EventHandler* handlerOf(int c)
+const EventHandler* handlerOf(EventClass c)
 {
-    if (!validClass(c))
+    const int i = rowOf(c);
+    if (i == 0)
         return nullptr;
-    const EventHandler& h = g_overridden[c] ? g_override[c] : g_registered[c];
+    const EventHandler& h = g_overridden[i] ? g_override[i] : g_registered[i];
     return h ? &h : nullptr;
 }
 }  // namespace
 
 namespace Model_base {
 
-void set_EventHandler(int eventClass, EventHandler handler)
+void set_EventHandler(EventClass eventClass, EventHandler handler)
 {
-    if (validClass(eventClass))
-        g_registered[eventClass] = std::move(handler);
+    if (const int i = rowOf(eventClass))
+        g_registered[i] = std::move(handler);
 }
 
-bool has_EventHandler(int eventClass)
+bool has_EventHandler(EventClass eventClass)
 {
     return handlerOf(eventClass) != nullptr;
 }
 
-int dispatch_Event(const EventRecord& ev)
+HandlerResult dispatch_Event(const EventRecord& ev)
 {
-    const int c = ev.eventClass;
+    const EventClass c = ev.eventClass;
     if ((c == EventClass::Machine || c == EventClass::PartSource) && ev.subKind != 1 && ev.subKind != 3)
         return HandlerResult::Nothing;
     if (c == EventClass::BufferExit && ev.element >= 1 && ev.element < static_cast<int>(buf_lastPrt.size())) {
@@ -53,7 +56,7 @@ int dispatch_Event(const EventRecord& ev)
             last = type->name;
     }
     const EventHandler* h = handlerOf(c);
-    int result = HandlerResult::Nothing;
+    HandlerResult result = HandlerResult::Nothing;
     if (h)
         result = (*h)(ev);
     switch (c) {
@@ -77,23 +80,25 @@ void reset_RunDispatch()
 
 }  // namespace Model_base
 
-ScopedEventHandler::ScopedEventHandler(int eventClass, EventHandler handler)
+ScopedEventHandler::ScopedEventHandler(EventClass eventClass, EventHandler handler)
     : eventClass_(eventClass), hadPrevious_(false)
 {
-    if (!validClass(eventClass))
+    const int i = rowOf(eventClass);
+    if (i == 0)
         return;
-    hadPrevious_ = g_overridden[eventClass];
-    previous_ = std::move(g_override[eventClass]);
-    g_override[eventClass] = std::move(handler);
-    g_overridden[eventClass] = true;
+    hadPrevious_ = g_overridden[i];
+    previous_ = std::move(g_override[i]);
+    g_override[i] = std::move(handler);
+    g_overridden[i] = true;
 }
 
 ScopedEventHandler::~ScopedEventHandler()
 {
-    if (!validClass(eventClass_))
+    const int i = rowOf(eventClass_);
+    if (i == 0)
         return;
-    g_override[eventClass_] = std::move(previous_);
-    g_overridden[eventClass_] = hadPrevious_;
+    g_override[i] = std::move(previous_);
+    g_overridden[i] = hadPrevious_;
 }
 
 }  // namespace kova

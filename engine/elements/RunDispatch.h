@@ -27,26 +27,18 @@
 
 namespace kova {
 
-// Handler results.
-namespace HandlerResult {
-inline constexpr int Blocked = -1;  // the element cannot act now: the event goes to the retry list
-inline constexpr int Nothing = 0;   // nothing happened: the event is dropped
-inline constexpr int Done = 1;      // done: a retry pass follows
-inline constexpr int Stop = 2;      // a rule failed: the run stops with the event left at the head
-}  // namespace HandlerResult
-
-using EventHandler = std::function<int(const EventRecord&)>;
+using EventHandler = std::function<HandlerResult(const EventRecord&)>;
 
 namespace Model_base {
 
 inline constexpr int kEventClasses = 9;
 
-// The element handler of a class (1..9); an empty function removes it. Other classes are ignored.
-void set_EventHandler(int eventClass, EventHandler handler);
-bool has_EventHandler(int eventClass);
+// The element handler of a class; an empty function removes it. Classes outside 1..9 are ignored.
+void set_EventHandler(EventClass eventClass, EventHandler handler);
+bool has_EventHandler(EventClass eventClass);
 
 // Hands one event to its element by the contract above; answers the handler result.
-int dispatch_Event(const EventRecord& ev);
+HandlerResult dispatch_Event(const EventRecord& ev);
 
 // Drops the test overrides (reset_All calls it); the element handlers stay registered.
 void reset_RunDispatch();
@@ -56,13 +48,13 @@ void reset_RunDispatch();
 // Puts a handler in front of the registered one for a class while the guard lives (tests).
 class ScopedEventHandler {
 public:
-    ScopedEventHandler(int eventClass, EventHandler handler);
+    ScopedEventHandler(EventClass eventClass, EventHandler handler);
     ~ScopedEventHandler();
     ScopedEventHandler(const ScopedEventHandler&) = delete;
     ScopedEventHandler& operator=(const ScopedEventHandler&) = delete;
 
 private:
-    int eventClass_;
+    EventClass eventClass_;
     EventHandler previous_;
     bool hadPrevious_;
 };

@@ -16,14 +16,15 @@ struct PushTarget;
 }
 class model;
 
-// Dwell modes (bf_Type) and roles (used_ID) of a buffer.
-namespace BufferMode {
-inline constexpr int Default = 1;
-inline constexpr int Min = 2;
-inline constexpr int Max = 3;
-inline constexpr int Path = 4;
-inline constexpr int Conveyor = 5;
-}  // namespace BufferMode
+// Dwell modes of a buffer (bf_Type; the numbers are the stored ones): how long a part stays.
+enum class BufferMode : int {
+    Default = 1,
+    Min = 2,
+    Max = 3,
+    Path = 4,
+    Conveyor = 5,
+};
+// Roles of a buffer (used_ID).
 namespace BufferRole {
 inline constexpr int Ordinary = 0;
 inline constexpr int TrackPath = 1;
@@ -43,7 +44,7 @@ public:
     PartPtr tail;
     int bf_ID = 0;
     int N = 1;
-    int bf_Type = 0;
+    BufferMode bf_Type{};
     QString thre_T = QStringLiteral("0");
     int used_ID = 0;
     int sta_ID = 0;
@@ -110,9 +111,9 @@ public:
     int Npop();
     // Parts at the end of a path (travel time elapsed) or a conveyor (arrive_END 1).
     int NParts_END();
-    // Timed exit (classes 3 and 4) of the part of this type and serial: 1 done, -1 blocked,
-    // 2 stop the run (the push rule failed).
-    int exit_Action(int partType, int32_t serial);
+    // Timed exit (classes 3 and 4) of the part of this type and serial: Done, Blocked, or Stop
+    // when the push rule failed.
+    HandlerResult exit_Action(int partType, int32_t serial);
     // Moves every part of reserved buffer 5 with this assembly id into this buffer.
     void release_Part(int32_t assID);
     // Sends every labour unit of this buffer to its next destination.

@@ -87,7 +87,7 @@ bool EventList::insert(const EventRecord& ev)
     return true;
 }
 
-bool EventList::insert(int eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq)
+bool EventList::insert(EventClass eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq)
 {
     // The short calendar's path with the record written field by field into its row: a record
     // just built that way and then copied whole would stall the copy.
@@ -180,7 +180,7 @@ void tellFull(bool& told, const QString& what)
                      + QStringLiteral("个事件），新事件未能加入，仿真将停止，请核查！"));
 }
 
-bool insertInto(EventList& list, bool& told, const QString& what, int eventClass, int element,
+bool insertInto(EventList& list, bool& told, const QString& what, EventClass eventClass, int element,
                 int subKind, float time, int32_t extra)
 {
     if (!list.insert(eventClass, element, subKind, time, extra, ++g_seq)) {
@@ -192,7 +192,7 @@ bool insertInto(EventList& list, bool& told, const QString& what, int eventClass
     return true;
 }
 
-void delLast(EventList& list, int eventClass, int element)
+void delLast(EventList& list, EventClass eventClass, int element)
 {
     const int32_t pos = list.findLast(
         [&](const EventRecord& r) { return r.eventClass == eventClass && r.element == element; });
@@ -206,13 +206,13 @@ int32_t n_retryEvent()
     return static_cast<int32_t>(event_retryList.size());
 }
 
-bool insert_Event(int eventClass, int element, int subKind, float time, int32_t extra)
+bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra)
 {
     return insertInto(event_List, g_fullCalendar, QStringLiteral("仿真事件表"), eventClass, element, subKind,
                       time, extra);
 }
 
-bool insert_InitEvent(int eventClass, int element, int subKind, float time, int32_t extra)
+bool insert_InitEvent(EventClass eventClass, int element, int subKind, float time, int32_t extra)
 {
     return insertInto(event_initList, g_fullInit, QStringLiteral("初始事件表"), eventClass, element, subKind,
                       time, extra);
@@ -229,7 +229,7 @@ const EventRecord* head_Event()
     return &event_List.head();
 }
 
-void pop_Event(int result)
+void pop_Event(HandlerResult result)
 {
     int32_t pos = 1;
     if (g_handling) {
@@ -243,30 +243,30 @@ void pop_Event(int result)
     }
     if (pos > event_List.count())
         return;
-    if (result < 0)
+    if (result == HandlerResult::Blocked)
         append_RetryEvent(event_List.row(pos));
     event_List.removeAt(pos);
     if (event_List.count() < EventList::kCapacity)
         g_fullCalendar = false;
 }
 
-int32_t find_Event(int eventClass, int element)
+int32_t find_Event(EventClass eventClass, int element)
 {
     return event_List.findFirst(
         [&](const EventRecord& r) { return r.eventClass == eventClass && r.element == element; });
 }
 
-void del_Event(int eventClass, int element)
+void del_Event(EventClass eventClass, int element)
 {
     delLast(event_List, eventClass, element);
 }
 
-void del_InitEvent(int eventClass, int element)
+void del_InitEvent(EventClass eventClass, int element)
 {
     delLast(event_initList, eventClass, element);
 }
 
-void del_EventExact(int eventClass, int element, int subKind, int32_t extra)
+void del_EventExact(EventClass eventClass, int element, int subKind, int32_t extra)
 {
     const int32_t pos = event_List.findLast([&](const EventRecord& r) {
         return r.eventClass == eventClass && r.element == element && r.subKind == subKind && r.extra == extra;
@@ -275,7 +275,7 @@ void del_EventExact(int eventClass, int element, int subKind, int32_t extra)
         event_List.removeAt(pos);
 }
 
-void del_RetryEvent(int eventClass, int element, int subKind, int32_t extra)
+void del_RetryEvent(EventClass eventClass, int element, int subKind, int32_t extra)
 {
     for (auto it = event_retryList.rbegin(); it != event_retryList.rend(); ++it) {
         const EventRecord& r = it->event;

@@ -9,20 +9,29 @@
 
 namespace kova {
 
-namespace EventClass {
-inline constexpr int Machine = 1;         // sub-kind 1 start, 3 finish
-inline constexpr int PartSource = 2;      // sub-kind 1 arrival, 3 end of interval
-inline constexpr int BufferExit = 3;      // sub-kind part type, extra serial
-inline constexpr int BufferMinDwell = 4;  // sub-kind part type, extra serial
-inline constexpr int MachineSetupEnd = 5;
-inline constexpr int MachineBreakEnd = 6;
-inline constexpr int PipeFinish = 7;
-inline constexpr int PipeSetupEnd = 8;
-inline constexpr int PipeBreakEnd = 9;
-}  // namespace EventClass
+// The class of an event: which element kind handles it and how. The numbers are the stored ones.
+enum class EventClass : int {
+    Machine = 1,         // sub-kind 1 start, 3 finish
+    PartSource = 2,      // sub-kind 1 arrival, 3 end of interval
+    BufferExit = 3,      // sub-kind part type, extra serial
+    BufferMinDwell = 4,  // sub-kind part type, extra serial
+    MachineSetupEnd = 5,
+    MachineBreakEnd = 6,
+    PipeFinish = 7,
+    PipeSetupEnd = 8,
+    PipeBreakEnd = 9,
+};
+
+// What the handler of an event answers.
+enum class HandlerResult : int {
+    Blocked = -1,  // the element cannot act now: the event goes to the retry list
+    Nothing = 0,   // nothing happened: the event is dropped
+    Done = 1,      // done: a retry pass follows
+    Stop = 2,      // a rule failed: the run stops with the event left at the head
+};
 
 struct EventRecord {
-    int eventClass = 0;
+    EventClass eventClass{};
     int element = 0;
     int subKind = 0;
     float time = 0.0f;
@@ -32,7 +41,7 @@ struct EventRecord {
 
 struct RetryRecord {
     EventRecord event;
-    float result = 0.0f;  // result of its latest retry
+    float result = 0.0f;  // result of its latest retry (a HandlerResult)
 };
 
 // A list of events ordered by time, equal times in insertion order. Chunked so that inserting,
@@ -51,7 +60,7 @@ public:
     const EventRecord& head() const { return chunks_.front().at(0); }
     // Behind every event of equal or earlier time (binary search). False when the list is full.
     bool insert(const EventRecord& ev);
-    bool insert(int eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
+    bool insert(EventClass eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
     void removeAt(int32_t pos);
     void clear();
     // Position of the event with this identity, 0 when not listed.
@@ -138,20 +147,20 @@ extern std::vector<QString> buf_lastPrt;
 
 // Inserts into the calendar / the initial-event list. False when the list is full: the event is
 // refused, the user told once, and run_OK cleared so that a run stops.
-bool insert_Event(int eventClass, int element, int subKind, float time, int32_t extra);
-bool insert_InitEvent(int eventClass, int element, int subKind, float time, int32_t extra);
+bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra);
+bool insert_InitEvent(EventClass eventClass, int element, int subKind, float time, int32_t extra);
 
 // The head of the calendar, marked as the event being handled; nullptr when empty.
 const EventRecord* head_Event();
 // Removes the handled event (the one head_Event gave, wherever the handler's insertions have put
 // it; row 1 when none was marked). A negative result first appends it to the retry list.
-void pop_Event(int result);
+void pop_Event(HandlerResult result);
 
-int32_t find_Event(int eventClass, int element);
-void del_Event(int eventClass, int element);
-void del_InitEvent(int eventClass, int element);
-void del_EventExact(int eventClass, int element, int subKind, int32_t extra);
-void del_RetryEvent(int eventClass, int element, int subKind, int32_t extra);
+int32_t find_Event(EventClass eventClass, int element);
+void del_Event(EventClass eventClass, int element);
+void del_InitEvent(EventClass eventClass, int element);
+void del_EventExact(EventClass eventClass, int element, int subKind, int32_t extra);
+void del_RetryEvent(EventClass eventClass, int element, int subKind, int32_t extra);
 // Appends a blocked event to the retry list; false when full (told once, run_OK cleared).
 bool append_RetryEvent(const EventRecord& ev);
 void remove_RetryEventAt(int32_t pos);  // 1-based

@@ -1,5 +1,6 @@
 #include "engine/model/InBuffer.h"
 
+#include "engine/model/EventCalendar.h"
 #include "engine/model/NodeChain.h"
 #include "platform/desktop/Desktop.h"
 
@@ -49,7 +50,7 @@ void in_buffer::dis_Buf() const
                          + QString::number(bf_ID));
 }
 
-int in_buffer::exit_Action(int partType, int32_t serial)
+HandlerResult in_buffer::exit_Action(int partType, int32_t serial)
 {
     for (PartPtr p = head->NextNode; p; p = p->NextNode) {
         if (p->cre_ID == partType && p->serial == serial) {
@@ -57,7 +58,7 @@ int in_buffer::exit_Action(int partType, int32_t serial)
             break;
         }
     }
-    return 1;
+    return HandlerResult::Done;
 }
 
 void in_buffer::destroy_Node(const PartPtr& part)

@@ -34,9 +34,9 @@ public:
     int Npop() const { return Nparts(); }
     // One message per part, in queue order (diagnostics).
     void dis_Buf() const;
-    // The queue's routing settings never change, so an exit moves nothing: 1 whether or not the
-    // part of this type and serial is here (it becomes cur_Part when it is).
-    int exit_Action(int partType, int32_t serial);
+    // The queue's routing settings never change, so an exit moves nothing: Done whether or not
+    // the part of this type and serial is here (it becomes cur_Part when it is).
+    HandlerResult exit_Action(int partType, int32_t serial);
 };
 
 using InBufferPtr = std::shared_ptr<in_buffer>;

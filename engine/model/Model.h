@@ -15,29 +15,35 @@ class Mdata;
 class model;
 using ModelPtr = std::shared_ptr<model>;
 
-// Node kinds (type_ID).
-namespace NodeKind {
-inline constexpr int Module = 1;
-inline constexpr int Machine = 2;
-inline constexpr int Buffer = 3;
-inline constexpr int Part = 4;
-inline constexpr int VarInteger = 5;
-inline constexpr int VarReal = 6;
-inline constexpr int VarText = 7;
-inline constexpr int VarName = 8;
-inline constexpr int FuncVoid = 9;
-inline constexpr int FuncName = 13;
-inline constexpr int Fluid = 15;
-inline constexpr int Pipe = 16;
-inline constexpr int Tank = 17;
-inline constexpr int Processor = 18;
-inline constexpr int AttrInteger = 19;
-inline constexpr int AttrReal = 20;
-inline constexpr int AttrText = 21;
-inline constexpr int Shift = 22;
-inline bool isVariable(int t) { return t >= VarInteger && t <= VarName; }
-inline bool isFunction(int t) { return t >= FuncVoid && t <= FuncName; }
-}  // namespace NodeKind
+// Node kinds (type_ID; the numbers are the stored ones).
+enum class NodeKind : int {
+    Module = 1,  // also the composites and the planning nodes
+    Machine = 2,
+    Buffer = 3,
+    Part = 4,  // also vehicles, pie charts and time series
+    VarInteger = 5,
+    VarReal = 6,
+    VarText = 7,
+    VarName = 8,
+    FuncVoid = 9,
+    FuncInteger = 10,
+    FuncReal = 11,
+    FuncText = 12,
+    FuncName = 13,
+    Fluid = 15,
+    Pipe = 16,
+    Tank = 17,
+    Processor = 18,
+    AttrInteger = 19,
+    AttrReal = 20,
+    AttrText = 21,
+    Shift = 22,
+};
+inline bool is_VariableKind(NodeKind t) { return t >= NodeKind::VarInteger && t <= NodeKind::VarName; }
+inline bool is_FunctionKind(NodeKind t) { return t >= NodeKind::FuncVoid && t <= NodeKind::FuncName; }
+// The kind of a variable, function or attribute node: the first of its group plus the sub-kind
+// (variables and attributes 0 integer, 1 real, 2 text, 3 name; functions 0 none, 1 integer ...).
+inline NodeKind kind_Plus(NodeKind first, int subKind) { return NodeKind(static_cast<int>(first) + subKind); }
 
 class model {
 public:
@@ -59,7 +65,7 @@ public:
     // The node's key. Changed through setFullName so the lookup indexes stay exact.
     const QString& fullName() const { return fullName_; }
     void setFullName(const QString& text);
-    int type_ID = 0;
+    NodeKind type_ID{};
     int ele_ID = 0;
     float initial_Value = 0.0f;
     QString initial_ValueS;

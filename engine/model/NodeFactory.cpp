@@ -16,7 +16,7 @@ namespace kova::Model_base {
 
 namespace {
 struct KindRow {
-    int typeID;
+    NodeKind typeID;
     const char* tag;  // nullptr: the initial text stays
     int eleID;
     int picture;
@@ -72,7 +72,7 @@ bool create_Node(model& parent, const QString& name, int kind, int subKind, cons
     node->initial_ValueS = initialText;
     node->type_ID = row.typeID;
     if (kind == CreateKind::Variable || kind == CreateKind::Function || kind == CreateKind::Attribute)
-        node->type_ID += subKind;
+        node->type_ID = kind_Plus(row.typeID, subKind);
     node->ele_ID = row.eleID;
     if (row.tag)
         node->initial_ValueS = QLatin1String(row.tag);
@@ -83,7 +83,7 @@ bool create_Node(model& parent, const QString& name, int kind, int subKind, cons
         QString base;
         get_Var(node->fullName(), shape, size1, size2, base);
         table->name = base;
-        table->type_ID = node->type_ID;
+        table->type_ID = static_cast<int>(node->type_ID);
         table->n_Dim = shape;
         table->n_Dim1 = size1;
         table->n_Dim2 = size2;
@@ -92,7 +92,7 @@ bool create_Node(model& parent, const QString& name, int kind, int subKind, cons
         table->data_S = initialText;
         if (shape > 1) {
             try {
-                table->Redefine(node->type_ID, shape, size1, size2, shape - 3);
+                table->Redefine(table->type_ID, shape, size1, size2, shape - 3);
             } catch (const VbError& e) {
                 desktop().msgBox(QStringLiteral("变量") + node->fullName() + QStringLiteral("定义有误，请核查！错误描述：")
                                  + e.description);
@@ -157,7 +157,7 @@ bool create_PartEle(model& node, const QString& name, int prt_Type, const QStrin
     return true;
 }
 
-bool create_BufferEle(model& node, int bf_Type, int32_t capacity, const QString& threshold, const QString& onInput,
+bool create_BufferEle(model& node, BufferMode bf_Type, int32_t capacity, const QString& threshold, const QString& onInput,
                       const QString& onOutput, const QString& push)
 {
     const int slot = take_Slot(used_BufferID, n_Buffer, max_BufferID, QStringLiteral("缓冲区"));

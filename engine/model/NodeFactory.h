@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace kova {
+enum class BufferMode : int;  // engine/model/Buffer.h
+}
+
 namespace kova::Model_base {
 
 // Creation kinds (the order of the creation dialog's kind list).
@@ -43,7 +47,7 @@ void set_ChildValue(model& node, const QString& childName, const QString& text);
 // Element objects for a node; false (with a message, nothing made) when the array is full.
 bool create_PartEle(model& node, const QString& name, int prt_Type, const QString& interval, float firstArrival,
                     int32_t maxNumber, const QString& onCreate, const QString& onExit, const QString& push);
-bool create_BufferEle(model& node, int bf_Type, int32_t capacity, const QString& threshold, const QString& onInput,
+bool create_BufferEle(model& node, BufferMode bf_Type, int32_t capacity, const QString& threshold, const QString& onInput,
                       const QString& onOutput, const QString& push);
 bool create_MachineEle(model& node, int mac_typeID, const QString& cycleTime, const QString& inputQty,
                        const QString& outputQty, const QString& onInput, const QString& onOutput,

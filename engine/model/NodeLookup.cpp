@@ -169,7 +169,7 @@ ModelPtr node_ByFullName(const QString& fullName)
     return pos > 0 ? all_Node[pos] : nullptr;
 }
 
-void find_NodeByEle(int eleID, int typeID, const model*, ModelPtr& out, int16_t& found)
+void find_NodeByEle(int eleID, NodeKind typeID, const model*, ModelPtr& out, int16_t& found)
 {
     found = 0;
     for (int32_t i = 1; i <= n_Node; ++i) {
@@ -189,7 +189,7 @@ void find_VarNode(const QString& text, const model*, ModelPtr& out, int16_t& fou
     if (const auto* v = all_Node.positionsByFullName(text)) {
         for (int32_t pos : *v) {
             const model& n = *all_Node[pos];
-            if (!NodeKind::isVariable(n.type_ID) || !n.fullName().contains(QLatin1Char('('))) {
+            if (!is_VariableKind(n.type_ID) || !n.fullName().contains(QLatin1Char('('))) {
                 best = pos;
                 break;
             }
@@ -200,7 +200,7 @@ void find_VarNode(const QString& text, const model*, ModelPtr& out, int16_t& fou
         for (int32_t pos : *v) {
             if (best != 0 && pos > best)
                 break;
-            if (NodeKind::isVariable(all_Node[pos]->type_ID)) {
+            if (is_VariableKind(all_Node[pos]->type_ID)) {
                 best = pos;
                 break;
             }
@@ -319,7 +319,7 @@ void get_RelNameFrom(const model& reference, const model& target, QString& fullN
         relName = parts.join(QLatin1Char('_'));
     }
     fullName = target.fullName();
-    if (NodeKind::isVariable(target.type_ID) && hasDimensionPart(fullName)) {
+    if (is_VariableKind(target.type_ID) && hasDimensionPart(fullName)) {
         fullName = fullName.left(fullName.indexOf(QLatin1Char('(')));
         const int p = relName.indexOf(QLatin1Char('('));
         if (p >= 0)

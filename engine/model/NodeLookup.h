@@ -22,7 +22,7 @@ extern ModelPtr editor_curEditNode;
 // Lookups in the flat node list: the first match in list order; the out node is written only
 // when found (flag 1), else flag 0. The start node is not used.
 void find_Node(const QString& fullName, const model* start, ModelPtr& out, int16_t& found);
-void find_NodeByEle(int eleID, int typeID, const model* start, ModelPtr& out, int16_t& found);
+void find_NodeByEle(int eleID, NodeKind typeID, const model* start, ModelPtr& out, int16_t& found);
 void find_VarNode(const QString& text, const model* start, ModelPtr& out, int16_t& found);
 // The node of a full name in the flat list, nullptr when none.
 ModelPtr node_ByFullName(const QString& fullName);

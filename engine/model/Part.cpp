@@ -84,7 +84,7 @@ void Part::set_Attr(const QString& attName, const Variant& value)
     int16_t found = 0;
     Model_base::find_Node(attName, nullptr, node, found);
     if (found == 1)
-        kind = node->type_ID;
+        kind = static_cast<int>(node->type_ID);  // attribute nodes: their kind is the attribute's
     auto is = [&](const char* n) { return attName.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     if (is("NameStr")) { NameStr = vb::toString(value); kind = kTextAttr; }
     else if (is("package_Dest")) { package_Dest = vb::toString(value); kind = kTextAttr; }

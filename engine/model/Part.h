@@ -20,6 +20,7 @@ struct PushTarget;
 class model;
 class Part;
 using PartPtr = std::shared_ptr<Part>;
+enum class HandlerResult : int;  // engine/model/EventCalendar.h
 
 // Roles of a part (used_ID).
 namespace PartRole {
@@ -153,11 +154,11 @@ public:
     void copy_Data(Part& target) const;
 
     // ---- a part source at run time ----
-    // Arrival (class 2, sub-kind 1): makes a batch and places it by the push rule; 1 done,
-    // 2 stop the run (the push rule failed). Never blocked.
-    int Start_Action();
-    // End of the inter-arrival interval (class 2, sub-kind 3): the next arrival now; always 1.
-    int Finish_action();
+    // Arrival (class 2, sub-kind 1): makes a batch and places it by the push rule; Done, or Stop
+    // when the push rule failed. Never Blocked.
+    HandlerResult Start_Action();
+    // End of the inter-arrival interval (class 2, sub-kind 3): the next arrival now; always Done.
+    HandlerResult Finish_action();
     // Time to the next arrival.
     float get_interval();
     // The observed value of a time-series sampler.

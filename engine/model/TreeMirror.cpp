@@ -96,7 +96,7 @@ void fill_InputTree()
 {
     for (int32_t i = 1; i <= n_Node; ++i) {
         const model& n = *all_Node[i];
-        if (!NodeKind::isVariable(n.type_ID))
+        if (!is_VariableKind(n.type_ID))
             continue;
         if (const model* p = n.parent; p && p->type_ID == NodeKind::Module) {
             const QString& tag = p->initial_ValueS;
@@ -114,7 +114,7 @@ void fill_InputTree()
 
 void add_InputData(const model& node)
 {
-    if (!NodeKind::isVariable(node.type_ID))
+    if (!is_VariableKind(node.type_ID))
         return;
     QString text = node.fullName().mid(9);
     text.remove(QLatin1Char(' '));
@@ -125,7 +125,7 @@ void add_InputData(const model& node)
 
 void del_InputData(const model& node)
 {
-    if (!NodeKind::isVariable(node.type_ID))
+    if (!is_VariableKind(node.type_ID))
         return;
     const QString key = inputData_Key(node);
     // A model node that carries the entry's key goes with it.

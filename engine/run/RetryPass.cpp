@@ -22,6 +22,12 @@ std::vector<uint64_t> g_snapshot;
 // Marks of the sixth value during a pass: not handled yet, and stopped the pass.
 constexpr float kNotReached = 1.0e30f;
 
+// An entry keeps the answer of its latest retry as the number the result stands for.
+constexpr float asNumber(HandlerResult r)
+{
+    return static_cast<float>(static_cast<int>(r));
+}
+
 int32_t positionOf(uint64_t seq, int32_t hint)
 {
     const auto n = static_cast<int32_t>(event_retryList.size());
@@ -82,20 +88,20 @@ int retry_Events()
             continue;  // withdrawn before its turn
         }
         const EventRecord ev = event_retryList[pos].event;
-        int result;
+        HandlerResult result;
         if (ev.eventClass == EventClass::BufferExit
             && check_ExitOrder(static_cast<int>(g_blocked.size()), ev.element, ev.subKind, ev.extra) == 0) {
             result = HandlerResult::Blocked;
         } else {
             result = dispatch_Event(ev);
-            if (ev.eventClass == EventClass::BufferExit && result < 0)
+            if (ev.eventClass == EventClass::BufferExit && result == HandlerResult::Blocked)
                 noteBlockedExit(ev);
         }
         pos = positionOf(seq, pos);
         if (pos < 0) {
             pos = 0;  // the handler withdrew its own entry
         } else {
-            event_retryList[pos].result = static_cast<float>(result);
+            event_retryList[pos].result = asNumber(result);
             ++pos;
         }
         if (result == HandlerResult::Stop) {
@@ -109,7 +115,8 @@ int retry_Events()
     size_t kept = 0;
     for (size_t i = 0; i < event_retryList.size(); ++i) {
         const float r = event_retryList[i].result;
-        const bool keep = r < 0.0f || r == kNotReached || (stopped && r == static_cast<float>(HandlerResult::Stop));
+        const bool keep = r == asNumber(HandlerResult::Blocked) || r == kNotReached
+                          || (stopped && r == asNumber(HandlerResult::Stop));
         if (keep) {
             event_retryList[kept] = event_retryList[i];
             event_retryList[kept].result = 0.0f;

@@ -10,7 +10,7 @@ namespace kova::Model_base {
 // Rows of the blocked-exits table of one pass.
 inline constexpr int kMaxBlockedExits = 5000;
 
-// One pass. Answers 1, or 0 when a retried handler answered 2: the pass ends at that entry, and
+// One pass. Answers 1, or 0 when a retried handler answered Stop: the pass ends at that entry, and
 // the list keeps the entries still blocked, that entry and the ones not reached yet.
 // Entries that handlers withdraw during the pass are neither skipped over nor handled twice.
 int retry_Events();

@@ -53,7 +53,7 @@ bool isCompositeParent(const model& node)
            || kind == QLatin1String("Labor");
 }
 
-bool isElementKind(int typeID)
+bool isElementKind(NodeKind typeID)
 {
     return typeID == NodeKind::Machine || typeID == NodeKind::Buffer || typeID == NodeKind::Part
            || (typeID >= NodeKind::Fluid && typeID <= NodeKind::Processor);
@@ -91,7 +91,7 @@ bool checkToken(const QString& token, int ownerKind, int ruleCode)
     return true;
 }
 
-ModelPtr nodeOf(int slot, int typeID)
+ModelPtr nodeOf(int slot, NodeKind typeID)
 {
     ModelPtr node;
     int16_t found = 0;

@@ -113,14 +113,14 @@ RunEnd runLoop()
                 d.sleep(run_Delay);
             call(g_layout.dis_valueLabels);
         }
-        const int result = dispatch_Event(ev);
+        const HandlerResult result = dispatch_Event(ev);
         ++g_lastEvents;
         if (g_budget > 0 && --g_budget == 0)
             exit_ID = 1;  // acts at the next yield, after the event in hand
         if (result == HandlerResult::Stop || run_OK == 0)
             return RunEnd::HandlerStop;
         pop_Event(result);
-        if (result > 0 && !event_retryList.empty() && retry_Events() == 0)
+        if (result == HandlerResult::Done && !event_retryList.empty() && retry_Events() == 0)
             return RunEnd::RetryStop;
         if (simu_Duration > 0.0f && !(simu_Clock < simu_Duration)) {
             // Every further event of exactly this time is still handled.

@@ -87,7 +87,7 @@ enum class RunEnd {
     Refused,         // graphic edit mode, or the clock already at the run length
     PrepareFailed,   // the first start's preparation failed
     Stopped,         // the stop command or the stop service
-    HandlerStop,     // a handler answered 2, or run_OK was cleared: the event is still the head
+    HandlerStop,     // a handler answered Stop, or run_OK was cleared: the event is still the head
     RetryStop,       // a retry pass answered 0
     RunLength,       // the run length was reached
     ListsEmpty,      // both the calendar and the retry list ran empty

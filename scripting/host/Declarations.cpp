@@ -112,9 +112,9 @@ bool declareVariable(model& node, vbs::ScriptControl& engine, Mdata& bnm)
         return true;
     Mdata& d = *node.data;
     try {
-        if ((node.type_ID == 5 || node.type_ID == 6) && node.N == 1 && d.n_Dim == 1)
+        if ((node.type_ID == NodeKind::VarInteger || node.type_ID == NodeKind::VarReal) && node.N == 1 && d.n_Dim == 1)
             d.data = static_cast<float>(vb::val(d.data_S));
-        if (node.type_ID == 7 && node.N == 1 && d.n_Dim == 1)
+        if (node.type_ID == NodeKind::VarText && node.N == 1 && d.n_Dim == 1)
             d.data_S = node.initial_ValueS;
         if (node.N == 2 && d.n_Dim == 1)
             read_variable_from_excel(node, node.type_ID, d.n_Dim, d.n_Dim1, d.n_Dim2);
@@ -182,7 +182,7 @@ int checkReassign(vbs::ScriptControl& engine, bool& engineError)
     int changed = 0;
     for (int k = 1; k <= n_OPTvar && k <= kMaxOptVars; ++k) {
         const ModelPtr& node = opt_VarNode[k];
-        if (!node || (node->type_ID != 5 && node->type_ID != 6))
+        if (!node || (node->type_ID != NodeKind::VarInteger && node->type_ID != NodeKind::VarReal))
             continue;
         if (!exec(engine, QStringLiteral("VBS_value  = ") + node->fullName())) {
             engineError = true;
@@ -242,12 +242,12 @@ bool init_varValue(vbs::ScriptControl& engine)
         walk_Node.start(model_Root);
         ModelPtr node;
         while (next_WalkNode(node)) {
-            if (NodeKind::isVariable(node->type_ID)) {
+            if (is_VariableKind(node->type_ID)) {
                 if (!declareVariable(*node, engine, *bnm)) {
                     walk_Node.clear();
                     return false;
                 }
-            } else if (NodeKind::isFunction(node->type_ID)) {
+            } else if (is_FunctionKind(node->type_ID)) {
                 compile_user_functions(*node, engine, status);
                 if (status == 0) {
                     desktop().msgBox(QStringLiteral("init_varValue : 函数 ") + node->fullName()

@@ -16,7 +16,7 @@ float get_NodeValue(const model& node);  // 0 without a message for an array
 float get_NodeValueDim1(const model& node, int i);
 float get_NodeValueDim2(const model& node, int i, int j);
 
-// Writes: a text variable (kind 7) gets its value as a string literal, any other kind the number.
+// Writes: a text variable (VarText) gets its value as a string literal, any other kind the number.
 // An engine error is shown in the script-error pattern.
 void assign_NodeValue(const model& node, const Variant& value);
 void assign_NodeValueDim1(const model& node, int i, const Variant& value);

@@ -395,7 +395,7 @@ Variant get_newSubID()
         Model_base::walk_Node.start(Model_base::sys_FuncNode);
         ModelPtr node;
         while (Model_base::next_WalkNode(node))
-            if (NodeKind::isFunction(node->type_ID)
+            if (is_FunctionKind(node->type_ID)
                 && Model_base::is_UnderNode(*node, QStringLiteral("MM_System_VBS_Function")) == 0)
                 ++count;
     }

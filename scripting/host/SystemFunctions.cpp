@@ -8,7 +8,7 @@ namespace kova::Model_function {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-SystemFunction fn(int id, const char* name, int kind, QStringList params = {}, bool textResult = false)
+SystemFunction fn(int id, const char* name, NodeKind kind, QStringList params = {}, bool textResult = false)
 {
     return SystemFunction{id, QString::fromLatin1(name), kind, std::move(params), textResult};
 }
@@ -17,7 +17,8 @@ SystemFunction fn(int id, const char* name, int kind, QStringList params = {}, b
 const std::vector<SystemFunction>& system_Functions()
 {
     static const std::vector<SystemFunction> table = [] {
-        const int Sub = 9, Int = 10, Real = 11, Text = 12;
+        const NodeKind Sub = NodeKind::FuncVoid, Int = NodeKind::FuncInteger, Real = NodeKind::FuncReal,
+                       Text = NodeKind::FuncText;
         const QStringList mac{QStringLiteral("macName")};
         const QStringList buf{QStringLiteral("bufName")};
         return std::vector<SystemFunction>{
@@ -84,7 +85,7 @@ const std::vector<SystemFunction>& system_Functions()
     return table;
 }
 
-QString stub_Text(int id, const QString& fullName, int kind, const QStringList& params, bool textResult)
+QString stub_Text(int id, const QString& fullName, NodeKind kind, const QStringList& params, bool textResult)
 {
     QString s = QStringLiteral("MODEL.sub_ID = ") + QString::number(id) + kCrLf;
     if (params.size() == 1)
@@ -102,7 +103,7 @@ QString stub_Text(int id, const QString& fullName, int kind, const QStringList& 
     s += QStringLiteral(" Loop  ") + kCrLf;
     s += kCrLf;
     s += QStringLiteral("MODEL.calling_ID = 0") + kCrLf;
-    if (kind >= 10 && kind <= 13)
+    if (kind > NodeKind::FuncVoid && is_FunctionKind(kind))
         s += fullName + (textResult ? QStringLiteral(" = MODEL.return_ValueStr") : QStringLiteral(" = MODEL.return_Value"))
             + kCrLf;
     return s;
@@ -116,7 +117,7 @@ ModelPtr build_SystemFunctionModule(model& parent)
         return nullptr;
     for (const SystemFunction& f : system_Functions()) {
         ModelPtr node;
-        if (!create_Node(*module, f.name, CreateKind::Function, f.kind - 9, {}, node))
+        if (!create_Node(*module, f.name, CreateKind::Function, static_cast<int>(f.kind) - static_cast<int>(NodeKind::FuncVoid), {}, node))
             return nullptr;
         node->num_var = static_cast<int>(f.params.size());
         for (int k = 0; k < f.params.size(); ++k) {

@@ -15,7 +15,7 @@ namespace kova::Model_function {
 struct SystemFunction {
     int id = 0;             // service id (the stub's MODEL.sub_ID)
     QString name;           // node name below the module; full name "MM_System_" + name
-    int kind = 0;           // function node kind: 9 sub, 10 integer, 11 real, 12 text, 13 name
+    NodeKind kind{};        // the function node's kind
     QStringList params;     // parameter names in order
     bool textResult = false;  // the result comes in MODEL.return_ValueStr
 };
@@ -30,7 +30,7 @@ const std::vector<SystemFunction>& system_Functions();
 // The stub text of a built-in function, every line ending in CR LF: the service id into
 // MODEL.sub_ID, the arguments into calling_para, the toggle of Func_monitor, the wait loop, the
 // reset of calling_ID and, for kinds 10 to 13, the result under the function's full name.
-QString stub_Text(int id, const QString& fullName, int kind, const QStringList& params, bool textResult = false);
+QString stub_Text(int id, const QString& fullName, NodeKind kind, const QStringList& params, bool textResult = false);
 
 // Builds the module below parent through the node factory: the module node, one function node
 // per entry with its stub and parameters, and the empty group. Sets sys_FuncNode. Null when the

@@ -156,7 +156,7 @@ void locate_InitExcel(model& node)
     }
 }
 
-void read_variable_from_excel(model& node, int typeID, int nDim, int nDim1, int nDim2)
+void read_variable_from_excel(model& node, NodeKind typeID, int nDim, int nDim1, int nDim2)
 {
     if (xl_LocateID == 2)
         return;
@@ -195,7 +195,7 @@ void read_variable_from_excel(model& node, int typeID, int nDim, int nDim1, int 
         const int32_t columns = cells.ubound(2);
         auto put = [&](int i, int j, const Variant& cell) {
             try {
-                table.set_Data(typeID, nDim, i, j, 0, cellText(cell));
+                table.set_Data(static_cast<int>(typeID), nDim, i, j, 0, cellText(cell));
             } catch (const VbError&) {
                 throw ReadFailed{};
             }

@@ -45,7 +45,7 @@ void locate_InitExcel(model& node);
 
 // During run preparation: copies the bound range into the node's value table (and a scalar into
 // its initial value). Failures show their message; the variable keeps its other values.
-void read_variable_from_excel(model& node, int typeID, int nDim, int nDim1, int nDim2);
+void read_variable_from_excel(model& node, NodeKind typeID, int nDim, int nDim1, int nDim2);
 
 // The end of run preparation: every workbook of the table closed, the table emptied, the
 // application's alerts off and the application quit.

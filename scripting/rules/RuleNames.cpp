@@ -22,7 +22,7 @@ const QString kMM = QStringLiteral("MM_");
 
 bool isCandidate(const model& n)
 {
-    return n.type_ID >= 2 || (n.type_ID == NodeKind::Module && !n.initial_ValueS.isEmpty());
+    return n.type_ID >= NodeKind::Machine || (n.type_ID == NodeKind::Module && !n.initial_ValueS.isEmpty());
 }
 
 // A buffer where labour waits.

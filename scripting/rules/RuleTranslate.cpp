@@ -138,7 +138,7 @@ int check_SystemWord(const QString& word)
     q.start(Model_base::sys_FuncNode);
     ModelPtr n;
     while (q.next(n)) {
-        if (!NodeKind::isFunction(n->type_ID) || Model_base::is_UnderNode(*n, kVbsFunctions) == 1)
+        if (!is_FunctionKind(n->type_ID) || Model_base::is_UnderNode(*n, kVbsFunctions) == 1)
             continue;
         if (n->fullName().compare(word, Qt::CaseInsensitive) == 0)
             return 1;
@@ -196,7 +196,7 @@ int check_RulesWord(const QString& token, const QString& label, QString& id)
     case NodeKind::Shift:
         break;
     default:
-        if (NodeKind::isVariable(node.type_ID)
+        if (is_VariableKind(node.type_ID)
             || (node.type_ID >= NodeKind::AttrInteger && node.type_ID <= NodeKind::AttrText))
             return 2;
         desktop().msgBox(label + QStringLiteral("： 在规则描述中出现非法名称：") + token + QStringLiteral(" 请核查！"));

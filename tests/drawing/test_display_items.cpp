@@ -77,7 +77,7 @@ TEST_F(DisplayItems, OnlyTheFirstShapeOfAKindBinds)
 TEST_F(DisplayItems, LinesPiesAndPipesBindAlways)
 {
     auto b = make(main(), "B", CreateKind::Buffer);
-    ASSERT_TRUE(create_BufferEle(*b, 1, 1000, "", {}, {}, {}));
+    ASSERT_TRUE(create_BufferEle(*b, BufferMode::Default, 1000, "", {}, {}, {}));
     addItem(*b, DrawKind::Icon);
     const int line = addItem(*b, DrawKind::Polyline);
     EXPECT_EQ(all_Buffer[b->ele_ID]->icon_ID, line);

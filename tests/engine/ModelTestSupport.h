@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Reset.h"
+#include "engine/EnginePrinters.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"

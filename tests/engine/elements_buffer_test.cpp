@@ -25,8 +25,8 @@ protected:
 
 struct DwellCase {
     const char* name;
-    int mode;
-    int eventClass;  // of the event scheduled on arrival, 0 for none
+    BufferMode mode;
+    EventClass eventClass;  // of the event scheduled on arrival, EventClass{} for none
     float eventTime;  // arrival 10, threshold 4
 };
 }  // namespace
@@ -34,11 +34,11 @@ struct DwellCase {
 TEST_F(Buffers, EachDwellModeSchedulesItsEvent)
 {
     const DwellCase cases[] = {
-        {"Default", BufferMode::Default, 0, 0.0f},
+        {"Default", BufferMode::Default, EventClass{}, 0.0f},
         {"Min", BufferMode::Min, EventClass::BufferMinDwell, 14.0f},
         {"Max", BufferMode::Max, EventClass::BufferExit, 14.0f},
         {"Path", BufferMode::Path, EventClass::BufferExit, 12.0f},  // speed 2
-        {"Conveyor", BufferMode::Conveyor, 0, 0.0f},
+        {"Conveyor", BufferMode::Conveyor, EventClass{}, 0.0f},
     };
     for (const DwellCase& c : cases) {
         buffer& b = buf(QString::fromUtf8(c.name), c.mode, 10, QStringLiteral("4"));
@@ -47,7 +47,7 @@ TEST_F(Buffers, EachDwellModeSchedulesItsEvent)
         PartPtr p = arrive(b, src());
         int found = 0;
         for (const EventRecord& e : calendar()) {
-            if (e.element != b.bf_ID || (e.eventClass != 3 && e.eventClass != 4))
+            if (e.element != b.bf_ID || (e.eventClass != EventClass::BufferExit && e.eventClass != EventClass::BufferMinDwell))
                 continue;
             ++found;
             EXPECT_EQ(e.eventClass, c.eventClass) << c.name;
@@ -55,7 +55,7 @@ TEST_F(Buffers, EachDwellModeSchedulesItsEvent)
             EXPECT_EQ(e.subKind, p->cre_ID) << c.name;
             EXPECT_EQ(e.extra, p->serial) << c.name;
         }
-        EXPECT_EQ(found, c.eventClass ? 1 : 0) << c.name;
+        EXPECT_EQ(found, c.eventClass != EventClass{} ? 1 : 0) << c.name;
         EXPECT_EQ(b.total_In, 1) << c.name;
         EXPECT_EQ(p->exit_ID, 0) << c.name;
         EXPECT_EQ(p->head_Pos, p->Length) << c.name;
@@ -167,12 +167,13 @@ TEST_F(Buffers, CapacityIsStrict)
     buffer& target = buf(QStringLiteral("T"), BufferMode::Default, 3);
     buffer& b = buf(QStringLiteral("B"), BufferMode::Max, 10, QStringLiteral("0"));
     b.pushStr0 = pushToNode(QStringLiteral("MM_Model_T"));
-    std::vector<int> results;
+    std::vector<HandlerResult> results;
     for (int i = 0; i < 4; ++i) {
         PartPtr p = arrive(b, src());
         results.push_back(b.exit_Action(p->cre_ID, p->serial));
     }
-    EXPECT_EQ(results, (std::vector<int>{1, 1, 1, -1}));
+    using enum HandlerResult;
+    EXPECT_EQ(results, (std::vector<HandlerResult>{Done, Done, Done, Blocked}));
     EXPECT_EQ(target.Nparts(), 3);
 }
 
@@ -257,7 +258,7 @@ TEST_F(Buffers, PushToBufferGroupFillsMembersInOrder)
     std::vector<int> dest;
     for (int i = 0; i < 5; ++i) {
         PartPtr p = arrive(b, src());
-        const int r = b.exit_Action(p->cre_ID, p->serial);
+        const HandlerResult r = b.exit_Action(p->cre_ID, p->serial);
         dest.push_back(r == HandlerResult::Done ? b.dest_Index : -1);
     }
     const int g1 = nodes[0]->ele_ID, g2 = nodes[1]->ele_ID;
@@ -504,7 +505,7 @@ TEST_F(Buffers, InputQueueExitMovesNothing)
     PartPtr p = src().make_Part();
     queue(m).add_Node(p);
     cur_Part.reset();
-    EXPECT_EQ(queue(m).exit_Action(p->cre_ID, p->serial), 1);
+    EXPECT_EQ(queue(m).exit_Action(p->cre_ID, p->serial), HandlerResult::Done);
     EXPECT_EQ(cur_Part, p);
     EXPECT_EQ(queue(m).Nparts(), 1);
     EXPECT_EQ(queue(m).Npop(), 1);

@@ -70,7 +70,7 @@ protected:
         EXPECT_TRUE(Model_base::create_PartEle(*node, name, type, interval, first, maxNum, {}, {}, {}));
         return *Model_base::all_Part[node->ele_ID];
     }
-    static buffer& buf(const QString& name, int mode, int32_t capacity, const QString& threshold = QStringLiteral("0"))
+    static buffer& buf(const QString& name, BufferMode mode, int32_t capacity, const QString& threshold = QStringLiteral("0"))
     {
         ModelPtr node = make(main(), name, Model_base::CreateKind::Buffer);
         EXPECT_TRUE(Model_base::create_BufferEle(*node, mode, capacity, threshold, {}, {}, {}));
@@ -115,7 +115,7 @@ protected:
             v.push_back(Model_base::event_List.row(i));
         return v;
     }
-    static int countEvents(int eventClass, int element = 0)
+    static int countEvents(EventClass eventClass, int element = 0)
     {
         int n = 0;
         for (const EventRecord& e : calendar())
@@ -136,7 +136,7 @@ protected:
             if (ev->time > until)
                 break;
             simu_Clock = ev->time;
-            const int r = dispatch_Event(*ev);
+            const HandlerResult r = dispatch_Event(*ev);
             ++handled;
             if (r == HandlerResult::Stop || run_OK == 0)
                 break;
@@ -152,7 +152,7 @@ protected:
         size_t i = 0;
         while (i < event_retryList.size()) {
             const EventRecord ev = event_retryList[i].event;
-            const int r = dispatch_Event(ev);
+            const HandlerResult r = dispatch_Event(ev);
             if (r == HandlerResult::Stop)
                 return;
             // The handler may have withdrawn entries: find this one again by its identity.
@@ -163,7 +163,7 @@ protected:
                 i = std::min(i, event_retryList.size());
                 continue;
             }
-            if (r < 0)
+            if (r == HandlerResult::Blocked)
                 i = at + 1;
             else {
                 remove_RetryEventAt(static_cast<int32_t>(at + 1));

@@ -2,15 +2,18 @@
 // a handler, and entries withdrawn by handlers during a pass.
 #include "runcontrol_support.h"
 
+#include <tuple>
+
 namespace kova::test {
 namespace {
 
 class RetryPassTest : public RunTest {
 protected:
     // The retry list as (class, element, sub-kind, extra) in order.
-    static std::vector<std::array<int, 4>> retryList()
+    using Entry = std::tuple<EventClass, int, int, int32_t>;
+    static std::vector<Entry> retryList()
     {
-        std::vector<std::array<int, 4>> v;
+        std::vector<Entry> v;
         for (const RetryRecord& r : Model_base::event_retryList)
             v.push_back({r.event.eventClass, r.event.element, r.event.subKind, r.event.extra});
         return v;
@@ -37,7 +40,7 @@ TEST_F(RetryPassTest, OnceAnExitStaysBlockedLaterExitsOfThatTypeWait)
     blocked(EventClass::BufferExit, 6, 11, 1.0f, 9);
     EXPECT_EQ(Model_base::retry_Events(), 1);
     EXPECT_EQ(exitsTried(), (std::vector<int32_t>{7, 9}));  // 8 not handed to the buffer
-    EXPECT_EQ(retryList(), (std::vector<std::array<int, 4>>{{3, 6, 10, 7}, {3, 6, 10, 8}}));
+    EXPECT_EQ(retryList(), (std::vector<Entry>{{EventClass::BufferExit, 6, 10, 7}, {EventClass::BufferExit, 6, 10, 8}}));
     for (const RetryRecord& r : Model_base::event_retryList)
         EXPECT_EQ(r.result, 0.0f);
 }
@@ -91,7 +94,7 @@ TEST_F(RetryPassTest, ASuccessfulStartLeavesAndABlockedFinishKeepsItsPlace)
     blocked(EventClass::Machine, 4, 1, 1.0f);
     blocked(EventClass::Machine, 5, 3, 2.0f);
     Model_base::retry_Events();
-    EXPECT_EQ(retryList(), (std::vector<std::array<int, 4>>{{1, 9, 3, 0}, {1, 5, 3, 0}}));
+    EXPECT_EQ(retryList(), (std::vector<Entry>{{EventClass::Machine, 9, 3, 0}, {EventClass::Machine, 5, 3, 0}}));
 }
 
 TEST_F(RetryPassTest, AStopEndsThePassAndKeepsWhatWasNotDone)
@@ -109,7 +112,8 @@ TEST_F(RetryPassTest, AStopEndsThePassAndKeepsWhatWasNotDone)
     blocked(EventClass::Machine, 2, 1, 1.0f);  // stops the pass
     blocked(EventClass::Machine, 3, 1, 1.0f);  // not reached
     EXPECT_EQ(Model_base::retry_Events(), 0);
-    EXPECT_EQ(retryList(), (std::vector<std::array<int, 4>>{{1, 4, 1, 0}, {1, 2, 1, 0}, {1, 3, 1, 0}}));
+    EXPECT_EQ(retryList(), (std::vector<Entry>{
+                               {EventClass::Machine, 4, 1, 0}, {EventClass::Machine, 2, 1, 0}, {EventClass::Machine, 3, 1, 0}}));
 
     // A resumed run offers each of them once; the start done before the stop is not done again.
     log_.clear();
@@ -118,7 +122,7 @@ TEST_F(RetryPassTest, AStopEndsThePassAndKeepsWhatWasNotDone)
     for (const Handled& h : log_)
         elements.push_back(h.element);
     EXPECT_EQ(elements, (std::vector<int>{4, 2, 3}));
-    EXPECT_EQ(retryList(), (std::vector<std::array<int, 4>>{{1, 4, 1, 0}}));
+    EXPECT_EQ(retryList(), (std::vector<Entry>{{EventClass::Machine, 4, 1, 0}}));
 }
 
 TEST_F(RetryPassTest, EntriesWithdrawnDuringAPassAreNeitherSkippedNorRepeated)

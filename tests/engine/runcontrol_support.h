@@ -22,7 +22,7 @@ namespace kova::test {
 
 // One event as a handler was handed it, with the clock then.
 struct Handled {
-    int eventClass;
+    EventClass eventClass;
     int element;
     int subKind;
     float time;
@@ -78,7 +78,7 @@ protected:
     }
 
     // Answers the events of a class with fn (default: done), recording each.
-    void handle(int eventClass, std::function<int(const EventRecord&)> fn = {})
+    void handle(EventClass eventClass, std::function<HandlerResult(const EventRecord&)> fn = {})
     {
         handlers_.push_back(std::make_unique<ScopedEventHandler>(eventClass, [this, fn](const EventRecord& ev) {
             log_.push_back(Handled{ev.eventClass, ev.element, ev.subKind, ev.time, ev.extra, Model_base::simu_Clock});
@@ -95,22 +95,22 @@ protected:
         }));
     }
 
-    static void event(int eventClass, float time, int element = 1, int subKind = 1, int32_t extra = 0)
+    static void event(EventClass eventClass, float time, int element = 1, int subKind = 1, int32_t extra = 0)
     {
         Model_base::insert_Event(eventClass, element, subKind, time, extra);
     }
-    static void initEvent(int eventClass, float time, int element = 1, int subKind = 1, int32_t extra = 0)
+    static void initEvent(EventClass eventClass, float time, int element = 1, int subKind = 1, int32_t extra = 0)
     {
         Model_base::insert_Event(eventClass, element, subKind, time, extra);
         Model_base::insert_InitEvent(eventClass, element, subKind, time, extra);
     }
-    static void blocked(int eventClass, int element, int subKind, float time, int32_t extra = 0)
+    static void blocked(EventClass eventClass, int element, int subKind, float time, int32_t extra = 0)
     {
         static uint64_t seq = uint64_t(1) << 40;
         Model_base::append_RetryEvent(EventRecord{eventClass, element, subKind, time, extra, ++seq});
     }
 
-    std::vector<float> handledTimes(int eventClass) const
+    std::vector<float> handledTimes(EventClass eventClass) const
     {
         std::vector<float> t;
         for (const Handled& h : log_)
@@ -128,7 +128,7 @@ protected:
         EXPECT_TRUE(Model_base::create_PartEle(*node, name, type, QStringLiteral("1"), 0.0f, 0, {}, {}, push));
         return *Model_base::all_Part[node->ele_ID];
     }
-    static buffer& buf(const QString& name, int mode = BufferMode::Default, const QString& push = {})
+    static buffer& buf(const QString& name, BufferMode mode = BufferMode::Default, const QString& push = {})
     {
         ModelPtr node = make(main(), name, Model_base::CreateKind::Buffer);
         EXPECT_TRUE(Model_base::create_BufferEle(*node, mode, 1000, QStringLiteral("0"), {}, {}, push));
@@ -148,7 +148,7 @@ protected:
             v.push_back(list.row(i));
         return v;
     }
-    static int count(const EventList& list, int eventClass, int element)
+    static int count(const EventList& list, EventClass eventClass, int element)
     {
         int n = 0;
         for (const EventRecord& e : rows(list))

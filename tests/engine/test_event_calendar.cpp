@@ -30,24 +30,24 @@ protected:
 
 TEST_F(Calendar, EqualTimesKeepTheOrderOfInsertion)
 {
-    insert_Event(1, 1, 1, 5.0f, 0);  // A
-    insert_Event(1, 2, 1, 5.0f, 0);  // B
-    insert_Event(1, 3, 1, 5.0f, 0);  // C
-    insert_Event(1, 4, 1, 2.0f, 0);  // earlier than all: the new head
-    insert_Event(1, 5, 1, 9.0f, 0);
-    insert_Event(1, 6, 1, 5.0f, 0);  // behind every pending event of its time
+    insert_Event(EventClass::Machine, 1, 1, 5.0f, 0);  // A
+    insert_Event(EventClass::Machine, 2, 1, 5.0f, 0);  // B
+    insert_Event(EventClass::Machine, 3, 1, 5.0f, 0);  // C
+    insert_Event(EventClass::Machine, 4, 1, 2.0f, 0);  // earlier than all: the new head
+    insert_Event(EventClass::Machine, 5, 1, 9.0f, 0);
+    insert_Event(EventClass::Machine, 6, 1, 5.0f, 0);  // behind every pending event of its time
     EXPECT_EQ(elements(), (QList<int>{4, 1, 2, 3, 6, 5}));
 }
 
 TEST_F(Calendar, AnEventAtTheClockDuringItsHandlerRunsAfterThosePending)
 {
-    insert_Event(1, 1, 1, 3.0f, 0);
-    insert_Event(1, 2, 1, 3.0f, 0);
+    insert_Event(EventClass::Machine, 1, 1, 3.0f, 0);
+    insert_Event(EventClass::Machine, 2, 1, 3.0f, 0);
     const EventRecord* head = head_Event();
     ASSERT_NE(head, nullptr);
     simu_Clock = head->time;
-    insert_Event(1, 3, 1, simu_Clock, 0);
-    pop_Event(1);
+    insert_Event(EventClass::Machine, 3, 1, simu_Clock, 0);
+    pop_Event(HandlerResult::Done);
     EXPECT_EQ(elements(), (QList<int>{2, 3}));
 }
 
@@ -55,7 +55,7 @@ TEST_F(Calendar, ManyEventsStayInTimeOrderWithTiesInInsertionOrder)
 {
     // Enough events to span many chunks of the list, with many ties.
     for (int i = 0; i < 3000; ++i)
-        insert_Event(1, i + 1, 1, static_cast<float>((i * 7919) % 97), i);
+        insert_Event(EventClass::Machine, i + 1, 1, static_cast<float>((i * 7919) % 97), i);
     ASSERT_EQ(n_Event, 3000);
     for (int32_t i = 2; i <= n_Event; ++i) {
         const EventRecord& a = event_List.row(i - 1);
@@ -70,7 +70,7 @@ TEST_F(Calendar, ManyEventsStayInTimeOrderWithTiesInInsertionOrder)
     while (n_Event > 0) {
         ASSERT_GE(head_Event()->time, last);
         last = head_Event()->time;
-        pop_Event(1);
+        pop_Event(HandlerResult::Done);
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(Calendar, RandomOperationsMatchAPlainOrderedList)
             if (grow || n == 0) {
                 if (target == 0 && n == 0)
                     break;
-                EventRecord ev{1, 1, 1, static_cast<float>(std::uniform_int_distribution<int>(0, 50)(gen)), 0, ++seq};
+                EventRecord ev{EventClass::Machine, 1, 1, static_cast<float>(std::uniform_int_distribution<int>(0, 50)(gen)), 0, ++seq};
                 ASSERT_TRUE(list.insert(ev));
                 auto at = std::upper_bound(model.begin(), model.end(), ev.time,
                                            [](float t, const EventRecord& r) { return t < r.time; });
@@ -129,29 +129,29 @@ TEST_F(Calendar, RandomOperationsMatchAPlainOrderedList)
 
 TEST_F(Calendar, FindAnswersTheFirstAndDeleteRemovesTheLast)
 {
-    EXPECT_EQ(find_Event(2, 7), 0);
-    insert_Event(2, 7, 1, 1.0f, 10);
-    insert_Event(1, 7, 1, 2.0f, 0);
-    insert_Event(2, 7, 3, 3.0f, 20);
-    EXPECT_EQ(find_Event(2, 7), 1);
-    del_Event(2, 7);
+    EXPECT_EQ(find_Event(EventClass::PartSource, 7), 0);
+    insert_Event(EventClass::PartSource, 7, 1, 1.0f, 10);
+    insert_Event(EventClass::Machine, 7, 1, 2.0f, 0);
+    insert_Event(EventClass::PartSource, 7, 3, 3.0f, 20);
+    EXPECT_EQ(find_Event(EventClass::PartSource, 7), 1);
+    del_Event(EventClass::PartSource, 7);
     ASSERT_EQ(n_Event, 2);
     EXPECT_EQ(event_List.row(1).extra, 10);
-    EXPECT_EQ(event_List.row(2).eventClass, 1);
-    del_Event(5, 5);  // no match
+    EXPECT_EQ(event_List.row(2).eventClass, EventClass::Machine);
+    del_Event(EventClass::MachineSetupEnd, 5);  // no match
     EXPECT_EQ(n_Event, 2);
 }
 
 TEST_F(Calendar, InitialListIsKeptApartAndRestores)
 {
-    insert_Event(1, 1, 1, 0.0f, 1);
-    insert_InitEvent(1, 1, 1, 0.0f, 1);
-    insert_InitEvent(2, 4, 1, 1.0f, 1);
+    insert_Event(EventClass::Machine, 1, 1, 0.0f, 1);
+    insert_InitEvent(EventClass::Machine, 1, 1, 0.0f, 1);
+    insert_InitEvent(EventClass::PartSource, 4, 1, 1.0f, 1);
     EXPECT_EQ(n_Event, 1);
     EXPECT_EQ(n_initEvent, 2);
-    del_InitEvent(2, 4);
+    del_InitEvent(EventClass::PartSource, 4);
     EXPECT_EQ(n_initEvent, 1);
-    insert_Event(3, 9, 1, 4.0f, 1);
+    insert_Event(EventClass::BufferExit, 9, 1, 4.0f, 1);
     append_RetryEvent(event_List.row(2));
     restore_InitEvents();
     EXPECT_EQ(n_Event, 1);
@@ -160,47 +160,47 @@ TEST_F(Calendar, InitialListIsKeptApartAndRestores)
 
 TEST_F(Calendar, ExactRemovalComparesSerialsAs32BitNumbers)
 {
-    insert_Event(3, 2, 5, 1.0f, 70000);
-    insert_Event(3, 2, 5, 2.0f, 70000 + 65536);  // the same low 16 bits
-    insert_Event(3, 2, 5, 3.0f, 16777217);       // not exact in a single
-    del_EventExact(3, 2, 5, 16777216);
+    insert_Event(EventClass::BufferExit, 2, 5, 1.0f, 70000);
+    insert_Event(EventClass::BufferExit, 2, 5, 2.0f, 70000 + 65536);  // the same low 16 bits
+    insert_Event(EventClass::BufferExit, 2, 5, 3.0f, 16777217);       // not exact in a single
+    del_EventExact(EventClass::BufferExit, 2, 5, 16777216);
     EXPECT_EQ(n_Event, 3);
-    del_EventExact(3, 2, 5, 70000);
+    del_EventExact(EventClass::BufferExit, 2, 5, 70000);
     ASSERT_EQ(n_Event, 2);
     EXPECT_EQ(event_List.row(1).extra, 70000 + 65536);
-    del_EventExact(3, 2, 5, 16777217);
+    del_EventExact(EventClass::BufferExit, 2, 5, 16777217);
     ASSERT_EQ(n_Event, 1);
-    del_EventExact(3, 2, 4, 70000 + 65536);  // another sub-kind: no match
+    del_EventExact(EventClass::BufferExit, 2, 4, 70000 + 65536);  // another sub-kind: no match
     EXPECT_EQ(n_Event, 1);
 }
 
 TEST_F(Calendar, BlockedHeadsGoToTheRetryList)
 {
-    insert_Event(1, 1, 1, 1.0f, 2);
-    insert_Event(3, 4, 6, 2.0f, 99);
-    insert_Event(1, 2, 3, 3.0f, 2);
-    pop_Event(-1);
+    insert_Event(EventClass::Machine, 1, 1, 1.0f, 2);
+    insert_Event(EventClass::BufferExit, 4, 6, 2.0f, 99);
+    insert_Event(EventClass::Machine, 2, 3, 3.0f, 2);
+    pop_Event(HandlerResult::Blocked);
     ASSERT_EQ(head_Event()->element, 4);
-    pop_Event(-1);
-    pop_Event(1);
+    pop_Event(HandlerResult::Blocked);
+    pop_Event(HandlerResult::Done);
     EXPECT_EQ(n_Event, 0);
     ASSERT_EQ(n_retryEvent(), 2);
     EXPECT_EQ(event_retryList[0].event.element, 1);
     EXPECT_EQ(event_retryList[1].event.extra, 99);
-    del_RetryEvent(3, 4, 6, 99);
+    del_RetryEvent(EventClass::BufferExit, 4, 6, 99);
     ASSERT_EQ(n_retryEvent(), 1);
-    del_RetryEvent(3, 4, 6, 99);
+    del_RetryEvent(EventClass::BufferExit, 4, 6, 99);
     EXPECT_EQ(n_retryEvent(), 1);
 }
 
 TEST_F(Calendar, TheHandledEventIsRemovedEvenWhenTheHandlerPutAnEarlierOneFirst)
 {
-    insert_Event(1, 1, 1, 5.0f, 0);
-    insert_Event(1, 2, 1, 6.0f, 0);
+    insert_Event(EventClass::Machine, 1, 1, 5.0f, 0);
+    insert_Event(EventClass::Machine, 2, 1, 6.0f, 0);
     const EventRecord* head = head_Event();
     ASSERT_EQ(head->element, 1);
-    insert_Event(1, 3, 1, 1.0f, 0);  // earlier than the clock: becomes the head
-    pop_Event(-1);
+    insert_Event(EventClass::Machine, 3, 1, 1.0f, 0);  // earlier than the clock: becomes the head
+    pop_Event(HandlerResult::Blocked);
     EXPECT_EQ(elements(), (QList<int>{3, 2}));
     ASSERT_EQ(n_retryEvent(), 1);
     EXPECT_EQ(event_retryList[0].event.element, 1);
@@ -208,30 +208,30 @@ TEST_F(Calendar, TheHandledEventIsRemovedEvenWhenTheHandlerPutAnEarlierOneFirst)
 
 TEST_F(Calendar, AHandlerThatWithdrawsItsOwnEventLeavesTheOthers)
 {
-    insert_Event(1, 1, 1, 5.0f, 0);
-    insert_Event(1, 2, 1, 6.0f, 0);
+    insert_Event(EventClass::Machine, 1, 1, 5.0f, 0);
+    insert_Event(EventClass::Machine, 2, 1, 6.0f, 0);
     head_Event();
-    del_Event(1, 1);
-    pop_Event(1);
+    del_Event(EventClass::Machine, 1);
+    pop_Event(HandlerResult::Done);
     EXPECT_EQ(elements(), QList<int>{2});
 }
 
 TEST_F(Calendar, AFullListRefusesWithOneMessageAndStopsTheRun)
 {
     for (int32_t i = 0; i < EventList::kCapacity; ++i)
-        ASSERT_TRUE(insert_Event(1, 1, 1, static_cast<float>(i % 100), i));
+        ASSERT_TRUE(insert_Event(EventClass::Machine, 1, 1, static_cast<float>(i % 100), i));
     test::desktop().expectMsgBoxContaining(QStringLiteral("仿真事件表已满"), vbOK);
-    EXPECT_FALSE(insert_Event(1, 2, 1, 0.0f, 0));
-    EXPECT_FALSE(insert_Event(1, 3, 1, 0.0f, 0));  // told once
+    EXPECT_FALSE(insert_Event(EventClass::Machine, 2, 1, 0.0f, 0));
+    EXPECT_FALSE(insert_Event(EventClass::Machine, 3, 1, 0.0f, 0));  // told once
     EXPECT_EQ(n_Event, EventList::kCapacity);
     EXPECT_EQ(run_OK, 0);
-    EXPECT_EQ(find_Event(1, 2), 0);
+    EXPECT_EQ(find_Event(EventClass::Machine, 2), 0);
 }
 
 TEST_F(Calendar, ResetEmptiesEverything)
 {
-    insert_Event(1, 1, 1, 0.0f, 0);
-    insert_InitEvent(1, 1, 1, 0.0f, 0);
+    insert_Event(EventClass::Machine, 1, 1, 0.0f, 0);
+    insert_InitEvent(EventClass::Machine, 1, 1, 0.0f, 0);
     simu_Clock = 4.0f;
     run_OK = 0;
     buf_lastPrt[3] = "x";

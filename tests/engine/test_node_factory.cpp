@@ -13,27 +13,40 @@ using kova::test::ModelTest;
 
 TEST_F(ModelTest, FactoryTableOfKinds)
 {
+    using enum NodeKind;
     struct Case {
         int kind;
         int sub;
-        int type;
+        NodeKind type;
         const char* tag;  // nullptr: the initial text
         int ele;
         int picture;
         bool suffix;
     };
+    namespace CK = CreateKind;
     const Case cases[] = {
-        {0, 0, 1, nullptr, 0, 1, false},      {1, 0, 2, nullptr, 0, 2, true},
-        {2, 0, 3, nullptr, 0, 3, true},       {3, 0, 4, nullptr, 0, 4, false},
-        {4, 0, 5, nullptr, 1, 10, false},     {4, 3, 8, nullptr, 1, 10, false},
-        {5, 0, 9, nullptr, 1, 11, false},     {5, 4, 13, nullptr, 1, 11, false},
-        {6, 0, 15, nullptr, 0, 12, false},    {7, 0, 16, nullptr, 0, 13, false},
-        {8, 0, 17, nullptr, 0, 14, false},    {9, 0, 18, nullptr, 0, 15, false},
-        {10, 0, 4, "PieChart", 0, 20, false}, {11, 0, 4, "TimeSeries", 0, 21, false},
-        {12, 0, 4, "Vehicle", 0, 25, false},  {13, 0, 1, "Track", 0, 26, false},
-        {14, 0, 1, "Conveyor", 0, 27, false}, {15, 0, 19, nullptr, 1, 28, false},
-        {15, 2, 21, nullptr, 1, 28, false},   {16, 0, 1, "Labor", 0, 30, false},
-        {17, 0, 22, "Shift", 0, 32, false},   {18, 0, 1, "Path", 0, 34, false},
+        {CK::Module, 0, Module, nullptr, 0, 1, false},
+        {CK::Machine, 0, Machine, nullptr, 0, 2, true},
+        {CK::Buffer, 0, Buffer, nullptr, 0, 3, true},
+        {CK::Part, 0, Part, nullptr, 0, 4, false},
+        {CK::Variable, 0, VarInteger, nullptr, 1, 10, false},
+        {CK::Variable, 3, VarName, nullptr, 1, 10, false},
+        {CK::Function, 0, FuncVoid, nullptr, 1, 11, false},
+        {CK::Function, 4, FuncName, nullptr, 1, 11, false},
+        {CK::Fluid, 0, Fluid, nullptr, 0, 12, false},
+        {CK::Pipe, 0, Pipe, nullptr, 0, 13, false},
+        {CK::Tank, 0, Tank, nullptr, 0, 14, false},
+        {CK::Processor, 0, Processor, nullptr, 0, 15, false},
+        {CK::PieChart, 0, Part, "PieChart", 0, 20, false},
+        {CK::TimeSeries, 0, Part, "TimeSeries", 0, 21, false},
+        {CK::Vehicle, 0, Part, "Vehicle", 0, 25, false},
+        {CK::Track, 0, Module, "Track", 0, 26, false},
+        {CK::Conveyor, 0, Module, "Conveyor", 0, 27, false},
+        {CK::Attribute, 0, AttrInteger, nullptr, 1, 28, false},
+        {CK::Attribute, 2, AttrText, nullptr, 1, 28, false},
+        {CK::Labor, 0, Module, "Labor", 0, 30, false},
+        {CK::Shift, 0, Shift, "Shift", 0, 32, false},
+        {CK::Path, 0, Module, "Path", 0, 34, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -71,16 +84,16 @@ TEST_F(ModelTest, VariablesGetTheirDataTable)
         const char* name;
         int sub;
         const char* init;
-        int type;
+        NodeKind type;
         const char* base;
         int nDim, d1, d2, d3;
         float value;
     };
     const Case cases[] = {
-        {"x(10,5)", 1, "2.5", 6, "MM_Model_x", 3, 10, 5, 0, 2.5f},
-        {"n", 0, "3", 5, "MM_Model_n", 1, 0, 0, -2, 3.0f},
-        {"t(4)", 2, "abc", 7, "MM_Model_t", 2, 4, 0, -1, 0.0f},
-        {"c(2,3,4)", 0, "", 5, "MM_Model_c", 7, 2, 3, 4, 0.0f},
+        {"x(10,5)", 1, "2.5", NodeKind::VarReal, "MM_Model_x", 3, 10, 5, 0, 2.5f},
+        {"n", 0, "3", NodeKind::VarInteger, "MM_Model_n", 1, 0, 0, -2, 3.0f},
+        {"t(4)", 2, "abc", NodeKind::VarText, "MM_Model_t", 2, 4, 0, -1, 0.0f},
+        {"c(2,3,4)", 0, "", NodeKind::VarInteger, "MM_Model_c", 7, 2, 3, 4, 0.0f},
     };
     for (const Case& c : cases) {
         auto v = make(main(), QString::fromUtf8(c.name), CreateKind::Variable, c.sub, QString::fromUtf8(c.init));
@@ -89,7 +102,7 @@ TEST_F(ModelTest, VariablesGetTheirDataTable)
         EXPECT_EQ(v->type_ID, c.type);
         EXPECT_EQ(v->initial_Value, c.value);
         EXPECT_EQ(v->data->name, QString::fromUtf8(c.base));
-        EXPECT_EQ(v->data->type_ID, c.type);
+        EXPECT_EQ(v->data->type_ID, static_cast<int>(c.type)) << "the table's kind is the node's";
         EXPECT_EQ(v->data->n_Dim, c.nDim);
         EXPECT_EQ(v->data->n_Dim1, c.d1);
         EXPECT_EQ(v->data->n_Dim2, c.d2);
@@ -158,7 +171,7 @@ TEST_F(ModelTest, ActiveSourcesAndMachinesGetTheirFirstEventInBothLists)
     EXPECT_EQ(arrival.subKind, 1);
     EXPECT_EQ(arrival.time, 2.5f);
     EXPECT_EQ(arrival.extra, 1);
-    ASSERT_TRUE(create_BufferEle(*b, 1, 1000, "", {}, {}, {}));
+    ASSERT_TRUE(create_BufferEle(*b, BufferMode::Default, 1000, "", {}, {}, {}));
     EXPECT_EQ(n_Event, 1);
     ASSERT_TRUE(create_MachineEle(*m, 2, "ct", "1", "1", {}, {}, {}, {}, {}, {}));
     ASSERT_EQ(n_Event, 2);
@@ -201,12 +214,12 @@ TEST_F(ModelTest, TheLowestFreeSlotIsReused)
 {
     for (int i = 1; i <= 6; ++i) {
         auto b = make(main(), QStringLiteral("B%1").arg(i), CreateKind::Buffer);
-        ASSERT_TRUE(create_BufferEle(*b, 1, 1000, "", {}, {}, {}));
+        ASSERT_TRUE(create_BufferEle(*b, BufferMode::Default, 1000, "", {}, {}, {}));
         EXPECT_EQ(b->ele_ID, i);
     }
     free_Buffer(3);
     auto again = make(main(), "B7", CreateKind::Buffer);
-    ASSERT_TRUE(create_BufferEle(*again, 1, 1000, "", {}, {}, {}));
+    ASSERT_TRUE(create_BufferEle(*again, BufferMode::Default, 1000, "", {}, {}, {}));
     EXPECT_EQ(again->ele_ID, 3);
     EXPECT_EQ(n_Buffer, 3);
     EXPECT_EQ(max_BufferID, 6);

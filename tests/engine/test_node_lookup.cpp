@@ -44,7 +44,7 @@ Found byName(const QString& text)
 {
     return look([&](ModelPtr& out, int16_t& found) { find_Node(text, nullptr, out, found); });
 }
-Found byEle(int eleID, int typeID)
+Found byEle(int eleID, NodeKind typeID)
 {
     return look([&](ModelPtr& out, int16_t& found) { find_NodeByEle(eleID, typeID, nullptr, out, found); });
 }

@@ -178,7 +178,7 @@ TEST_F(ModelTest, FreeElementsReleasesEverySlotOfTheSubtree)
     auto b = make(*line, "B1", Model_base::CreateKind::Buffer);
     auto p = make(*line, "P1", Model_base::CreateKind::Part);
     ASSERT_TRUE(create_MachineEle(*m, 1, "1", "1", "1", {}, {}, {}, {}, {}, {}));
-    ASSERT_TRUE(create_BufferEle(*b, 1, 1000, "0", {}, {}, {}));
+    ASSERT_TRUE(create_BufferEle(*b, BufferMode::Default, 1000, "0", {}, {}, {}));
     ASSERT_TRUE(create_PartEle(*p, "P1", 1, "1", 0.0f, 0, {}, {}, {}));
     EXPECT_EQ(n_Event, 2);
     free_Elements(line);

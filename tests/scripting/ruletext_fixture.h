@@ -34,7 +34,7 @@ protected:
     static ModelPtr bufferNode(model& parent, const QString& name, int used_ID = 0)
     {
         ModelPtr n = make(parent, name, Model_base::CreateKind::Buffer);
-        EXPECT_TRUE(Model_base::create_BufferEle(*n, 1, 10, "0", {}, {}, {}));
+        EXPECT_TRUE(Model_base::create_BufferEle(*n, BufferMode::Default, 10, "0", {}, {}, {}));
         Model_base::buffer_At(n->ele_ID)->used_ID = used_ID;
         return n;
     }

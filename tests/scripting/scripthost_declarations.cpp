@@ -118,7 +118,7 @@ TEST_F(DeclTest, TestRunDeclaresNamesOnly)
 {
     variable(main(), "n", 0, "5");
     variable(main(), "a(2)", 1);
-    function(main(), "f", 11, {"a", "b"}, QStringLiteral("MM_Model_f = a + b"));
+    function(main(), "f", NodeKind::FuncReal, {"a", "b"}, QStringLiteral("MM_Model_f = a + b"));
     init_ActionStr = QStringLiteral("z = 1");
     record();
     vbs::ScriptControl& test = editor::new_TestEngine();
@@ -136,12 +136,12 @@ TEST_F(DeclTest, TestRunDeclaresNamesOnly)
 
 TEST_F(DeclTest, FunctionWrappers)
 {
-    function(main(), "f", 11, {"a", "b"}, QStringLiteral("MM_Model_f = a + b"));
-    function(main(), "p", 9, {}, QStringLiteral("pcount = pcount + 1") + kCrLf);
-    function(main(), "e", 12, {}, QString());
+    function(main(), "f", NodeKind::FuncReal, {"a", "b"}, QStringLiteral("MM_Model_f = a + b"));
+    function(main(), "p", NodeKind::FuncVoid, {}, QStringLiteral("pcount = pcount + 1") + kCrLf);
+    function(main(), "e", NodeKind::FuncText, {}, QString());
     ModelPtr sys = make(root(), "System");
     ModelPtr group = make(*sys, "VBS_Function");
-    function(*group, "plain", 10, {"x"}, QStringLiteral("plain = x"));
+    function(*group, "plain", NodeKind::FuncInteger, {"x"}, QStringLiteral("plain = x"));
     record();
     ASSERT_TRUE(prepareMain());
     EXPECT_EQ(afterRuleVars(),
@@ -162,9 +162,9 @@ TEST_F(DeclTest, FunctionWrappers)
 
 TEST_F(DeclTest, SyntaxErrorInTheSecondFunctionStopsTheWalk)
 {
-    function(main(), "f1", 10, {}, QStringLiteral("MM_Model_f1 = 1"));
-    function(main(), "f2", 10, {}, QStringLiteral("MM_Model_f2 = (1"));
-    function(main(), "f3", 10, {}, QStringLiteral("MM_Model_f3 = 3"));
+    function(main(), "f1", NodeKind::FuncInteger, {}, QStringLiteral("MM_Model_f1 = 1"));
+    function(main(), "f2", NodeKind::FuncInteger, {}, QStringLiteral("MM_Model_f2 = (1"));
+    function(main(), "f3", NodeKind::FuncInteger, {}, QStringLiteral("MM_Model_f3 = 3"));
     init_ActionStr = QStringLiteral("ran = 1");
     test::desktop().expectMsgBoxContaining(QStringLiteral("函数 MM_Model_f2 语法错误，请核查:错误描述"), vbOK);
     test::desktop().expectMsgBox(vbOK, QStringLiteral("init_varValue : 函数 MM_Model_f2初始化声明失败，请核查！"));

@@ -56,22 +56,22 @@ TEST_F(HostTest, StubTextFollowsTheContract)
         + QStringLiteral(" Loop  ") + kCrLf + kCrLf + QStringLiteral("MODEL.calling_ID = 0") + kCrLf;
     struct Case {
         int id;
-        int kind;
+        NodeKind kind;
         QStringList params;
         QString head;
         QString tail;
     } cases[] = {
-        {4, 11, {}, QStringLiteral("MODEL.sub_ID = 4") + kCrLf, QStringLiteral("F = MODEL.return_Value") + kCrLf},
-        {2, 11, {"attName"}, QStringLiteral("MODEL.sub_ID = 2") + kCrLf + QStringLiteral("calling_para = attName") + kCrLf,
+        {4, NodeKind::FuncReal, {}, QStringLiteral("MODEL.sub_ID = 4") + kCrLf, QStringLiteral("F = MODEL.return_Value") + kCrLf},
+        {2, NodeKind::FuncReal, {"attName"}, QStringLiteral("MODEL.sub_ID = 2") + kCrLf + QStringLiteral("calling_para = attName") + kCrLf,
          QStringLiteral("F = MODEL.return_Value") + kCrLf},
-        {10, 10, {"m", "n", "a"},
+        {10, NodeKind::FuncInteger, {"m", "n", "a"},
          QStringLiteral("MODEL.sub_ID = 10") + kCrLf + QStringLiteral("calling_para = array(m, n, a)") + kCrLf,
          QStringLiteral("F = MODEL.return_Value") + kCrLf},
-        {46, 9, {}, QStringLiteral("MODEL.sub_ID = 46") + kCrLf, QString()},
+        {46, NodeKind::FuncVoid, {}, QStringLiteral("MODEL.sub_ID = 46") + kCrLf, QString()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stub_Text(c.id, QStringLiteral("F"), c.kind, c.params), c.head + toggle + c.tail) << c.id;
-    EXPECT_EQ(stub_Text(29, QStringLiteral("F"), 12, {"p", "x"}, true).section(kCrLf, -2, -2),
+    EXPECT_EQ(stub_Text(29, QStringLiteral("F"), NodeKind::FuncText, {"p", "x"}, true).section(kCrLf, -2, -2),
               QStringLiteral("F = MODEL.return_ValueStr"));
 }
 
@@ -118,11 +118,11 @@ TEST_F(HostTest, GetNewSubIdCountsFunctionsOutsideThePlainGroup)
     ModelPtr module = make(root(), "System");
     Model_base::sys_FuncNode = module;
     ModelPtr group = make(*module, "VBS_Function");
-    function(*module, "a", 10, {}, {});
-    function(*module, "b", 9, {}, {});
-    function(*group, "plain1", 11, {}, {});
-    function(*group, "plain2", 12, {}, {});
-    function(*module, "c", 13, {}, {});
+    function(*module, "a", NodeKind::FuncInteger, {}, {});
+    function(*module, "b", NodeKind::FuncVoid, {}, {});
+    function(*group, "plain1", NodeKind::FuncReal, {}, {});
+    function(*group, "plain2", NodeKind::FuncText, {}, {});
+    function(*module, "c", NodeKind::FuncName, {}, {});
     make(*module, "notAFunction");
     Variant id = get_newSubID();
     EXPECT_EQ(id.type(), Variant::Type::Integer);
@@ -249,8 +249,8 @@ TEST_F(ProtocolTest, AnIdWithoutServiceIsAnsweredAndKeepsTheLastResult)
 {
     // A stub with an id the table has no service for, and one for a service not wired yet.
     ModelPtr module = Model_base::sys_FuncNode;
-    ModelPtr odd = function(*module, "Odd", 11, {"x"}, stub_Text(17, QStringLiteral("MM_System_Odd"), 11, {"x"}));
-    ModelPtr far = function(*module, "Far", 11, {}, stub_Text(99, QStringLiteral("MM_System_Far"), 11, {}));
+    ModelPtr odd = function(*module, "Odd", NodeKind::FuncReal, {"x"}, stub_Text(17, QStringLiteral("MM_System_Odd"), NodeKind::FuncReal, {"x"}));
+    ModelPtr far = function(*module, "Far", NodeKind::FuncReal, {}, stub_Text(99, QStringLiteral("MM_System_Far"), NodeKind::FuncReal, {}));
     wire(4, [] { answer(Variant(3.25f)); });
     wire(62, nullptr);
     ASSERT_TRUE(prepareMain());

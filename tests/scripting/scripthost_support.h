@@ -59,10 +59,11 @@ protected:
         return make(parent, name, Model_base::CreateKind::Variable, subKind, initial);
     }
 
-    static ModelPtr function(model& parent, const QString& name, int kind, const QStringList& params,
+    static ModelPtr function(model& parent, const QString& name, NodeKind kind, const QStringList& params,
                              const QString& body)
     {
-        ModelPtr f = make(parent, name, Model_base::CreateKind::Function, kind - 9);
+        ModelPtr f = make(parent, name, Model_base::CreateKind::Function,
+                          static_cast<int>(kind) - static_cast<int>(NodeKind::FuncVoid));
         f->num_var = static_cast<int>(params.size());
         for (int k = 0; k < params.size(); ++k)
             f->set_varStr(params[k], k + 1);

@@ -57,7 +57,7 @@ protected:
     }
     static double cell(const model& v, int i, int j = 0)
     {
-        return num(v.data->get_Data(v.type_ID, v.data->n_Dim, i, j, 0));
+        return num(v.data->get_Data(static_cast<int>(v.type_ID), v.data->n_Dim, i, j, 0));
     }
 };
 
