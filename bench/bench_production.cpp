@@ -5,6 +5,7 @@
 // of the call protocol shows. The same model in SimPy runs beside it and the ratio is printed.
 #include "core/Reset.h"
 #include "engine/elements/RunDispatch.h"
+#include "engine/elements/SystemElements.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
@@ -45,30 +46,6 @@ struct Variant_ {
 constexpr Variant_ kScriptVariant{"script", "-Log(1 - Rnd)", "2 * Rnd"};
 constexpr Variant_ kServiceVariant{"services", "MM_System_Math_negexp(1)", "MM_System_Math_uniform(0, 2)"};
 
-// The reserved elements of every model: part sources 1..3 and buffers 1..5.
-void reserveSystemElements()
-{
-    for (int i = 1; i <= 3; ++i) {
-        const int slot = take_Slot(used_PartID, n_Part, max_PartID, QStringLiteral("零件"));
-        auto p = std::make_shared<Part>();
-        p->p_ID = p->cre_ID = slot;
-        p->prt_Type = 1;
-        p->first_Arrival = 1.0f;
-        p->interval = QStringLiteral("1");
-        p->pushStr = QStringLiteral("push_to = array(\"ship\")\r\n");
-        p->pushStr0 = QStringLiteral("push_to = array(\"-1\\\")\r\n");
-        all_Part[slot] = p;
-    }
-    for (int i = 1; i <= 5; ++i) {
-        const int slot = take_Slot(used_BufferID, n_Buffer, max_BufferID, QStringLiteral("缓冲区"));
-        auto b = std::make_shared<buffer>();
-        b->bf_ID = slot;
-        b->bf_Type = BufferMode::Default;
-        b->num_limit = 1000;
-        all_Buffer[slot] = b;
-    }
-}
-
 struct Model {
     Part* source = nullptr;
     buffer* store = nullptr;
@@ -84,7 +61,7 @@ Model buildModel(const Variant_& v)
     ModelPtr main;
     create_Node(*model_Root, QStringLiteral("Model"), CreateKind::Module, 0, {}, main);
     model_MainNode = main;
-    reserveSystemElements();
+    make_SystemElements();
     // The built-in function module: its stubs call the services by id (run preparation compiles them).
     Model_function::build_SystemFunctionModule(*model_Root);
     ModelPtr storeNode, srcNode;

@@ -11,6 +11,11 @@ ElementHooks& element_Hooks()
     return g_hooks;
 }
 
+float animation_Interval()
+{
+    return g_hooks.animInterval ? g_hooks.animInterval() : 1.0f;
+}
+
 void reset_ElementHooks()
 {
     g_hooks = ElementHooks();

@@ -41,6 +41,8 @@ struct ElementHooks {
 };
 
 ElementHooks& element_Hooks();
+// The animation refresh interval: the installed hook's, 1.0 when none is installed.
+float animation_Interval();
 // Back to the unset hooks (reset_All).
 void reset_ElementHooks();
 

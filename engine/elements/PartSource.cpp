@@ -147,10 +147,8 @@ float evalSingle(StatementText& slot, const QString& variable, const FullName& f
 
 float Part::get_interval()
 {
-    if (p_ID == 1) {
-        auto& h = element_Hooks().animInterval;
-        return h ? h() : 1.0f;
-    }
+    if (p_ID == 1)
+        return animation_Interval();
     if (p_ID == 2) {
         auto& h = element_Hooks().stepLength;
         return static_cast<float>(h ? h() : 1.0);

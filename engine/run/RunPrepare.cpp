@@ -182,10 +182,8 @@ bool prepare_Run()
         init_PipeRun(slot);
 
     const int shifts = g_calls.shift_Count ? g_calls.shift_Count() : 0;
-    if (has_bfType4 == 1 || shifts > 0) {
-        const auto& interval = element_Hooks().animInterval;
-        seedSystemEvent(1, interval ? interval() : 1.0f);
-    }
+    if (has_bfType4 == 1 || shifts > 0)
+        seedSystemEvent(1, animation_Interval());
     if (!frmMDI::run_View().pathAnimation) {
         del_Event(EventClass::PartSource, 1);
         del_InitEvent(EventClass::PartSource, 1);

@@ -7,6 +7,7 @@
 #include "engine/ModelTestSupport.h"
 
 #include "engine/elements/RunDispatch.h"
+#include "engine/elements/SystemElements.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
@@ -29,37 +30,12 @@ protected:
     {
         ModelTest::SetUp();
         Model_base::reset_ScriptHost();
-        reserveSystemElements();
+        Model_base::make_SystemElements();
     }
     void TearDown() override
     {
         Model_base::reset_ScriptHost();
         ModelTest::TearDown();
-    }
-
-    // Part sources 1..3 and buffers 1..5 as every model holds them (no events seeded).
-    static void reserveSystemElements()
-    {
-        using namespace Model_base;
-        for (int i = 1; i <= 3; ++i) {
-            const int slot = take_Slot(used_PartID, n_Part, max_PartID, QStringLiteral("零件"));
-            auto p = std::make_shared<Part>();
-            p->p_ID = p->cre_ID = slot;
-            p->prt_Type = 1;
-            p->first_Arrival = 1.0f;
-            p->interval = QStringLiteral("1");
-            p->pushStr = QStringLiteral("push_to = array(\"ship\")\r\n");
-            p->pushStr0 = QStringLiteral("push_to = array(\"-1\")\r\n");
-            all_Part[slot] = p;
-        }
-        for (int i = 1; i <= 5; ++i) {
-            const int slot = take_Slot(used_BufferID, n_Buffer, max_BufferID, QStringLiteral("缓冲区"));
-            auto b = std::make_shared<buffer>();
-            b->bf_ID = slot;
-            b->bf_Type = BufferMode::Default;
-            b->num_limit = 1000;
-            all_Buffer[slot] = b;
-        }
     }
 
     // A part source node with its element; the event of an Active source is in the calendar.

@@ -5,6 +5,7 @@
 #include "engine/ModelTestSupport.h"
 
 #include "engine/elements/RunDispatch.h"
+#include "engine/elements/SystemElements.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/run/ModelReset.h"
@@ -41,7 +42,7 @@ protected:
             ++preparations_;
             return prepareOk_;
         };
-        reserveSystemElements();
+        Model_base::make_SystemElements();
         // The system tick of a first start (1.0) is dropped, unrecorded, unless a test answers it.
         handlers_.push_back(std::make_unique<ScopedEventHandler>(
             EventClass::PartSource, [](const EventRecord&) { return HandlerResult::Nothing; }));
@@ -52,29 +53,6 @@ protected:
             handlers_.pop_back();  // the last guard first: each puts back the one before it
         Model_base::prepare_Calls() = savedCalls_;
         ModelTest::TearDown();
-    }
-
-    static void reserveSystemElements()
-    {
-        using namespace Model_base;
-        for (int i = 1; i <= 3; ++i) {
-            const int slot = take_Slot(used_PartID, n_Part, max_PartID, QStringLiteral("零件"));
-            auto p = std::make_shared<Part>();
-            p->p_ID = p->cre_ID = slot;
-            p->prt_Type = 1;
-            p->interval = QStringLiteral("1");
-            p->name = QStringLiteral("系统保留prt") + QString::number(slot);
-            p->pushStr = QStringLiteral("push_to = array(\"ship\")\r\n");
-            p->pushStr0 = QStringLiteral("push_to = array(\"-1\")\r\n");
-            all_Part[slot] = p;
-        }
-        for (int i = 1; i <= 5; ++i) {
-            const int slot = take_Slot(used_BufferID, n_Buffer, max_BufferID, QStringLiteral("缓冲区"));
-            auto b = std::make_shared<buffer>();
-            b->bf_ID = slot;
-            b->bf_Type = BufferMode::Default;
-            all_Buffer[slot] = b;
-        }
     }
 
     // Answers the events of a class with fn (default: done), recording each.

@@ -1,0 +1,41 @@
+#include "engine/elements/SystemElements.h"
+
+#include "engine/elements/ElementHooks.h"
+#include "engine/model/Buffer.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/Part.h"
+#include "platform/automation/Convert.h"
+
+namespace kova::Model_base {
+
+void make_SystemElements()
+{
+    for (int i = 1; i <= 5; ++i) {
+        const int slot = take_Slot(used_BufferID, n_Buffer, max_BufferID, QStringLiteral("缓冲区"));
+        if (slot < 1)
+            return;
+        auto b = std::make_shared<buffer>();
+        b->bf_ID = slot;
+        b->thre_T = QStringLiteral("0");
+        b->bf_Type = BufferMode::Default;
+        b->num_limit = 1000;
+        all_Buffer[slot] = b;
+    }
+    const QString interval = vb::formatSingle(animation_Interval());
+    for (int i = 1; i <= 3; ++i) {
+        const int slot = take_Slot(used_PartID, n_Part, max_PartID, QStringLiteral("零件"));
+        if (slot < 1)
+            return;
+        auto p = std::make_shared<Part>();
+        p->p_ID = p->cre_ID = slot;
+        p->prt_Type = 1;
+        p->first_Arrival = 1.0f;
+        p->Max_num = 0;
+        p->interval = interval;
+        p->pushStr = QStringLiteral("push_to = array(\"ship\")\r\n");
+        p->pushStr0 = QStringLiteral("push_to = array(\"-1\")\r\n");
+        all_Part[slot] = p;
+    }
+}
+
+}  // namespace kova::Model_base
