@@ -8,6 +8,7 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/PartPool.h"
 #include "engine/model/StatTables.h"
 #include "engine/model/TreeMirror.h"
 #include "engine/model/WordList.h"
@@ -42,6 +43,8 @@ void reset_All()
     Model_function::reset_ServicesRun();
     Model_drawings::reset();
     Module_Mdata::reset();
+    // Last: the parts the resets above released have given their blocks back to the pool.
+    Model_base::reset_PartPool();
 }
 
 }  // namespace kova

@@ -4,6 +4,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/NodeChain.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/PartPool.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
 
@@ -15,6 +16,22 @@ std::vector<int32_t> prt_Shipped(kMaxPartTypes + 1, 0);
 std::vector<int32_t> prt_Refused(kMaxPartTypes + 1, 0);
 PartPtr cur_Part;
 int labor_UnitCount = 0;
+
+BlockPool part_Pool;
+
+void BlockPool::release() noexcept
+{
+    while (Free* f = head_) {
+        head_ = f->next;
+        ::operator delete(f, std::align_val_t(align_));
+    }
+    kept_ = 0;
+}
+
+void reset_PartPool()
+{
+    part_Pool.release();
+}
 }  // namespace Model_base
 
 const QList<Part::AttrEntry>& Part::builtIn_Attrs()

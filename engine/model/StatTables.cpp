@@ -27,20 +27,18 @@ void tableFull()
 
 float& sta_MacCell(int row, int column)
 {
-    static float scratch = 0.0f;
     if (row < 1 || row > kStaRows || column < 1 || column > kStaMacColumns) {
-        scratch = 0.0f;
-        return scratch;
+        sta_MacTable[0] = 0.0f;
+        return sta_MacTable[0];
     }
     return sta_MacTable[row + kStaRows * (column - 1)];
 }
 
 QString& sta_Cell(int row, int column)
 {
-    static QString scratch;
     if (row < 1 || row > kStaRows || column < 1 || column > kStaColumns) {
-        scratch.clear();
-        return scratch;
+        sta_Table[0].clear();
+        return sta_Table[0];
     }
     return sta_Table[row + kStaRows * (column - 1)];
 }

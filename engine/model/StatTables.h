@@ -29,6 +29,8 @@ extern int n_staItem;
 // Entries 1..500 part types, 501..1000 their counts.
 extern std::vector<int> sta_typeList;
 
+// A cell of a table. A row or column out of range answers the table's unused slot 0, emptied
+// first: a write there lands where nothing reads, and the reset empties it with the rest.
 float& sta_MacCell(int row, int column);
 QString& sta_Cell(int row, int column);
 

@@ -5,6 +5,7 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
+#include "engine/model/PartPool.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
 
@@ -103,6 +104,7 @@ void reset_Model()
     }
     if (prepare_Calls().clear_FluidTables)
         prepare_Calls().clear_FluidTables();
+    reset_PartPool();  // the queued parts are gone: their blocks go back to the heap
 
     const RunLayoutCalls& layout = layout_Calls();
     if (layout.clear_Canvas)

@@ -3,7 +3,6 @@
 #include "engine/elements/ElementHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
-#include "engine/model/LastingText.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/StatTables.h"
 #include "engine/run/RunChecks.h"
@@ -78,19 +77,6 @@ void init_PipeRun(int slot)
         g_calls.pipe_initPipeFluid(*p);
 }
 
-void keep_SourceTexts()
-{
-    for (PartPtr& source : all_Part) {
-        if (!source)
-            continue;
-        Part& p = *source;
-        for (QString* t : {&p.interval, &p.name, &p.BOM, &p.element_Name, &p.actOnCre, &p.actOnExit, &p.pushStr,
-                           &p.actOnCre0, &p.actOnExit0, &p.pushStr0, &p.actOnCre_RTF, &p.actOnExit_RTF,
-                           &p.pushStr_RTF})
-            *t = lasting_Text(*t);
-    }
-}
-
 bool prepare_Run()
 {
     run_OK = 1;
@@ -105,7 +91,6 @@ bool prepare_Run()
 
     if (!Model_function::translate_Rules())
         return false;
-    keep_SourceTexts();
 
     vbs::ScriptControl& engine = frmMDI::mysc();
     if (!re_genVBS(engine)) {

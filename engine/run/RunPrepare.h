@@ -55,9 +55,6 @@ extern int n_timeSeries;
 // The preparation; false after the failing step's message (the run does not start). Workbooks
 // opened by the variable declarations are closed on every way out.
 bool prepare_Run();
-// The texts of every part source become views of lasting copies (LastingText.h), so that the
-// parts a run makes copy them without reference counts.
-void keep_SourceTexts();
 
 // Run state of the pipe element in a slot back to the start: times and state 0, breakdown and
 // setup tables, contents list emptied, initial contents (shared with the reset).

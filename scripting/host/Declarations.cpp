@@ -59,19 +59,25 @@ vbs::ScriptError limitError()
     return e;
 }
 
-// The MODEL-side objects of the engine: its own "bnm" and declared flag when it is an engine of
-// the host, else a private pair.
-struct Declared {
-    std::shared_ptr<Mdata>* bnm;
-    int* flag;
-};
-Declared declaredOf(vbs::ScriptControl& engine)
+// The "bnm" of an engine, registered on its first declaration. An engine of the host keeps it
+// and its declared flag in its HostEngine; any other engine holds it only as its own global.
+std::shared_ptr<Mdata> declaredBnm(vbs::ScriptControl& engine)
 {
-    static std::shared_ptr<Mdata> looseBnm;
-    static int looseFlag = 0;
-    if (HostEngine* h = host_Of(engine))
-        return {&h->bnm, &h->declared};
-    return {&looseBnm, &looseFlag};
+    if (HostEngine* h = host_Of(engine)) {
+        if (h->declared == 0 || !h->bnm) {
+            h->bnm = Mdata::create();
+            engine.addObject(QStringLiteral("bnm"), h->bnm, true);
+            h->declared = 1;
+        }
+        return h->bnm;
+    }
+    const Variant own = engine.global(QStringLiteral("bnm"));
+    if (own.isObject())
+        if (auto bnm = std::dynamic_pointer_cast<Mdata>(own.objRef()))
+            return bnm;
+    auto bnm = Mdata::create();
+    engine.addObject(QStringLiteral("bnm"), bnm, true);
+    return bnm;
 }
 
 // A variable statement failed in the engine: reported in the script-error pattern; the
@@ -229,13 +235,7 @@ bool re_genVBS(vbs::ScriptControl& engine)
 
 bool init_varValue(vbs::ScriptControl& engine)
 {
-    Declared dec = declaredOf(engine);
-    if (*dec.flag == 0 || !*dec.bnm) {
-        *dec.bnm = Mdata::create();
-        engine.addObject(QStringLiteral("bnm"), *dec.bnm, true);
-        *dec.flag = 1;
-    }
-    std::shared_ptr<Mdata> bnm = *dec.bnm;
+    std::shared_ptr<Mdata> bnm = declaredBnm(engine);
     int status = 1;
 
     if (model_Root) {

@@ -4,6 +4,7 @@
 
 #include "drawing/items/Drawings.h"
 #include "drawing/items/LayoutHooks.h"
+#include "engine/model/PartPool.h"
 
 namespace kova::test {
 namespace {
@@ -123,6 +124,24 @@ TEST_F(ResetTest, QueuesEmptyAndTheirPicturesAreFreed)
     EXPECT_EQ(m.status_ID, 0);
     EXPECT_EQ(Model_base::prt_Serial[s.p_ID], 0);
     EXPECT_EQ(Model_base::prt_Shipped[s.p_ID], 0);
+}
+
+TEST_F(ResetTest, TheBlocksOfTheDroppedPartsGoBackToTheHeap)
+{
+    buffer& b = buf(QStringLiteral("B1"));
+    Part& s = source(QStringLiteral("S1"));
+    for (int i = 0; i < 20; ++i)
+        b.add_Node(s.make_Part());
+    b.destroy_Node(b.head->NextNode);  // one part already left during the run
+    Model_base::cur_Part.reset();
+    EXPECT_EQ(Model_base::part_Pool.kept(), 1u);
+    frmMDI::Comd5_Click();
+    EXPECT_EQ(b.Nparts(), 0);
+    EXPECT_EQ(Model_base::part_Pool.kept(), 0u);
+    // The next run draws its parts from the heap again and keeps their blocks once they go.
+    s.make_Part();
+    Model_base::cur_Part.reset();
+    EXPECT_EQ(Model_base::part_Pool.kept(), 1u);
 }
 
 TEST_F(ResetTest, ADeletedMachineKeepsItsValues)

@@ -2,10 +2,14 @@
 #include "core/Reset.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/PartPool.h"
+#include "engine/model/StatTables.h"
 #include "platform/automation/Convert.h"
 #include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kova;
 
@@ -233,4 +237,53 @@ TEST_F(Records, PipeDefaultsAndStepReset)
     EXPECT_EQ(p.pipe_V, -1.0);
     EXPECT_EQ(p.get_curMixID(3), 0);
     EXPECT_EQ(p.get_risingLevelStr(2), QStringLiteral("90"));
+}
+
+TEST_F(Records, StatisticsCellsOutOfRangeWriteIntoNoCell)
+{
+    using namespace Model_base;
+    sta_MacCell(kStaRows, kStaMacColumns) = 5.0f;  // the last cell
+    for (const auto& [row, column] : {std::pair{kStaRows + 1, 1}, {1, kStaMacColumns + 1}, {0, 1}, {1, 0}})
+        sta_MacCell(row, column) = 9.0f;
+    EXPECT_EQ(sta_MacCell(kStaRows + 1, 1), 0.0f) << "answered empty, whatever was written before";
+    EXPECT_EQ(std::count_if(sta_MacTable.begin() + 1, sta_MacTable.end(), [](float v) { return v != 0.0f; }), 1);
+    EXPECT_EQ(sta_MacCell(kStaRows, kStaMacColumns), 5.0f);
+
+    sta_Cell(1, kStaColumns) = QStringLiteral("kept");
+    sta_Cell(1, kStaColumns + 1) = QStringLiteral("lost");
+    sta_Cell(kStaRows + 1, 1) = QStringLiteral("lost");
+    EXPECT_TRUE(sta_Cell(0, 1).isEmpty());
+    EXPECT_EQ(std::count_if(sta_Table.begin() + 1, sta_Table.end(), [](const QString& v) { return !v.isEmpty(); }), 1);
+    EXPECT_EQ(sta_Cell(1, kStaColumns), QStringLiteral("kept"));
+
+    sta_Cell(0, 0) = QStringLiteral("lost");
+    reset_StatTables();
+    EXPECT_EQ(sta_MacTable[0], 0.0f);
+    EXPECT_TRUE(sta_Table[0].isEmpty());
+}
+
+TEST_F(Records, ThePartPoolHandsFreedBlocksOutAgainAndReleasesThem)
+{
+    Model_base::BlockPool pool;
+    void* a = pool.take(64, 16);
+    void* b = pool.take(64, 16);
+    EXPECT_NE(a, b);
+    pool.give(a, 64, 16);
+    EXPECT_EQ(pool.kept(), 1u);
+    EXPECT_EQ(pool.take(64, 16), a) << "the freed block comes back first";
+    EXPECT_EQ(pool.kept(), 0u);
+    // Requests of another shape go to the heap and back there.
+    void* big = pool.take(128, 16);
+    void* other = pool.take(64, 8);
+    pool.give(big, 128, 16);
+    pool.give(other, 64, 8);
+    EXPECT_EQ(pool.kept(), 0u);
+    pool.give(a, 64, 16);
+    pool.give(b, 64, 16);
+    EXPECT_EQ(pool.kept(), 2u);
+    pool.release();
+    EXPECT_EQ(pool.kept(), 0u);
+    void* fresh = pool.take(64, 16);  // from the heap again, still of the pool's shape
+    pool.give(fresh, 64, 16);
+    pool.release();
 }

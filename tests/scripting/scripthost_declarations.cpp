@@ -64,6 +64,19 @@ TEST_F(DeclTest, EveryRuleVariableIsDeclaredForRulesWrittenWithOptionExplicit)
     EXPECT_EQ(sc().error().number, 500);
 }
 
+TEST_F(DeclTest, AnEngineOutsideTheHostKeepsItsOwnBnm)
+{
+    variable(main(), "n", 0, "5");
+    for (int i = 0; i < 2; ++i) {
+        vbs::ScriptControl plain;
+        ASSERT_TRUE(re_genVBS(plain)) << i;
+        ASSERT_TRUE(init_varValue(plain)) << i;
+        EXPECT_EQ(num(plain.global(QStringLiteral("MM_Model_n"))), 5) << i;
+        EXPECT_TRUE(plain.global(QStringLiteral("bnm")).isObject()) << i;
+    }
+    EXPECT_EQ(frmMDI::mysc_Host().declared, 0) << "the main engine is not declared by them";
+}
+
 TEST_F(DeclTest, ScalarVariablesPerKind)
 {
     variable(main(), "n", 0, "5");
