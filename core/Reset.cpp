@@ -3,6 +3,7 @@
 #include "datatables/Module_Mdata.h"
 #include "drawing/items/Drawings.h"
 #include "engine/elements/ElementEvents.h"
+#include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
@@ -37,6 +38,7 @@ void reset_All()
     Model_base::reset_RunChecks();
     Model_base::reset_RunPrepare();
     Model_base::reset_ElementEvents();
+    Model_base::reset_PushTargets();
     Model_base::reset_Random();
     editor::reset_EditorState();
     Model_base::reset_ScriptHost();

@@ -11,6 +11,8 @@
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 
+#include <array>
+
 namespace kova::Model_base {
 
 namespace {
@@ -44,33 +46,43 @@ PushTarget decodeFresh(const QString& text)
 }
 }  // namespace
 
+namespace {
+// Rules hand over the same few texts at every event: the decoder keeps the last ones with their
+// answers while the node list stands as it was (a kept text shares its data, so it cannot have
+// changed in place).
+struct KeptTarget {
+    QString text;
+    uint64_t generation = 0;
+    PushTarget target;
+};
+std::array<KeptTarget, 4> g_kept;
+size_t g_nextKept = 0;
+}  // namespace
+
 const PushTarget& decode_PushTarget(const QString& text)
 {
-    // Rules hand over the same few texts at every event: the last ones are kept with their
-    // answers while the node list stands as it was (a kept text shares its data, so it cannot
-    // have changed in place).
-    struct Entry {
-        QString text;
-        uint64_t generation = 0;
-        PushTarget target;
-    };
-    thread_local Entry last[4];
-    thread_local size_t next = 0;
+    std::array<KeptTarget, 4>& last = g_kept;
     const uint64_t generation = all_Node.generation();
     // The same text data first (a rule handing back its literal), then equal texts.
-    for (const Entry& e : last) {
+    for (const KeptTarget& e : last) {
         if (e.generation == generation && e.text.constData() == text.constData() && e.text.size() == text.size()
             && !e.text.isNull())
             return e.target;
     }
-    for (const Entry& e : last) {
+    for (const KeptTarget& e : last) {
         if (e.generation == generation && e.text.size() == text.size() && !e.text.isNull() && e.text == text)
             return e.target;
     }
-    Entry& e = last[next];
-    e = Entry{text, generation, decodeFresh(text)};
-    next = (next + 1) % std::size(last);
+    KeptTarget& e = last[g_nextKept];
+    e = KeptTarget{text, generation, decodeFresh(text)};
+    g_nextKept = (g_nextKept + 1) % last.size();
     return e.target;
+}
+
+void reset_PushTargets()
+{
+    g_kept = {};
+    g_nextKept = 0;
 }
 
 PushTarget decode_PushArray(const Variant& pushTo)

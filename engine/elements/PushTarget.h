@@ -27,6 +27,8 @@ const PushTarget& decode_PushTarget(const QString& text);
 
 // Decodes element 0 of a push_to array; a value that is no such array throws VbError as well.
 PushTarget decode_PushArray(const Variant& pushTo);
+// Forgets the kept answers and the nodes they hold (reset_All).
+void reset_PushTargets();
 
 // Evaluates the member expression of t (memberGiven) and answers that member's own node (the
 // group itself when it is neither machines nor buffers). nullptr after the member message when the

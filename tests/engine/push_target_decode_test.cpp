@@ -1,5 +1,6 @@
 // Destination texts decode to the same answer however often and in whatever order they come
 // (the decoder keeps the last texts it read).
+#include "core/Reset.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/model/ModelTree.h"
 #include "platform/automation/VbError.h"
@@ -84,6 +85,20 @@ TEST(PushTargetDecode, KeptTextsFollowTheNodeList)
     EXPECT_THROW(decode_PushTarget(QStringLiteral("MM_B")), VbError);
     EXPECT_EQ(decode_PushTarget(QStringLiteral("MM_C")).node, b);
     all_Node.clear();
+}
+
+// The kept answers are program state: reset_All lets go of the nodes they hold.
+TEST(PushTargetDecode, ResetForgetsTheKeptNodes)
+{
+    reset_All();
+    ModelPtr n = model::create();
+    n->setFullName(QStringLiteral("MM_N"));
+    all_Node.append(n);
+    EXPECT_EQ(decode_PushTarget(QStringLiteral("1\\")).node, n);
+    std::weak_ptr<model> gone = n;
+    n.reset();
+    reset_All();
+    EXPECT_TRUE(gone.expired());
 }
 
 }  // namespace
