@@ -6,11 +6,11 @@ function(kova_warnings target)
   endif()
 endfunction()
 
-# kova_lto_compile(target) / kova_lto_link(target): compiled for link-time optimisation (with
-# ordinary code beside it), and linked with it. Nothing when KOVA_USE_LTO is off.
+# kova_lto_compile(target) / kova_lto_link(target): compiled for link-time optimisation and linked
+# with it. Nothing when KOVA_USE_LTO is off (dev trees).
 function(kova_lto_compile target)
   if(KOVA_USE_LTO)
-    target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
+    target_compile_options(${target} PRIVATE -flto=auto)
   endif()
 endfunction()
 function(kova_lto_link target)
@@ -20,10 +20,17 @@ function(kova_lto_link target)
   endif()
 endfunction()
 
-# Test programs link the static libraries' ordinary code: quicker, and what they test is the same.
-function(kova_plain_link target)
-  if(KOVA_USE_LTO)
-    target_link_options(${target} PRIVATE -fno-lto)
+# kova_pch(target [TEST]): in dev trees, the Qt and standard headers most of our files include,
+# compiled once per target.
+set(KOVA_PCH_HEADERS <QString> <QStringList> <QHash> <QByteArray> <vector> <memory> <functional>
+  <algorithm> <array> <string> <cstdint> <cmath> <optional> <map>)
+function(kova_pch target)
+  if(KOVA_USE_PCH)
+    if(ARGV1 STREQUAL "TEST")
+      target_precompile_headers(${target} PRIVATE ${KOVA_PCH_HEADERS} <gtest/gtest.h>)
+    else()
+      target_precompile_headers(${target} PRIVATE ${KOVA_PCH_HEADERS})
+    endif()
   endif()
 endfunction()
 
@@ -54,6 +61,7 @@ function(kova_library name kind)
   target_link_libraries(${name} PUBLIC ${KL_DEPS})
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
   kova_warnings(${name})
+  kova_pch(${name})
   kova_lto_compile(${name})
   if(kind STREQUAL "SHARED")
     kova_lto_link(${name})
@@ -71,7 +79,8 @@ function(kova_test name dir)
   target_link_libraries(${name} PRIVATE kova_testsupport ${KT_DEPS})
   target_compile_definitions(${name} PRIVATE KOVA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   kova_warnings(${name})
-  kova_plain_link(${name})
+  kova_pch(${name} TEST)
+  kova_lto_link(${name})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,17 +1,29 @@
-# Installs the Debian packages the build, the tests and the program need (only what is missing).
-KOVA_PACKAGES=(
+# Shared by ./run, ./test and ./bench: the Debian packages each needs (only what is missing is
+# installed) and the two kinds of build tree.
+#
+#   build/dev        ./test: -O2 with asserts, no link-time optimisation, no profile, precompiled
+#                    headers; everything, tests and benchmarks included.
+#   build/release    ./run and ./bench: -O3, link-time optimisation and a profile trained by short
+#                    benchmark workloads (benchmarks/kova_train, built in build/pgo-train).
+# KOVA_BUILD_DIR moves the folder that holds the trees (default: build).
+
+# Building and running the program.
+KOVA_PACKAGES_BUILD=(
   g++ cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libfreexl-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  lua5.4 python3 python3-simpy3
   fonts-wqy-microhei fonts-dejavu-core
 )
+# The tests (the benchmarks are compiled by ./test too, so they do not rot).
+KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3)
+# Running the benchmarks against their references.
+KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3)
 
+# kova_install_deps PACKAGE...: installs those not installed yet.
 kova_install_deps() {
   local missing=()
   local p
-  for p in "${KOVA_PACKAGES[@]}"; do
+  for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$p")
     fi
@@ -27,47 +39,69 @@ kova_install_deps() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-kova_configure() {
-  local build="$1"; shift
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+kova_root() {
+  echo "${KOVA_BUILD_DIR:-build}"
 }
 
-# kova_build BUILD TARGET [cmake options...]: the release build, optimised by a profile of
-# training runs (see KOVA_PGO in CMakeLists.txt). The training tree BUILD/pgo-train is built
-# without link-time optimisation and runs the tests and the benchmarks; its counts are taken again
-# only when one of its programs changed. KOVA_NO_PGO=1 builds without a profile.
+kova_configure() {
+  local build="$1"; shift
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
 kova_compiler_is_gcc() {
   local macros
   macros="$(c++ -dM -E -x c++ /dev/null 2>/dev/null)" || return 1
   grep -q "__GNUC__" <<<"$macros" && ! grep -q "__clang__" <<<"$macros"
 }
 
-kova_build() {
-  local build="$1" target="$2"; shift 2
-  if [ -n "${KOVA_NO_PGO:-}" ] || ! kova_compiler_is_gcc; then
-    kova_configure "$build" -DKOVA_PGO= "$@"
-    cmake --build "$build" -j"$(nproc)" --target "$target"
+# kova_dev_build [cmake options...]: the dev tree, everything in it.
+kova_dev_build() {
+  local build
+  build="$(kova_root)/dev"
+  kova_configure "$build" -DKOVA_TREE=dev -DKOVA_PGO= "$@"
+  cmake --build "$build" -j"$(nproc)"
+}
+
+# The key of a profile: every source and build file the release tree is made from, the compiler
+# and the options. A profile is used only by the tree built from the same key.
+kova_profile_key() {
+  {
+    find platform datatables engine scripting persistence drawing planning optimisation workbook \
+      ui app benchmarks cmake tools -type f 2>/dev/null | LC_ALL=C sort | xargs -r sha256sum
+    sha256sum CMakeLists.txt scripts/deps.sh
+    c++ --version | head -1
+    cmake --version | head -1
+    echo "$*"
+  } | sha256sum | cut -d' ' -f1
+}
+
+# kova_release_build TARGET [cmake options...]: the release tree. When the key changed since the
+# tree was built, the profile is trained again and the tree is built from clean, so the program
+# never depends on the history of edits.
+kova_release_build() {
+  local target="$1"; shift
+  local root release train profile key
+  root="$(kova_root)"
+  release="$root/release"
+  train="$root/pgo-train"
+  if ! kova_compiler_is_gcc; then
+    kova_configure "$release" -DKOVA_TREE=release -DKOVA_PGO= -DKOVA_BUILD_TESTS=OFF "$@"
+    cmake --build "$release" -j"$(nproc)" --target "$target"
     return
   fi
-  mkdir -p "$build"
-  local root train profile stamp
-  root="$(cd "$build" && pwd)"
-  train="$root/pgo-train"
-  profile="$root/pgo-profile"
-  stamp="$root/pgo-profile.stamp"
-  kova_configure "$train" -DKOVA_PGO=generate -DKOVA_PGO_DIR="$profile" -DKOVA_LTO=OFF -DKOVA_WERROR=OFF
-  cmake --build "$train" -j"$(nproc)"
-  if [ ! -f "$stamp" ] || [ -n "$(find "$train/bin" -type f -newer "$stamp" -print -quit)" ]; then
-    echo "Training runs for the optimiser's profile"
-    rm -rf "$profile"
-    # Failures here are the real test run's to report.
-    (cd "$train" && ctest -j"$(nproc)" --timeout 600 >/dev/null 2>&1) || true
-    (cd "$train/bin" && KOVA_BENCH_NO_SIMPY=1 ./bench_production --benchmark_repetitions=1 >/dev/null 2>&1) || true
-    (cd "$train/bin" && ./bench_vbscript --benchmark_min_time=0.3 >/dev/null 2>&1) || true
-    (cd "$train/bin" && ./bench_calendar --benchmark_min_time=0.05 >/dev/null 2>&1) || true
-    (cd "$train/bin" && ./bench_variant --benchmark_min_time=0.05 >/dev/null 2>&1) || true
-    touch "$stamp"
+  key="$(kova_profile_key)"
+  profile="$(mkdir -p "$release" && cd "$release" && pwd)/pgo-profile"
+  if [ "$(cat "$release/pgo.key" 2>/dev/null)" != "$key" ]; then
+    echo "The sources changed since the release tree was built: training the profile, then a clean build"
+    rm -rf "$release"
+    mkdir -p "$release"
+    kova_configure "$train" -DKOVA_TREE=release -DKOVA_PGO=generate -DKOVA_PGO_DIR="$profile" \
+      -DKOVA_LTO=OFF -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=ON
+    cmake --build "$train" -j"$(nproc)" --target kova_train
+    (cd "$train/bin" && ./kova_train >/dev/null)
   fi
-  kova_configure "$build" -DKOVA_PGO=use -DKOVA_PGO_DIR="$profile" "$@"
-  cmake --build "$build" -j"$(nproc)" --target "$target"
+  kova_configure "$release" -DKOVA_TREE=release -DKOVA_PGO=use -DKOVA_PGO_DIR="$profile" \
+    -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_TRAINING=OFF "$@"
+  cmake --build "$release" -j"$(nproc)" --target "$target"
+  echo "$key" >"$release/pgo.key"
 }

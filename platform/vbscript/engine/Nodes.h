@@ -11,7 +11,12 @@
 
 #include <cmath>
 
+// The hot node bodies inline everything they call. A build steered by a profile leaves the choice
+// to the profile (KOVA_HOT defined empty): there, flattening through the calls the profile turns
+// direct takes one compilation unit of the linked library tens of minutes.
+#ifndef KOVA_HOT
 #define KOVA_HOT [[gnu::flatten]]
+#endif
 
 namespace kova::vbs::detail {
 

@@ -1,0 +1,51 @@
+// The training runs of the release build's profile: the production line in both variants and every
+// script case, short and with fixed counts, so the profile depends only on the sources it was
+// built from. Prints what it ran; exits 1 when a workload fails (the profile would be skewed).
+#include "benchmarks/workloads/ProductionLine.h"
+#include "benchmarks/workloads/ScriptCases.h"
+#include "platform/vbscript/ScriptControl.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace kova::bench;
+
+namespace {
+
+// Counts chosen so that the script engine's paths weigh about as much as the run's: with too
+// little script work, procedure calls counted as lukewarm and ran slower than without a profile.
+constexpr float kRunLength = 200000.0f;
+constexpr int kScriptRuns = 4;
+
+bool trainLine(const ProductionVariant& v)
+{
+    buildProductionLine(v, kRunLength);
+    const ProductionRun r = runProductionLine();
+    std::printf("line %s: %d parts, %lld events\n", v.name, r.shipped, static_cast<long long>(r.events));
+    return r.toRunLength;
+}
+
+bool trainScript(const ScriptCase& c)
+{
+    kova::vbs::ScriptControl sc;
+    bool ok = c.setUp(sc);
+    for (int i = 0; ok && i < kScriptRuns; ++i)
+        ok = c.run(sc);
+    std::printf("script %s: %s\n", c.name, ok ? "ok" : "failed");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    bool ok = trainLine(kScriptVariant);
+    if (productionServicesWired())
+        ok = trainLine(kServiceVariant) && ok;
+    for (const ScriptCase& c : scriptCases())
+        ok = trainScript(c) && ok;
+    return ok ? EXIT_SUCCESS : EXIT_FAILURE;
+}

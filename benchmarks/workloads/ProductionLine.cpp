@@ -1,0 +1,79 @@
+#include "benchmarks/workloads/ProductionLine.h"
+
+#include "core/Reset.h"
+#include "engine/elements/SystemElements.h"
+#include "engine/model/Buffer.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/Part.h"
+#include "engine/model/TreeMirror.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunDriver.h"
+#include "scripting/host/ScriptHost.h"
+#include "scripting/host/SystemFunctions.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+
+namespace kova::bench {
+
+using namespace kova::Model_base;
+
+const ProductionVariant kScriptVariant{"script", "-Log(1 - Rnd)", "2 * Rnd"};
+const ProductionVariant kServiceVariant{"services", "MM_System_Math_negexp(1)", "MM_System_Math_uniform(0, 2)"};
+
+namespace {
+
+Part* g_source = nullptr;
+
+}  // namespace
+
+void buildProductionLine(const ProductionVariant& v, float runLength)
+{
+    reset_All();
+    reset_ScriptHost();
+    model_Root = make_Root();
+    init_ModelTreeView();
+    rebuild_NodeList();
+    ModelPtr main;
+    create_Node(*model_Root, QStringLiteral("Model"), CreateKind::Module, 0, {}, main);
+    model_MainNode = main;
+    make_SystemElements();
+    // The built-in function module: its stubs call the services by id (run preparation compiles them).
+    Model_function::build_SystemFunctionModule(*model_Root);
+    ModelPtr storeNode, srcNode;
+    create_Node(*main, QStringLiteral("Store"), CreateKind::Buffer, 0, {}, storeNode);
+    create_BufferEle(*storeNode, BufferMode::Max, 100000, QString::fromUtf8(v.threshold), {}, {},
+                     QStringLiteral("push_to = array(\"ship\")"));
+    create_Node(*main, QStringLiteral("Src"), CreateKind::Part, 0, {}, srcNode);
+    create_PartEle(*srcNode, QStringLiteral("Src"), 1, QString::fromUtf8(v.interval), 0.0f, 0, {}, {},
+                   QStringLiteral("push_to = array(\"MM_Model_Store\")"));
+    g_source = all_Part[srcNode->ele_ID].get();
+    frmMDI::Text2_Change(QString::number(static_cast<double>(runLength)));
+}
+
+ProductionRun runProductionLine()
+{
+    ProductionRun r;
+    RunDriver::Options o;
+    o.runDelay = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const RunDriver::Result res = RunDriver::run(o);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.events = res.events;
+    r.shipped = g_source ? prt_Shipped[g_source->p_ID] : 0;
+    r.toRunLength = res.end == frmMDI::RunEnd::RunLength;
+    if (!r.toRunLength)
+        std::printf("run ended early (%d) at clock %g\n", static_cast<int>(res.end), static_cast<double>(res.clock));
+    return r;
+}
+
+bool productionServicesWired()
+{
+    return Model_function::has_Service(37) && Model_function::has_Service(6);
+}
+
+}  // namespace kova::bench

@@ -1,0 +1,33 @@
+// The production line the benchmarks and the profile's training run: an Active source with
+// exponential inter-arrival times of mean 1, a buffer in Max mode whose dwell is uniform on 0..2,
+// shipping. Built in code in a fresh state and run headless with the real run command.
+#pragma once
+
+#include <cstdint>
+
+namespace kova::bench {
+
+struct ProductionVariant {
+    const char* name;
+    const char* interval;
+    const char* threshold;
+};
+// The numbers drawn in script text, and drawn through the built-in distribution services.
+extern const ProductionVariant kScriptVariant;
+extern const ProductionVariant kServiceVariant;
+
+struct ProductionRun {
+    int64_t events = 0;
+    int32_t shipped = 0;
+    double seconds = 0;
+    bool toRunLength = false;  // false: the run ended before its run length (printed)
+};
+
+// Resets everything and builds the line; the run length is set in the run-length box.
+void buildProductionLine(const ProductionVariant& v, float runLength);
+// Runs the line built last, with its preparation, to the run length (wall time measured).
+ProductionRun runProductionLine();
+// The services variant needs the distribution services wired.
+bool productionServicesWired();
+
+}  // namespace kova::bench
