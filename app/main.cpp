@@ -1,5 +1,5 @@
 // Start-up of the program.
-#include "ui/Fonts.h"
+#include "platform/canvas/Canvas.h"
 #include "ui/QtDesktop.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     kova::ui::QtDesktop qtDesktop; kova::ScopedDesktop useQtDesktop(qtDesktop);
-    kova::ui::installFontSubstitutions();
+    kova::canvas::installFontSubstitutions();
     QApplication::setFont(QFont(QString::fromUtf8("微软雅黑"), 9));
     // The main window comes with its own work; until then an empty one.
     QMainWindow window;

@@ -68,14 +68,20 @@ function(kova_library name kind)
   endif()
 endfunction()
 
-# kova_test(name dir DEPS libs...): one GoogleTest program of every .cpp in tests/<dir>.
+# kova_test(name dir [GUI] DEPS libs...): one GoogleTest program of every .cpp in tests/<dir>.
+# GUI: the program runs under a QGuiApplication (fonts, text drawing) on the offscreen platform.
 function(kova_test name dir)
-  cmake_parse_arguments(KT "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KT "GUI" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${dir}/*.h)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
+  if(KT_GUI)
+    target_link_libraries(${name} PRIVATE kova_testmain_gui)
+  else()
+    target_link_libraries(${name} PRIVATE kova_testmain)
+  endif()
   target_link_libraries(${name} PRIVATE kova_testsupport ${KT_DEPS})
   target_compile_definitions(${name} PRIVATE KOVA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   kova_warnings(${name})
