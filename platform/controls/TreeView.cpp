@@ -10,6 +10,7 @@ struct TreeView::Entry {
     int picture = 0;
     bool checked = false;
     bool expanded = false;
+    QColor backColor;  // invalid: the view's own
     Entry* parent = nullptr;
     std::vector<std::unique_ptr<Entry>> children;
     int order = 0;  // position in order_
@@ -120,6 +121,8 @@ bool TreeView::removeAt(int index)
     for (Entry* g : gone) {
         keys_.remove(g->key.toCaseFolded());
         order_[g->order] = nullptr;
+        if (g == selected_)
+            selected_ = nullptr;
     }
     std::erase(order_, nullptr);
     renumber();
@@ -134,6 +137,7 @@ void TreeView::clear()
     root_->children.clear();
     order_.clear();
     keys_.clear();
+    selected_ = nullptr;
     endResetModel();
 }
 
@@ -201,6 +205,32 @@ void TreeView::setChecked(int index, bool on)
         e->checked = on;
         changed(e, Qt::CheckStateRole);
     }
+}
+
+QColor TreeView::backColor(int index) const
+{
+    Entry* e = entry(index);
+    return e ? e->backColor : QColor();
+}
+
+void TreeView::setBackColor(int index, const QColor& colour)
+{
+    if (Entry* e = entry(index); e && e->backColor != colour) {
+        e->backColor = colour;
+        changed(e, Qt::BackgroundRole);
+    }
+}
+
+int TreeView::selected() const
+{
+    return selected_ ? selected_->order + 1 : 0;
+}
+
+void TreeView::setSelected(int index)
+{
+    selected_ = entry(index);
+    if (selected_ && onSelect)
+        onSelect(modelIndex(index));
 }
 
 bool TreeView::expanded(int index) const
@@ -314,6 +344,7 @@ QVariant TreeView::data(const QModelIndex& index, int role) const
         if (!checkBoxes_)
             return QVariant();
         return e->checked ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole: return e->backColor.isValid() ? QVariant(e->backColor) : QVariant();
     case KeyRole: return e->key;
     case PictureRole: return e->picture;
     case ExpandedRole: return e->expanded;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -45,6 +46,13 @@ public:
     void setPicture(int index, int picture);
     bool checked(int index) const;
     void setChecked(int index, bool on);
+    // Background of an entry (an invalid colour: the view's own).
+    QColor backColor(int index) const;
+    void setBackColor(int index, const QColor& colour);
+    // The entry shown as selected (0 none); the attached view follows through onSelect.
+    int selected() const;
+    void setSelected(int index);
+    std::function<void(const QModelIndex&)> onSelect;
     bool expanded(int index) const;
     void setExpanded(int index, bool on);
     // Index of the parent entry (0 at the top level) and of the children in order.
@@ -89,6 +97,7 @@ private:
     QHash<QString, Entry*> keys_;  // case-folded key
     QList<QIcon> icons_;
     bool checkBoxes_ = true;
+    Entry* selected_ = nullptr;
     bool labelEdit_ = false;
 };
 

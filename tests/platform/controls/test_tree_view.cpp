@@ -134,3 +134,24 @@ TEST(TreeView, ViewsAreToldAboutInsertionsAndRemovals)
     EXPECT_EQ(t.count(), 0);
     EXPECT_EQ(t.rowCount(), 0);
 }
+
+TEST(TreeViewTest, BackColourAndTheSelectedEntryFollowTheirEntries)
+{
+    TreeView t;
+    sample(t);
+    const int b = t.indexOf("B");
+    t.setBackColor(b, QColor(51, 153, 255));
+    EXPECT_EQ(t.modelIndex(b).data(Qt::BackgroundRole).value<QColor>(), QColor(51, 153, 255));
+    EXPECT_FALSE(t.modelIndex(t.indexOf("A")).data(Qt::BackgroundRole).isValid());
+
+    QModelIndex shown;
+    t.onSelect = [&](const QModelIndex& i) { shown = i; };
+    t.setSelected(t.indexOf("C"));
+    EXPECT_EQ(shown.data(TreeView::KeyRole).toString(), "C");
+    t.remove("A");  // indices move up; the selection stays with its entry
+    EXPECT_EQ(t.selected(), t.indexOf("C"));
+    t.remove("C");
+    EXPECT_EQ(t.selected(), 0);
+    t.setSelected(99);
+    EXPECT_EQ(t.selected(), 0);
+}
