@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QStringList>
 
@@ -335,27 +336,50 @@ void Canvas::circle(double x, double y, double radius, std::optional<Rgb> colour
     }
     const double s0 = start.value_or(0.0);
     const double e0 = end.value_or(2.0 * std::numbers::pi);
-    const bool radiusAtStart = s0 < 0.0;
-    const bool radiusAtEnd = e0 < 0.0;
+    // The sign says "draw the radius": -0 draws the one to angle 0.
+    const bool radiusAtStart = std::signbit(s0);
+    const bool radiusAtEnd = std::signbit(e0);
     const double s = reduceAngle(s0);
     const double e = reduceAngle(e0);
     double sweep = e - s;
     if (sweep <= 0.0)
         sweep += 2.0 * std::numbers::pi;
-    const int a16 = roundPixel(s * 180.0 / std::numbers::pi * 16.0);
-    const int span16 = roundPixel(sweep * 180.0 / std::numbers::pi * 16.0);
     const auto rim = [&](double a) {
         return QPoint(roundPixel(cx + irx * std::cos(a)), roundPixel(cy - iry * std::sin(a)));
     };
-    paint([&](QPainter& p) {
-        outline(p, c);
-        if (radiusAtStart && radiusAtEnd) {
-            fill(p);
-            p.drawPie(bounds, a16, span16);
-            return;
+    // An arc is the whole ellipse's outline within the sector (a little wider, so that its end
+    // pixels count), a wedge's inside the whole ellipse's inside within the sector itself: the same
+    // pixels as the whole ellipse, and no seam where the painter would join pieces of an arc. (The
+    // clip takes a pixel by its middle, half a pixel right of and below its coordinate.)
+    const double reach = 2.0 * (std::max(irx, iry) + w + 2);
+    const QPointF apex(cx + 0.5, cy + 0.5);
+    const auto sector = [&](double widen) {
+        QPainterPath path;
+        path.moveTo(apex);
+        const int steps = std::max(2, int(std::ceil((sweep + 2 * widen) / (std::numbers::pi / 4))));
+        for (int k = 0; k <= steps; ++k) {
+            const double a = s - widen + (sweep + 2 * widen) * k / steps;
+            path.lineTo(apex.x() + reach * std::cos(a), apex.y() - reach * std::sin(a));
         }
+        path.closeSubpath();
+        return path;
+    };
+    const bool whole = sweep >= 2.0 * std::numbers::pi - 1e-9;
+    paint([&](QPainter& p) {
+        if (radiusAtStart && radiusAtEnd && fillStyle != FillStyle::Transparent) {
+            p.setPen(Qt::NoPen);
+            fill(p);
+            if (!whole)
+                p.setClipPath(sector(0.0));
+            p.drawEllipse(bounds);
+            p.setClipping(false);
+        }
+        outline(p, c);
         p.setBrush(Qt::NoBrush);
-        p.drawArc(bounds, a16, span16);
+        if (!whole)
+            p.setClipPath(sector(1.0 / std::max({double(irx), double(iry), 1.0})));
+        p.drawEllipse(bounds);
+        p.setClipping(false);
         if (radiusAtStart)
             p.drawLine(QPoint(cx, cy), rim(s));
         if (radiusAtEnd)

@@ -151,8 +151,8 @@ public:
     // A circle or ellipse of the given radius around (x, y). With an aspect below 1 the radius is
     // the horizontal semi-axis (the vertical one is radius * aspect), above 1 the vertical one
     // (the horizontal one is radius / aspect). start and end (radians, counter-clockwise on the
-    // screen from the direction of growing x) make an arc; a negative angle also draws the radius
-    // to that point, both negative make a wedge. Whole circles and wedges are filled by the fill
+    // screen from the direction of growing x) make an arc; a negative angle (-0 too) also draws
+    // the radius to that point, both negative make a wedge. Whole circles and wedges are filled by the fill
     // state, arcs never. The current point moves to the centre.
     void circle(double x, double y, double radius, std::optional<Rgb> colour = {}, std::optional<double> start = {},
                 std::optional<double> end = {}, double aspect = 1.0);

@@ -235,6 +235,12 @@ TEST_F(CanvasTest, ArcsRunCounterClockwiseAndNegativeAnglesDrawRadii)
     EXPECT_EQ(kept(25, 15), kRed);  // the radius to angle 0
     EXPECT_EQ(kept(20, 10), kRed);  // the radius to the top
 
+    // -0 is negative too: the wedge of the upper right quarter from exactly angle 0.
+    c.cls();
+    c.circle(20 * T, 15 * T, 10 * T, kRed, -0.0, -q);
+    EXPECT_EQ(kept(24, 11), kBlue);
+    EXPECT_EQ(kept(25, 15), kRed);
+
     // Only the end negative: the arc and one radius, not closed and not filled.
     c.cls();
     c.circle(20 * T, 15 * T, 10 * T, kRed, 0.0, -q);
