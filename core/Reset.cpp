@@ -2,6 +2,8 @@
 
 #include "datatables/Module_Mdata.h"
 #include "drawing/items/Drawings.h"
+#include "drawing/layout/LayoutWindow.h"
+#include "drawing/layout/Redraw.h"
 #include "engine/elements/ElementEvents.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
@@ -44,6 +46,8 @@ void reset_All()
     Model_base::reset_ScriptHost();
     Model_function::reset_ServicesRun();
     Model_drawings::reset();
+    Model_drawings::reset_Redraw();
+    R_Layout::reset_Layout();
     Module_Mdata::reset();
     // Last: the parts the resets above released have given their blocks back to the pool.
     Model_base::reset_PartPool();

@@ -6,6 +6,7 @@
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/textfile/ProgramFolder.h"
 
 #include <QFileInfo>
 
@@ -107,6 +108,119 @@ void drawings::set_Observe(int idd, float value)
         observe_[idd] = value;
 }
 
+namespace {
+constexpr double kTol = 0.01;
+
+double dist(double x1, double y1, double x2, double y2)
+{
+    return std::hypot(x2 - x1, y2 - y1);
+}
+}  // namespace
+
+// ---- positions along an item ----
+
+void drawings::get_PosXY(float d, float& x, float& y, float& dx, float& dy) const
+{
+    const int n = std::min(num_point, kMaxPoints);
+    if (typeID != DrawKind::Polyline || n < 2)
+        return;
+    const auto at = [&](int j, int k, double along, double len) {
+        // The point `along` from vertex j towards vertex k, with the direction j -> k.
+        const double t = len > 0.0 ? along / len : 0.0;
+        x = float(px_[j] + (px_[k] - px_[j]) * t);
+        y = float(py_[j] + (py_[k] - py_[j]) * t);
+        dx = px_[k] - px_[j];
+        dy = py_[k] - py_[j];
+    };
+    if (d >= 0.0f && d < kTol) {
+        at(1, 2, 0.0, 1.0);
+        return;
+    }
+    const bool back = d < 0.0f;
+    const double want = std::fabs(double(d));
+    double s = 0.0;
+    for (int step = 1; step < n; ++step) {
+        const int j = back ? n - step + 1 : step;
+        const int k = back ? j - 1 : j + 1;
+        const double len = dist(px_[j], py_[j], px_[k], py_[k]);
+        s += len;
+        if (std::fabs(s - want) < kTol) {
+            at(j, k, len, len);
+            return;
+        }
+        if (s > want) {
+            at(j, k, want - (s - len), len);
+            return;
+        }
+    }
+}
+
+void drawings::get_headPos(float d, float& x, float& y, int& segment, int& atVertex) const
+{
+    const int n = std::min(num_point, kMaxPoints);
+    if (d == 0.0f) {
+        x = px_[1];
+        y = py_[1];
+        segment = 1;
+        atVertex = 0;
+        return;
+    }
+    segment = 0;
+    atVertex = 0;
+    double s = 0.0;
+    for (int i = 1; i < n; ++i) {
+        const double ddx = double(px_[i + 1]) - px_[i];
+        const double ddy = double(py_[i + 1]) - py_[i];
+        const bool vertical = std::fabs(ddx) < kTol;
+        if (!vertical && std::fabs(ddy) >= kTol)
+            continue;  // slanted segments do not count
+        const double len = vertical ? std::fabs(ddy) : std::fabs(ddx);
+        s += len;
+        if (std::fabs(s - d) < kTol) {
+            x = px_[i + 1];
+            y = py_[i + 1];
+            segment = i;
+            atVertex = 1;
+            return;
+        }
+        if (s > d) {
+            const double t = (len - (s - d)) / len;
+            x = vertical ? px_[i] : float(px_[i] + ddx * t);
+            y = vertical ? float(py_[i] + ddy * t) : py_[i];
+            segment = i;
+            return;
+        }
+    }
+}
+
+void drawings::get_LayoutCXY() const
+{
+    using Model_drawings::sel_CX;
+    using Model_drawings::sel_CY;
+    if (DrawKind::isPlaced(typeID)) {
+        sel_CX = current_X + icon_width / 2.0f;
+        sel_CY = current_Y + icon_height / 2.0f;
+    } else if (DrawKind::isTwoPoint(typeID)) {
+        sel_CX = (px_[1] + px_[2]) / 2.0f;
+        sel_CY = (py_[1] + py_[2]) / 2.0f;
+    } else if (DrawKind::isRound(typeID)) {
+        sel_CX = current_X;
+        sel_CY = current_Y;
+    } else if (typeID == DrawKind::Pipe || typeID == DrawKind::Polyline) {
+        const int n = std::min(num_point, kMaxPoints);
+        if (n < 1)
+            return;  // no centre without vertices
+        double sx = 0.0;
+        double sy = 0.0;
+        for (int k = 1; k <= n; ++k) {
+            sx += px_[k];
+            sy += py_[k];
+        }
+        sel_CX = float(sx / n);
+        sel_CY = float(sy / n);
+    }
+}
+
 namespace Model_drawings {
 
 std::vector<DrawingPtr> all_Draw(kPoolSize + 1);
@@ -116,6 +230,9 @@ int max_DrawID = 0;
 std::vector<int> image_Used(kImageSlots + 1, 0);
 int32_t max_ImageID = 0;
 std::vector<int> sel_Draw;
+int pick_DrawID = 0;
+float sel_CX = 0.0f;
+float sel_CY = 0.0f;
 
 namespace {
 bool inPool(int index)
@@ -144,6 +261,14 @@ int32_t new_ImageSlot()
         }
     }
     return -1;
+}
+
+int last_UsedSlot()
+{
+    for (int i = kPoolSize; i >= 1; --i)
+        if (draw_Used[i] != 0)
+            return i;
+    return 0;
 }
 
 int count_DrawItems()
@@ -203,12 +328,20 @@ QString get_FrameFile(const QString& file, int n)
     if (n < 0 || n > 999 || file.length() < 7)
         return file;
     const QString stem = file.left(file.length() - 7);
-    const QString ext = file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QStringLiteral(".png")
-                                                                                     : QStringLiteral(".jpg");
+    const QString ext = Model_base::is_pngFile(file) == 1 ? QStringLiteral(".png") : QStringLiteral(".jpg");
     const QString candidate = stem + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + ext;
-    QString local = candidate;
+    return picture_File(candidate).isEmpty() ? file : candidate;
+}
+
+QString picture_File(const QString& stored)
+{
+    if (stored.isEmpty())
+        return QString();
+    if (const textfile::FileResult r = textfile::findPath(stored); r.ok() && QFileInfo(r.path).isFile())
+        return r.path;
+    QString local = stored;
     local.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo::exists(local) ? candidate : file;
+    return QFileInfo(local).isFile() ? local : QString();
 }
 
 void add_SelDraw(int index)
@@ -249,9 +382,21 @@ void reset()
     max_DrawID = 0;
     max_ImageID = 0;
     sel_Draw.clear();
+    layoutHooks().removeImageControls();
+    pick_DrawID = 0;
+    sel_CX = sel_CY = 0.0f;
 }
 
 }  // namespace Model_drawings
+
+namespace Model_base {
+
+int is_pngFile(const QString& file)
+{
+    return file.right(3).compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+}
+
+}  // namespace Model_base
 
 namespace Model_continuos {
 

@@ -32,6 +32,23 @@ inline constexpr int RoundRect = 15;
 inline constexpr int Cylinder = 16;
 inline constexpr int Cube = 17;
 inline constexpr int WorkbookPath = 19;
+
+// Kinds spanned by two corners, vertices 1 and 2.
+inline bool isTwoPoint(int k)
+{
+    return k == Rectangle || k == Tank || k == Processor || k == ChartFrame || k == RoundRect || k == Cylinder
+           || k == Cube;
+}
+// Kinds placed by their top-left corner with a box of icon_width by icon_height.
+inline bool isPlaced(int k)
+{
+    return k == Text || k == Label || k == Icon;
+}
+// Kinds placed by their centre with a radius.
+inline bool isRound(int k)
+{
+    return k == Circle || k == Pie || k == Ellipse;
+}
 }  // namespace DrawKind
 
 class drawings {
@@ -73,7 +90,19 @@ public:
     void set_pipePoint(int idd, float x, float y);
     void get_pipePoint(int idd, float& x, float& y) const;
     void set_Length();
+    // The point at distance d along a polyline (from the last vertex backwards when d < 0) and the
+    // direction of the segment there; nothing is written when d lies beyond the line, the item is
+    // no polyline or has fewer than two vertices.
+    void get_PosXY(float d, float& x, float& y, float& dx, float& dy) const;
+    // The point at distance d along a pipe, counting its vertical and horizontal segments only,
+    // with the segment number (0 beyond the pipe) and whether the point is a vertex.
+    void get_headPos(float d, float& x, float& y, int& segment, int& atVertex) const;
+    // The item's centre into Model_drawings::sel_CX, sel_CY (unchanged for kinds without one).
+    void get_LayoutCXY() const;
     void move(float dx, float dy);
+    // The selected look (magenta frame and marks, green handles) and its removal in the back colour.
+    void dis_Selected() const;
+    void dis_unSelected() const;
     float get_Observe(int idd) const;
     void set_Observe(int idd, float value);
 
@@ -97,8 +126,47 @@ extern std::vector<int> draw_Visible;
 extern int max_DrawID;
 extern std::vector<int> image_Used;
 extern int32_t max_ImageID;
-// Selected items in the order of selection, each at most once.
+// Selected items in the order of selection, each at most once (n_SelDraw is its size).
 extern std::vector<int> sel_Draw;
+// The item picked or selected last (0 none) and the centre of the item picked last.
+extern int pick_DrawID;
+extern float sel_CX;
+extern float sel_CY;
+
+// The slots in use, in ascending order, up to the highest slot in use: every loop over the items
+// of the layout walks them this way.
+class UsedSlots {
+public:
+    class iterator {
+    public:
+        iterator(int at, int last) : at_(at), last_(last) {}
+        int operator*() const { return at_; }
+        iterator& operator++()
+        {
+            do
+                ++at_;
+            while (at_ <= last_ && draw_Used[at_] == 0);
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return at_ != o.at_; }
+
+    private:
+        int at_;
+        int last_;
+    };
+    explicit UsedSlots(int last) : last_(last) {}
+    iterator begin() const { return ++iterator(0, last_); }
+    iterator end() const { return iterator(last_ + 1, last_); }
+
+private:
+    int last_;
+};
+// The highest slot in use (0 when none).
+int last_UsedSlot();
+inline UsedSlots used_Slots()
+{
+    return UsedSlots(last_UsedSlot());
+}
 
 // Lowest free slot, marked used; -1 when all 5000 are used. Callers treat any value below 1 as
 // "no slot" and show "绘图元素索引地址用完，请检查！".
@@ -116,6 +184,9 @@ void erase_Item(int index, int free);
 void redraw_Item(int index, int32_t colour);
 // The picture file of frame n of an animated icon picture.
 QString get_FrameFile(const QString& file, int n);
+// The native file a stored picture path names (a program path or a path of its own); empty when
+// there is no such file.
+QString picture_File(const QString& stored);
 
 void add_SelDraw(int index);  // appends unless listed
 void drop_NodeItems(const model& node);
@@ -124,6 +195,11 @@ void keep_NodeItems(const model& node);
 void reset();
 
 }  // namespace Model_drawings
+
+namespace Model_base {
+// 1 when the name's last three characters are "png" in any case.
+int is_pngFile(const QString& file);
+}  // namespace Model_base
 
 // First display item of a node of a given kind (0 none).
 namespace Model_continuos {

@@ -22,6 +22,8 @@ public:
     virtual void createImageControl(int32_t /*slot*/) {}
     // The picture control of an image slot is no longer shown.
     virtual void hideImageControl(int32_t /*slot*/) {}
+    // The pool was reset: the picture controls of the image slots (all but the template) go.
+    virtual void removeImageControls() {}
 
     // ---- run-time animation asked for by parts, queues and machines ----
     // The periodic refresh: clear the canvas, place the queued part icons of every buffer and the

@@ -279,6 +279,7 @@ TEST(FrameFiles, NumberedPicturesBesideTheGivenOne)
         {jpg, 5, dir.filePath("truck005.jpg")}, {jpg, 6, jpg}, {jpg, 12, dir.filePath("truck012.jpg")},
         {jpg, 123, dir.filePath("truck123.jpg")}, {jpg, 1000, jpg}, {jpg, -1, jpg},
         {png, 7, dir.filePath("car007.png")},
+        {"a.jpg", 5, "a.jpg"},  // too short for a stem and a frame number: the file itself
     };
     for (const Case& c : cases)
         EXPECT_EQ(Model_drawings::get_FrameFile(c.file, c.n), c.expected) << c.n;
