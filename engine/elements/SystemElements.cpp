@@ -3,6 +3,9 @@
 #include "engine/elements/ElementHooks.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/Fluid.h"
+#include "engine/model/InPipe.h"
+#include "engine/model/Pipe.h"
 #include "engine/model/Part.h"
 #include "platform/automation/Convert.h"
 
@@ -36,6 +39,29 @@ void make_SystemElements()
         p->pushStr0 = QStringLiteral("push_to = array(\"-1\")\r\n");
         all_Part[slot] = p;
     }
+
+    const int mixture = take_Slot(used_FluidID, n_Fluid, max_FluidID, QStringLiteral("流体"));
+    if (mixture < 1)
+        return;
+    auto f = std::make_shared<fluid>();
+    f->p_ID = mixture;
+    f->set_mixFluidID(1, mixture);
+    f->name = QStringLiteral("Mixture");
+    f->prt_Type = FluidKind::Passive;
+    f->drawColor = 191 + 191 * 256;  // RGB(191, 191, 0)
+    all_Fluid[mixture] = f;
+
+    const int sink = take_Slot(used_PipeID, n_Pipe, max_PipeID, QStringLiteral("管道"));
+    if (sink < 1)
+        return;
+    auto t = std::make_shared<pipe>();
+    t->mac_ID = sink;
+    t->mac_typeID = PipeType::Tank;
+    t->input_NumStr = QStringLiteral("100000000");
+    t->newPrt_Name = QStringLiteral("0");
+    t->initial_Fluid = 0;
+    all_Pipe[sink] = t;
+    all_inPipe[sink] = std::make_shared<in_pipe>();
 }
 
 }  // namespace kova::Model_base

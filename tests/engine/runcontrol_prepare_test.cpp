@@ -52,11 +52,11 @@ TEST_F(PrepareTest, APathBufferSeedsTheAnimationRefreshUnlessPathAnimationIsOff)
 TEST_F(PrepareTest, OneUserPipeSeedsTheContinuousStep)
 {
     using namespace Model_base;
-    for (int i = 0; i < 2; ++i) {
-        const int slot = take_Slot(used_PipeID, n_Pipe, max_PipeID, QStringLiteral("管道"));
-        all_Pipe[slot] = std::make_shared<pipe>();
-        all_inPipe[slot] = std::make_shared<in_pipe>();
-    }
+    ASSERT_EQ(max_PipeID, 1) << "the sink every model holds";
+    const int slot = take_Slot(used_PipeID, n_Pipe, max_PipeID, QStringLiteral("管道"));
+    ASSERT_EQ(slot, 2);
+    all_Pipe[slot] = std::make_shared<pipe>();
+    all_inPipe[slot] = std::make_shared<in_pipe>();
     all_Pipe[2]->work_T = 5.0f;
     all_Pipe[2]->status_ID = 3;
     int fluids = 0;
