@@ -7,6 +7,7 @@
 #include "engine/elements/ElementEvents.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
+#include "engine/flow/FlowState.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -40,6 +41,8 @@ void reset_All()
     Model_base::reset_RunChecks();
     Model_base::reset_RunPrepare();
     Model_base::reset_ElementEvents();
+    // After the element events: they clear the element hooks, which the flow fills in again.
+    Model_continuos::reset_Flow();
     Model_base::reset_PushTargets();
     Model_base::reset_Random();
     editor::reset_EditorState();

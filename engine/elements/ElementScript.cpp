@@ -101,6 +101,11 @@ bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs
     return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toSingle(v); });
 }
 
+bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err)
+{
+    return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toDouble(v); });
+}
+
 bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err)
 {
     return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toInteger(v); });

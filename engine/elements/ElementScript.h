@@ -76,9 +76,10 @@ bool eval_Slot(const QString& head, const QString& expression, const QString& va
 // Runs the statement of slot (built by of()) and reads variable back; false with err.
 bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, vbs::ScriptError& err);
 
-// eval_Statement with the value converted as CSng / CInt into out (left alone on failure); false
+// eval_Statement with the value converted as CSng / CDbl / CInt into out (left alone on failure); false
 // with err filled when the statement fails or the value does not convert.
 bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err);
+bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err);
 bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err);
 
 // Reads a global of the main engine.

@@ -121,11 +121,7 @@ float machine::get_brkCT(int idd)
 
 QString machine::PartName()
 {
-    in_buffer* q = inBuffer_At(mac_ID);
-    if (!q || !q->head->NextNode)
-        return QString();
-    cur_Part = q->head->NextNode;
-    return cur_Part->name;
+    return first_QueuedPartName(mac_ID);
 }
 
 void machine::init_setup()

@@ -94,18 +94,16 @@ PushTarget decode_PushArray(const Variant& pushTo)
     return decode_PushTarget(s);
 }
 
-namespace {
-int memberSlot(const model& group, int i)
+int group_MemberSlot(const model& group, int i)
 {
     return static_cast<int>(vb::val(group.get_eleID(i)));
 }
 
-void memberUndefined(const model& group, int i)
+void group_MemberUndefined(const model& group, int i)
 {
     desktop().msgBox(QStringLiteral("成组元素") + group.fullName() + QStringLiteral("第") + QString::number(i)
                      + QStringLiteral("元素的设备未定义，请核查！"));
 }
-}  // namespace
 
 model* resolve_PushMember(const PushTarget& t)
 {
@@ -125,7 +123,7 @@ model* resolve_PushMember(const PushTarget& t)
     }
     if (b.type_ID != NodeKind::Machine && b.type_ID != NodeKind::Buffer)
         return &b;
-    const int slot = memberSlot(b, m);
+    const int slot = group_MemberSlot(b, m);
     ModelPtr node;
     if (b.type_ID == NodeKind::Machine) {
         machine* mac = machine_At(slot);
@@ -152,10 +150,10 @@ bool waiting_GroupMachine(const model& group, int& slot)
 {
     slot = 0;
     for (int i = 1; i <= group.Qty && i <= model::kMaxGroupIds; ++i) {
-        const int s = memberSlot(group, i);
+        const int s = group_MemberSlot(group, i);
         machine* m = s > 0 ? machine_At(s) : nullptr;
         if (!m) {
-            memberUndefined(group, i);
+            group_MemberUndefined(group, i);
             return false;
         }
         if (m->status_ID == 0) {
@@ -170,10 +168,10 @@ bool roomy_GroupBuffer(const model& group, int& slot)
 {
     slot = 0;
     for (int i = 1; i <= group.Qty && i <= model::kMaxGroupIds; ++i) {
-        const int s = memberSlot(group, i);
+        const int s = group_MemberSlot(group, i);
         buffer* b = s > 0 ? buffer_At(s) : nullptr;
         if (!b) {
-            memberUndefined(group, i);
+            group_MemberUndefined(group, i);
             return false;
         }
         if (b->Nparts() < b->num_limit) {

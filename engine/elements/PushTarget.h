@@ -42,6 +42,10 @@ inline model* push_Node(const PushTarget& t)
     return t.memberGiven ? resolve_PushMember(t) : t.node.get();
 }
 
+// The element of member i of a group (0 when it has none), and the message of a member without one.
+int group_MemberSlot(const model& group, int i);
+void group_MemberUndefined(const model& group, int i);
+
 // The first member machine of a group waiting for parts (slot, 0 when none). False after the
 // message when a member has no element.
 bool waiting_GroupMachine(const model& group, int& slot);

@@ -77,6 +77,15 @@ Part* part_At(int slot) { return at(all_Part, slot); }
 fluid* fluid_At(int slot) { return at(all_Fluid, slot); }
 pipe* pipe_At(int slot) { return at(all_Pipe, slot); }
 
+QString first_QueuedPartName(int slot)
+{
+    in_buffer* q = inBuffer_At(slot);
+    if (!q || !q->head->NextNode)
+        return QString();
+    cur_Part = q->head->NextNode;
+    return cur_Part->name;
+}
+
 void free_Machine(int slot)
 {
     clearFlag(used_MachineID, slot);

@@ -64,6 +64,10 @@ Part* part_At(int slot);
 fluid* fluid_At(int slot);
 pipe* pipe_At(int slot);
 
+// The name of the first part waiting in the input queue of machine slot, which becomes cur_Part;
+// empty (cur_Part unchanged) when none waits.
+QString first_QueuedPartName(int slot);
+
 // Freeing clears the usage flag; machines and active sources also drop their last pending
 // start or arrival event from the calendar and the initial-event list.
 void free_Machine(int slot);

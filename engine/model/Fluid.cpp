@@ -1,6 +1,7 @@
 #include "engine/model/Fluid.h"
 
 #include "engine/model/NodeChain.h"
+#include "platform/automation/Convert.h"
 
 #include <cmath>
 
@@ -78,13 +79,18 @@ int fluid::get_mixFluidID(int k) const
 
 void fluid::del_Volume(double mid_V)
 {
-    // A mixture of no volume has no shares to keep.
-    if (num_Mixture != 1 && Volume != 0.0) {
+    if (num_Mixture != 1) {
         const double before = Volume;
+        // A mixture of no volume has no shares: its components hold nothing (never 0 / 0).
         for (int k = 1; k <= num_Mixture && k <= kListSize; ++k)
-            mixVolume_[k] -= mid_V * (mixVolume_[k] / before);
+            mixVolume_[k] = before == 0.0 ? 0.0 : mixVolume_[k] - mid_V * (mixVolume_[k] / before);
     }
     Volume -= mid_V;
+}
+
+int fluid::out_Count() const
+{
+    return static_cast<int>(vb::toLong(num_Vout));
 }
 
 void fluid::copy_Data(fluid& target) const

@@ -12,6 +12,20 @@
 
 namespace kova {
 
+namespace vbs {
+struct ScriptError;
+}
+namespace Model_base {
+class StatementText;
+}
+
+// Source kinds (prt_Type).
+namespace FluidKind {
+inline constexpr int Active = 1;
+inline constexpr int Passive = 2;
+inline constexpr int File = 3;  // kept and saved; the flow gives it no behaviour
+}  // namespace FluidKind
+
 class fluid;
 using FluidPtr = std::shared_ptr<fluid>;
 
@@ -101,7 +115,40 @@ public:
     void del_Volume(double mid_V);
     void copy_Data(fluid& target) const;
 
+    // num_Vout as a number: the output entries of the current step.
+    int out_Count() const;
+    void set_outCount(int n) { num_Vout = Variant(static_cast<int16_t>(n)); }
+
+    // ---- a source in the continuous step ----
+    // The source's rate: cap_Rate when set, else the rate expression (0 after a reported error).
+    float get_interval();
+    // Status 1 and a class-2 event of this source at the clock.
+    int Finish_action();
+    // Appends the source's statistics row (nothing at clock 0).
+    void get_fluidSta();
+    // The output rule: 1 go on, 0 after a message.
+    int F_condition();
+    int flow_to(const Variant& intNums);
+    int connect_with(const Variant& intNums);
+    // Real rates of the entries, and again after a destination lowered one.
+    void assign_fluidoutV();
+    void reassign_fluidoutV();
+    // The step's given volume and refused rate into the run totals.
+    void sta_Fluid_VolumeIn();
+    void cacu_RejectV();
+    // A part-style destination choice (bf_Type, dest_Index); 0 after a message.
+    int push_TO(const Variant& intNums);
+    void action_on_Create() {}
+    void action_on_Exit() {}
+
+    // The name messages use: "MM_Mixture" for fluid 1, else name.
+    QString display_Name() const;
+
 private:
+    struct Statements;
+    Statements& statements();
+    std::shared_ptr<Statements> statements_;  // made on first use (segments never need it)
+
     static bool inList(int k) { return k >= 0 && k <= kListSize; }
     std::array<float, kListSize + 1> pointX_{};
     std::array<float, kListSize + 1> pointY_{};

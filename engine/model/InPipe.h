@@ -24,6 +24,10 @@ public:
     int dest_Index = 0;
     int num_limit = 0;
 
+    // Status 1. A segment queue never has a destination kind (dest_Type stays 0), so a found
+    // segment goes nowhere: nothing else happens.
+    int exit_Action(int /*partType*/, int /*serial*/) const { return 1; }
+    void dis_Buf() const {}
     void add_Node(const FluidPtr& segment);
     void del_Node(const FluidPtr& segment);
     void destroy_Node(const FluidPtr& segment);

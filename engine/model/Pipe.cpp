@@ -1,5 +1,7 @@
 #include "engine/model/Pipe.h"
 
+#include <cmath>
+
 namespace kova {
 
 pipe::pipe()
@@ -25,11 +27,59 @@ void pipe::init_pipeVinout()
     curMixVol_.fill(0.0);
 }
 
-double pipe::pipeOut_cell(int row, int col) const
+void pipe::set_pipeOut(int rule_ID, int num_Dest, int mm, int type_ID, int dest_ID, double dest_Vout,
+                       double dest_Vreal)
 {
-    if (row < 0 || row > kOutRows || col < 0 || col > kOutCols)
-        return 0.0;
-    return pipeOut_[row][col];
+    if (!outCell(rule_ID, 3 * mm + 2) || mm < 1)
+        return;
+    auto& row = pipeOut_[rule_ID];
+    row[1] = num_Dest;
+    row[2] = type_ID;
+    row[3 * mm] = dest_ID;
+    row[3 * mm + 1] = dest_Vout;
+    row[3 * mm + 2] = dest_Vreal;
+}
+
+void pipe::get_pipeOutDest(int idd, int& num_Dest, int& type_ID) const
+{
+    num_Dest = type_ID = 0;
+    if (!outCell(idd, 2))
+        return;
+    num_Dest = static_cast<int>(std::nearbyint(pipeOut_[idd][1]));
+    type_ID = static_cast<int>(std::nearbyint(pipeOut_[idd][2]));
+}
+
+void pipe::get_pipeOutV(int idd, int mm, int& dest_ID, double& dest_Vout, double& dest_Vreal) const
+{
+    dest_ID = 0;
+    dest_Vout = dest_Vreal = 0.0;
+    if (!outCell(idd, 3 * mm + 2) || mm < 1)
+        return;
+    const auto& row = pipeOut_[idd];
+    dest_ID = static_cast<int>(std::nearbyint(row[3 * mm]));
+    dest_Vout = row[3 * mm + 1];
+    dest_Vreal = row[3 * mm + 2];
+}
+
+void pipe::set_pipeIn(int mm, int type_ID, int source_IDD, int idd, int nn)
+{
+    if (mm < 1 || 4 * mm > kListSize)
+        return;
+    pipeIn_[4 * mm - 3] = type_ID;
+    pipeIn_[4 * mm - 2] = source_IDD;
+    pipeIn_[4 * mm - 1] = idd;
+    pipeIn_[4 * mm] = nn;
+}
+
+void pipe::get_pipeIn(int mm, int& type_ID, int& source_IDD, int& idd, int& nn) const
+{
+    type_ID = source_IDD = idd = nn = 0;
+    if (mm < 1 || 4 * mm > kListSize)
+        return;
+    type_ID = pipeIn_[4 * mm - 3];
+    source_IDD = pipeIn_[4 * mm - 2];
+    idd = pipeIn_[4 * mm - 1];
+    nn = pipeIn_[4 * mm];
 }
 
 }  // namespace kova

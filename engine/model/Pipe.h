@@ -11,17 +11,55 @@
 
 namespace kova {
 
+class Variant;
+namespace vbs {
+struct ScriptError;
+}
+namespace Model_base {
+class StatementText;
+}
+
 namespace PipeType {
 inline constexpr int Pipe = 1;
 inline constexpr int Tank = 2;
 inline constexpr int Processor = 3;
 }  // namespace PipeType
 
+namespace PipeStatus {
+inline constexpr int Idle = 0;
+inline constexpr int Processing = 1;
+inline constexpr int Finished = 2;  // processed contents ready, emptying
+inline constexpr int Setup = 4;
+inline constexpr int Breakdown = 5;
+}  // namespace PipeStatus
+
+// Which connection rule of an element runs (wait_ID).
+namespace PipeRule {
+inline constexpr int Fill = 1;
+inline constexpr int Flow = 2;
+}  // namespace PipeRule
+
+// The kinds of out-table entries: the element's own flow rule (1, 2) or a taker's fill rule (3, 4).
+namespace OutKind {
+inline constexpr int Flow_to = 1;
+inline constexpr int Connect_with_to = 2;
+inline constexpr int Connect_with_from = 3;
+inline constexpr int Flow_from = 4;
+}  // namespace OutKind
+
+// Source kinds of in-table entries.
+namespace InKind {
+inline constexpr int Fluid = 1;
+inline constexpr int Element = 2;
+}  // namespace InKind
+
 class pipe : public SetupBreakTables {
 public:
     static constexpr int kListSize = 50;
     static constexpr int kOutRows = 20;
     static constexpr int kOutCols = 30;
+    static constexpr int kMaxDests = 9;    // destinations of one out-table entry
+    static constexpr int kMaxInputs = 12;  // in-table entries, four cells each
 
     pipe();
 
@@ -112,9 +150,70 @@ public:
     void set_curMixVol(int idd, double v) { if (in(idd)) curMixVol_[idd] = v; }
     double get_curMixVol(int idd) const { return in(idd) ? curMixVol_[idd] : 0.0; }
 
-    // ---- in- and out-tables (filled by the step; read here for the reset) ----
-    int pipeIn_cell(int k) const { return in(k) ? pipeIn_[k] : 0; }
-    double pipeOut_cell(int row, int col) const;
+    // ---- in- and out-tables of the current step (cells outside the tables are ignored / read 0) ----
+    void set_pipeOut(int rule_ID, int num_Dest, int mm, int type_ID, int dest_ID, double dest_Vout, double dest_Vreal);
+    void get_pipeOutDest(int idd, int& num_Dest, int& type_ID) const;
+    void get_pipeOutV(int idd, int mm, int& dest_ID, double& dest_Vout, double& dest_Vreal) const;
+    void set_pipeIn(int mm, int type_ID, int source_IDD, int idd, int nn);
+    void get_pipeIn(int mm, int& type_ID, int& source_IDD, int& idd, int& nn) const;
+    // Input mm's connection: the source's output entry it points to.
+    void get_inConnection(int mm, int& dest_ID, double& dest_Vout, double& dest_Vreal) const;
+    // Cut the requested input / output rates to a total limit, in table order.
+    void reset_pipeVin(double new_Vin);
+    void reset_pipeVout(double new_Vout);
+    // The rate still open for the input from source (in_Type, in_ID); may be negative.
+    double target_Left(int in_Type, int in_ID);
+    // f_ID 1 and the sum of the assigned rates when all are assigned, else 0 and 0.
+    void is_pipeinSet(int& f_ID, double& in_V) const;
+    void is_pipeoutSet(int& f_ID, double& out_V) const;
+
+    // ---- contents ----
+    // Builds the initial contents before a run; the queue was emptied by the caller.
+    void init_pipeFluid();
+    double Vconts() const;
+    double Vspace() const;   // the first segment's volume when it is empty space
+    double VspaceR() const { return Vspace(); }
+    double VspaceL() const;  // the last segment's volume when it is empty space
+    // The fluid at a volume position counted from the outlet: "Empty", "Mixture", a fluid's name
+    // or an empty text; pipes only.
+    QString FTYPE(float pos_VOL);
+    // The typed settings (not the runnable twins, numbers, state or tables) into p_node.
+    void copy_Data(pipe& p_node) const;
+
+    // ---- connection rules: 1 go on, 0 after a message ----
+    int S_condition();  // the fill rule
+    int F_condition();  // the flow rule
+    int flow_to(const Variant& intNums);
+    int connect_with(const Variant& intNums);
+    int flow_from(const Variant& intNums);
+
+    // ---- rule actions and script-evaluated values (0 after a reported error, run_OK cleared) ----
+    void action_on_Input();
+    void action_on_Output();
+    void action_on_Start();
+    void action_on_Finish();
+    void action_on_setupStart(int idd);
+    void action_on_setupResume(int idd);
+    void action_on_breakStart(int idd);
+    void action_on_breakResume(int idd);
+    void action_on_Rising(int idd);
+    void action_on_Falling(int idd);
+    double capacity();
+    double initial_Vol();
+    float input_Num();
+    float output_Num();
+    float get_CT();
+    float get_risingLevel(int idd);
+    float get_fallingLevel(int idd);
+    float get_setupT(int idd);
+    float get_setupValue(int idd);
+    float get_brkBTW(int idd);
+    float get_brkCT(int idd);
+    // The name of the first part in the input queue of the machine of the same id (cur_Part).
+    QString PartName();
+
+    // The full name of the element's node (kind mac_typeID + 15), empty when it has none.
+    QString node_FullName() const;
 
 private:
     struct Alarm {
@@ -123,6 +222,17 @@ private:
     };
     static bool in(int k) { return k >= 1 && k <= kListSize; }
     static int ix(int k) { return in(k) ? k : 0; }
+    static bool outCell(int row, int col) { return row >= 0 && row <= kOutRows && col >= 0 && col <= kOutCols; }
+
+    struct Statements;
+    Statements& statements();
+    std::shared_ptr<Statements> statements_;  // made on first use
+    double eval_Double(Model_base::StatementText& slot, const QString& variable, const QString& label);
+    float eval_Single(Model_base::StatementText& slot, const QString& variable, const QString& label);
+    void run_Action(const QString& text, const QString& label);
+    void report_Error(const QString& label, const vbs::ScriptError& err) const;
+    int run_Condition(const QString& rule, int which);
+    void build_Segment(int fluidID, double volume);
 
     std::array<Alarm, kListSize + 1> alarm_;
     std::array<int, kListSize + 1> pipeIn_{};

@@ -59,6 +59,34 @@ public:
     void set_brkHappenT(int idd, float v) { if (at(idd, kMaxBreak)) break_[idd].happenT = v; }
     float get_brkHappenT(int idd) const { return break_[at(idd, kMaxBreak)].happenT; }
 
+    // Copies the typed texts of setup entries 1..nSetup and breakdown entries 1..nBreak into
+    // target (not the runnable twins, which translation rebuilds before a run, nor the run state).
+    void copy_TypedEntries(SetupBreakTables& target, int nSetup, int nBreak) const
+    {
+        for (int i = 1; i <= nSetup && i <= kMaxSetup; ++i) {
+            const SetupEntry& e = setup_[i];
+            SetupEntry& t = target.setup_[i];
+            t.on = e.on;
+            t.resume = e.resume;
+            t.onRtf = e.onRtf;
+            t.resumeRtf = e.resumeRtf;
+            t.value = e.value;
+            t.time = e.time;
+            t.mode = e.mode;
+        }
+        for (int i = 1; i <= nBreak && i <= kMaxBreak; ++i) {
+            const BreakEntry& e = break_[i];
+            BreakEntry& t = target.break_[i];
+            t.on = e.on;
+            t.resume = e.resume;
+            t.onRtf = e.onRtf;
+            t.resumeRtf = e.resumeRtf;
+            t.time = e.time;
+            t.btw = e.btw;
+            t.mode = e.mode;
+        }
+    }
+
 protected:
     struct SetupEntry {
         QString on, resume, on0, resume0, onRtf, resumeRtf, time, value, mode;

@@ -98,6 +98,8 @@ void reset_Model()
         if (!p || !slotUsed(used_PipeID, slot))
             continue;
         init_PipeRun(slot);
+        // The contents are built again; what they make ready is the next preparation's.
+        p->sta_E = 0;
         p->Operation_Num = 0;
         p->Volume_in = 0.0f;
         p->Volume_Out = 0.0f;

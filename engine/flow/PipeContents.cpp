@@ -1,0 +1,172 @@
+// The contents of a pipe, tank or processor: the initial contents built before a run, the
+// queries on the segments (contents, free space, the fluid at a position), and the copy of an
+// element's typed settings.
+#include "engine/model/Pipe.h"
+
+#include "engine/flow/FlowLookups.h"
+#include "engine/flow/FlowState.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/InPipe.h"
+#include "engine/model/NodeChain.h"
+#include "platform/desktop/Desktop.h"
+#include "scripting/host/ScriptHost.h"
+
+namespace kova {
+
+using namespace Model_base;
+
+namespace {
+in_pipe* queueOf(int slot)
+{
+    return slot >= 1 && slot < static_cast<int>(all_inPipe.size()) ? all_inPipe[slot].get() : nullptr;
+}
+
+bool isEmptySpace(const fluid& s)
+{
+    return s.num_Mixture == 1 && s.get_mixFluidID(1) == 0;
+}
+
+FluidPtr emptySpace(double volume, double headPos)
+{
+    auto s = std::make_shared<fluid>();
+    s->Volume = volume;
+    s->head_Pos = headPos;
+    return s;
+}
+}  // namespace
+
+void pipe::build_Segment(int fluidID, double volume)
+{
+    fluid& source = *fluid_At(fluidID);
+    auto s = std::make_shared<fluid>();
+    s->set_mixFluidID(1, fluidID);
+    s->num_Mixture = 1;
+    s->Volume = volume;
+    s->head_Pos = volume;
+    source.copy_Data(*s);
+    s->serial = ++Model_continuos::seg_Serial[fluidID];
+    s->cre_ID = fluidID;
+    source.Volume_in = static_cast<float>(source.Volume_in + volume);
+    queueOf(mac_ID)->add_Node(s);
+    Volume_in = static_cast<float>(volume);
+}
+
+void pipe::init_pipeFluid()
+{
+    in_pipe* q = queueOf(mac_ID);
+    if (!q)
+        return;
+    // Each expression is evaluated once: the segments agree with one another, and a bad
+    // expression is told once.
+    double initial = initial_Vol();
+    const double cap = capacity();
+    const bool known = initial_Fluid >= 1 && initial_Fluid <= kMaxFluids && fluid_At(initial_Fluid);
+    if (initial == 0.0 || !known) {
+        q->add_Node(emptySpace(cap, cap));
+        return;
+    }
+    if (mac_typeID == PipeType::Pipe) {
+        build_Segment(initial_Fluid, cap);
+        sta_E = 1;
+        return;
+    }
+    if (initial > cap) {
+        // More than fits would leave empty space of negative volume: the vessel starts full.
+        desktop().msgBox(QStringLiteral("元素：") + node_FullName() + QStringLiteral(" 初始容量大于管道容量，请核查！"));
+        run_OK = 0;
+        initial = cap;
+    }
+    q->add_Node(emptySpace(cap - initial, cap));
+    if (initial > 0.0) {
+        build_Segment(initial_Fluid, initial);
+        if (mac_typeID == PipeType::Tank)
+            sta_E = 1;
+    }
+}
+
+double pipe::Vconts() const
+{
+    const in_pipe* q = queueOf(mac_ID);
+    return q ? q->Vconts() : 0.0;
+}
+
+double pipe::Vspace() const
+{
+    const in_pipe* q = queueOf(mac_ID);
+    const fluid* first = q ? q->head->NextNode.get() : nullptr;
+    return first && isEmptySpace(*first) ? first->Volume : 0.0;
+}
+
+double pipe::VspaceL() const
+{
+    const in_pipe* q = queueOf(mac_ID);
+    const FluidPtr last = q ? NodeChain::last(*q->head) : nullptr;
+    return last && isEmptySpace(*last) ? last->Volume : 0.0;
+}
+
+QString pipe::FTYPE(float pos_VOL)
+{
+    if (mac_typeID != PipeType::Pipe) {
+        desktop().msgBox(QStringLiteral("FTYPE 函数只能用于管道元素！请核查使用！"));
+        return QString();
+    }
+    const in_pipe* q = queueOf(mac_ID);
+    float sum = 0.0f;
+    for (const fluid* s = q ? q->head->NextNode.get() : nullptr; s; s = s->NextNode.get()) {
+        sum = static_cast<float>(sum + s->Volume);
+        if (pos_VOL > sum)
+            continue;
+        if (isEmptySpace(*s))
+            return QStringLiteral("Empty");
+        if (s->num_Mixture == 1 && s->get_mixFluidID(1) > 0)
+            return Model_continuos::get_fluidName(s->get_mixFluidID(1));
+        if (s->num_Mixture > 1)
+            return QStringLiteral("Mixture");
+    }
+    return QString();
+}
+
+void pipe::copy_Data(pipe& p) const
+{
+    p.initial_Fluid = initial_Fluid;
+    p.num_Rising = num_Rising;
+    for (int i = 1; i <= num_Rising && i <= kListSize; ++i) {
+        p.set_risingLevelStr(i, get_risingLevelStr(i));
+        p.set_risingActionStr(i, get_risingActionStr(i));
+        p.set_risingActionStr_RTF(i, get_risingActionStr_RTF(i));
+    }
+    p.num_Falling = num_Falling;
+    for (int i = 1; i <= num_Falling && i <= kListSize; ++i) {
+        p.set_fallingLevelStr(i, get_fallingLevelStr(i));
+        p.set_fallingActionStr(i, get_fallingActionStr(i));
+        p.set_fallingActionStr_RTF(i, get_fallingActionStr_RTF(i));
+    }
+    p.ct = ct;
+    p.setup_CT = setup_CT;
+    p.mac_typeID = mac_typeID;
+    p.input_NumStr = input_NumStr;
+    p.output_NumStr = output_NumStr;
+    p.newPrt_Name = newPrt_Name;
+    p.input_Type = input_Type;
+    p.output_Type = output_Type;
+    p.input_Index = input_Index;
+    p.output_Index = output_Index;
+    p.actOnInputStr = actOnInputStr;
+    p.actOnStartStr = actOnStartStr;
+    p.actOnFinishStr = actOnFinishStr;
+    p.actOnOutputStr = actOnOutputStr;
+    p.pullStr = pullStr;
+    p.pushStr = pushStr;
+    p.actOnInputStr_RTF = actOnInputStr_RTF;
+    p.actOnStartStr_RTF = actOnStartStr_RTF;
+    p.actOnFinishStr_RTF = actOnFinishStr_RTF;
+    p.actOnOutputStr_RTF = actOnOutputStr_RTF;
+    p.pullStr_RTF = pullStr_RTF;
+    p.pushStr_RTF = pushStr_RTF;
+    p.num_Setup = num_Setup;
+    p.num_Break = num_Break;
+    copy_TypedEntries(p, num_Setup, num_Break);
+}
+
+}  // namespace kova

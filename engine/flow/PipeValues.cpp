@@ -1,0 +1,213 @@
+// The rule actions of a pipe, tank or processor and the values it evaluates from its expressions:
+// each runs one statement in the run's script engine and reads its answer back; an error shows
+// the element's message and clears run_OK, and a value is then 0.
+#include "engine/model/Pipe.h"
+
+#include "engine/flow/FlowArguments.h"
+#include "engine/flow/FlowStatements.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/InBuffer.h"
+#include "engine/model/Part.h"
+#include "scripting/host/ScriptHost.h"
+
+namespace kova {
+
+using namespace Model_base;
+
+namespace {
+// The label of an entry's message: " 第" + the entry number + the text beginning "个".
+QString entryLabel(int idd, const QString& text)
+{
+    return QStringLiteral(" 第") + Model_continuos::entry_Text(idd) + text;
+}
+
+StatementText& slot(StatementText& s, const QString& head, const QString& expression)
+{
+    s.of(head, expression);
+    return s;
+}
+}  // namespace
+
+pipe::Statements& pipe::statements()
+{
+    if (!statements_)
+        statements_ = std::make_shared<Statements>();
+    return *statements_;
+}
+
+QString pipe::node_FullName() const
+{
+    return element_FullName(mac_ID, NodeKind(mac_typeID + 15), QString());
+}
+
+void pipe::report_Error(const QString& label, const vbs::ScriptError& err) const
+{
+    report_ScriptError(node_FullName(), label, err);
+}
+
+double pipe::eval_Double(StatementText& s, const QString& variable, const QString& label)
+{
+    double value = 0.0;
+    vbs::ScriptError err;
+    if (eval_ToDouble(s, variable, value, err))
+        return value;
+    report_Error(label, err);
+    return 0.0;
+}
+
+float pipe::eval_Single(StatementText& s, const QString& variable, const QString& label)
+{
+    float value = 0.0f;
+    vbs::ScriptError err;
+    if (eval_ToSingle(s, variable, value, err))
+        return value;
+    report_Error(label, err);
+    return 0.0f;
+}
+
+void pipe::run_Action(const QString& text, const QString& label)
+{
+    vbs::ScriptError err;
+    if (!run_Rule(text, err))
+        report_Error(label, err);
+}
+
+void pipe::action_on_Input()
+{
+    if (!actOnInputStr0.isEmpty())
+        run_Action(actOnInputStr0, QStringLiteral(" action_on_input 规则语法错误，请核查: 错误行号："));
+}
+
+void pipe::action_on_Output()
+{
+    if (!actOnOutputStr0.isEmpty())
+        run_Action(actOnOutputStr0, QStringLiteral(" action_on_output 规则语法错误，请核查: 错误行号："));
+}
+
+void pipe::action_on_Start()
+{
+    if (!actOnStartStr0.isEmpty())
+        run_Action(actOnStartStr0, QStringLiteral(" action_on_Start 规则语法错误，请核查: 错误行号："));
+}
+
+void pipe::action_on_Finish()
+{
+    if (!actOnFinishStr0.isEmpty())
+        run_Action(actOnFinishStr0, QStringLiteral(" action_on_Finish 规则语法错误，请核查: 错误行号："));
+}
+
+// The entry actions run their text even when it is empty (an empty statement does nothing).
+void pipe::action_on_setupStart(int idd)
+{
+    run_Action(get_setupOn0(idd), entryLabel(idd, QStringLiteral("个action_on_setup Start 规则语法错误，请核查: 错误行号：")));
+}
+
+void pipe::action_on_setupResume(int idd)
+{
+    run_Action(get_setupResume0(idd),
+               entryLabel(idd, QStringLiteral("个action_on_setup Resume 规则语法错误，请核查: 错误行号：")));
+}
+
+void pipe::action_on_breakStart(int idd)
+{
+    run_Action(get_breakOn0(idd), entryLabel(idd, QStringLiteral("个action_on break start规则语法错误，请核查: 错误行号：")));
+}
+
+void pipe::action_on_breakResume(int idd)
+{
+    run_Action(get_breakResume0(idd),
+               entryLabel(idd, QStringLiteral("个action_on break Resume 规则语法错误，请核查: 错误行号：")));
+}
+
+void pipe::action_on_Rising(int idd)
+{
+    run_Action(get_risingActionStr0(idd), entryLabel(idd, QStringLiteral("个action_on Rising 规则语法错误，请核查: 错误行号：")));
+}
+
+void pipe::action_on_Falling(int idd)
+{
+    run_Action(get_fallingActionStr0(idd),
+               entryLabel(idd, QStringLiteral("个action_on Falling 规则语法错误，请核查: 错误行号：")));
+}
+
+double pipe::capacity()
+{
+    return eval_Double(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
+                       QStringLiteral("pipe_capacity"), QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+}
+
+double pipe::initial_Vol()
+{
+    // A pipe starts full: its initial volume is its capacity.
+    const QString& text = mac_typeID == PipeType::Pipe ? input_NumStr : newPrt_Name;
+    return eval_Double(slot(statements().initial, QStringLiteral("pipe_initial ="), text), QStringLiteral("pipe_initial"),
+                       QStringLiteral(" 初始管道容量定义语法错误，请核查: 错误行号："));
+}
+
+float pipe::input_Num()
+{
+    return eval_Single(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
+                       QStringLiteral("pipe_capacity"), QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+}
+
+float pipe::output_Num()
+{
+    return eval_Single(slot(statements().minCapacity, QStringLiteral("pipe_minCapacity ="), output_NumStr),
+                       QStringLiteral("pipe_minCapacity"),
+                       QStringLiteral(" 处理器最小容量定义语法错误，请核查: 错误行号："));
+}
+
+float pipe::get_CT()
+{
+    return eval_Single(slot(statements().ct, QStringLiteral("pipe_CT="), ct), QStringLiteral("pipe_CT"),
+                       QStringLiteral(" 管道流速定义语法错误，请核查: 错误行号："));
+}
+
+float pipe::get_risingLevel(int idd)
+{
+    return eval_Single(slot(statements().risingLevel, QStringLiteral("pipe_risingLevel ="), get_risingLevelStr(idd)),
+                       QStringLiteral("pipe_risingLevel"),
+                       entryLabel(idd, QStringLiteral("个Rising Level定义语法错误，请核查: 错误行号：")));
+}
+
+float pipe::get_fallingLevel(int idd)
+{
+    return eval_Single(slot(statements().fallingLevel, QStringLiteral("pipe_fallingLevel ="), get_fallingLevelStr(idd)),
+                       QStringLiteral("pipe_fallingLevel"),
+                       entryLabel(idd, QStringLiteral("个Falling Level定义语法错误，请核查: 错误行号：")));
+}
+
+float pipe::get_setupT(int idd)
+{
+    return eval_Single(slot(statements().setupT, QStringLiteral("pipe_setupT ="), get_setupTime(idd)),
+                       QStringLiteral("pipe_setupT"),
+                       entryLabel(idd, QStringLiteral("个set up Time 定义语法错误，请核查: 错误行号：")));
+}
+
+float pipe::get_setupValue(int idd)
+{
+    return eval_Single(slot(statements().setupValue, QStringLiteral("pipe_setupValue ="), get_valueStr(idd)),
+                       QStringLiteral("pipe_setupValue"),
+                       entryLabel(idd, QStringLiteral("个set up Value 定义语法错误，请核查: 错误行号：")));
+}
+
+float pipe::get_brkBTW(int idd)
+{
+    return eval_Single(slot(statements().brkBTW, QStringLiteral("pipe_brkBTW ="), get_btwStr(idd)),
+                       QStringLiteral("pipe_brkBTW"),
+                       entryLabel(idd, QStringLiteral("个break BTW间隔定义语法错误，请核查: 错误行号：")));
+}
+
+float pipe::get_brkCT(int idd)
+{
+    return eval_Single(slot(statements().brkCT, QStringLiteral("pipe_brkCT ="), get_breakTime(idd)),
+                       QStringLiteral("pipe_brkCT"),
+                       entryLabel(idd, QStringLiteral("个break time 定义语法错误，请核查: 错误行号：")));
+}
+
+QString pipe::PartName()
+{
+    return first_QueuedPartName(mac_ID);
+}
+
+}  // namespace kova
