@@ -2,6 +2,7 @@
 
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
 #include "engine/model/Model.h"
 #include "engine/model/NodeLookup.h"
 
@@ -96,6 +97,15 @@ void machine::del_Setup(int id)
 void machine::del_Break(int id)
 {
     remove_Entry(break_, id, num_Break, kMaxBreak, &BreakEntry::btw);
+}
+
+void machine::get_macPiechartSta(float& work, float& blocked, float& setup, float& breakdown) const
+{
+    const float clock = Model_base::simu_Clock;
+    work = work_T + (status_ID == MachineStatus::Busy ? clock - start_T : 0.0f);
+    blocked = block_T + (status_ID == MachineStatus::Blocked ? clock - finished_T : 0.0f);
+    setup = setup_T + (status_ID == MachineStatus::Setup ? clock - last_T : 0.0f);
+    breakdown = break_T + (status_ID == MachineStatus::Breakdown ? clock - last_T : 0.0f);
 }
 
 }  // namespace kova

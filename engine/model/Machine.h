@@ -96,6 +96,10 @@ public:
     int num_Break = 0;
     int num_Answered = 0;
 
+    // Work, blocked, setup and breakdown time up to the clock, each with the running state's
+    // share when the machine is in that state (the pie of the layout).
+    void get_macPiechartSta(float& work, float& blocked, float& setup, float& breakdown) const;
+
     // ---- labour list (entries 1..20) ----
     void set_Labor(int idd, const QString& laborName, int quantity, const QString& workPlace);
     void get_Labor(int idd, QString& laborName, int& quantity, QString& workPlace) const;

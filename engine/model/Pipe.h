@@ -127,6 +127,9 @@ public:
 
     // Clears the rate fields and tables at the start of every step.
     void init_pipeVinout();
+    // Appends this element's row to the machine statistics table (nothing at clock 0): volumes in
+    // and out, contents, then the shares of the clock of its kind's states in percent.
+    void get_pipeSta() const;
 
     // ---- level-alarm and inflow lists (entries 1..50; others ignored / read empty) ----
     void set_risingLevelStr(int idd, const QString& v) { if (in(idd)) alarm_[idd].risingLevel = v; }

@@ -287,3 +287,86 @@ TEST_F(Records, ThePartPoolHandsFreedBlocksOutAgainAndReleasesThem)
     pool.give(fresh, 64, 16);
     pool.release();
 }
+
+TEST_F(Records, PipeStatisticsRowsByKind)
+{
+    using namespace Model_base;
+    kova::pipe p;
+    p.mac_typeID = PipeType::Pipe;
+    p.move_T = 30.0f;
+    p.setup_T = 10.0f;
+    simu_Clock = 0.0f;
+    p.get_pipeSta();
+    EXPECT_EQ(n_staMacRow, 0);  // nothing at clock 0
+    simu_Clock = 100.0f;
+    p.Volume_in = 12.0f;
+    p.get_pipeSta();
+    ASSERT_EQ(n_staMacRow, 1);
+    EXPECT_EQ(sta_MacCell(1, 1), 12.0f);
+    EXPECT_EQ(sta_MacCell(1, 3), 0.0f);  // no contents list: empty
+    const float pipeRow[] = {60, 30, 10, 0};
+    for (int c = 4; c <= 7; ++c)
+        EXPECT_FLOAT_EQ(sta_MacCell(1, c), pipeRow[c - 4]) << c;
+
+    kova::pipe tank;
+    tank.mac_typeID = PipeType::Tank;
+    tank.mac_ID = 2;
+    all_inPipe[2] = std::make_shared<in_pipe>();
+    auto water = std::make_shared<fluid>();
+    water->set_mixFluidID(1, 2);
+    water->Volume = 7.5;
+    all_inPipe[2]->add_Node(water);
+    tank.full_T = 40.0f;
+    tank.empty_T = 60.0f;
+    tank.setup_T = 10.0f;
+    tank.break_T = 30.0f;
+    simu_Clock = 200.0f;
+    tank.get_pipeSta();
+    ASSERT_EQ(n_staMacRow, 2);
+    EXPECT_EQ(sta_MacCell(2, 3), 7.5f);
+    const float tankRow[] = {20, 30, 50, 80, 5, 15};
+    for (int c = 4; c <= 9; ++c)
+        EXPECT_FLOAT_EQ(sta_MacCell(2, c), tankRow[c - 4]) << c;
+
+    kova::pipe proc;
+    proc.mac_typeID = PipeType::Processor;
+    proc.Operation_Num = 7;
+    proc.filling_T = 20.0f;
+    proc.work_T = 100.0f;
+    proc.get_pipeSta();
+    const float procRow[] = {7, 40, 10, 0, 50, 0, 0};
+    for (int c = 4; c <= 10; ++c)
+        EXPECT_FLOAT_EQ(sta_MacCell(3, c), procRow[c - 4]) << c;
+}
+
+TEST_F(Records, MachinePieTimesAddTheRunningState)
+{
+    Model_base::simu_Clock = 50.0f;
+    machine m;
+    m.work_T = 20.0f;
+    m.block_T = 4.0f;
+    m.setup_T = 3.0f;
+    m.break_T = 2.0f;
+    m.start_T = 40.0f;
+    m.finished_T = 45.0f;
+    m.last_T = 48.0f;
+    struct Case {
+        int status;
+        float work, blocked, setup, breakdown;
+    };
+    const Case cases[] = {
+        {MachineStatus::Busy, 30, 4, 3, 2},      {MachineStatus::Blocked, 20, 9, 3, 2},
+        {MachineStatus::Setup, 20, 4, 5, 2},     {MachineStatus::Breakdown, 20, 4, 3, 4},
+        {MachineStatus::WaitingPart, 20, 4, 3, 2}, {MachineStatus::WaitingLabor, 20, 4, 3, 2},
+        {MachineStatus::Finished, 20, 4, 3, 2},
+    };
+    for (const Case& c : cases) {
+        m.status_ID = c.status;
+        float w = -1, b = -1, s = -1, k = -1;
+        m.get_macPiechartSta(w, b, s, k);
+        EXPECT_EQ(w, c.work) << c.status;
+        EXPECT_EQ(b, c.blocked) << c.status;
+        EXPECT_EQ(s, c.setup) << c.status;
+        EXPECT_EQ(k, c.breakdown) << c.status;
+    }
+}
