@@ -108,7 +108,7 @@ HandlerResult Part::Start_Action()
 
     insert_Event(EventClass::PartSource, p, 3, simu_Clock + get_interval(), prt_Type);
 
-    if (!element_Name.isEmpty()) {
+    if (!element_Name.isEmpty() && !is_ChartSampler()) {
         // The batch of the next arrival; a failure is reported as run preparation reports it
         // and stops the run, the batch keeps its size.
         vbs::ScriptError err;

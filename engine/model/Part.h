@@ -163,6 +163,9 @@ public:
     float get_interval();
     // The observed value of a time-series sampler.
     float get_Observe();
+    // A chart sampler's element_Name is its watched element or observed expression, not a batch
+    // expression: it makes one part per arrival.
+    bool is_ChartSampler() const { return used_ID == PartRole::PieSampler || used_ID == PartRole::SeriesSampler; }
     // Appends this source's row to the machine statistics table (nothing at clock 0).
     void get_prtSta();
 

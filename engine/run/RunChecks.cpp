@@ -209,6 +209,10 @@ bool eval_prtBatch()
         Part* p = part_At(slot);
         if (!p)
             continue;
+        if (p->is_ChartSampler()) {
+            p->N = 1;
+            continue;
+        }
         if (p->element_Name.isEmpty())
             p->element_Name = QStringLiteral("1");
         Variant value;

@@ -4,6 +4,8 @@
 
 #include "engine/model/NodeLookup.h"
 #include "engine/run/RunChecks.h"
+#include "platform/automation/Convert.h"
+#include "platform/vbscript/ScriptControl.h"
 #include "scripting/host/ScriptHost.h"
 
 namespace kova::test {
@@ -126,6 +128,31 @@ TEST_F(RunChecksTest, BatchExpressionsAreEvaluatedAndRoundedToEven)
             EXPECT_EQ(s.element_Name, QStringLiteral("1"));
         }
     }
+}
+
+TEST_F(RunChecksTest, ChartSamplersMakeOnePartPerArrival)
+{
+    // Their element_Name is the watched element or the observed expression, never run as a batch.
+    ASSERT_TRUE(frmMDI::mysc().addCode(QStringLiteral("Dim n\r\nFunction obs()\r\n n = n + 1\r\n obs = 40\r\nEnd Function\r\n")));
+    Part& series = source(QStringLiteral("TS"));
+    series.used_ID = PartRole::SeriesSampler;
+    series.element_Name = QStringLiteral("obs()");
+    Part& pie = source(QStringLiteral("Pie"));
+    pie.used_ID = PartRole::PieSampler;
+    pie.element_Name = QStringLiteral("MM_Model_M");
+    series.N = pie.N = 5;
+    EXPECT_TRUE(Model_base::eval_prtBatch());
+    EXPECT_EQ(series.N, 1);
+    EXPECT_EQ(pie.N, 1);
+    series.pushStr0 = pie.pushStr0 = QStringLiteral("push_to = array(\"-1\\\")\r\n");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pie.Start_Action(), HandlerResult::Done);
+        EXPECT_EQ(series.Start_Action(), HandlerResult::Done);
+    }
+    EXPECT_EQ(Model_base::prt_Shipped[pie.p_ID], 3);
+    EXPECT_EQ(Model_base::prt_Shipped[series.p_ID], 3);
+    EXPECT_EQ(series.oberserve_Num, 3);
+    EXPECT_EQ(vb::toString(frmMDI::mysc().global(QStringLiteral("n"))), QString());  // no layout: nothing observed
 }
 
 TEST_F(RunChecksTest, ABadBatchIsToldWithTheSourceName)
