@@ -8,6 +8,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/textfile/ProgramFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -341,7 +342,54 @@ QString picture_File(const QString& stored)
         return r.path;
     QString local = stored;
     local.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileInfo(local).isFile() ? local : QString();
+    const QFileInfo info(local);
+    if (info.isFile())
+        return local;
+    // The pictures came from a file system that ignores letter case: a frame "truck005.jpg" of
+    // "truck000.JPG" is the file "truck005.JPG".
+    const QDir folder = info.dir();
+    const QStringList names = folder.entryList(QDir::Files);
+    for (const QString& name : names)
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return folder.filePath(name);
+    return QString();
+}
+
+bool picture_Test(int index)
+{
+    const drawings* d = item(index);
+    return d && (d->str.isEmpty() || !picture_File(d->str).isEmpty());
+}
+
+namespace {
+constexpr int kDirEntries = 51;
+std::array<double, kDirEntries> g_dirCos{};
+std::array<double, kDirEntries> g_dirSin{};
+
+int dirEntry(int degrees)
+{
+    return degrees >= 0 && degrees % 10 == 0 && degrees / 10 < kDirEntries ? degrees / 10 : -1;
+}
+}  // namespace
+
+double dir_Cos(int degrees)
+{
+    const int k = dirEntry(degrees);
+    return k < 0 ? 0.0 : g_dirCos[k];
+}
+
+double dir_Sin(int degrees)
+{
+    const int k = dirEntry(degrees);
+    return k < 0 ? 0.0 : g_dirSin[k];
+}
+
+void set_DirEntry(int degrees, double cosine, double sine)
+{
+    if (const int k = dirEntry(degrees); k >= 0) {
+        g_dirCos[k] = cosine;
+        g_dirSin[k] = sine;
+    }
 }
 
 void add_SelDraw(int index)
@@ -385,6 +433,8 @@ void reset()
     layoutHooks().removeImageControls();
     pick_DrawID = 0;
     sel_CX = sel_CY = 0.0f;
+    g_dirCos.fill(0.0);
+    g_dirSin.fill(0.0);
 }
 
 }  // namespace Model_drawings

@@ -182,11 +182,23 @@ drawings& make_Item(int index);
 // slot and takes it off its owner node. The item is invisible afterwards.
 void erase_Item(int index, int free);
 void redraw_Item(int index, int32_t colour);
-// The picture file of frame n of an animated icon picture.
+// The picture file of frame n of an animated icon picture: the stem, n in three digits and the
+// extension that the picture's kind gives (".png" or ".jpg"), when such a file exists (found as
+// picture_File finds pictures), else the file itself.
 QString get_FrameFile(const QString& file, int n);
-// The native file a stored picture path names (a program path or a path of its own); empty when
-// there is no such file.
+// The native file a stored picture path names (a program path or a path of its own, its file name
+// matched ignoring letter case); empty when there is no such file.
 QString picture_File(const QString& stored);
+// The picture test of the animations: true for an item whose picture text is empty or names an
+// existing file; false for a missing item or picture.
+bool picture_Test(int index);
+
+// The direction table of the part animation: 100 cos and 100 sin of the angles 0, 10, .. 360
+// degrees, read and written by the angle itself (other angles read 0), so the model defaults
+// that fill it and the animation that reads it need no shared numbering of entries.
+double dir_Cos(int degrees);
+double dir_Sin(int degrees);
+void set_DirEntry(int degrees, double cosine, double sine);
 
 void add_SelDraw(int index);  // appends unless listed
 void drop_NodeItems(const model& node);

@@ -1,5 +1,6 @@
 #include "engine/elements/SystemElements.h"
 
+#include "drawing/items/Drawings.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
@@ -9,10 +10,19 @@
 #include "engine/model/Part.h"
 #include "platform/automation/Convert.h"
 
+#include <cmath>
+
 namespace kova::Model_base {
 
 void make_SystemElements()
 {
+    // The direction table of the part animation: the angles 0 to 360 degrees in steps of 10, with
+    // pi as the program has always taken it.
+    for (int k = 0; k <= 36; ++k) {
+        const double a = 10.0 * k * 3.1415926 / 180.0;
+        Model_drawings::set_DirEntry(10 * k, 100.0 * std::cos(a), 100.0 * std::sin(a));
+    }
+
     for (int i = 1; i <= 5; ++i) {
         const int slot = take_Slot(used_BufferID, n_Buffer, max_BufferID, QStringLiteral("缓冲区"));
         if (slot < 1)

@@ -13,6 +13,7 @@ namespace kova::Model_base {
 // the push rule "ship" with its runnable form naming "-1", so every part they make leaves at once.
 // Fluid "Mixture": Passive, RGB(191, 191, 0). The sink: a tank of capacity "100000000", initial
 // volume "0", no initial fluid, with its empty segment queue.
+// Also fills the direction table of the part animation.
 void make_SystemElements();
 
 }  // namespace kova::Model_base

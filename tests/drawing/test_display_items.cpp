@@ -4,6 +4,7 @@
 #include "drawing/items/Drawings.h"
 #include "drawing/items/LayoutHooks.h"
 #include "engine/model/ElementSlots.h"
+#include "platform/textfile/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,6 +284,35 @@ TEST(FrameFiles, NumberedPicturesBesideTheGivenOne)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Model_drawings::get_FrameFile(c.file, c.n), c.expected) << c.n;
+}
+
+TEST(FrameFiles, FramesAreFoundWhateverTheLetterCase)
+{
+    // Pictures made where letter case does not count: "truck000.JPG" has its frame as
+    // "TRUCK005.JPG"; a program path and a path of its own find it alike.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Data/ICON/part")));
+    for (const char* name : {"Data/ICON/part/truck000.JPG", "Data/ICON/part/TRUCK005.JPG", "Data/ICON/part/car000.PNG",
+                             "Data/ICON/part/car010.Png"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    textfile::setProgramFolder(dir.path());
+    const QString stored = QStringLiteral("\\Data\\ICON\\part\\truck000.JPG");
+    EXPECT_EQ(Model_drawings::get_FrameFile(stored, 5), QStringLiteral("\\Data\\ICON\\part\\truck005.jpg"));
+    EXPECT_EQ(Model_drawings::picture_File(QStringLiteral("\\Data\\ICON\\part\\truck005.jpg")),
+              dir.filePath("Data/ICON/part/TRUCK005.JPG"));
+    EXPECT_EQ(Model_drawings::get_FrameFile(stored, 6), stored);
+    // A PNG by its extension in any case: PNG frames.
+    EXPECT_EQ(Model_drawings::get_FrameFile(QStringLiteral("\\Data\\ICON\\part\\car000.PNG"), 10),
+              QStringLiteral("\\Data\\ICON\\part\\car010.png"));
+    textfile::setProgramFolder(QString());
+    const QString own = dir.filePath("Data/ICON/part/truck000.JPG");
+    EXPECT_EQ(Model_drawings::get_FrameFile(own, 5), dir.filePath("Data/ICON/part/truck005.jpg"));
+    EXPECT_EQ(Model_drawings::picture_File(dir.filePath("Data/ICON/part/truck005.jpg")),
+              dir.filePath("Data/ICON/part/TRUCK005.JPG"));
+    EXPECT_EQ(Model_drawings::get_FrameFile(own, 6), own);
 }
 
 TEST(DrawingItem, PolylineLengthFollowsTheVertices)
