@@ -154,14 +154,9 @@ void drawIcon(drawings& d, bool single)
     if (Model_base::is_pngFile(d.str) == 1) {
         if (single)
             c.autoRedraw = true;
-        GDIPlusClass& g = gdi_Plus();
-        g.CreateGraphics(&c, 0);
-        g.LoadImageFromFile(path);
-        const float w = float(vb::roundBankers(d.icon_width * zoom_X));
-        const float h = float(vb::roundBankers(d.icon_height * zoom_Y));
-        g.DrawImageScale(float(p.x()) / twip_Factor, float(p.y()) / twip_Factor, w / twip_Factor, h / twip_Factor);
-        gdiplus::GdipDisposeImage(g.lngImageHandle);
-        g.lngImageHandle = 0;
+        const double w = vb::roundBankers(d.icon_width * zoom_X);
+        const double h = vb::roundBankers(d.icon_height * zoom_Y);
+        paint_Png(path, p.x(), p.y(), w / twip_Factor, h / twip_Factor);
         if (single)
             c.refresh();
         return;
@@ -210,6 +205,21 @@ QPointF canvas_Vertex(const drawings& d, int k)
     float y = 0.0f;
     d.get_pipePoint(k, x, y);
     return QPointF(x * R_Layout::zoom_X, y * R_Layout::zoom_Y);
+}
+
+void paint_Png(const QString& path, double left, double top, double widthPx, double heightPx)
+{
+    using namespace R_Layout;
+    GDIPlusClass& g = gdi_Plus();
+    g.CreateGraphics(&Picture1(), 0);
+    g.LoadImageFromFile(path);
+    if (widthPx < 0 || heightPx < 0) {
+        widthPx = vb::roundBankers(g.GetImageWidth() * zoom_X);
+        heightPx = vb::roundBankers(g.GetImageHeight() * zoom_Y);
+    }
+    g.DrawImageScale(float(left) / twip_Factor, float(top) / twip_Factor, float(widthPx), float(heightPx));
+    gdiplus::GdipDisposeImage(g.lngImageHandle);
+    g.lngImageHandle = 0;
 }
 
 void set_CanvasFont(Canvas& c, const QString& name, int size, const QString& bold)

@@ -41,6 +41,10 @@ void paint_Erase(int index);
 // Canvas point of an item's reference point and of its vertex k.
 QPointF canvas_Point(const drawings& d);
 QPointF canvas_Vertex(const drawings& d, int k);
+// A PNG picture file painted on the layout canvas through the graphics wrapper, its top-left
+// corner at a canvas point, in a size in pixels; without one, in the image's own size times the
+// zoom (whole pixels). The loaded image is released at once.
+void paint_Png(const QString& path, double left, double top, double widthPx = -1, double heightPx = -1);
 // The item's font on the canvas (bold when the text reads true).
 void set_CanvasFont(canvas::Canvas& c, const QString& name, int size, const QString& bold);
 

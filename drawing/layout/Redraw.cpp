@@ -1,6 +1,10 @@
 #include "drawing/layout/Redraw.h"
 
+#include "drawing/layout/Animation.h"
+#include "drawing/layout/Charts.h"
 #include "drawing/layout/DrawItem.h"
+#include "drawing/layout/PipeContents.h"
+#include "drawing/layout/Queues.h"
 #include "drawing/layout/Geometry.h"
 #include "drawing/items/Drawings.h"
 #include "drawing/items/LayoutHooks.h"
@@ -213,18 +217,28 @@ public:
         if (const drawings* d = item(index))
             d->dis_unSelected();
     }
-    void createImageControl(int32_t slot) override
-    {
-        canvas::Sprite& s = R_Layout::Picture1().loadSprite(slot);
-        s.stretch = true;
-        s.visible = false;
-    }
+    void createImageControl(int32_t slot) override { image_Control(slot).visible = false; }
     void hideImageControl(int32_t slot) override
     {
         if (canvas::Sprite* s = R_Layout::Picture1().sprite(slot))
             s->visible = false;
     }
     void removeImageControls() override { R_Layout::Picture1().unloadSprites(1); }
+
+    void refreshPartAnimation() override
+    {
+        R_Layout::Picture1().cls();
+        dis_allBufQueues();
+        dis_partIcons();
+    }
+    void prtPush(int iconItem, Part& part, int kind, int index) override { dis_prtPush(iconItem, part, kind, index); }
+    void bufPush(int item, Part& part, int kind, int index) override { dis_bufPush(item, part, kind, index); }
+    void macPush(int iconItem, Part& part, int kind, int index) override { dis_macPush(iconItem, part, kind, index); }
+    void bufRelease(Part& part, int kind, int index) override { dis_bufRelease(part, kind, index); }
+    void statusCircles(int samplerSlot) override { draw_statusCircles(samplerSlot); }
+    void observePlot(int samplerSlot) override { draw_observePlot(samplerSlot); }
+    void conveyorQueue(int bufferSlot) override { dis_bufQueue(bufferSlot); }
+    void pipeContents(int pipeSlot, double capacity) override { Model_continuos::dis_pipeFluid(pipeSlot, capacity); }
 };
 
 }  // namespace
@@ -233,6 +247,10 @@ void install_Layout()
 {
     static CanvasHooks hooks;
     setLayoutHooks(&hooks);
+    OverlayCalls& overlay = overlay_Calls();
+    overlay.dis_allCharts = dis_allCharts;
+    overlay.dis_partIcons = dis_partIcons;
+    overlay.draw_chartFrame = draw_chartFrame;
     RunLayoutCalls& run = frmMDI::layout_Calls();
     run.save_LayoutBackground = save_LayoutBackground;
     run.redraw_Layout = redraw_Layout;

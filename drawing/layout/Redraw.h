@@ -12,8 +12,9 @@
 
 namespace kova::Model_drawings {
 
-// What later parts of the layout and the continuous flow draw over the items; nothing until they
-// install their own.
+// What the run-time drawing puts over the items: the layout installs its charts, chart frames and
+// part icons (install_Layout); the fluid in pipes comes with the continuous flow. An unset call
+// draws nothing.
 struct OverlayCalls {
     std::function<void()> draw_allPipeFluids;  // fluid in pipes
     std::function<void()> dis_allCharts;       // pies and curves of the chart samplers

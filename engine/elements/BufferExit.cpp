@@ -17,19 +17,19 @@ namespace kova {
 
 using namespace Model_base;
 
-namespace {
-// Parts of reserved buffer 4 (the assembly store) with this assembly id.
-int countAssParts(int32_t assID)
+int Model_base::count_AssParts(const Part& carrier)
 {
     buffer* store = buffer_At(4);
     if (!store)
         return 0;
     int n = 0;
     for (const Part* p = store->head->NextNode.get(); p; p = p->NextNode.get())
-        if (p->ass_ID == assID)
+        if (p->ass_ID == carrier.ass_ID)
             ++n;
     return n;
 }
+
+namespace {
 
 // Unlinks part from the queue behind head; true when it was there.
 bool unlink(Part& head, const PartPtr& part)
@@ -60,7 +60,7 @@ void buffer::schedule_dwellEvent(Part& part)
     case BufferMode::Path: {
         float speed = part.speed;
         if (part.used_ID == PartRole::Vehicle)
-            speed = countAssParts(part.ass_ID) >= 1 ? part.loaded_Speed : part.unload_Speed;
+            speed = count_AssParts(part) >= 1 ? part.loaded_Speed : part.unload_Speed;
         float time = part.arrive_T + get_threT() / speed;
         if (part.used_ID == PartRole::Vehicle && part.start_DelayID == 0) {
             // The start delay counts once, on the first path after the vehicle's start.

@@ -151,4 +151,10 @@ private:
 
 using BufferPtr = std::shared_ptr<buffer>;
 
+namespace Model_base {
+// Parts of reserved buffer 4 (the assembly store) under the carrier's assembly id: a vehicle
+// with such parts is loaded.
+int count_AssParts(const Part& carrier);
+}  // namespace Model_base
+
 }  // namespace kova

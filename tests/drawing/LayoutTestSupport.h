@@ -28,11 +28,14 @@ inline constexpr canvas::Rgb kGreen = canvas::rgb(0, 255, 0);
 inline constexpr canvas::Rgb kBlue = canvas::rgb(0, 0, 255);
 inline constexpr canvas::Rgb kMagenta = canvas::rgb(255, 0, 255);
 
-class LayoutTest : public ModelTest {
+// The layout on a canvas of 200 x 150 pixels over a fixture of models (ModelTest, or ElementTest
+// where elements run).
+template <class Base>
+class LayoutTestOf : public Base {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
+        Base::SetUp();
         Model_drawings::install_Layout();
         canvas().resize(200 * kT, 150 * kT);
         canvas().autoRedraw = true;
@@ -41,7 +44,7 @@ protected:
     {
         setLayoutHooks(nullptr);
         frmMDI::layout_Calls() = RunLayoutCalls{};
-        ModelTest::TearDown();
+        Base::TearDown();
     }
 
     static canvas::Canvas& canvas() { return R_Layout::Picture1(); }
@@ -107,6 +110,7 @@ protected:
         return img;
     }
 };
+using LayoutTest = LayoutTestOf<ModelTest>;
 
 // Compares an image with its golden image in tests/data/drawing/golden (at most `tolerance` of the
 // pixels may differ, by more than a small amount in a channel). With KOVA_WRITE_GOLDEN set the
