@@ -45,10 +45,9 @@ public:
     virtual void observePlot(int /*samplerSlot*/) {}
     // The parts of a conveyor's buffer placed along the conveyor (the end of each conveyor step).
     virtual void conveyorQueue(int /*bufferSlot*/) {}
-    // The contents display of a pipe, tank or processor (its slot), as each continuous step draws
-    // it: the element drawn empty again, then its fluid segments, placed by the element's capacity
-    // at this step.
-    virtual void pipeContents(int /*pipeSlot*/, double /*capacity*/) {}
+    // The fluid in every visible pipe, tank and processor (each continuous step draws it): each
+    // element drawn empty again, then its fluid segments.
+    virtual void pipeFluids() {}
 };
 
 // The hooks in use (a no-op set until somebody installs others).

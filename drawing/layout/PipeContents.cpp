@@ -3,10 +3,13 @@
 #include "drawing/items/Drawings.h"
 #include "drawing/layout/DrawItem.h"
 #include "drawing/layout/LayoutWindow.h"
+#include "engine/flow/FlowState.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
 #include "engine/model/Fluid.h"
 #include "engine/model/InPipe.h"
 #include "engine/model/Pipe.h"
+#include "engine/run/RunControl.h"
 #include "platform/canvas/Canvas.h"
 
 #include <algorithm>
@@ -63,16 +66,26 @@ LinePoint onLine(const drawings& line, double distance)
 
 }  // namespace
 
-void dis_clear(int pipeSlot)
+void draw_allPipeFluids()
 {
-    const pipe* p = Model_base::pipe_At(pipeSlot);
-    const drawings* d = itemOf(pipeSlot);
-    if (!p || !d)
+    if (Model_base::simu_Clock == 0.0f || !frmMDI::run_View().fluidAnimation)
+        return;
+    for_EachPipe([](pipe& p) {
+        if (p.draw_ID > 0 && p.draw_ID < static_cast<int>(Model_drawings::draw_Visible.size())
+            && Model_drawings::draw_Visible[p.draw_ID] > 0)
+            dis_pipeFluid(p);
+    });
+}
+
+void dis_clear(const pipe& element)
+{
+    const drawings* d = item(element.draw_ID);
+    if (!d)
         return;
     canvas::Canvas& c = R_Layout::Picture1();
-    if (p->mac_typeID == PipeType::Pipe) {
+    if (element.mac_typeID == PipeType::Pipe) {
         c.foreColor = d->color;
-        Model_drawings::draw_pipeLine(p->draw_ID, c, d->outer_W, d->inner_W);
+        Model_drawings::draw_pipeLine(element.draw_ID, c, d->outer_W, d->inner_W);
         return;
     }
     c.drawWidth = d->line_Width;
@@ -82,26 +95,29 @@ void dis_clear(int pipeSlot)
     c.line(a.x(), a.y(), b.x(), b.y(), d->color, canvas::LineForm::Box);
 }
 
-void dis_pipeFluid(int pipeSlot, double capacity)
+void dis_pipeFluid(pipe& element)
 {
-    const pipe* p = Model_base::pipe_At(pipeSlot);
-    if (!p || !itemOf(pipeSlot))
+    if (!item(element.draw_ID))
         return;
     R_Layout::Picture1().fillStyle = canvas::FillStyle::Transparent;
-    dis_clear(pipeSlot);
-    const in_pipe* contents = pipeSlot < static_cast<int>(Model_base::all_inPipe.size())
-                                  ? Model_base::all_inPipe[pipeSlot].get()
+    dis_clear(element);
+    const int slot = element.mac_ID;
+    const in_pipe* contents = slot >= 1 && slot < static_cast<int>(Model_base::all_inPipe.size())
+                                  ? Model_base::all_inPipe[slot].get()
                                   : nullptr;
-    if (!contents || !contents->head || capacity <= 0.0)
+    if (!contents || !contents->head || !contents->head->NextNode)
+        return;
+    const double capacity = element.capacity();
+    if (capacity <= 0.0)
         return;
     for (fluid* s = contents->head->NextNode.get(); s; s = s->NextNode.get()) {
         if (isEmptySpace(*s))
             continue;
-        if (p->mac_typeID == PipeType::Pipe) {
-            set_segmentPoints(*s, pipeSlot, capacity);
-            draw_pipeSegment(*s, pipeSlot);
+        if (element.mac_typeID == PipeType::Pipe) {
+            set_segmentPoints(*s, slot, capacity);
+            draw_pipeSegment(*s, slot);
         } else {
-            draw_vesselFill(*s, pipeSlot, capacity);
+            draw_vesselFill(*s, slot, capacity);
         }
     }
 }

@@ -238,7 +238,7 @@ public:
     void statusCircles(int samplerSlot) override { draw_statusCircles(samplerSlot); }
     void observePlot(int samplerSlot) override { draw_observePlot(samplerSlot); }
     void conveyorQueue(int bufferSlot) override { dis_bufQueue(bufferSlot); }
-    void pipeContents(int pipeSlot, double capacity) override { Model_continuos::dis_pipeFluid(pipeSlot, capacity); }
+    void pipeFluids() override { Model_continuos::draw_allPipeFluids(); }
 };
 
 }  // namespace
@@ -248,6 +248,7 @@ void install_Layout()
     static CanvasHooks hooks;
     setLayoutHooks(&hooks);
     OverlayCalls& overlay = overlay_Calls();
+    overlay.draw_allPipeFluids = Model_continuos::draw_allPipeFluids;
     overlay.dis_allCharts = dis_allCharts;
     overlay.dis_partIcons = dis_partIcons;
     overlay.draw_chartFrame = draw_chartFrame;

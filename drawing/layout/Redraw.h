@@ -12,9 +12,8 @@
 
 namespace kova::Model_drawings {
 
-// What the run-time drawing puts over the items: the layout installs its charts, chart frames and
-// part icons (install_Layout); the fluid in pipes comes with the continuous flow. An unset call
-// draws nothing.
+// What the run-time drawing puts over the items: the fluid in pipes, the charts, chart frames and
+// part icons, installed by install_Layout. An unset call draws nothing.
 struct OverlayCalls {
     std::function<void()> draw_allPipeFluids;  // fluid in pipes
     std::function<void()> dis_allCharts;       // pies and curves of the chart samplers
