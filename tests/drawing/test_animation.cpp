@@ -551,6 +551,33 @@ TEST_F(AnimatedRun, CommandsDuringTheFrameDelayAreRefused)
     EXPECT_EQ(prt_Shipped[all_Part[nodeOf(QStringLiteral("Src"))->ele_ID]->p_ID], 3);
 }
 
+TEST_F(AnimatedRun, TheRunDrawsTheSnapshotTheValueLabelsAndTheLayoutAgainAtItsEnd)
+{
+    ModelPtr v = make(main(), QStringLiteral("V"), CreateKind::Variable, 0, QStringLiteral("5"));
+    const int label = addItem(*v, DrawKind::Label, kGreen);
+    drawings& d = draw(label);
+    d.str = QStringLiteral("V");
+    d.current_X = d.current_Y = 10 * kT;
+    d.Font_Name = QStringLiteral("宋体");
+    d.Font_Size = 9;
+    d.Font_Bold = QStringLiteral("False");
+    QString shownInRun;
+    int greenOnSnapshot = -1;
+    test::desktop().setDoEventsHook([&] {
+        if (frmMDI::run_Busy() && shownInRun.isEmpty() && !draw(label).disStr.isEmpty()) {
+            shownInRun = draw(label).disStr;
+            greenOnSnapshot = count(canvas().picture(), kGreen);
+        }
+    });
+    RunDriver::run_ToEnd();
+    // The labels came with the first advance of the clock, over a snapshot that held the label
+    // without its value (drawn before the run).
+    EXPECT_EQ(shownInRun, QStringLiteral("V = 5"));
+    EXPECT_GT(greenOnSnapshot, 0);
+    EXPECT_LT(greenOnSnapshot, count(kGreen));
+    EXPECT_TRUE(canvas().picture().isNull());
+}
+
 TEST_F(AnimatedRun, AFastRunShowsNoMovesAndPutsTheSwitchBack)
 {
     frmMDI::Comd8_Click();
