@@ -151,11 +151,19 @@ int walkedStep(const Part& unit, const Target& target)
     return 0;
 }
 
-// The end point on a target item of bufPush and macPush: a polyline's start (its end when the
-// unit walks it backwards), another item's reference point.
-QPointF lineEnd(const drawings& t, const Part& part)
+// The end point on the target item of a buffer's or machine's push: a polyline's start (its end
+// when the labour unit walks it backwards), another item's corner; false when that item's
+// picture is missing.
+bool pushEnd(const drawings& to, int index, const Part& part, QPointF& e)
 {
-    return walksBackwards(part, t, part.cur_Path) ? lastVertex(t) : canvas_Vertex(t, 1);
+    if (to.typeID == DrawKind::Polyline) {
+        e = walksBackwards(part, to, part.cur_Path) ? lastVertex(to) : canvas_Vertex(to, 1);
+        return true;
+    }
+    if (!picture_Test(index))
+        return false;
+    e = canvas_Point(to);
+    return true;
 }
 
 // The frames from s towards e, the last one at distance `length` from s; answers the last point
@@ -247,11 +255,7 @@ void dis_bufPush(int startItem, Part& part, int kind, int target)
         return;
     }
     QPointF e;
-    if (to->typeID == DrawKind::Polyline) {
-        e = lineEnd(*to, part);
-    } else if (picture_Test(t.item)) {
-        e = canvas_Point(*to);
-    } else {
+    if (!pushEnd(*to, t.item, part, e)) {
         desktop().msgBox(QStringLiteral(
             "buf_Push:Target_drawID已经设置了图标图元，但因文件目录改变找不到图标文件了，也退出动画过程!"));
         return;
@@ -289,11 +293,7 @@ void dis_macPush(int startItem, Part& part, int kind, int target)
         return;
     }
     QPointF e;
-    if (to->typeID == DrawKind::Polyline)
-        e = lineEnd(*to, part);
-    else if (picture_Test(t.item))
-        e = canvas_Point(*to);
-    else
+    if (!pushEnd(*to, t.item, part, e))
         return;
     const drawings* start = startItem > 0 ? item(startItem) : nullptr;
     const drawings& icon = *item(p);
@@ -414,15 +414,11 @@ void wait_Frame(int milliseconds)
     }
 }
 
-void dis_moveFrame(int iconItem, int32_t slot, const QString& picture, double left, double top)
+bool show_PartPicture(const drawings& icon, int32_t slot, const QString& picture, double left, double top)
 {
-    const drawings* icon = item(iconItem);
-    if (!icon || slot < 1)
-        return;
-    canvas::Canvas& c = R_Layout::Picture1();
     canvas::Sprite& s = image_Control(slot);
-    s.width = icon->icon_width * zoom_X;
-    s.height = icon->icon_height * zoom_Y;
+    s.width = icon.icon_width * zoom_X;
+    s.height = icon.icon_height * zoom_Y;
     s.left = left;
     s.top = top;
     const bool png = Model_base::is_pngFile(picture) == 1;
@@ -434,7 +430,17 @@ void dis_moveFrame(int iconItem, int32_t slot, const QString& picture, double le
         s.visible = true;
         s.setPicture(load_Picture(picture));
     }
-    c.bringToFront(slot);
+    R_Layout::Picture1().bringToFront(slot);
+    return png;
+}
+
+void dis_moveFrame(int iconItem, int32_t slot, const QString& picture, double left, double top)
+{
+    const drawings* icon = item(iconItem);
+    if (!icon || slot < 1)
+        return;
+    canvas::Canvas& c = R_Layout::Picture1();
+    const bool png = show_PartPicture(*icon, slot, picture, left, top);
     if (png)
         c.refresh();
     if (Model_base::has_bfType4 == 1)

@@ -14,6 +14,7 @@
 
 namespace kova {
 class Part;
+class drawings;
 namespace canvas {
 class Sprite;
 }
@@ -46,6 +47,11 @@ void dis_prtIcon(int32_t slot, const QString& picture);
 // The signed path element of the link of step `step` of a labour unit's route (negative: the
 // path is walked backwards); 0 for another part, a unit without route or a step without link.
 long route_PathElement(const Part& part, int step);
+
+// A part's picture with its top-left corner at (left, top) in its icon's size: shown by the
+// slot's picture control, brought to the front, or for a PNG picture painted on the canvas with
+// the control hidden. True for a PNG picture.
+bool show_PartPicture(const drawings& icon, int32_t slot, const QString& picture, double left, double top);
 
 // The picture control of an image slot (made when missing).
 canvas::Sprite& image_Control(int32_t slot);

@@ -179,23 +179,12 @@ void dis_iconCentred(int iconItem, int32_t slot, const QString& picture, double 
     if (!icon || slot < 1)
         return;
     canvas::Canvas& c = R_Layout::Picture1();
-    canvas::Sprite& s = image_Control(slot);
-    s.width = icon->icon_width * zoom_X;
-    s.height = icon->icon_height * zoom_Y;
-    s.left = x - s.width / 2.0;
-    s.top = y - s.height / 2.0;
-    if (Model_base::is_pngFile(picture) == 1) {
-        s.visible = false;
-        s.setPicture(QImage());
-        c.autoRedraw = true;
-        paint_Png(picture_File(picture), s.left, s.top);
-        c.bringToFront(slot);
+    const bool png = Model_base::is_pngFile(picture) == 1;
+    if (png)
+        c.autoRedraw = true;  // kept until the next clear, as the queues' pictures are
+    show_PartPicture(*icon, slot, picture, x - icon->icon_width * zoom_X / 2.0, y - icon->icon_height * zoom_Y / 2.0);
+    if (png)
         c.refresh();
-        return;
-    }
-    s.visible = true;
-    s.setPicture(load_Picture(picture));
-    c.bringToFront(slot);
 }
 
 }  // namespace kova::Model_drawings

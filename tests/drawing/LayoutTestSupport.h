@@ -62,6 +62,19 @@ protected:
         node.set_displayItem(index, node.num_Dis);
         return index;
     }
+    // A node label of the node at (x, y) in the font of the layout window's labels.
+    static int labelItem(model& node, const QString& text, float x, float y, int32_t colour)
+    {
+        const int i = addItem(node, DrawKind::Label, colour);
+        drawings& d = draw(i);
+        d.str = text;
+        d.current_X = x;
+        d.current_Y = y;
+        d.Font_Name = QStringLiteral("宋体");
+        d.Font_Size = 9;
+        d.Font_Bold = QStringLiteral("False");
+        return i;
+    }
     // Sets the vertices (layout units) and their count.
     static void vertices(int index, std::initializer_list<std::pair<float, float>> points)
     {

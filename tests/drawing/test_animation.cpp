@@ -45,6 +45,17 @@ protected:
         return m;
     }
     static PartPtr first(const buffer& b) { return b.head->NextNode; }
+    // The store "M" that ships its parts one time unit after they came, fed by "Src" every 5; its
+    // first part has come.
+    buffer& shippingStore()
+    {
+        buffer& b = store(QStringLiteral("M"), 1650, 600, BufferMode::Max, QStringLiteral("1"));
+        b.pushStr0 = pushTo(QStringLiteral("-1\\"));
+        src(QStringLiteral("M"));
+        runUntil(0.0f);
+        EXPECT_EQ(first(b)->image_ID, 1);
+        return b;
+    }
     std::vector<std::pair<double, double>> positions() const
     {
         std::vector<std::pair<double, double>> v;
@@ -199,11 +210,7 @@ TEST_F(Moves, TheFrameDelayYieldsUntilItHasPassed)
 
 TEST_F(Moves, APartLeavingFromABufferGivesItsSlotBack)
 {
-    buffer& b = store(QStringLiteral("M"), 1650, 600, BufferMode::Max, QStringLiteral("1"));
-    b.pushStr0 = pushTo(QStringLiteral("-1\\"));
-    src(QStringLiteral("M"));
-    runUntil(0.0f);
-    ASSERT_EQ(first(b)->image_ID, 1);
+    buffer& b = shippingStore();
     EXPECT_TRUE(canvas().sprite(1)->visible);
     EXPECT_EQ(Model_drawings::image_Used[1], 1);
     runUntil(1.0f);  // the timed exit ships it
@@ -226,11 +233,7 @@ TEST_F(Moves, PartsStraightOutOfTheirSourceShowNothing)
 
 TEST_F(Moves, WithPartMovesOffNothingIsShownYetALeavingPartGivesItsPictureBack)
 {
-    buffer& b = store(QStringLiteral("M"), 1650, 600, BufferMode::Max, QStringLiteral("1"));
-    b.pushStr0 = pushTo(QStringLiteral("-1\\"));
-    src(QStringLiteral("M"));
-    runUntil(0.0f);
-    ASSERT_EQ(first(b)->image_ID, 1);
+    buffer& b = shippingStore();
     frmMDI::run_View().partAnimation = false;  // a fast run follows
     runUntil(1.0f);
     // The shipped part's picture does not stay behind on the layout.
@@ -554,13 +557,7 @@ TEST_F(AnimatedRun, CommandsDuringTheFrameDelayAreRefused)
 TEST_F(AnimatedRun, TheRunDrawsTheSnapshotTheValueLabelsAndTheLayoutAgainAtItsEnd)
 {
     ModelPtr v = make(main(), QStringLiteral("V"), CreateKind::Variable, 0, QStringLiteral("5"));
-    const int label = addItem(*v, DrawKind::Label, kGreen);
-    drawings& d = draw(label);
-    d.str = QStringLiteral("V");
-    d.current_X = d.current_Y = 10 * kT;
-    d.Font_Name = QStringLiteral("宋体");
-    d.Font_Size = 9;
-    d.Font_Bold = QStringLiteral("False");
+    const int label = labelItem(*v, QStringLiteral("V"), 10 * kT, 10 * kT, kGreen);
     QString shownInRun;
     int greenOnSnapshot = -1;
     test::desktop().setDoEventsHook([&] {

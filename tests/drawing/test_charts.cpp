@@ -88,36 +88,36 @@ TEST_F(Charts, RunningStatesCountUpToTheClock)
 {
     machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
     Part& pie = pieOf(QStringLiteral("MM_Model_M"));
-    // In setup since 60 with 10 booked, and 25 of work: yellow from a quarter to three quarters.
-    m.status_ID = MachineStatus::Setup;
-    m.last_T = 60.0f;
-    m.setup_T = 10.0f;
-    m.work_T = 25.0f;
-    arrive(pie, 100.0f);
-    EXPECT_EQ(onPie(0.785, 30), kGreen);
-    EXPECT_EQ(onPie(3.1416, 30), kYellow);
-    EXPECT_EQ(onPie(5.498, 30), kBlue);
-
-    // Busy for the whole run: green up to 6.23, a thin blue wedge stays below the right.
-    canvas().cls();
-    m.status_ID = MachineStatus::Busy;
-    m.start_T = 0.0f;
-    m.work_T = m.setup_T = 0.0f;
-    arrive(pie, 100.0f);
-    EXPECT_EQ(onPie(3.1416, 30), kGreen);
-    EXPECT_EQ(onPie(6.0, 50), kGreen);
-    EXPECT_EQ(at(165, 77), kBlue);
-
-    // Broken down, with a share below 0.01: only the breakdown's red, no sliver of work.
-    canvas().cls();
-    m.status_ID = MachineStatus::Breakdown;
-    m.last_T = 50.0f;
-    m.break_T = 0.0f;
-    m.work_T = 0.005f;
-    arrive(pie, 100.0f);
-    EXPECT_EQ(onPie(1.5708, 30), kRed);
-    EXPECT_EQ(onPie(4.712, 30), kBlue);
-    EXPECT_EQ(count(kGreen), 0);
+    struct Sample {
+        double angle, radius;
+        canvas::Rgb colour;
+    };
+    const struct {
+        const char* name;
+        int status;
+        float work, setup, breakdown, start, last;
+        std::vector<Sample> samples;
+    } cases[] = {
+        // In setup since 60 with 10 booked, and 25 of work: yellow from a quarter to three quarters.
+        {"setup", MachineStatus::Setup, 25, 10, 0, 0, 60, {{0.785, 30, kGreen}, {3.1416, 30, kYellow}, {5.498, 30, kBlue}}},
+        // Busy for the whole run: green up to 6.23, a thin blue wedge stays below the right.
+        {"busy", MachineStatus::Busy, 0, 0, 0, 0, 0, {{3.1416, 30, kGreen}, {6.0, 50, kGreen}, {-0.03, 65, kBlue}}},
+        // Broken down since 50, with a work time below 0.01: only the breakdown's red.
+        {"breakdown", MachineStatus::Breakdown, 0.005f, 0, 0, 0, 50, {{1.5708, 30, kRed}, {4.712, 30, kBlue}, {0.5, 50, kRed}}},
+    };
+    for (const auto& c : cases) {
+        canvas().cls();
+        m.status_ID = c.status;
+        m.work_T = c.work;
+        m.setup_T = c.setup;
+        m.break_T = c.breakdown;
+        m.start_T = c.start;
+        m.last_T = c.last;
+        arrive(pie, 100.0f);
+        for (const Sample& s : c.samples)
+            EXPECT_EQ(onPie(s.angle, s.radius), s.colour) << c.name << " at " << s.angle;
+    }
+    EXPECT_EQ(count(kGreen), 0);  // the breakdown's pie has no sliver of work
 }
 
 TEST_F(Charts, ATankPieIsGreenWithItsSetupAndBreakdownShares)

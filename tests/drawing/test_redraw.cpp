@@ -37,15 +37,8 @@ protected:
             Model_base::all_Pipe[2] = std::make_shared<kova::pipe>();
         }
         Model_base::all_Pipe[2]->pipe_V = flow;
-        if (label_ == 0) {
-            label_ = addItem(*pipeNode_, DrawKind::Label, kRed);
-            drawings& d = draw(label_);
-            d.str = QStringLiteral("P1");
-            d.current_X = d.current_Y = 10 * kT;
-            d.Font_Name = QStringLiteral("宋体");
-            d.Font_Size = 9;
-            d.Font_Bold = QStringLiteral("False");
-        }
+        if (label_ == 0)
+            label_ = labelItem(*pipeNode_, QStringLiteral("P1"), 10 * kT, 10 * kT, kRed);
         return label_;
     }
     // The canvas with only this text printed at the label's place, for comparing.
