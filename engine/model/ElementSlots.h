@@ -9,6 +9,7 @@
 #include "engine/model/Machine.h"
 #include "engine/model/Part.h"
 #include "engine/model/Pipe.h"
+#include "engine/model/SlotRange.h"
 
 #include <QString>
 
@@ -48,6 +49,14 @@ extern std::vector<InPipePtr> all_inPipe;
 extern std::vector<int> used_PipeID;
 extern int n_Pipe;
 extern int max_PipeID;
+
+// The slots in use of a kind, from first up to its highest slot handed out: the one way to loop
+// over the elements of a kind.
+inline SlotRange machines_InUse(int first = 1) { return SlotRange(used_MachineID, max_MachineID, first); }
+inline SlotRange buffers_InUse(int first = 1) { return SlotRange(used_BufferID, max_BufferID, first); }
+inline SlotRange parts_InUse(int first = 1) { return SlotRange(used_PartID, max_PartID, first); }
+inline SlotRange fluids_InUse(int first = 1) { return SlotRange(used_FluidID, max_FluidID, first); }
+inline SlotRange pipes_InUse(int first = 1) { return SlotRange(used_PipeID, max_PipeID, first); }
 
 // The lowest free slot of a usage-flag array (index 0 unused), marked used; 0 when all are used.
 int alloc_Slot(std::vector<int>& flags);

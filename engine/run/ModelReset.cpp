@@ -12,11 +12,6 @@
 namespace kova {
 
 namespace {
-bool slotUsed(const std::vector<int>& flags, int slot)
-{
-    return slot >= 0 && slot < static_cast<int>(flags.size()) && flags[slot] != 0;
-}
-
 // Hides the pictures of the queued parts and empties the queue behind its bare head. The links
 // are cut one by one: a long queue must not free itself recursively.
 void clearQueue(const PartPtr& head)
@@ -53,9 +48,9 @@ void reset_Model()
     run_OK = 1;
     labor_UnitCount = 0;
 
-    for (int slot = 1; slot <= max_BufferID; ++slot) {
+    for (int slot : buffers_InUse()) {
         buffer* b = buffer_At(slot);
-        if (!b || !slotUsed(used_BufferID, slot))
+        if (!b)
             continue;
         b->total_Out = b->total_In = 0;
         b->now_In = 0;
@@ -65,18 +60,16 @@ void reset_Model()
         clearQueue(b->head);
         b->tail.reset();
     }
-    for (int slot = 1; slot <= max_PartID; ++slot) {
-        if (!slotUsed(used_PartID, slot))
-            continue;
+    for (int slot : parts_InUse()) {
         if (slot < static_cast<int>(prt_Serial.size())) {
             prt_Serial[slot] = 0;
             prt_Shipped[slot] = 0;
             prt_Refused[slot] = 0;
         }
     }
-    for (int slot = 1; slot <= max_MachineID; ++slot) {
+    for (int slot : machines_InUse()) {
         machine* m = machine_At(slot);
-        if (!m || !slotUsed(used_MachineID, slot))
+        if (!m)
             continue;
         m->status_ID = 0;
         m->input_ID = 0;
@@ -90,12 +83,12 @@ void reset_Model()
             q->tail.reset();
         }
     }
-    for (int slot = 1; slot <= max_FluidID; ++slot)
-        if (fluid* f = fluid_At(slot); f && slotUsed(used_FluidID, slot))
+    for (int slot : fluids_InUse())
+        if (fluid* f = fluid_At(slot))
             f->re_set();
-    for (int slot = 1; slot <= max_PipeID; ++slot) {
+    for (int slot : pipes_InUse()) {
         pipe* p = pipe_At(slot);
-        if (!p || !slotUsed(used_PipeID, slot))
+        if (!p)
             continue;
         init_PipeRun(slot);
         // The contents are built again; what they make ready is the next preparation's.

@@ -163,7 +163,7 @@ bool check_RuleRefs(const QString& text, int ownerKind, int ruleCode)
 
 bool health_Check()
 {
-    for (int slot = 3; slot <= max_PartID; ++slot) {
+    for (int slot : parts_InUse(3)) {
         Part* p = part_At(slot);
         ModelPtr node = nodeOf(slot, NodeKind::Part);
         if (!p || !node)
@@ -174,7 +174,7 @@ bool health_Check()
         if (!check_RuleRefs(p->pushStr, RuleOwner::Part, RuleCode::Push))
             return false;
     }
-    for (int slot = 1; slot <= max_MachineID; ++slot) {
+    for (int slot : machines_InUse()) {
         machine* m = machine_At(slot);
         ModelPtr node = nodeOf(slot, NodeKind::Machine);
         if (!m || !node)
@@ -185,7 +185,7 @@ bool health_Check()
         if (!check_RuleRefs(m->pushStr, RuleOwner::Machine, RuleCode::MachinePush))
             return false;
     }
-    for (int slot = 6; slot <= max_BufferID; ++slot) {
+    for (int slot : buffers_InUse(6)) {
         buffer* b = buffer_At(slot);
         ModelPtr node = nodeOf(slot, NodeKind::Buffer);
         if (!b || !node)
@@ -201,11 +201,8 @@ bool health_Check()
 
 bool eval_prtBatch()
 {
-    for (int slot = 3; slot <= max_PartID; ++slot) {
-        // A freed slot keeps its old source; its batch text must not block the run. Slot 3 is
-        // the reserved clock tick and is always evaluated.
-        if (slot > 3 && (slot >= static_cast<int>(used_PartID.size()) || used_PartID[slot] == 0))
-            continue;
+    // A freed slot keeps its old source; its batch text must not block the run.
+    for (int slot : parts_InUse(3)) {
         Part* p = part_At(slot);
         if (!p)
             continue;
