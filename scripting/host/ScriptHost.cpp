@@ -11,6 +11,9 @@
 #include "scripting/host/Declarations.h"
 #include "scripting/host/WorkbookVars.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -388,18 +391,34 @@ void call_Service(HostEngine& caller)
     model->calling_ID = 1;
 }
 
+namespace {
+// The service id a function's stub hands over ("MODEL.sub_ID = n" on a line of its own); 0 when
+// the text holds no stub.
+int stubId(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*MODEL\\.sub_ID\\s*=\\s*(\\d+)"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+}  // namespace
+
 Variant get_newSubID()
 {
-    int16_t count = 0;
+    // One above the highest id in use: the ids of the built-in stubs have gaps, so a count of the
+    // functions would hand out an id a built-in service already answers.
+    int highest = 0;
     if (Model_base::sys_FuncNode) {
-        Model_base::walk_Node.start(Model_base::sys_FuncNode);
+        WalkQueue q;
+        q.start(Model_base::sys_FuncNode);
         ModelPtr node;
-        while (Model_base::next_WalkNode(node))
+        while (q.next(node))
             if (is_FunctionKind(node->type_ID)
                 && Model_base::is_UnderNode(*node, QStringLiteral("MM_System_VBS_Function")) == 0)
-                ++count;
+                highest = std::max(highest, stubId(node->funcStr));
     }
-    return Variant(count);
+    return Variant(static_cast<int16_t>(highest + 1));
 }
 
 int call_Depth()

@@ -145,8 +145,8 @@ void fail_Service(const QString& message, bool minusOne = true);
 void call_Service();
 void call_Service(HostEngine& caller);
 
-// The id for a new built-in function: the count of function nodes (kinds 9..13) of the built-in
-// module outside MM_System_VBS_Function, the new node included.
+// The id for a new built-in function: one above the highest service id the stubs of the built-in
+// module's functions (outside MM_System_VBS_Function) hand over; 1 when none does.
 Variant get_newSubID();
 
 // Services nest: the depth of call_Service activations now running (0 outside any call).

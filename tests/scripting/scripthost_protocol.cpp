@@ -80,6 +80,9 @@ TEST_F(HostTest, TheBuiltInModuleHasOneStubPerServiceAndTheFixedNames)
     ModelPtr module = build_SystemFunctionModule(root());
     ASSERT_TRUE(module);
     EXPECT_EQ(Model_base::sys_FuncNode, module);
+    // The table ends at 62 with gaps (17, 38 to 40): a user's built-in function gets 63, not the
+    // count of the stubs plus one (59, Labor_Num's id).
+    EXPECT_EQ(num(get_newSubID()), 63);
     int stubs = 0;
     for (int id = 0; id <= 70; ++id)
         if (is_ServiceId(id))
@@ -113,20 +116,24 @@ TEST_F(HostTest, TheBuiltInModuleHasOneStubPerServiceAndTheFixedNames)
     EXPECT_EQ(service_ParaKind(2), ParaKind::Text);
 }
 
-TEST_F(HostTest, GetNewSubIdCountsFunctionsOutsideThePlainGroup)
+TEST_F(HostTest, GetNewSubIdIsOneAboveTheHighestStubIdOutsideThePlainGroup)
 {
     ModelPtr module = make(root(), "System");
     Model_base::sys_FuncNode = module;
     ModelPtr group = make(*module, "VBS_Function");
-    function(*module, "a", NodeKind::FuncInteger, {}, {});
-    function(*module, "b", NodeKind::FuncVoid, {}, {});
-    function(*group, "plain1", NodeKind::FuncReal, {}, {});
-    function(*group, "plain2", NodeKind::FuncText, {}, {});
-    function(*module, "c", NodeKind::FuncName, {}, {});
-    make(*module, "notAFunction");
     Variant id = get_newSubID();
     EXPECT_EQ(id.type(), Variant::Type::Integer);
-    EXPECT_EQ(num(id), 3);
+    EXPECT_EQ(num(id), 1);  // no stub yet: the first function gets 1
+    // Stubs with a gap (3 and 4 missing), a plain function with an id-like text, and functions
+    // without a stub (the new one among them) that hand over no id.
+    function(*module, "a", NodeKind::FuncInteger, {}, stub_Text(1, "MM_System_a", NodeKind::FuncInteger, {}));
+    function(*module, "b", NodeKind::FuncVoid, {}, stub_Text(5, "MM_System_b", NodeKind::FuncVoid, {}));
+    function(*module, "c", NodeKind::FuncReal, {}, stub_Text(2, "MM_System_c", NodeKind::FuncReal, {}));
+    function(*group, "plain", NodeKind::FuncReal, {}, QStringLiteral("MODEL.sub_ID = 90\r\n"));
+    function(*module, "fresh", NodeKind::FuncName, {}, {});
+    make(*module, "notAFunction");
+    id = get_newSubID();
+    EXPECT_EQ(num(id), 6);
 }
 
 class ProtocolTest : public HostTest {
