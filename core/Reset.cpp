@@ -19,6 +19,7 @@
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
+#include "persistence/SystemDefaults.h"
 #include "scripting/host/RandomNumbers.h"
 #include "scripting/host/ScriptHost.h"
 #include "scripting/rules/EditorState.h"
@@ -52,6 +53,7 @@ void reset_All()
     Model_drawings::reset_Redraw();
     R_Layout::reset_Layout();
     Module_Mdata::reset();
+    Model_base::reset_SearchSettings();
     // Last: the parts the resets above released have given their blocks back to the pool.
     Model_base::reset_PartPool();
 }

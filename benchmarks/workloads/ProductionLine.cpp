@@ -1,7 +1,6 @@
 #include "benchmarks/workloads/ProductionLine.h"
 
 #include "core/Reset.h"
-#include "engine/elements/SystemElements.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/ModelTree.h"
@@ -10,6 +9,7 @@
 #include "engine/model/TreeMirror.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunDriver.h"
+#include "persistence/SystemDefaults.h"
 #include "scripting/host/ScriptHost.h"
 #include "scripting/host/SystemFunctions.h"
 
@@ -41,7 +41,7 @@ void buildProductionLine(const ProductionVariant& v, float runLength)
     ModelPtr main;
     create_Node(*model_Root, QStringLiteral("Model"), CreateKind::Module, 0, {}, main);
     model_MainNode = main;
-    make_SystemElements();
+    reset_SystemDefaults();
     // The built-in function module: its stubs call the services by id (run preparation compiles them).
     Model_function::build_SystemFunctionModule(*model_Root);
     ModelPtr storeNode, srcNode;

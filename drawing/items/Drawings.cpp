@@ -234,6 +234,8 @@ std::vector<int> sel_Draw;
 int pick_DrawID = 0;
 float sel_CX = 0.0f;
 float sel_CY = 0.0f;
+float sheet_W = 0.0f;
+float sheet_H = 0.0f;
 
 namespace {
 bool inPool(int index)
@@ -435,6 +437,7 @@ void reset()
     sel_CX = sel_CY = 0.0f;
     g_dirCos.fill(0.0);
     g_dirSin.fill(0.0);
+    sheet_W = sheet_H = 0.0f;
 }
 
 }  // namespace Model_drawings

@@ -168,6 +168,10 @@ inline UsedSlots used_Slots()
     return UsedSlots(last_UsedSlot());
 }
 
+// The layout sheet (twips): the layout window's size, or a larger background picture's.
+extern float sheet_W;
+extern float sheet_H;
+
 // Lowest free slot, marked used; -1 when all 5000 are used. Callers treat any value below 1 as
 // "no slot" and show "绘图元素索引地址用完，请检查！".
 int new_DrawIndex();

@@ -138,7 +138,7 @@ bool prepare_Run()
         return false;
 
     has_bfType4 = 0;
-    for (int slot = 1; slot <= max_BufferID; ++slot) {
+    for (int slot : buffers_InUse()) {
         const buffer* b = buffer_At(slot);
         if (b && b->bf_Type == BufferMode::Path) {
             has_bfType4 = 1;
@@ -146,7 +146,7 @@ bool prepare_Run()
         }
     }
 
-    for (int slot = 1; slot <= max_MachineID; ++slot) {
+    for (int slot : machines_InUse()) {
         machine* m = machine_At(slot);
         if (!m)
             continue;
@@ -160,10 +160,10 @@ bool prepare_Run()
             sta_MacCell(row, c) = 0.0f;
         sta_MacName[row].clear();
     }
-    for (int slot = 1; slot <= max_FluidID; ++slot)
+    for (int slot : fluids_InUse())
         if (fluid* f = fluid_At(slot))
             f->re_set();
-    for (int slot = 1; slot <= max_PipeID; ++slot)
+    for (int slot : pipes_InUse())
         init_PipeRun(slot);
 
     const int shifts = g_calls.shift_Count ? g_calls.shift_Count() : 0;
@@ -173,7 +173,8 @@ bool prepare_Run()
         del_Event(EventClass::PartSource, 1);
         del_InitEvent(EventClass::PartSource, 1);
     }
-    if (max_FluidID > 1 || max_PipeID > 1)
+    // Only a model with fluids or pipes of its own (beyond "Mixture" and the sink) steps the flow.
+    if (!fluids_InUse(2).empty() || !pipes_InUse(2).empty())
         seedSystemEvent(2, 1.0f);
     if (Part* tick = part_At(3)) {
         tick->first_Arrival = frmMDI::simu_Duration;

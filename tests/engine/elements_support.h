@@ -7,7 +7,6 @@
 #include "engine/ModelTestSupport.h"
 
 #include "engine/elements/RunDispatch.h"
-#include "engine/elements/SystemElements.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
@@ -17,6 +16,7 @@
 #include "engine/model/NodeLookup.h"
 #include "engine/model/Part.h"
 #include "engine/model/StatTables.h"
+#include "persistence/SystemDefaults.h"
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
 #include "scripting/host/ScriptHost.h"
@@ -30,7 +30,7 @@ protected:
     {
         ModelTest::SetUp();
         Model_base::reset_ScriptHost();
-        Model_base::make_SystemElements();
+        Model_base::reset_SystemDefaults();
     }
     void TearDown() override
     {

@@ -72,7 +72,10 @@ TEST_F(PrepareTest, OneUserPipeSeedsTheContinuousStep)
 TEST_F(PrepareTest, RunResetRunLeavesOneSystemEventOfEachElement)
 {
     buf(QStringLiteral("P1"), BufferMode::Path);
-    Model_base::max_PipeID = 2;
+    const int pipeSlot = Model_base::take_Slot(Model_base::used_PipeID, Model_base::n_Pipe, Model_base::max_PipeID,
+                                               QStringLiteral("管道"));
+    Model_base::all_Pipe[pipeSlot] = std::make_shared<pipe>();
+    Model_base::all_inPipe[pipeSlot] = std::make_shared<in_pipe>();
     setRunLength(QStringLiteral("0.5"));  // ends before the system events
     RunDriver::run_ToEnd();
     frmMDI::Comd5_Click();

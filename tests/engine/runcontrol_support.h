@@ -5,7 +5,6 @@
 #include "engine/ModelTestSupport.h"
 
 #include "engine/elements/RunDispatch.h"
-#include "engine/elements/SystemElements.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/run/ModelReset.h"
@@ -13,6 +12,7 @@
 #include "engine/run/RunControl.h"
 #include "engine/run/RunDriver.h"
 #include "engine/run/RunPrepare.h"
+#include "persistence/SystemDefaults.h"
 #include "support/QtPrinters.h"
 
 #include <functional>
@@ -42,7 +42,7 @@ protected:
             ++preparations_;
             return prepareOk_;
         };
-        Model_base::make_SystemElements();
+        Model_base::reset_SystemDefaults();
         // The system tick of a first start (1.0) is dropped, unrecorded, unless a test answers it.
         handlers_.push_back(std::make_unique<ScopedEventHandler>(
             EventClass::PartSource, [](const EventRecord&) { return HandlerResult::Nothing; }));
