@@ -13,12 +13,16 @@
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/PartPool.h"
+#include "engine/model/Shift.h"
 #include "engine/model/StatTables.h"
 #include "engine/model/TreeMirror.h"
 #include "engine/model/WordList.h"
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
+#include "persistence/IconLibrary.h"
+#include "persistence/ModelCommands.h"
+#include "persistence/ModelFiles.h"
 #include "persistence/SystemDefaults.h"
 #include "scripting/host/RandomNumbers.h"
 #include "scripting/host/ScriptHost.h"
@@ -35,6 +39,7 @@ void reset_All()
     Model_base::reset_TreeMirror();
     Model_base::reset_WordList();
     Model_base::reset_ElementSlots();
+    Model_base::reset_Shifts();
     Model_base::reset_Calendar();
     Model_base::reset_StatTables();
     Model_base::reset_RunDispatch();
@@ -53,7 +58,10 @@ void reset_All()
     Model_drawings::reset_Redraw();
     R_Layout::reset_Layout();
     Module_Mdata::reset();
+    Model_base::reset_ModelFiles();
+    Model_base::reset_IconLibraries();
     Model_base::reset_SearchSettings();
+    frmMDI::reset_ModelCommands();
     // Last: the parts the resets above released have given their blocks back to the pool.
     Model_base::reset_PartPool();
 }

@@ -87,6 +87,19 @@ void NodeList::clear()
     stale_ = false;
 }
 
+void NodeList::truncate(int32_t n)
+{
+    if (n < 0)
+        n = 0;
+    if (n >= count_)
+        return;
+    for (int32_t i = n + 1; i <= count_; ++i)
+        --nodes_[i]->listed_;
+    nodes_.resize(size_t(n) + 1);
+    count_ = n;
+    invalidate();
+}
+
 void NodeList::indexAt(int32_t pos) const
 {
     const QString& full = nodes_[pos]->fullName();

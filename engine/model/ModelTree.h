@@ -40,6 +40,8 @@ public:
     // Appends; false when the list is full (nothing written).
     bool append(const ModelPtr& node);
     void clear();
+    // Drops the positions after n (a read that is undone).
+    void truncate(int32_t n);
 
     // First position whose node's fullName equals text exactly; 0 when none.
     int32_t firstByFullName(const QString& text) const;

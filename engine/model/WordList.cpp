@@ -93,6 +93,18 @@ void clear_EditWords()
     words.fullTold = false;
 }
 
+void truncate_EditWords(int32_t n)
+{
+    Words& words = w();
+    while (words.count > n && words.count > 0) {
+        auto it = words.folded.find(words.list.back().toCaseFolded());
+        if (it != words.folded.end() && --it.value() <= 0)
+            words.folded.erase(it);
+        words.list.pop_back();
+        --words.count;
+    }
+}
+
 void init_WordList()
 {
     Words& words = w();

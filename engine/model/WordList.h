@@ -28,6 +28,8 @@ extern const int& n_tstaAttr;
 
 // Empties the word list (n_editWord = 0).
 void clear_EditWords();
+// Drops the entries after the first n (a read that is undone).
+void truncate_EditWords(int32_t n);
 // Fills the station lists and appends the 87 fixed words (without emptying the list).
 void init_WordList();
 // Appends one word; past the list's 200000 entries words are dropped (the user is told once).

@@ -18,6 +18,9 @@
 namespace kova::Model_base {
 
 QString init_ActionStr;
+QString init_ActionStr_RTF;
+QString custom_ActionStr;
+QString custom_ActionStr_RTF;
 int test_RunID = 0;
 int opt_RunID = 0;
 int n_OPTvar = 0;
@@ -336,6 +339,9 @@ int check_OPTreassign()
 void reset_Declarations()
 {
     init_ActionStr.clear();
+    init_ActionStr_RTF.clear();
+    custom_ActionStr.clear();
+    custom_ActionStr_RTF.clear();
     test_RunID = 0;
     opt_RunID = 0;
     n_OPTvar = 0;

@@ -18,6 +18,10 @@ namespace Model_base {
 
 // The model's initialize action (stored in the model file, written in the rule editor).
 extern QString init_ActionStr;
+extern QString init_ActionStr_RTF;
+// The model's custom action and its rich-text copy (stored in the model file).
+extern QString custom_ActionStr;
+extern QString custom_ActionStr_RTF;
 // 1 while the rule editor's test run prepares and runs its engine: variables are declared only.
 extern int test_RunID;
 // 1 during an optimisation search: the optimisation variables take their trial values.

@@ -1,0 +1,55 @@
+#include "engine/model/Shift.h"
+
+#include "platform/desktop/Desktop.h"
+
+namespace kova {
+
+void Shift::set_sectSE(int idd, int first, int last)
+{
+    if (idd < 1 || idd > kMaxSections)
+        return;
+    first_[idd] = first;
+    last_[idd] = last;
+}
+
+void Shift::get_sectSE(int idd, int& first, int& last) const
+{
+    const bool in = idd >= 1 && idd <= kMaxSections;
+    first = in ? first_[idd] : 0;
+    last = in ? last_[idd] : 0;
+}
+
+void Shift::set_Sift(int t, const QString& name, const QString& work, const QString& rest, const QString& fourth)
+{
+    if (t > kMaxPatterns) {
+        desktop().msgBox(QStringLiteral("班次模式数量超限，最大数量20！"));
+        return;
+    }
+    if (t < 1)
+        return;
+    patterns_[t] = Pattern{name, work, rest, fourth};
+}
+
+void Shift::get_Sift(int t, QString& name, QString& work, QString& rest, QString& fourth) const
+{
+    const Pattern& p = patterns_[t >= 1 && t <= kMaxPatterns ? t : 0];
+    name = p.name;
+    work = p.work;
+    rest = p.rest;
+    fourth = p.fourth;
+}
+
+namespace Model_base {
+
+std::vector<ShiftPtr> all_Shift(kMaxShifts + 1);
+int n_Shift = 0;
+
+void reset_Shifts()
+{
+    for (auto& s : all_Shift)
+        s.reset();
+    n_Shift = 0;
+}
+
+}  // namespace Model_base
+}  // namespace kova

@@ -1,0 +1,84 @@
+#include "persistence/DrawingRecord.h"
+
+#include "drawing/items/Drawings.h"
+#include "persistence/FileLines.h"
+#include "platform/textfile/ProgramFolder.h"
+
+namespace kova::Model_files {
+
+using files::ReadStop;
+
+void write_DrawingRecord(files::LineWriter& w, int index)
+{
+    static const drawings fresh;
+    const drawings* found = Model_drawings::item(index);
+    const drawings& d = found ? *found : fresh;
+    w.number(index);
+    w.number(index >= 1 && index <= Model_drawings::kPoolSize ? Model_drawings::draw_Visible[size_t(index)] : 0);
+    w.number(d.N);
+    w.number(d.typeID);
+    w.text(d.model_Name);
+    w.single(d.current_X);
+    w.single(d.current_Y);
+    w.single(d.width);
+    w.single(d.Length);
+    w.single(d.radius);
+    w.number(d.color);
+    w.number(d.line_Type);
+    w.number(d.line_Width);
+    w.number(d.icon_ID);
+    w.number(d.outer_W);
+    w.number(d.inner_W);
+    w.number(d.icon_width);
+    w.number(d.icon_height);
+    w.text(d.Font_Name);
+    w.text(d.Font_Bold);
+    w.number(d.Font_Size);
+    w.text(d.typeID == DrawKind::Icon && !d.str.isEmpty() ? files::stored_ProgramPath(d.str) : d.str);
+    const int n = d.num_point;
+    w.number(n);
+    for (int j = 1; j <= n && j <= drawings::kMaxPoints; ++j) {
+        float x = 0.0f, y = 0.0f;
+        d.get_pipePoint(j, x, y);
+        w.single(x);
+        w.single(y);
+    }
+}
+
+void read_DrawingRecord(files::LineReader& r, int& visible, drawings& item)
+{
+    visible = r.int16();
+    item.N = r.int16();
+    item.typeID = r.int16();
+    item.model_Name = r.text();
+    item.current_X = r.single();
+    item.current_Y = r.single();
+    item.width = r.single();
+    item.Length = r.single();
+    item.radius = r.single();
+    item.color = r.int32();
+    item.line_Type = r.int16();
+    item.line_Width = r.int16();
+    item.icon_ID = r.int32();
+    item.outer_W = r.int16();
+    item.inner_W = r.int16();
+    item.icon_width = r.int32();
+    item.icon_height = r.int32();
+    item.Font_Name = r.text();
+    item.Font_Bold = r.text();
+    item.Font_Size = r.int16();
+    item.str = r.text();
+    if (item.typeID == DrawKind::Icon && !item.str.isEmpty())
+        item.str = textfile::programFolder() + item.str;
+    const int n = r.int16();
+    if (n < 0 || n > drawings::kMaxPoints)
+        throw ReadStop{QStringLiteral("point count out of range")};
+    item.num_point = n;
+    for (int j = 1; j <= n; ++j) {
+        const float x = r.single();
+        const float y = r.single();
+        item.set_pipePoint(j, x, y);
+    }
+}
+
+}  // namespace kova::Model_files

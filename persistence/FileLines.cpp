@@ -1,0 +1,155 @@
+#include "persistence/FileLines.h"
+
+#include "platform/automation/Convert.h"
+#include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/textfile/ProgramFolder.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kova::files {
+
+namespace {
+// Every line break of text replaced by with: CR LF as one break, a lone CR or LF as one too.
+QString replaceBreaks(const QString& text, QChar with)
+{
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            out += with;
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += with;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+QString single_Line(const QString& text) { return replaceBreaks(text, QLatin1Char(' ')); }
+QString escape_Line(const QString& text) { return replaceBreaks(text, QLatin1Char('@')); }
+
+QString unescape_Line(const QString& line)
+{
+    if (!line.contains(QLatin1Char('@')))
+        return line;
+    QString out = line;
+    out.replace(QLatin1Char('@'), QStringLiteral("\r\n"));
+    return out;
+}
+
+QString stored_ProgramPath(const QString& path)
+{
+    const QString folder = textfile::programFolder();
+    if (!folder.isEmpty() && path.startsWith(folder) && path.size() > folder.size())
+        return path.mid(folder.size());
+    const QString rel = textfile::toProgramPath(path);
+    return rel.isEmpty() ? path : rel;
+}
+
+QString native_Path(const QString& path, bool forWriting)
+{
+    const QString folder = textfile::programFolder();
+    if (folder.isEmpty() || !path.startsWith(folder))
+        return path;
+    const textfile::FileResult r = forWriting ? textfile::createPath(path) : textfile::findPath(path);
+    return r.path.isEmpty() ? path : r.path;
+}
+
+void report_SaveFailure(const QString& what, const QString& path, const QString& reason)
+{
+    desktop().msgBox(what + path + QStringLiteral(" 保存失败：") + reason + QStringLiteral("。原文件未被改动，请核查！"));
+}
+
+// ---- writing ----
+
+void LineWriter::line(const QString& text) { out_.writeLine(text); }
+void LineWriter::number(int64_t value) { line(vb::numberLineInt(value)); }
+void LineWriter::single(float value) { line(vb::numberLineSingle(value)); }
+void LineWriter::dbl(double value) { line(vb::numberLineDouble(value)); }
+
+// ---- reading ----
+
+double line_Number(const QString& line)
+{
+    try {
+        return vb::val(line);
+    } catch (const VbError&) {
+        throw ReadStop{QStringLiteral("number out of range: ") + line};
+    }
+}
+
+bool has_Number(const QString& line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        ++i;
+    if (i < line.size() && (line[i] == QLatin1Char('-') || line[i] == QLatin1Char('+')))
+        ++i;
+    if (i < line.size() && line[i] == QLatin1Char('.'))
+        ++i;
+    const QStringView rest = QStringView(line).mid(i);
+    if (!rest.isEmpty() && rest[0].isDigit())
+        return true;
+    return rest.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)
+           || rest.startsWith(QLatin1String("&O"), Qt::CaseInsensitive);
+}
+
+int to_Int16(double value)
+{
+    const double r = vb::roundBankers(value);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        throw ReadStop{QStringLiteral("16-bit field out of range")};
+    return static_cast<int>(r);
+}
+
+QString LineReader::text()
+{
+    QString line;
+    if (!in_.readLine(line))
+        throw ReadStop{QStringLiteral("end of file after line ") + QString::number(in_.lineNumber())};
+    return line;
+}
+
+int LineReader::int16() { return to_Int16(line_Number(text())); }
+
+int32_t LineReader::int32()
+{
+    const double r = vb::roundBankers(line_Number(text()));
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        throw ReadStop{QStringLiteral("32-bit field out of range")};
+    return static_cast<int32_t>(r);
+}
+
+float LineReader::single()
+{
+    const double v = line_Number(text());
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+        throw ReadStop{QStringLiteral("single field out of range")};
+    return static_cast<float>(v);
+}
+
+double LineReader::dbl()
+{
+    const double v = line_Number(text());
+    if (!std::isfinite(v))
+        throw ReadStop{QStringLiteral("double field out of range")};
+    return v;
+}
+
+int count_In(const QString& field)
+{
+    if (!has_Number(field))
+        throw ReadStop{QStringLiteral("count without a number: ") + field};
+    return to_Int16(line_Number(field));
+}
+
+}  // namespace kova::files

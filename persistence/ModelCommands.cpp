@@ -1,0 +1,558 @@
+#include "persistence/ModelCommands.h"
+
+#include "drawing/items/Drawings.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/model/Shift.h"
+#include "engine/model/TreeMirror.h"
+#include "engine/model/WordList.h"
+#include "engine/run/ModelReset.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunPrepare.h"
+#include "persistence/IconLibrary.h"
+#include "persistence/ModelFiles.h"
+#include "persistence/SystemDefaults.h"
+#include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/textfile/ProgramFolder.h"
+#include "scripting/host/Declarations.h"
+#include "scripting/host/ScriptHost.h"
+#include "scripting/host/WorkbookVars.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kova {
+
+namespace Model_base {
+ModelPtr cur_ModuleNode;
+ModelPtr cut_Node;
+int cut_TreeNode = 0;
+
+float conv_Precision = 0.01f;
+int dis_PipeOuterW = 10;
+int dis_PipeInnerW = 6;
+int dis_ConvW = 15;
+int dis_ConvInnerW = 10;
+int dis_TrackW = 10;
+int dis_TrackInnerW = 6;
+float dis_TrackSpace = 150.0f;
+int32_t dis_ConvOuterColor = 0;
+int32_t dis_ConvInnerColor = 0;
+int32_t dis_TrackOuterColor = 0;
+int32_t dis_TrackInnerColor = 0;
+}  // namespace Model_base
+
+ModelWindowCalls& model_WindowCalls()
+{
+    static ModelWindowCalls calls;
+    return calls;
+}
+
+namespace frmMDI {
+
+QString open_fileStr;
+QString window_Caption;
+std::array<int, kDialogFlags + 1> frm_OpenID{};
+int editor_OpenID = 0;
+
+namespace {
+
+using namespace Model_base;
+
+const QString kProductFile = QStringLiteral("\\data\\product.KVmdl");
+const QString kSystemFile = QStringLiteral("\\data\\system_function.KVmdl");
+const QString kModelFilter = QStringLiteral("所有文件(*.KVsim)|*.KVsim");
+const QString kSaved = QStringLiteral("模型保存完成！");
+
+constexpr int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+
+template <typename F>
+void call(const F& f)
+{
+    if (f)
+        f();
+}
+
+std::pair<float, float> windowSize()
+{
+    const auto& size = model_WindowCalls().layout_WindowSize;
+    return size ? size() : std::pair<float, float>{18000.0f, 12000.0f};
+}
+
+void setCaption(const QString& path) { window_Caption = QStringLiteral(" 当前文件") + path; }
+
+void displayDefaults()
+{
+    RunView& view = run_View();
+    view.partAnimation = view.fluidAnimation = view.pathAnimation = true;
+    conv_Precision = 0.01f;
+    dis_PipeOuterW = 10;
+    dis_PipeInnerW = 6;
+    dis_ConvW = 15;
+    dis_ConvInnerW = 10;
+    dis_TrackW = 10;
+    dis_TrackInnerW = 6;
+    dis_TrackSpace = 150.0f;
+    dis_ConvOuterColor = rgb(128, 64, 64);
+    dis_ConvInnerColor = rgb(128, 255, 0);
+    dis_TrackOuterColor = rgb(0, 128, 128);
+    dis_TrackInnerColor = rgb(128, 0, 64);
+}
+
+// A default module of the program folder under target. A file that cannot be read is told by
+// name; the model goes on without the module (nullptr).
+ModelPtr readDefaultModule(const ModelPtr& target, const QString& programPath)
+{
+    cur_FilePath = textfile::programFolder() + programPath;
+    ModelPtr top;
+    const ReadResult r = open_ModelMDL(target, top);
+    if (r == ReadResult::OpenFailed)
+        desktop().msgBox(QStringLiteral("默认模组文件 ") + cur_FilePath
+                         + QStringLiteral(" 无法打开，模型中没有该模组，请核查！"));
+    return r == ReadResult::Done ? top : nullptr;
+}
+
+void readProduct(const ModelPtr& into)
+{
+    product_Node = readDefaultModule(into, kProductFile);
+    if (product_Node)
+        hide_productNode(*product_Node);
+}
+
+void readSystemFunctions()
+{
+    sys_FuncNode = readDefaultModule(model_Root, kSystemFile);
+    if (sys_FuncNode)
+        collapse_Tree(*sys_FuncNode);
+}
+
+ModelPtr fixedModule(const QString& name, const QString& fullName)
+{
+    ModelPtr node = model::create();
+    node->name = name;
+    node->setFullName(fullName);
+    node->type_ID = NodeKind::Module;
+    return node;
+}
+
+void makeMainNode()
+{
+    model_MainNode = fixedModule(QStringLiteral("Model"), QStringLiteral("MM_Model"));
+    cur_ModuleNode = model_MainNode;
+    if (const int i = model_tree().add(QStringLiteral("Root"), controls::Relation::Child, QStringLiteral("MM_Model"),
+                                       QStringLiteral("Model"), 1))
+        model_tree().ensureVisible(i);
+    add_Child(*model_Root, model_MainNode);
+    list_Nodes();
+}
+
+void makeFactory()
+{
+    ModelPtr factory;
+    if (create_Node(*model_Root, QStringLiteral("Factory"), CreateKind::Module, 0, QString(), factory))
+        set_NodeIcon(*factory, 38);
+}
+
+void makeInputData()
+{
+    add_Child(*model_Root, fixedModule(QStringLiteral("Input_Data"), QStringLiteral("MM_Input_Data")));
+}
+
+// A new drawing item of a kind appended to the display items of "Model"; 0 when the pool is full.
+int appendModelItem(int kind)
+{
+    const int index = Model_drawings::new_DrawIndex();
+    if (index < 1)
+        return 0;
+    Model_drawings::make_Item(index).typeID = kind;
+    model& m = *model_MainNode;
+    if (m.num_Dis >= model::kMaxDisplayItems)
+        return 0;
+    ++m.num_Dis;
+    m.set_displayItem(index, m.num_Dis);
+    return index;
+}
+
+// The sheet and the canvas; the background item takes the sheet's size as its picture size.
+void layoutSheet(float width, float height, drawings* background)
+{
+    Model_drawings::sheet_W = width;
+    Model_drawings::sheet_H = height;
+    if (background) {
+        background->icon_width = vb::roundToInt32(width);
+        background->icon_height = vb::roundToInt32(height);
+    }
+    if (const auto& size = model_WindowCalls().size_Canvas)
+        size(width, height);
+}
+
+void emptyActions()
+{
+    init_ActionStr.clear();
+    init_ActionStr_RTF.clear();
+    custom_ActionStr.clear();
+    custom_ActionStr_RTF.clear();
+}
+
+// The counters and lists of the old model that New and Open empty.
+void emptyModelState()
+{
+    clear_equipAddr();
+    reset_Calendar();
+    n_Shift = 0;
+    n_Fluid = n_Pipe = 0;
+    for (int i : SlotRange(Model_drawings::draw_Used, Model_drawings::max_DrawID))
+        Model_drawings::draw_Used[size_t(i)] = 0;
+    for (int32_t i : SlotRange(Model_drawings::image_Used, Model_drawings::max_ImageID))
+        Model_drawings::image_Used[size_t(i)] = 0;
+    Model_drawings::max_DrawID = 0;
+    Model_drawings::max_ImageID = 0;
+    n_pieChart = n_timeSeries = 0;
+    n_OPTvar = 0;
+    opt_Running = 0;
+    labor_UnitCount = 0;
+    xl_LocateID = 0;
+    run_ID = 0;
+    run_Started = 0;
+    simu_Clock = 0.0f;
+}
+
+// Clock, run length, run flag and the fresh word list and system defaults (New 17 to 19).
+void freshRunState()
+{
+    run_View().panel3 = QStringLiteral("仿真钟:0");
+    Text2_Change(QStringLiteral("8760"));
+    run_OK = 1;
+    call(layout_Calls().clear_Canvas);
+    clear_EditWords();
+    init_WordList();
+    reset_SystemDefaults();
+    all_Node.clear();
+    displayDefaults();
+    view_Changed();
+}
+
+void freshEngineAndViews()
+{
+    Model_function::new_MainEngine();
+    init_ModelTreeView();
+    init_InputTreeView();
+    call(model_WindowCalls().clear_OptLists);
+}
+
+void newRoot()
+{
+    model_Root = make_Root();
+    cut_Node.reset();
+    cut_TreeNode = 0;
+}
+
+bool rootHasChildren() { return model_Root && model_Root->num_Child > 0; }
+
+bool refused() { return run_ID > 0 || graphic_EditID > 0; }
+
+// The save dialog until a path is taken (asking before an existing file is replaced); false when
+// cancelled. cur_FilePath follows every answer, as it always did.
+bool chooseFile(bool takeAsCurrent)
+{
+    for (;;) {
+        cur_FilePath = desktop().saveFileName(QString(), kModelFilter);
+        if (cur_FilePath.isEmpty())
+            return false;
+        if (takeAsCurrent)
+            setCaption(cur_FilePath);
+        if (!QFileInfo::exists(cur_FilePath))
+            break;
+        if (desktop().msgBox(QStringLiteral(" 是否覆盖已有模型文件 ？"), vbYesNo | vbExclamation,
+                             QStringLiteral("文件已存在请确认"))
+            == vbYes)
+            break;
+    }
+    return true;
+}
+
+void takePath()
+{
+    open_fileStr = cur_FilePath;
+    setCaption(cur_FilePath);
+}
+
+ModelPtr firstChild()
+{
+    return model_Root && model_Root->Child_Head ? model_Root->Child_Head->NextNode : nullptr;
+}
+
+// The layout of an opened model: its background item (made when it has none) and the sheet. False
+// after the message when the pool has no index left for a background item.
+bool openedLayout()
+{
+    const auto [winW, winH] = windowSize();
+    drawings* back = Model_drawings::item(Model_continuos::find_backItem(*model_MainNode));
+    if (!back) {
+        const int index = appendModelItem(DrawKind::Background);
+        if (index < 1) {
+            desktop().msgBox(QStringLiteral("绘图元素索引地址用完，请检查！"));
+            return false;
+        }
+        layoutSheet(winW, winH, Model_drawings::item(index));
+        return true;
+    }
+    layoutSheet(std::max(float(back->icon_width), winW), std::max(float(back->icon_height), winH), nullptr);
+    return true;
+}
+
+void openOptimisationFile()
+{
+    const QString path = cur_FilePath.left(cur_FilePath.size() - 5) + QStringLiteral("KVopt");
+    if (QFileInfo::exists(path))
+        if (const auto& open = model_WindowCalls().open_OPTfile)
+            open(path);
+}
+
+void expandRootOnly()
+{
+    controls::TreeView& tree = model_tree();
+    for (int i = 1; i <= tree.count(); ++i)
+        tree.setExpanded(i, tree.key(i) == QLatin1String("Root"));
+}
+
+// The open command from the chosen path on (steps 4 to 22).
+void openChosen(const QString& path)
+{
+    cur_FilePath = path;
+    setCaption(path);
+    open_fileStr = path;
+    call(model_WindowCalls().hide_ReportWindows);
+    call(model_WindowCalls().clear_OptWindows);
+    clear_OpenFlags();
+    call(layout_Calls().clear_Canvas);
+    emptyActions();
+    Comd5_Click();
+    call(model_WindowCalls().remove_ImageControls);
+    clear_PartImages();
+    call(layout_Calls().clear_Canvas);
+    freshEngineAndViews();
+    if (rootHasChildren() || !model_Root) {
+        newRoot();
+        cur_ModuleNode.reset();
+        emptyModelState();
+        n_Machine = n_Part = n_Buffer = 0;
+        freshRunState();
+    }
+    desktop().setBusy(true);
+    file_ErrID = 0;
+    ModelPtr top;
+    const ReadResult read = open_ModelMDL(model_Root, top);
+    if (read == ReadResult::OpenFailed)
+        desktop().msgBox(QStringLiteral("文件打开错误或文件名有误，请核查！"));
+    QString keptPath;
+    QString keptCustom;
+    bool layoutDone = true;
+    if (file_ErrID == 0) {
+        model_MainNode = firstChild();
+        ModelPtr product;
+        int16_t found = 0;
+        find_Node(QStringLiteral("MM_Model_Product"), nullptr, product, found);
+        if (found == 1)
+            product_Node = product;
+        else
+            readProduct(firstChild());
+        cur_FilePath = path;
+        keptCustom = custom_ActionStr;
+        layoutDone = openedLayout();
+        if (layoutDone)
+            openOptimisationFile();
+        keptPath = cur_FilePath;
+    } else {
+        makeMainNode();
+        open_fileStr.clear();
+    }
+    // The fixed nodes are made whatever happened above, so the model is never left half built.
+    makeFactory();
+    readSystemFunctions();
+    open_DefaultIcons();
+    cur_FilePath = keptPath;
+    custom_ActionStr = keptCustom;
+    makeInputData();
+    call(layout_Calls().redraw_Layout);
+    desktop().setBusy(false);
+    if (layoutDone)
+        expandRootOnly();
+    view_Changed();
+}
+
+}  // namespace
+
+void clear_OpenFlags()
+{
+    editor_OpenID = 0;
+    for (int i = 1; i <= 17; ++i)
+        frm_OpenID[size_t(i)] = 0;
+}
+
+int check_interface()
+{
+    return std::any_of(frm_OpenID.begin() + 1, frm_OpenID.end(), [](int f) { return f > 0; }) ? 1 : 0;
+}
+
+void clear_equipAddr()
+{
+    auto clearKind = [](std::vector<int>& used, int& high) {
+        for (int i = 1; i <= high && i < static_cast<int>(used.size()); ++i)
+            used[size_t(i)] = 0;
+        high = 0;
+    };
+    clearKind(used_MachineID, max_MachineID);
+    clearKind(used_BufferID, max_BufferID);
+    clearKind(used_PartID, max_PartID);
+    clearKind(used_FluidID, max_FluidID);
+    clearKind(used_PipeID, max_PipeID);
+}
+
+void load_Model()
+{
+    open_fileStr.clear();
+    Model_function::new_MainEngine();
+    custom_ActionStr.clear();
+    init_ModelTreeView();
+    init_InputTreeView();
+    newRoot();
+    reset_SystemDefaults();
+    rebuild_NodeList();
+    makeMainNode();
+    readProduct(model_MainNode);
+    drawings* back = Model_drawings::item(appendModelItem(DrawKind::Background));
+    appendModelItem(DrawKind::WorkbookPath);
+    makeFactory();
+    readSystemFunctions();
+    open_DefaultIcons();
+    init_WordList();
+    cur_FilePath.clear();
+    makeInputData();
+    rebuild_NodeList();
+    displayDefaults();
+    const auto [w, h] = windowSize();
+    layoutSheet(w, h, back);
+    view_Changed();
+}
+
+void Comd1_Click()
+{
+    call(model_WindowCalls().close_TableEditor);
+    if (refused())
+        return;
+    open_fileStr.clear();
+    call(model_WindowCalls().hide_ReportWindows);
+    call(model_WindowCalls().clear_OptWindows);
+    clear_OpenFlags();
+    call(layout_Calls().clear_Canvas);
+    emptyActions();
+    Comd5_Click();
+    freshEngineAndViews();
+    if (!rootHasChildren())
+        return;
+    newRoot();
+    call(model_WindowCalls().remove_ImageControls);
+    clear_PartImages();
+    emptyModelState();
+    freshRunState();
+    makeMainNode();
+    readProduct(model_MainNode);
+    drawings* back = Model_drawings::item(appendModelItem(DrawKind::Background));
+    appendModelItem(DrawKind::WorkbookPath);
+    makeFactory();
+    readSystemFunctions();
+    open_DefaultIcons();
+    cur_FilePath.clear();
+    makeInputData();
+    rebuild_NodeList();
+    const auto [w, h] = windowSize();
+    layoutSheet(w, h, back);
+    view_Changed();
+}
+
+void Comd2_Click()
+{
+    call(model_WindowCalls().close_TableEditor);
+    if (refused())
+        return;
+    const QString path = desktop().openFileName(QString(), QStringLiteral("模型文件(*.KVsim)|*.KVsim"));
+    if (path.isEmpty())
+        return;
+    openChosen(path);
+}
+
+void open_ModelFile(const QString& path)
+{
+    if (refused())
+        return;
+    openChosen(path);
+}
+
+void Comd6_Click()
+{
+    if (run_ID > 0)
+        return;
+    if (!open_fileStr.isEmpty()) {
+        cur_FilePath = open_fileStr;
+    } else {
+        if (!chooseFile(false))
+            return;
+        takePath();
+    }
+    desktop().setBusy(true);
+    const bool saved = save_ModelMDL(firstChild());
+    desktop().setBusy(false);
+    if (saved)
+        desktop().msgBox(kSaved);
+}
+
+void save_as()
+{
+    if (!chooseFile(false))
+        return;
+    takePath();
+    if (save_ModelMDL(firstChild()))
+        desktop().msgBox(kSaved);
+}
+
+void Comd6_save_Click()
+{
+    if (cur_FilePath.isEmpty() && !chooseFile(true))
+        return;
+    if (save_ModelSim(model_Root))
+        desktop().msgBox(kSaved);
+}
+
+void Comd7_Click()
+{
+    if (run_ID > 0)
+        return;
+    call(model_WindowCalls().show_Settings);
+}
+
+void open_KVSIM()
+{
+    cur_FilePath = textfile::programFolder() + QStringLiteral("\\data\\KOVA_LNG_V11.0.KVsim");
+}
+
+void reset_ModelCommands()
+{
+    open_fileStr.clear();
+    window_Caption.clear();
+    frm_OpenID.fill(0);
+    editor_OpenID = 0;
+    cur_ModuleNode.reset();
+    cut_Node.reset();
+    cut_TreeNode = 0;
+    displayDefaults();
+}
+
+}  // namespace frmMDI
+}  // namespace kova

@@ -1,0 +1,97 @@
+// The main window's model commands without the window: the model part of the window's load, New,
+// Open, Save, Save as and the short save, with the state they share (current file, caption,
+// dialog open flags, the modelling settings). What they ask of other windows goes through
+// model_WindowCalls(); an unset call does what a program without that window needs.
+#pragma once
+
+#include "engine/model/Model.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace kova {
+
+namespace Model_base {
+// Parent of the elements made from the palette (none after an open).
+extern ModelPtr cur_ModuleNode;
+// The cut selection of the tree.
+extern ModelPtr cut_Node;
+extern int cut_TreeNode;
+
+// Modelling settings of the settings dialog (display defaults of a new or opened model).
+extern float conv_Precision;
+extern int dis_PipeOuterW;
+extern int dis_PipeInnerW;
+extern int dis_ConvW;
+extern int dis_ConvInnerW;
+extern int dis_TrackW;
+extern int dis_TrackInnerW;
+extern float dis_TrackSpace;
+extern int32_t dis_ConvOuterColor;
+extern int32_t dis_ConvInnerColor;
+extern int32_t dis_TrackOuterColor;
+extern int32_t dis_TrackInnerColor;
+}  // namespace Model_base
+
+// What the model commands ask of the windows.
+struct ModelWindowCalls {
+    std::function<void()> close_TableEditor;    // the table editor is unloaded
+    std::function<void()> hide_ReportWindows;   // machine, buffer and variable reports, the variable view
+    std::function<void()> clear_OptWindows;     // the optimisation chart and results, cleared and hidden
+    std::function<void()> clear_OptLists;       // the optimisation variable and constraint lists
+    std::function<void()> remove_ImageControls;  // every picture control of the layout but the first
+    // The layout window's size in twips. Unset: 18000 x 12000 (1200 x 800 pixels).
+    std::function<std::pair<float, float>()> layout_WindowSize;
+    // The canvas takes the sheet size at zoom 1, origin and scroll bars at 0.
+    std::function<void(float width, float height)> size_Canvas;
+    // Reads the optimisation file beside an opened model.
+    std::function<void(const QString& path)> open_OPTfile;
+    // The settings dialog "系统设定", modal.
+    std::function<void()> show_Settings;
+};
+ModelWindowCalls& model_WindowCalls();
+
+namespace frmMDI {
+
+// The model file last opened or saved ("" after New and after a failed open).
+extern QString open_fileStr;
+// The window caption the commands set (" 当前文件" and the path).
+extern QString window_Caption;
+// Open flags of the dialogs (1..21) and of the rule editor.
+inline constexpr int kDialogFlags = 21;
+extern std::array<int, kDialogFlags + 1> frm_OpenID;
+extern int editor_OpenID;
+
+// Clears the rule editor's flag and the first 17 dialog flags.
+void clear_OpenFlags();
+// 1 (an Integer) when some dialog is open.
+int check_interface();
+// Every slot of machines, buffers, part sources, fluids and pipes free, their highest slots 0.
+void clear_equipAddr();
+
+// The model part of the main window's load: script engine, tree roots, system defaults, "Model"
+// with the product module and its two drawing items, "Factory", the built-in functions,
+// "Input_Data", both icon libraries, the run and display settings and the layout sheet. A default
+// file that cannot be read is told by name and the model goes on without it.
+void load_Model();
+
+void Comd1_Click();       // "新建模型"
+void Comd2_Click();       // "打开模型"
+void Comd6_Click();       // "保存模型": to the current file, asking only when there is none
+void save_as();           // "另存为"
+void Comd6_save_Click();  // the short save of the whole tree
+void Comd7_Click();       // "建模设置"
+// Sets cur_FilePath to the program's old demonstration model (no command calls it).
+void open_KVSIM();
+
+// Opens path as the open command does after its dialog (tools and tests without a dialog).
+void open_ModelFile(const QString& path);
+
+void reset_ModelCommands();
+
+}  // namespace frmMDI
+}  // namespace kova

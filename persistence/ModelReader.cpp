@@ -1,0 +1,478 @@
+// Reading a model or module file under a target node, as one transaction.
+#include "datatables/Mdata.h"
+#include "drawing/items/Drawings.h"
+#include "drawing/items/LayoutHooks.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/model/Shift.h"
+#include "engine/model/TreeMirror.h"
+#include "engine/run/RunControl.h"
+#include "persistence/DrawingRecord.h"
+#include "persistence/ElementRecords.h"
+#include "persistence/FileLines.h"
+#include "persistence/ModelFiles.h"
+#include "persistence/ReadContext.h"
+#include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/textfile/ProgramFolder.h"
+#include "scripting/host/Declarations.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+namespace kova::Model_base {
+
+QString cur_FilePath;
+int file_ErrID = 0;
+
+ModelFileCalls& file_Calls()
+{
+    static ModelFileCalls calls;
+    return calls;
+}
+
+namespace {
+
+using files::LineReader;
+using files::ReadStop;
+using Model_files::ReadContext;
+
+const QString kErrorStop = QStringLiteral("打开文件失败，文件版本不匹配，请查阅！");
+// Pictures are decoded with a bound on the memory they may take: a file claiming a huge picture
+// is refused instead of exhausting memory.
+constexpr int kPictureLimitMb = 256;
+
+// A refusal (beep first) or a failure with the system's message.
+struct Stop {
+    QString message;
+    bool beep = false;
+};
+
+bool decodePicture(const QString& nativePath, QImage& picture)
+{
+    QImageReader reader(nativePath);
+    reader.setAllocationLimit(kPictureLimitMb);
+    picture = reader.read();
+    return !picture.isNull();
+}
+
+// The tree picture of a node read from a file: the last row of the table that holds.
+int treePicture(const model& n)
+{
+    const int t = static_cast<int>(n.type_ID);
+    const bool element = n.ele_ID > 0;
+    const QString& tag = n.initial_ValueS;
+    int picture = t;
+    if (is_VariableKind(n.type_ID))
+        picture = 10;
+    if (is_FunctionKind(n.type_ID))
+        picture = 35;
+    if (t >= 2 && t <= 4 && element)
+        picture = t + 5;
+    if (t >= 15 && t <= 18)
+        picture = element ? t + 1 : t - 3;
+    if (tag == QLatin1String("PieChart"))
+        picture = 20;
+    if (tag == QLatin1String("TimeSeries"))
+        picture = 21;
+    struct Group {
+        const char* tag;
+        int type;
+        int defined;
+        int undefined;
+    };
+    static const Group groups[] = {{"Vehicle", 4, 25, 22}, {"Track", 1, 26, 23}, {"Conveyor", 1, 27, 24},
+                                   {"Labor", 1, 30, 29},   {"Path", 1, 34, 33},  {"Plan", 1, 37, 37},
+                                   {"Bom", 1, 38, 38},     {"Station", 1, 39, 39}, {"TStation", 1, 40, 40}};
+    for (const Group& g : groups)
+        if (tag == QLatin1String(g.tag) && t == g.type)
+            picture = element ? g.defined : g.undefined;
+    if (t >= 19 && t <= 21)
+        picture = 28;
+    if (t == 22)
+        picture = element ? 32 : 31;
+    if (t == 23)
+        picture = 5;
+    if (t == 3)
+        if (const buffer* b = buffer_At(n.ele_ID); b && (b->used_ID == 2 || b->used_ID == 4))
+            picture = 36;
+    return picture;
+}
+
+class FileReader {
+public:
+    FileReader(LineReader& r, const ModelPtr& target, ReadContext& tx) : r_(r), target_(target), tx_(tx) {}
+
+    // Steps of the read up to the trailer; the top node, attached under the target.
+    ModelPtr run()
+    {
+        readLeading();
+        for (int i = 1; i <= count_; ++i)
+            readNode(i == 1);
+        add_LoadedNodes(top_);
+        if (!systemRead_)
+            moveDrawingRefs();
+        renumberFluids();
+        r_.text();  // the trailer: its marker and the drawing count are read past
+        r_.text();
+        Model_drawings::max_DrawID += highestIndex_;
+        if (!systemRead_)
+            renumberInstances();
+        return top_;
+    }
+
+    bool wholeModel() const { return wholeModel_; }
+    int highestIndex() const { return highestIndex_; }
+    bool hasBackground() const { return !backgroundPath_.isEmpty(); }
+    const QString& backgroundPath() const { return backgroundPath_; }
+    const QImage& background() const { return background_; }
+
+private:
+    // ---- leading lines (read steps 2 to 9) ----
+    void readLeading()
+    {
+        storedTop_ = r_.text();
+        wholeModel_ = storedTop_ == QLatin1String("MM_Model");
+        systemRead_ = storedTop_.compare(QLatin1String("MM_System"), Qt::CaseInsensitive) == 0;
+        if (storedTop_.compare(target_->fullName(), Qt::CaseInsensitive) == 0)
+            throw Stop{QStringLiteral("输入的模型与当前模型节点同名，请核查！import_Fullname ==") + storedTop_, true};
+        if (wholeModel_) {
+            init_ActionStr = r_.escaped();
+            init_ActionStr_RTF = r_.escaped();
+        }
+        topName_ = r_.text();
+        const bool inModel = storedTop_.contains(QLatin1String("MM_Model_"));
+        if (inModel) {
+            const model* first = model_Root && model_Root->Child_Head ? model_Root->Child_Head->NextNode.get() : nullptr;
+            if (first && nameTaken(*first))
+                throw Stop{QStringLiteral("导入的模组的名称与当前模型中的节点: ") + first->fullName() + QLatin1Char('_') + topName_
+                               + QStringLiteral("同名，请更名此元素以导入模组！"),
+                           true};
+        }
+        if (nameTaken(*target_))
+            throw Stop{QStringLiteral("导入的模组的名称：") + topName_
+                           + QStringLiteral(" 与目的地模组中的其他元素重名，请更名此元素或选择其他的目标模组！"),
+                       true};
+        const QString countLine = r_.text();
+        if (wholeModel_ || inModel) {
+            const QStringList fields = countLine.split(QLatin1Char('\\'));
+            if (fields.size() < 22)
+                throw ReadStop{QStringLiteral("node-count line without its reserved fields")};
+            count_ = files::count_In(fields[21]);
+        } else {
+            count_ = files::count_In(countLine);
+        }
+        if (count_ < 1)
+            throw ReadStop{QStringLiteral("no node records")};
+        const QString custom = r_.escaped();
+        const QString customRtf = r_.escaped();
+        if (wholeModel_) {
+            custom_ActionStr = custom;
+            custom_ActionStr_RTF = customRtf;
+        }
+    }
+
+    bool nameTaken(const model& parent) const
+    {
+        int16_t code = 0;
+        check_NodeName(topName_, parent, code);
+        return code != 0;
+    }
+
+    // ---- one node record (step 10) ----
+    void readNode(bool first)
+    {
+        ModelPtr node = model::create();
+        node->name = r_.text();
+        node->setFullName(r_.text());
+        if (first)
+            attachTop(node);
+        readDrawings(*node);
+        node->instance_Father = r_.text();
+        node->Qty = bounded(model::kMaxGroupIds);
+        for (int o = 1; o <= node->Qty; ++o)
+            node->set_eleID(r_.int16(), o);
+        node->type_ID = static_cast<NodeKind>(r_.int16());
+        node->N = r_.int16();
+        const bool function = is_FunctionKind(node->type_ID);
+        node->initial_ValueS = function ? r_.escaped() : r_.text();
+        node->initial_Value = function ? 0.0f : static_cast<float>(files::line_Number(node->initial_ValueS));
+        node->data_EXCEL_fileName = r_.text();
+        node->data_EXCEL_sheetName = r_.text();
+        node->data_EXCEL_rangeName = r_.text();
+        node->num_var = bounded(model::kMaxParams);
+        for (int t = 1; t <= node->num_var; ++t) {
+            node->set_varType(r_.escaped(), t);
+            node->set_varStr(r_.escaped(), t);
+        }
+        node->funcStr = r_.escaped();
+        node->funcStr_RTF = r_.escaped();
+        node->ele_ID = r_.int16();
+        Model_files::read_KindRecord(r_, *node, tx_);
+        r_.int16();  // the stored child count: a node's children are those this read attaches
+        model* parent = first ? target_.get() : findParent(r_.text());
+        addTreeEntry(*node, first ? target_->fullName() : parent->fullName());
+        if (!first)
+            add_Child(*parent, node);
+        if (!byName_.contains(node->fullName()))
+            byName_.insert(node->fullName(), node.get());
+        parentCache_ = first ? node.get() : parent;
+    }
+
+    void attachTop(const ModelPtr& node)
+    {
+        add_Child(*target_, node);
+        top_ = node;
+        tx_.on_Rollback([node] { unlink_Node(node); });
+    }
+
+    // The parent of a record: the previous record's parent, else the node of that full name read
+    // so far. A parent line that names no node read so far does not fit the file's layout.
+    model* findParent(const QString& fullName)
+    {
+        if (parentCache_ && fullName.compare(parentCache_->fullName(), Qt::CaseInsensitive) == 0)
+            return parentCache_;
+        model* found = byName_.value(fullName, nullptr);
+        if (!found)
+            throw ReadStop{QStringLiteral("parent not read: ") + fullName};
+        return found;
+    }
+
+    void addTreeEntry(const model& node, const QString& parentKey)
+    {
+        if (model_tree().add(parentKey, controls::Relation::Child, node.fullName(), node.name, treePicture(node)) == 0)
+            throw ReadStop{QStringLiteral("tree entry refused: ") + node.fullName()};
+        if (&node == top_.get())
+            tx_.on_Rollback([key = node.fullName()] { model_tree().remove(key); });
+    }
+
+    int bounded(int high)
+    {
+        const int v = r_.int16();
+        if (v < 0 || v > high)
+            throw ReadStop{QStringLiteral("list count out of range")};
+        return v;
+    }
+
+    // ---- drawing records (D1 to D8) ----
+    void readDrawings(model& node)
+    {
+        node.num_Dis = bounded(model::kMaxDisplayItems);
+        for (int t = 1; t <= node.num_Dis; ++t) {
+            const int stored = r_.int16();
+            if (stored > highestIndex_)
+                highestIndex_ = stored;
+            const int index = stored + tx_.drawBase;
+            if (stored < 1 || index > Model_drawings::kPoolSize)
+                throw Stop{QStringLiteral("open_ModelMDL: 绘图地址超限，模型读入失败，请核查！")};
+            auto item = std::make_shared<drawings>();
+            int visible = 0;
+            Model_files::read_DrawingRecord(r_, visible, *item);
+            placeItem(index, visible, item);
+            node.set_displayItem_openModel(index, t);
+            if (item->typeID == DrawKind::Icon)
+                iconPicture(*item);
+            else if (item->typeID == DrawKind::Background && !item->str.isEmpty())
+                backgroundPicture(item->str);
+        }
+    }
+
+    void placeItem(int index, int visible, const DrawingPtr& item)
+    {
+        using namespace Model_drawings;
+        tx_.keep(all_Draw, index);
+        tx_.keep_Flag(draw_Used, index);
+        tx_.keep_Flag(draw_Visible, index);
+        draw_Used[size_t(index)] = 1;
+        draw_Visible[size_t(index)] = visible;
+        all_Draw[size_t(index)] = item;
+    }
+
+    // An icon's picture lies below the program folder (a stored path cannot leave it) and must
+    // decode; it gets a fresh picture slot.
+    void iconPicture(drawings& item)
+    {
+        const QString stored = files::stored_ProgramPath(item.str);
+        if (!item.str.isEmpty()) {
+            const textfile::FileResult found = textfile::findPath(item.str);
+            if (!found.ok() || !QFileInfo(found.path).isFile())
+                throw Stop{QStringLiteral("找不到图标文件：") + textfile::programFolder() + stored
+                           + QStringLiteral(" 打开文件失败，请核查！")};
+            QImage picture;
+            if (!decodePicture(found.path, picture))
+                throw ReadStop{QStringLiteral("icon picture does not decode: ") + found.path};
+        }
+        const int32_t slot = Model_drawings::new_ImageSlot();
+        if (slot < 1)
+            throw Stop{QStringLiteral("绘图区图标地址用尽，请检查！")};
+        tx_.on_Rollback([slot] { Model_drawings::image_Used[size_t(slot)] = 0; });
+        if (slot > Model_drawings::max_ImageID)
+            Model_drawings::max_ImageID = slot;
+        tx_.imageSlots.push_back(slot);
+        item.icon_ID = slot;
+    }
+
+    // A background picture is read from the path as stored; it is shown once the read is complete.
+    void backgroundPicture(const QString& path)
+    {
+        QString native = path;
+        native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!decodePicture(native, background_))
+            throw ReadStop{QStringLiteral("background picture does not decode: ") + path};
+        backgroundPath_ = path;
+    }
+
+    // ---- after the records (steps 12 and 15) ----
+    void moveDrawingRefs()
+    {
+        const int base = tx_.drawBase;
+        auto up = [base](auto& ref) {
+            if (ref > 0)
+                ref += base;
+        };
+        for (int s : parts_InUse(tx_.partMark + 1))
+            up(all_Part[size_t(s)]->icon_ID);
+        for (int s : buffers_InUse(tx_.bufferMark + 1))
+            up(all_Buffer[size_t(s)]->icon_ID);
+        for (int s : machines_InUse(tx_.machineMark + 1))
+            up(all_Machine[size_t(s)]->icon_ID);
+        for (int s : pipes_InUse(tx_.pipeMark + 1))
+            up(all_Pipe[size_t(s)]->draw_ID);
+    }
+
+    // Fluid ids stored in the file name the fluids of the same file: they follow them to their
+    // new slots (ids of fluids the file does not hold stay as stored).
+    void renumberFluids()
+    {
+        const auto& map = tx_.fluidIds;
+        if (map.isEmpty())
+            return;
+        auto follow = [&map](int& id) {
+            if (id > 0)
+                id = map.value(id, id);
+        };
+        for (int s : pipes_InUse(tx_.pipeMark + 1)) {
+            pipe& p = *all_Pipe[size_t(s)];
+            follow(p.initial_Fluid);
+            follow(p.input_Type);
+            follow(p.output_Type);
+        }
+        for (int s : fluids_InUse(tx_.fluidMark + 1)) {
+            fluid& f = *all_Fluid[size_t(s)];
+            for (int m = 1; m <= f.num_Mixture; ++m) {
+                int id = f.get_mixFluidID(m);
+                follow(id);
+                f.set_mixFluidID(m, id);
+            }
+        }
+    }
+
+    void renumberInstances()
+    {
+        WalkQueue q;
+        q.start(top_);
+        ModelPtr n;
+        while (q.next(n)) {
+            const std::vector<int>* table = n->type_ID == NodeKind::Machine  ? &mac_NewID
+                                            : n->type_ID == NodeKind::Buffer ? &buf_NewID
+                                            : n->type_ID == NodeKind::Part   ? &prt_NewID
+                                                                             : nullptr;
+            if (!table)
+                continue;
+            for (int o = 1; o <= n->Qty; ++o) {
+                const int j = n->get_eleID(o).toInt();
+                if (j < 1)
+                    continue;
+                if (j >= static_cast<int>(table->size()))
+                    throw ReadStop{QStringLiteral("instance id out of range")};
+                n->set_eleID((*table)[size_t(j)], o);
+            }
+        }
+    }
+
+    LineReader& r_;
+    ModelPtr target_;
+    ReadContext& tx_;
+    QString storedTop_;
+    QString topName_;
+    bool wholeModel_ = false;
+    bool systemRead_ = false;
+    int count_ = 0;
+    int highestIndex_ = 0;
+    ModelPtr top_;
+    model* parentCache_ = nullptr;
+    QHash<QString, model*> byName_;
+    QString backgroundPath_;
+    QImage background_;
+};
+
+// What a complete read shows: picture controls, the background, the layout, the tidied tree.
+void showRead(const FileReader& reader, const ReadContext& tx, const ModelPtr& top)
+{
+    for (int32_t slot : tx.imageSlots)
+        if (slot > tx.imageMark)
+            layoutHooks().createImageControl(slot);
+    if (reader.hasBackground()) {
+        // The canvas takes the picture's size (twips, 15 to the pixel) and so does the sheet.
+        Model_drawings::sheet_W = static_cast<float>(reader.background().width() * 15);
+        Model_drawings::sheet_H = static_cast<float>(reader.background().height() * 15);
+        if (file_Calls().load_Background)
+            file_Calls().load_Background(reader.backgroundPath(), reader.background());
+    }
+    if (const auto& redraw = frmMDI::layout_Calls().redraw_Layout)
+        redraw();
+    tidy_modelTree(top);
+    if (!reader.wholeModel() && reader.highestIndex() > 0 && file_Calls().place_Module)
+        file_Calls().place_Module(top);
+}
+
+}  // namespace
+
+ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top)
+{
+    textfile::Reader in;
+    if (!target || !in.open(files::native_Path(cur_FilePath)).ok()) {
+        file_ErrID = 1;
+        return ReadResult::OpenFailed;
+    }
+    LineReader lines(in);
+    ReadContext tx;
+    FileReader reader(lines, target, tx);
+    QString message = kErrorStop;
+    bool beep = false;
+    bool refused = false;
+    try {
+        ModelPtr read = reader.run();
+        in.close();
+        tx.commit();
+        showRead(reader, tx, read);
+        top = read;
+        return ReadResult::Done;
+    } catch (const Stop& s) {
+        message = s.message;
+        beep = refused = s.beep;
+    } catch (const ReadStop&) {
+    } catch (const VbError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    in.close();
+    tx.rollback();
+    file_ErrID = 1;
+    if (beep)
+        desktop().beep();
+    desktop().msgBox(message);
+    return refused ? ReadResult::Refused : ReadResult::Failed;
+}
+
+void reset_ModelFiles()
+{
+    cur_FilePath.clear();
+    file_ErrID = 0;
+    std::fill(mac_NewID.begin(), mac_NewID.end(), 0);
+    std::fill(buf_NewID.begin(), buf_NewID.end(), 0);
+    std::fill(prt_NewID.begin(), prt_NewID.end(), 0);
+}
+
+}  // namespace kova::Model_base

@@ -1,0 +1,48 @@
+// The line forms of the program's files: texts that can never split a record, escaped rule texts,
+// and the number lines as the readers take them.
+#include "persistence/FileLines.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace kova;
+using namespace kova::files;
+
+TEST(FileLines, LineBreaksBecomeABlankInTextLinesAndAnAtInEscapedLines)
+{
+    struct Case {
+        QString text, single, escaped;
+    } cases[] = {
+        {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")},
+        {QString(), QString(), QString()},
+        {QStringLiteral("a\r\nb"), QStringLiteral("a b"), QStringLiteral("a@b")},
+        {QStringLiteral("a\nb"), QStringLiteral("a b"), QStringLiteral("a@b")},
+        {QStringLiteral("a\rb"), QStringLiteral("a b"), QStringLiteral("a@b")},
+        {QStringLiteral("a\r\n\r\n"), QStringLiteral("a  "), QStringLiteral("a@@")},
+        {QStringLiteral("\n\r"), QStringLiteral("  "), QStringLiteral("@@")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(single_Line(c.text), c.single);
+        EXPECT_EQ(escape_Line(c.text), c.escaped);
+    }
+    EXPECT_EQ(unescape_Line(QStringLiteral("a@@b@")), QStringLiteral("a\r\n\r\nb\r\n"));
+}
+
+TEST(FileLines, NumberLinesReadTheirLeadingNumberIntoTheFieldsRange)
+{
+    struct Case {
+        const char* line;
+        double value;
+    } cases[] = {{" 12", 12}, {"-1", -1}, {" .5", 0.5}, {" 1.5E+08", 1.5e8}, {"", 0}, {"abc", 0}, {" 3 apples", 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(line_Number(QString::fromLatin1(c.line)), c.value) << c.line;
+    EXPECT_EQ(to_Int16(2.5), 2);  // halves to even
+    EXPECT_EQ(to_Int16(-32768), -32768);
+    EXPECT_THROW(to_Int16(32768), ReadStop);
+    // A count must be written as a number.
+    EXPECT_EQ(count_In(QStringLiteral(" 7")), 7);
+    for (const char* bad : {"", " ", "x", " -"})
+        EXPECT_THROW(count_In(QString::fromLatin1(bad)), ReadStop) << bad;
+}
