@@ -1,0 +1,119 @@
+#include "DataFiles.h"
+
+#include "core/Reset.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/TreeMirror.h"
+#include "persistence/GridStore.h"
+#include "persistence/IconLibrary.h"
+#include "persistence/ModelFiles.h"
+#include "platform/textfile/ProgramFolder.h"
+#include "scripting/host/SystemFunctions.h"
+
+#include <QDir>
+
+namespace kova::datafiles {
+
+namespace {
+
+using namespace Model_base;
+
+void freshTree()
+{
+    reset_All();
+    model_Root = make_Root();
+    init_ModelTreeView();
+    rebuild_NodeList();
+    ModelPtr main;
+    create_Node(*model_Root, QStringLiteral("Model"), CreateKind::Module, 0, QString(), main);
+    model_MainNode = main;
+}
+
+bool save(const ModelPtr& top, const QString& path)
+{
+    cur_FilePath = path;
+    return top && save_ModelMDL(top);
+}
+
+// The library's pictures: file names below the data folder's ICON folder, sorted by name.
+QStringList pictures(const QString& dataFolder, int table)
+{
+    QStringList found;
+    if (table == Module1::kTableDevices) {
+        const QDir dir(dataFolder + QStringLiteral("/ICON/machine图标"));
+        for (const QString& f : dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+            found << QStringLiteral("\\Data\\ICON\\machine图标\\") + f;
+        return found;
+    }
+    const QDir dir(dataFolder + QStringLiteral("/ICON/part图标"));
+    for (const QString& icon : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        found << QStringLiteral("\\Data\\ICON\\part图标\\") + icon + QLatin1Char('\\') + icon + QStringLiteral("000.png");
+    return found;
+}
+
+}  // namespace
+
+bool write_ProductModule(const QString& path)
+{
+    freshTree();
+    ModelPtr product, node;
+    if (!create_Node(*model_MainNode, QStringLiteral("Product"), CreateKind::Module, 0, QString(), product))
+        return false;
+    // The materials: their number, names, and the input and finished stock per station.
+    create_Node(*product, QStringLiteral("num_BufPrt"), CreateKind::Variable, 0, QStringLiteral("0"), node);
+    create_Node(*product, QStringLiteral("prt_BOM(100)"), CreateKind::Variable, 2, QString(), node);
+    create_Node(*product, QStringLiteral("prt_QTY(100,100)"), CreateKind::Variable, 1, QString(), node);
+    create_Node(*product, QStringLiteral("prt_outQTY(100,100)"), CreateKind::Variable, 1, QString(), node);
+    create_Node(*product, QStringLiteral("Delivery"), CreateKind::Module, 0, QString(), node);
+    return save(product, path);
+}
+
+bool write_SystemModule(const QString& path)
+{
+    freshTree();
+    return save(Model_function::build_SystemFunctionModule(*model_Root), path);
+}
+
+bool write_IconLibrary(const QString& dataFolder, int table, const QString& path)
+{
+    reset_All();
+    // The cells are program paths below the data folder's parent, the program folder's stand-in.
+    textfile::setProgramFolder(QDir(dataFolder + QStringLiteral("/..")).absolutePath());
+    const QStringList files = pictures(dataFolder, table);
+    constexpr int kColumns = 10;
+    constexpr int kPageRows = 60;
+    Module1::GridSlot& g = Module1::grid_Slot(table);
+    const int rows = (static_cast<int>(files.size()) + kColumns - 1) / kColumns;
+    g.grid_tableID = table;
+    g.grid_Mode = 2;
+    g.grid_keyCol = 1;
+    g.grid_numCol = kColumns;
+    g.grid_numRow = rows;
+    g.resizeCells(rows, kColumns);
+    for (int i = 0; i < files.size(); ++i)
+        g.setCell(i % kColumns + 1, i / kColumns + 1, textfile::programFolder() + files[i]);
+    g.grid_rowTotal = g.grid_numRowValue = rows;
+    g.grid_RowValue.assign(size_t(rows) + 1, 1.0);
+    g.grid_pageRows = kPageRows;
+    g.grid_numPage = (rows + kPageRows - 1) / kPageRows;
+    g.grid_pageStart.assign(size_t(g.grid_numPage) + 1, 0);
+    g.grid_pageEnd.assign(size_t(g.grid_numPage) + 1, 0);
+    for (int p = 1; p <= g.grid_numPage; ++p) {
+        g.grid_pageStart[size_t(p)] = (p - 1) * kPageRows + 1;
+        g.grid_pageEnd[size_t(p)] = std::min(p * kPageRows, rows);
+    }
+    const bool ok = save_ICON(path, table);
+    textfile::setProgramFolder(QString());
+    return ok;
+}
+
+bool write_All(const QString& dataFolder)
+{
+    return write_ProductModule(dataFolder + QStringLiteral("/product.KVmdl"))
+           && write_SystemModule(dataFolder + QStringLiteral("/system_function.KVmdl"))
+           && write_IconLibrary(dataFolder, Module1::kTableDevices, dataFolder + QStringLiteral("/ICON/KOVA.KVicon"))
+           && write_IconLibrary(dataFolder, Module1::kTablePartIcons,
+                                dataFolder + QStringLiteral("/ICON/KOVA_prt.KVicon"));
+}
+
+}  // namespace kova::datafiles
