@@ -253,6 +253,26 @@ void newRoot()
     cut_TreeNode = 0;
 }
 
+// The nodes of a new model on the fresh root: "Model" with the product module and its background
+// and workbook path items, "Factory", the built-in functions, both icon libraries, "Input_Data",
+// and the sheet of the layout window's size.
+void buildNewModel()
+{
+    makeMainNode();
+    readProduct(model_MainNode);
+    drawings* back = Model_drawings::item(appendModelItem(DrawKind::Background));
+    appendModelItem(DrawKind::WorkbookPath);
+    makeFactory();
+    readSystemFunctions();
+    open_DefaultIcons();
+    cur_FilePath.clear();
+    makeInputData();
+    rebuild_NodeList();
+    const auto [w, h] = windowSize();
+    layoutSheet(w, h, back);
+    view_Changed();
+}
+
 bool rootHasChildren() { return model_Root && model_Root->num_Child > 0; }
 
 bool refused() { return run_ID > 0 || graphic_EditID > 0; }
@@ -425,21 +445,8 @@ void load_Model()
     newRoot();
     reset_SystemDefaults();
     rebuild_NodeList();
-    makeMainNode();
-    readProduct(model_MainNode);
-    drawings* back = Model_drawings::item(appendModelItem(DrawKind::Background));
-    appendModelItem(DrawKind::WorkbookPath);
-    makeFactory();
-    readSystemFunctions();
-    open_DefaultIcons();
-    init_WordList();
-    cur_FilePath.clear();
-    makeInputData();
-    rebuild_NodeList();
     displayDefaults();
-    const auto [w, h] = windowSize();
-    layoutSheet(w, h, back);
-    view_Changed();
+    buildNewModel();
 }
 
 void Comd1_Click()
@@ -462,19 +469,7 @@ void Comd1_Click()
     clear_PartImages();
     emptyModelState();
     freshRunState();
-    makeMainNode();
-    readProduct(model_MainNode);
-    drawings* back = Model_drawings::item(appendModelItem(DrawKind::Background));
-    appendModelItem(DrawKind::WorkbookPath);
-    makeFactory();
-    readSystemFunctions();
-    open_DefaultIcons();
-    cur_FilePath.clear();
-    makeInputData();
-    rebuild_NodeList();
-    const auto [w, h] = windowSize();
-    layoutSheet(w, h, back);
-    view_Changed();
+    buildNewModel();
 }
 
 void Comd2_Click()

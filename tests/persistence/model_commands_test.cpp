@@ -173,6 +173,17 @@ TEST_F(CommandsTest, SaveAsksForANameOnlyWithoutACurrentFileAndBeforeReplacingOn
     EXPECT_NE(fileBytes(path("fresh.KVsim")), before);
 }
 
+TEST_F(CommandsTest, AFailedSaveNamesTheFileAndNeverTellsOfACompleteOne)
+{
+    frmMDI::Comd1_Click();
+    const QString target = path("gone/m.KVsim");
+    frmMDI::open_fileStr = target;
+    test::desktop().expectMsgBoxContaining(QStringLiteral("模型文件 ") + target + QStringLiteral(" 保存失败"), vbOK);
+    frmMDI::Comd6_Click();  // a "模型保存完成！" now would be a message nobody expected
+    EXPECT_FALSE(test::desktop().busy());
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST_F(CommandsTest, DuringARunSaveDoesNothingAndSaveAsWrites)
 {
     frmMDI::Comd1_Click();
