@@ -16,8 +16,9 @@ KOVA_PACKAGES_BUILD=(
 )
 # The tests (the benchmarks are compiled by ./test too, so they do not rot).
 KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3)
-# Running the benchmarks against their references.
-KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3)
+# Running the benchmarks against their references, and the file readers' fuzz targets
+# (benchmarks/fuzz: clang with libFuzzer and the sanitizers' run-time).
+KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3 clang libclang-rt-14-dev)
 
 # kova_install_deps PACKAGE...: installs those not installed yet.
 kova_install_deps() {
