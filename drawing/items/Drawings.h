@@ -2,6 +2,8 @@
 // every node, element record and file addresses by slot index (0: no item).
 #pragma once
 
+#include "engine/model/SlotRange.h"
+
 #include <QString>
 
 #include <array>
@@ -133,39 +135,13 @@ extern int pick_DrawID;
 extern float sel_CX;
 extern float sel_CY;
 
-// The slots in use, in ascending order, up to the highest slot in use: every loop over the items
-// of the layout walks them this way.
-class UsedSlots {
-public:
-    class iterator {
-    public:
-        iterator(int at, int last) : at_(at), last_(last) {}
-        int operator*() const { return at_; }
-        iterator& operator++()
-        {
-            do
-                ++at_;
-            while (at_ <= last_ && draw_Used[at_] == 0);
-            return *this;
-        }
-        bool operator!=(const iterator& o) const { return at_ != o.at_; }
-
-    private:
-        int at_;
-        int last_;
-    };
-    explicit UsedSlots(int last) : last_(last) {}
-    iterator begin() const { return ++iterator(0, last_); }
-    iterator end() const { return iterator(last_ + 1, last_); }
-
-private:
-    int last_;
-};
 // The highest slot in use (0 when none).
 int last_UsedSlot();
-inline UsedSlots used_Slots()
+// The slots in use, in ascending order, up to the highest slot in use: every loop over the items
+// of the layout walks them this way.
+inline SlotRange used_Slots()
 {
-    return UsedSlots(last_UsedSlot());
+    return SlotRange(draw_Used, last_UsedSlot());
 }
 
 // The layout sheet (twips): the layout window's size, or a larger background picture's.

@@ -472,13 +472,13 @@ void redraw_QueueIcons()
             if (q->image_ID > 0)
                 dis_prtIcon(q->image_ID, q->image_iconStr);
     };
-    for (int i = 6; i <= n_Buffer; ++i) {
+    for (int i : buffers_InUse(6)) {
         const buffer* b = buffer_At(i);
         if (b && b->bf_Type != BufferMode::Path && b->bf_Type != BufferMode::Conveyor
             && b->used_ID != BufferRole::TrackPath)
             show(b->head);
     }
-    for (int i = 1; i <= n_Machine; ++i) {
+    for (int i : machines_InUse()) {
         const machine* m = machine_At(i);
         const in_buffer* q = inBuffer_At(i);
         if (m && q && m->used_ID == 0)

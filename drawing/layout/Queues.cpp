@@ -126,7 +126,7 @@ void dis_allBufQueues()
     if (simu_Clock == 0.0f || !frmMDI::run_View().pathAnimation)
         return;
     int angle = 0;
-    for (int i = 1; i <= n_Buffer; ++i) {
+    for (int i : buffers_InUse()) {
         buffer* b = buffer_At(i);
         if (!b || b->bf_Type != BufferMode::Path || b->icon_ID == 0)
             continue;
@@ -162,10 +162,10 @@ void dis_bufQueue(int bufferSlot)
 void dis_partIcons()
 {
     using namespace Model_base;
-    for (int i = 1; i <= n_Buffer; ++i)
+    for (int i : buffers_InUse())
         if (const buffer* b = buffer_At(i); b && b->icon_ID != 0 && picture_Test(b->icon_ID))
             showQueue(b->head, true);
-    for (int i = 1; i <= n_Machine; ++i) {
+    for (int i : machines_InUse()) {
         const machine* m = machine_At(i);
         const in_buffer* q = inBuffer_At(i);
         if (m && q && m->icon_ID != 0 && picture_Test(m->icon_ID))

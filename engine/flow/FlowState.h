@@ -4,6 +4,7 @@
 
 #include "engine/model/ElementSlots.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,8 +33,8 @@ StepHooks& step_Hooks();
 template <class T, class F>
 bool for_EachUsed(const std::vector<std::shared_ptr<T>>& all, const std::vector<int>& used, int highest, F&& fn)
 {
-    for (int slot = 1; slot <= highest && slot < static_cast<int>(all.size()); ++slot) {
-        if (used[slot] != 1 || !all[slot])
+    for (int slot : SlotRange(used, std::min(highest, static_cast<int>(all.size()) - 1))) {
+        if (!all[slot])
             continue;
         if constexpr (std::is_same_v<decltype(fn(*all[slot])), bool>) {
             if (!fn(*all[slot]))

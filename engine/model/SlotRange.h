@@ -4,6 +4,7 @@
 // element out of a run, a save or the drawing (the slot handed out last may lie below others).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace kova {
