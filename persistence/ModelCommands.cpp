@@ -1,6 +1,7 @@
 #include "persistence/ModelCommands.h"
 
 #include "drawing/items/Drawings.h"
+#include "drawing/items/LayoutHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -354,7 +355,7 @@ void openChosen(const QString& path)
     call(layout_Calls().clear_Canvas);
     emptyActions();
     Comd5_Click();
-    call(model_WindowCalls().remove_ImageControls);
+    layoutHooks().removeImageControls();
     clear_PartImages();
     call(layout_Calls().clear_Canvas);
     freshEngineAndViews();
@@ -465,7 +466,7 @@ void Comd1_Click()
     if (!rootHasChildren())
         return;
     newRoot();
-    call(model_WindowCalls().remove_ImageControls);
+    layoutHooks().removeImageControls();
     clear_PartImages();
     emptyModelState();
     freshRunState();

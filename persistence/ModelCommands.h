@@ -43,7 +43,6 @@ struct ModelWindowCalls {
     std::function<void()> hide_ReportWindows;   // machine, buffer and variable reports, the variable view
     std::function<void()> clear_OptWindows;     // the optimisation chart and results, cleared and hidden
     std::function<void()> clear_OptLists;       // the optimisation variable and constraint lists
-    std::function<void()> remove_ImageControls;  // every picture control of the layout but the first
     // The layout window's size in twips. Unset: 18000 x 12000 (1200 x 800 pixels).
     std::function<std::pair<float, float>()> layout_WindowSize;
     // The canvas takes the sheet size at zoom 1, origin and scroll bars at 0.
