@@ -343,18 +343,32 @@ void expandRootOnly()
         tree.setExpanded(i, tree.key(i) == QLatin1String("Root"));
 }
 
-// The open command from the chosen path on (steps 4 to 22).
-void openChosen(const QString& path)
+// The table editor goes first; then true while a run is active or the layout in graphic edit mode.
+bool commandRefused()
 {
-    cur_FilePath = path;
-    setCaption(path);
-    open_fileStr = path;
+    call(model_WindowCalls().close_TableEditor);
+    return refused();
+}
+
+// What New and Open do on the old model before it goes: its windows and dialogs, the layout, the
+// actions, and the reset command on it.
+void leaveOldModel()
+{
     call(model_WindowCalls().hide_ReportWindows);
     call(model_WindowCalls().clear_OptWindows);
     clear_OpenFlags();
     call(layout_Calls().clear_Canvas);
     emptyActions();
     Comd5_Click();
+}
+
+// The open command from the chosen path on (steps 4 to 22).
+void openChosen(const QString& path)
+{
+    cur_FilePath = path;
+    setCaption(path);
+    open_fileStr = path;
+    leaveOldModel();
     layoutHooks().removeImageControls();
     clear_PartImages();
     call(layout_Calls().clear_Canvas);
@@ -452,16 +466,10 @@ void load_Model()
 
 void Comd1_Click()
 {
-    call(model_WindowCalls().close_TableEditor);
-    if (refused())
+    if (commandRefused())
         return;
     open_fileStr.clear();
-    call(model_WindowCalls().hide_ReportWindows);
-    call(model_WindowCalls().clear_OptWindows);
-    clear_OpenFlags();
-    call(layout_Calls().clear_Canvas);
-    emptyActions();
-    Comd5_Click();
+    leaveOldModel();
     freshEngineAndViews();
     if (!rootHasChildren())
         return;
@@ -475,8 +483,7 @@ void Comd1_Click()
 
 void Comd2_Click()
 {
-    call(model_WindowCalls().close_TableEditor);
-    if (refused())
+    if (commandRefused())
         return;
     const QString path = desktop().openFileName(QString(), QStringLiteral("模型文件(*.KVsim)|*.KVsim"));
     if (path.isEmpty())
