@@ -8,6 +8,7 @@
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/Machine.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/Part.h"
 #include "engine/model/StatTables.h"
@@ -36,6 +37,7 @@ void print(const QStringList& fields)
 // The columns each statistics operation fills.
 constexpr int kPartColumns = 4;
 constexpr int kBufferColumns = 7;
+constexpr int kMachineColumns = 7;
 
 // The rows the single-value statistics table got, each after the element's kind and name.
 void printMacRows(const char* kind, const QString& name, int columns)
@@ -59,6 +61,17 @@ void printTextRows(const char* kind, int columns)
     }
 }
 
+// A machine's row, by the machine record's statistics operation (compiled in where the record
+// has one).
+template <typename M>
+void machineRow(M& m, const QString& name)
+{
+    if constexpr (requires { m.get_machineSta(); }) {
+        m.get_machineSta();
+        printMacRows("machine", name, kMachineColumns);
+    }
+}
+
 void printStatistics()
 {
     for (int32_t i = 1; i <= n_Node; ++i) {
@@ -66,7 +79,10 @@ void printStatistics()
         if (node.ele_ID < 1)
             continue;
         reset_StatTables();
-        if (node.type_ID == NodeKind::Part) {
+        if (node.type_ID == NodeKind::Machine) {
+            if (machine* m = machine_At(node.ele_ID))
+                machineRow(*m, node.fullName());
+        } else if (node.type_ID == NodeKind::Part) {
             if (Part* p = part_At(node.ele_ID)) {
                 p->get_prtSta();
                 printMacRows("part", node.fullName(), kPartColumns);
