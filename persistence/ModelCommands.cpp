@@ -394,9 +394,10 @@ void openChosen(const QString& path)
         ModelPtr product;
         int16_t found = 0;
         find_Node(QStringLiteral("MM_Model_Product"), nullptr, product, found);
-        if (found == 1)
+        if (found == 1) {
             product_Node = product;
-        else
+            hide_productNode(*product_Node);
+        } else
             readProduct(firstChild());
         cur_FilePath = path;
         keptCustom = custom_ActionStr;

@@ -130,6 +130,13 @@ TEST_F(CommandsTest, OpenAddsTheDefaultProductModuleOnlyToAModelWithoutOne)
     frmMDI::open_ModelFile(path("own.KVsim"));
     EXPECT_EQ(childNames(main()), (QStringList{QStringLiteral("Line"), QStringLiteral("Product")}));
     EXPECT_EQ(product_Node->data_EXCEL_fileName, QStringLiteral("mine"));
+    // Its entry is hidden as well, also in a program that had no product module before.
+    reset_All();
+    frmMDI::load_Model();
+    product_Node.reset();
+    frmMDI::open_ModelFile(path("own.KVsim"));
+    EXPECT_EQ(product_Node->data_EXCEL_fileName, QStringLiteral("mine"));
+    EXPECT_EQ(model_tree().indexOf(QStringLiteral("MM_Model_Product")), 0);
 }
 
 TEST_F(CommandsTest, SaveAsksForANameOnlyWithoutACurrentFileAndBeforeReplacingOne)
