@@ -28,6 +28,8 @@ run() {
   echo "$target: $runs inputs ran clean in ${seconds} s"
 }
 status=0
+# The inputs' files of the two targets (FuzzSupport.h).
+trap 'rm -f "${TMPDIR:-/tmp}"/kova_fuzz_*' EXIT
 run fuzz_model_reader data/*.KVmdl tests/data/persistence/*.KVsim || status=1
 run fuzz_icon_library data/ICON/*.KVicon || status=1
 exit $status
