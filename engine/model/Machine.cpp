@@ -8,32 +8,6 @@
 
 namespace kova {
 
-namespace {
-
-// Closes the gap entry id leaves in a setup or breakdown table: the later entries move down one
-// place with their rule, time, mode and own column (extra) texts; the translated texts and run
-// state stay where they are.
-template <class Entry, std::size_t N>
-void remove_Entry(std::array<Entry, N>& table, int id, int& count, int cap, QString Entry::*extra)
-{
-    if (id < 1 || id > count || id > cap)
-        return;
-    for (int k = id; k < count && k < cap; ++k) {
-        Entry& d = table[k];
-        const Entry& s = table[k + 1];
-        d.on = s.on;
-        d.resume = s.resume;
-        d.onRtf = s.onRtf;
-        d.resumeRtf = s.resumeRtf;
-        d.time = s.time;
-        d.*extra = s.*extra;
-        d.mode = s.mode;
-    }
-    --count;
-}
-
-}  // namespace
-
 void machine::set_Labor(int idd, const QString& laborName, int quantity, const QString& workPlace)
 {
     if (idd < 1 || idd > kMaxLabor)
@@ -91,12 +65,12 @@ void machine::del_Labor(const QString& laborName)
 
 void machine::del_Setup(int id)
 {
-    remove_Entry(setup_, id, num_Setup, kMaxSetup, &SetupEntry::value);
+    remove_SetupEntry(id, num_Setup);
 }
 
 void machine::del_Break(int id)
 {
-    remove_Entry(break_, id, num_Break, kMaxBreak, &BreakEntry::btw);
+    remove_BreakEntry(id, num_Break);
 }
 
 void machine::get_macPiechartSta(float& work, float& blocked, float& setup, float& breakdown) const

@@ -87,6 +87,20 @@ public:
         }
     }
 
+    // Entry id (1..count) out of the setup or breakdown table: the later entries move down one
+    // place with their typed texts, while the translated texts and the run state stay (they are
+    // rebuilt before a run). Other numbers are refused: nothing moves and the count stays.
+    void remove_SetupEntry(int id, int& count) { remove_Entry(setup_, id, count, kMaxSetup, &SetupEntry::value); }
+    void remove_BreakEntry(int id, int& count) { remove_Entry(break_, id, count, kMaxBreak, &BreakEntry::btw); }
+
+    // A mode text as the due tests compare it: every blank removed.
+    static QString mode_Key(const QString& mode)
+    {
+        QString key = mode;
+        key.remove(QLatin1Char(' '));
+        return key;
+    }
+
 protected:
     struct SetupEntry {
         QString on, resume, on0, resume0, onRtf, resumeRtf, time, value, mode;
@@ -100,6 +114,25 @@ protected:
     // Entry 0 is never used: an index outside the table reads and writes that scratch entry.
     static int at(int idd, int cap) { return idd >= 1 && idd <= cap ? idd : 0; }
     static void put(QString& cell, const QString& v, int idd, int cap) { if (idd >= 1 && idd <= cap) cell = v; }
+
+    template <class Entry, std::size_t N>
+    static void remove_Entry(std::array<Entry, N>& table, int id, int& count, int cap, QString Entry::*extra)
+    {
+        if (id < 1 || id > count || id > cap)
+            return;
+        for (int k = id; k < count && k < cap; ++k) {
+            Entry& d = table[k];
+            const Entry& s = table[k + 1];
+            d.on = s.on;
+            d.resume = s.resume;
+            d.onRtf = s.onRtf;
+            d.resumeRtf = s.resumeRtf;
+            d.time = s.time;
+            d.*extra = s.*extra;
+            d.mode = s.mode;
+        }
+        --count;
+    }
 
     std::array<SetupEntry, kMaxSetup + 1> setup_;
     std::array<BreakEntry, kMaxBreak + 1> break_;
