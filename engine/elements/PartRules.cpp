@@ -130,8 +130,10 @@ void Part::action_on_Create()
         layoutHooks().refreshPartAnimation();
     if (c == 2) {
         auto& step = element_Hooks().continuousStep;
-        run_OK = step ? step() : 1;
-        if (run_OK == 0)
+        const int result = step ? step() : 1;
+        // A rule or service that cleared run_OK during the step keeps it cleared.
+        run_OK = run_OK != 0 && result != 0 ? 1 : 0;
+        if (result == 0)
             return;
     }
     Part* source = part_At(c);

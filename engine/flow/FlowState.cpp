@@ -1,6 +1,6 @@
 #include "engine/flow/FlowState.h"
 
-#include "engine/elements/ElementHooks.h"
+#include "engine/flow/ContinuousStep.h"
 #include "engine/run/RunPrepare.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 namespace kova::Model_continuos {
 
 double step_Len = 1.0;
+uint64_t rate_Changes = 0;
 std::vector<int32_t> seg_Serial(Model_base::kMaxFluids + 1, 0);
 std::vector<double> fluid_Delivered(Model_base::kMaxFluids + 1, 0.0);
 
@@ -29,12 +30,13 @@ void clear_FluidTables()
 void reset_Flow()
 {
     step_Len = 1.0;
+    rate_Changes = 0;
     clear_FluidTables();
     g_stepHooks = StepHooks();
     Model_base::PrepareCalls& calls = Model_base::prepare_Calls();
     calls.pipe_initPipeFluid = [](pipe& p) { p.init_pipeFluid(); };
     calls.clear_FluidTables = clear_FluidTables;
-    Model_base::element_Hooks().stepLength = [] { return step_Len; };
+    install_ContinuousStep();
 }
 
 }  // namespace kova::Model_continuos

@@ -20,6 +20,16 @@ extern double step_Len;
 extern std::vector<int32_t> seg_Serial;
 extern std::vector<double> fluid_Delivered;
 
+// Rate changes of the current step (an assigned or requested rate, or an element's own rate,
+// moved by more than the flow's tolerance); the rate stages stop when a whole pass adds none.
+extern uint64_t rate_Changes;
+// Counts one when a rate moves from before to after by more than 0.001.
+inline void note_RateChange(double before, double after)
+{
+    if (after - before > 0.001 || before - after > 0.001)
+        ++rate_Changes;
+}
+
 // What the in- and out-tables ask of the step's rate assignment. Unset: nothing happens.
 struct StepHooks {
     // Splits again the outputs of element id after one of its rates was cut.

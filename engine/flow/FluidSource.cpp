@@ -220,6 +220,7 @@ void fluid::reassign_fluidoutV()
         double v = amin(r, offered);
         v = amin(v, dest.target_Left(InKind::Fluid, p_ID));
         if (std::fabs(v - real) > 0.001) {
+            Model_continuos::note_RateChange(real, v);
             set_fluidOut(k, id, offered, v);
             dest.pipe_V = -1.0;
         }

@@ -16,26 +16,6 @@ namespace kova {
 
 using namespace Model_base;
 
-namespace {
-in_pipe* queueOf(int slot)
-{
-    return slot >= 1 && slot < static_cast<int>(all_inPipe.size()) ? all_inPipe[slot].get() : nullptr;
-}
-
-bool isEmptySpace(const fluid& s)
-{
-    return s.num_Mixture == 1 && s.get_mixFluidID(1) == 0;
-}
-
-FluidPtr emptySpace(double volume, double headPos)
-{
-    auto s = std::make_shared<fluid>();
-    s->Volume = volume;
-    s->head_Pos = headPos;
-    return s;
-}
-}  // namespace
-
 void pipe::build_Segment(int fluidID, double volume)
 {
     fluid& source = *fluid_At(fluidID);
@@ -48,13 +28,13 @@ void pipe::build_Segment(int fluidID, double volume)
     s->serial = ++Model_continuos::seg_Serial[fluidID];
     s->cre_ID = fluidID;
     source.Volume_in = static_cast<float>(source.Volume_in + volume);
-    queueOf(mac_ID)->add_Node(s);
+    queue()->add_Node(s);
     Volume_in = static_cast<float>(volume);
 }
 
 void pipe::init_pipeFluid()
 {
-    in_pipe* q = queueOf(mac_ID);
+    in_pipe* q = queue();
     if (!q)
         return;
     // Each expression is evaluated once: the segments agree with one another, and a bad
@@ -63,7 +43,7 @@ void pipe::init_pipeFluid()
     const double cap = capacity();
     const bool known = initial_Fluid >= 1 && initial_Fluid <= kMaxFluids && fluid_At(initial_Fluid);
     if (initial == 0.0 || !known) {
-        q->add_Node(emptySpace(cap, cap));
+        q->add_Node(fluid::new_EmptySpace(cap, cap));
         return;
     }
     if (mac_typeID == PipeType::Pipe) {
@@ -77,7 +57,7 @@ void pipe::init_pipeFluid()
         run_OK = 0;
         initial = cap;
     }
-    q->add_Node(emptySpace(cap - initial, cap));
+    q->add_Node(fluid::new_EmptySpace(cap - initial, cap));
     if (initial > 0.0) {
         build_Segment(initial_Fluid, initial);
         if (mac_typeID == PipeType::Tank)
@@ -87,22 +67,21 @@ void pipe::init_pipeFluid()
 
 double pipe::Vconts() const
 {
-    const in_pipe* q = queueOf(mac_ID);
+    const in_pipe* q = queue();
     return q ? q->Vconts() : 0.0;
 }
 
 double pipe::Vspace() const
 {
-    const in_pipe* q = queueOf(mac_ID);
-    const fluid* first = q ? q->head->NextNode.get() : nullptr;
-    return first && isEmptySpace(*first) ? first->Volume : 0.0;
+    const fluid* first = first_Segment();
+    return first && first->is_EmptySpace() ? first->Volume : 0.0;
 }
 
 double pipe::VspaceL() const
 {
-    const in_pipe* q = queueOf(mac_ID);
+    const in_pipe* q = queue();
     const FluidPtr last = q ? NodeChain::last(*q->head) : nullptr;
-    return last && isEmptySpace(*last) ? last->Volume : 0.0;
+    return last && last->is_EmptySpace() ? last->Volume : 0.0;
 }
 
 QString pipe::FTYPE(float pos_VOL)
@@ -111,13 +90,12 @@ QString pipe::FTYPE(float pos_VOL)
         desktop().msgBox(QStringLiteral("FTYPE 函数只能用于管道元素！请核查使用！"));
         return QString();
     }
-    const in_pipe* q = queueOf(mac_ID);
     float sum = 0.0f;
-    for (const fluid* s = q ? q->head->NextNode.get() : nullptr; s; s = s->NextNode.get()) {
+    for (const fluid* s = first_Segment(); s; s = s->NextNode.get()) {
         sum = static_cast<float>(sum + s->Volume);
         if (pos_VOL > sum)
             continue;
-        if (isEmptySpace(*s))
+        if (s->is_EmptySpace())
             return QStringLiteral("Empty");
         if (s->num_Mixture == 1 && s->get_mixFluidID(1) > 0)
             return Model_continuos::get_fluidName(s->get_mixFluidID(1));

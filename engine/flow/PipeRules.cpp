@@ -141,15 +141,16 @@ int pipe::flow_to(const Variant& intNums)
 {
     if (mac_typeID == PipeType::Tank || (mac_typeID == PipeType::Processor && Vconts() == 0.0))
         return 1;
-    const QString name = Model_continuos::get_pipeFullName(mac_ID);
+    // Looked up only for a message: the lookup walks the node list.
+    const auto name = [this] { return Model_continuos::get_pipeFullName(mac_ID); };
     if (wait_ID != PipeRule::Flow) {
-        tell(name + QStringLiteral("元素flow_to规则不适用于当前位置，请查阅"));
+        tell(name() + QStringLiteral("元素flow_to规则不适用于当前位置，请查阅"));
         return 0;
     }
     const RuleAnswer answer(intNums);
     const int n = answer.count();
     if (n % 2 != 0 || n < 2) {
-        tell(name + QStringLiteral(" 元素flow_to规则:参数数量不完整，请查阅"));
+        tell(name() + QStringLiteral(" 元素flow_to规则:参数数量不完整，请查阅"));
         return 0;
     }
     const int e = add_OutEntry(*this);
@@ -160,11 +161,11 @@ int pipe::flow_to(const Variant& intNums)
         int id = 0;
         double rate = 0.0;
         if (!answer.pair(i, kind, id, rate) || id == 0) {
-            tell(name + QStringLiteral(" 元素flow_to规则:输入参数非法，请查阅"));
+            tell(name() + QStringLiteral(" 元素flow_to规则:输入参数非法，请查阅"));
             return 0;
         }
         if (kind == NodeKind::Fluid) {
-            tell(name + QStringLiteral("是储罐或处理器其输出使用的flow_to规则不能向Fluid元素输出，请查阅非法情况！"));
+            tell(name() + QStringLiteral("是储罐或处理器其输出使用的flow_to规则不能向Fluid元素输出，请查阅非法情况！"));
             return 0;
         }
         pipe& target = element_Of(id);
@@ -177,7 +178,7 @@ int pipe::flow_to(const Variant& intNums)
         sum += rate;
     }
     if (mac_typeID == PipeType::Pipe && static_cast<float>(sum) > get_CT()) {
-        tell(QStringLiteral("第") + name + QStringLiteral("Pipe元素flow_to规则:分配速度大于Pipe额定速度，请查阅"));
+        tell(QStringLiteral("第") + name() + QStringLiteral("Pipe元素flow_to规则:分配速度大于Pipe额定速度，请查阅"));
         return 0;
     }
     return 1;
@@ -198,7 +199,8 @@ int pipe::connect_with(const Variant& intNums)
         if (mac_typeID != PipeType::Pipe && Vconts() == 0.0)
             return 1;
         const RuleAnswer answer(intNums);
-        const QString name = Model_continuos::get_pipeFullName(mac_ID);
+        // Looked up only for a message: the lookup walks the node list.
+    const auto name = [this] { return Model_continuos::get_pipeFullName(mac_ID); };
         const int e = add_OutEntry(*this);
         int j = 0;
         for (int i = 0; i < answer.count(); ++i) {
@@ -207,20 +209,20 @@ int pipe::connect_with(const Variant& intNums)
             answer.target(i, kind, id);
             if (mac_typeID == PipeType::Pipe) {
                 if (id == 0) {
-                    tell(name + QStringLiteral("connect_with规则输入参数非法，请查阅！"));
+                    tell(name() + QStringLiteral("connect_with规则输入参数非法，请查阅！"));
                     return 0;
                 }
                 if (kind == NodeKind::Fluid) {
-                    tell(name + QStringLiteral("是储罐或处理器其输出使用的connect_with规则不能向Fluid元素输出，请查阅非法情况！"));
+                    tell(name() + QStringLiteral("是储罐或处理器其输出使用的connect_with规则不能向Fluid元素输出，请查阅非法情况！"));
                     return 0;
                 }
             } else {
                 if (id == 0) {
-                    entryIllegal(name, i);
+                    entryIllegal(name(), i);
                     return 0;
                 }
                 if (kind != NodeKind::Pipe) {
-                    tell(name + QStringLiteral("是储罐或处理器其输出使用的connect_with规则只能与管道pipe元素相连接，请查阅非法情况！"));
+                    tell(name() + QStringLiteral("是储罐或处理器其输出使用的connect_with规则只能与管道pipe元素相连接，请查阅非法情况！"));
                     return 0;
                 }
             }
@@ -237,7 +239,8 @@ int pipe::connect_with(const Variant& intNums)
     if (wait_ID != PipeRule::Fill)
         return 1;
     const RuleAnswer answer(intNums);
-    const QString name = Model_continuos::get_pipeFullName(mac_ID);
+    // Looked up only for a message: the lookup walks the node list.
+    const auto name = [this] { return Model_continuos::get_pipeFullName(mac_ID); };
     const bool isPipe = mac_typeID == PipeType::Pipe;
     const double ownRate = isPipe ? get_CT() : 0.0;
     for (int i = 0; i < answer.count(); ++i) {
@@ -245,7 +248,7 @@ int pipe::connect_with(const Variant& intNums)
         int id = 0;
         answer.target(i, kind, id);
         if (id == 0) {
-            entryIllegal(name, i);
+            entryIllegal(name(), i);
             return 0;
         }
         if (kind == NodeKind::Fluid && isPipe) {
@@ -254,7 +257,7 @@ int pipe::connect_with(const Variant& intNums)
             continue;
         }
         if (!isPipe && kind != NodeKind::Pipe) {
-            tell(QStringLiteral("当前") + name + QStringLiteral("元素是储罐类元素使用的connect_with输入，其输入对象")
+            tell(QStringLiteral("当前") + name() + QStringLiteral("元素是储罐类元素使用的connect_with输入，其输入对象")
                  + QStringLiteral("元素不是Pipe管道元素，非法。请核查！"));
             return 0;
         }
@@ -262,7 +265,7 @@ int pipe::connect_with(const Variant& intNums)
         if (offersNothing(source))
             continue;
         if (is_Sink(kind, id)) {
-            tellShipRefused(name, QStringLiteral("connect_with"));
+            tellShipRefused(name(), QStringLiteral("connect_with"));
             return 0;
         }
         takeFromElement(*this, source, OutKind::Connect_with_from, isPipe ? ownRate : source.get_CT());
@@ -282,7 +285,8 @@ int pipe::flow_from(const Variant& intNums)
         tell(QStringLiteral("flow_from规则:参数数量不完整，请查阅"));
         return 0;
     }
-    const QString name = Model_continuos::get_pipeFullName(mac_ID);
+    // Looked up only for a message: the lookup walks the node list.
+    const auto name = [this] { return Model_continuos::get_pipeFullName(mac_ID); };
     for (int i = 0; i < n / 2; ++i) {
         NodeKind kind{};
         int id = 0;
@@ -298,7 +302,7 @@ int pipe::flow_from(const Variant& intNums)
             continue;
         }
         if (is_Sink(kind, id)) {
-            tellShipRefused(name, QStringLiteral("flow_from"));
+            tellShipRefused(name(), QStringLiteral("flow_from"));
             return 0;
         }
         pipe& source = element_Of(id);

@@ -51,6 +51,7 @@ void pipe::reset_pipeVin(double new_Vin)
         const InputLink in = input_Link(*this, mm);
         const double cut = Model_continuos::amin(left, in.requested);
         if (std::fabs(cut - in.requested) > 0.001) {
+            Model_continuos::note_RateChange(in.requested, cut);
             if (in.kind == InKind::Element) {
                 if (pipe* p = pipe_At(in.source)) {
                     int count = 0, rule = 0;
@@ -74,8 +75,10 @@ void pipe::reset_pipeVout(double new_Vout)
     double left = new_Vout;
     Model_continuos::for_EachOutDest(*this, [&](const OutDest& d) {
         const double cut = Model_continuos::amin(left, d.requested);
-        if (std::fabs(cut - d.requested) > 0.001)
+        if (std::fabs(cut - d.requested) > 0.001) {
+            Model_continuos::note_RateChange(d.requested, cut);
             set_pipeOut(d.entry, d.count, d.slot, d.kind, d.dest, cut, -1.0);
+        }
         left = leftAfter(left, d.requested);
         return true;
     });

@@ -12,6 +12,14 @@ fluid::~fluid()
     NodeChain::release(NextNode);
 }
 
+FluidPtr fluid::new_EmptySpace(double volume, double headPos)
+{
+    auto s = std::make_shared<fluid>();
+    s->Volume = volume;
+    s->head_Pos = headPos;
+    return s;
+}
+
 void fluid::re_set()
 {
     Volume_in = 0.0f;

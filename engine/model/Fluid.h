@@ -115,6 +115,11 @@ public:
     void del_Volume(double mid_V);
     void copy_Data(fluid& target) const;
 
+    // A segment of empty space: one component, of fluid id 0.
+    bool is_EmptySpace() const { return num_Mixture == 1 && mixFluidID_[1] == 0; }
+    // A new segment of empty space.
+    static FluidPtr new_EmptySpace(double volume, double headPos);
+
     // num_Vout as a number: the output entries of the current step.
     int out_Count() const;
     void set_outCount(int n) { num_Vout = Variant(static_cast<int16_t>(n)); }

@@ -206,4 +206,32 @@ bool create_MachineEle(model& node, int mac_typeID, const QString& cycleTime, co
     return true;
 }
 
+fluid* create_FluidSource(model& node, int prt_Type)
+{
+    const int slot = take_Slot(used_FluidID, n_Fluid, max_FluidID, QStringLiteral("流体"));
+    if (slot < 1)
+        return nullptr;
+    auto f = std::make_shared<fluid>();
+    all_Fluid[slot] = f;
+    f->p_ID = slot;
+    f->set_mixFluidID(1, slot);
+    f->prt_Type = prt_Type;
+    registerInGroup(node, slot, f->N);
+    return f.get();
+}
+
+pipe* create_FlowElement(model& node, int mac_typeID)
+{
+    const int slot = take_Slot(used_PipeID, n_Pipe, max_PipeID, QStringLiteral("管道"));
+    if (slot < 1)
+        return nullptr;
+    auto p = std::make_shared<pipe>();
+    all_Pipe[slot] = p;
+    all_inPipe[slot] = std::make_shared<in_pipe>();
+    p->mac_ID = slot;
+    p->mac_typeID = mac_typeID;
+    registerInGroup(node, slot, p->N);
+    return p.get();
+}
+
 }  // namespace kova::Model_base

@@ -9,6 +9,11 @@
 #include <cstdint>
 
 namespace kova {
+class fluid;
+class pipe;
+}  // namespace kova
+
+namespace kova {
 enum class BufferMode : int;  // engine/model/Buffer.h
 }
 
@@ -52,5 +57,10 @@ bool create_BufferEle(model& node, BufferMode bf_Type, int32_t capacity, const Q
 bool create_MachineEle(model& node, int mac_typeID, const QString& cycleTime, const QString& inputQty,
                        const QString& outputQty, const QString& onInput, const QString& onOutput,
                        const QString& onStart, const QString& onFinish, const QString& pull, const QString& push);
+// A fluid source of a kind (FluidKind) for a node, its own mixture id its slot; a pipe, tank or
+// processor (PipeType) for a node, with its empty contents queue. The caller writes the texts.
+// nullptr (with a message, nothing made) when the array is full.
+fluid* create_FluidSource(model& node, int prt_Type);
+pipe* create_FlowElement(model& node, int mac_typeID);
 
 }  // namespace kova::Model_base

@@ -1,5 +1,8 @@
 #include "engine/model/Pipe.h"
 
+#include "engine/model/ElementSlots.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace kova {
@@ -11,6 +14,19 @@ pipe::pipe()
     V_in = V_out = pipe_V = 0.0;
 }
 
+in_pipe* pipe::queue() const
+{
+    using Model_base::all_inPipe;
+    return mac_ID >= 1 && mac_ID < static_cast<int>(all_inPipe.size()) ? all_inPipe[static_cast<size_t>(mac_ID)].get()
+                                                                        : nullptr;
+}
+
+fluid* pipe::first_Segment() const
+{
+    const in_pipe* q = queue();
+    return q ? q->head->NextNode.get() : nullptr;
+}
+
 void pipe::init_pipeVinout()
 {
     V_in = -1.0;
@@ -20,11 +36,12 @@ void pipe::init_pipeVinout()
     num_Vout = 0;
     curfluid_NumMix = 0;
     curfluid_Vol = 0.0;
-    pipeIn_.fill(0);
-    for (auto& row : pipeOut_)
-        row.fill(0.0);
-    curMixID_.fill(0);
-    curMixVol_.fill(0.0);
+    for (int r = 0; r <= outUsed_; ++r)
+        pipeOut_[static_cast<size_t>(r)].fill(0.0);
+    std::fill(pipeIn_.begin(), pipeIn_.begin() + (inUsed_ + 1), 0);
+    std::fill(curMixID_.begin(), curMixID_.begin() + (mixUsed_ + 1), 0);
+    std::fill(curMixVol_.begin(), curMixVol_.begin() + (mixUsed_ + 1), 0.0);
+    outUsed_ = inUsed_ = mixUsed_ = -1;
 }
 
 void pipe::set_pipeOut(int rule_ID, int num_Dest, int mm, int type_ID, int dest_ID, double dest_Vout,
@@ -33,6 +50,7 @@ void pipe::set_pipeOut(int rule_ID, int num_Dest, int mm, int type_ID, int dest_
     if (!outCell(rule_ID, 3 * mm + 2) || mm < 1)
         return;
     auto& row = pipeOut_[rule_ID];
+    outUsed_ = std::max(outUsed_, rule_ID);
     row[1] = num_Dest;
     row[2] = type_ID;
     row[3 * mm] = dest_ID;
@@ -65,6 +83,7 @@ void pipe::set_pipeIn(int mm, int type_ID, int source_IDD, int idd, int nn)
 {
     if (mm < 1 || 4 * mm > kListSize)
         return;
+    inUsed_ = std::max(inUsed_, 4 * mm);
     pipeIn_[4 * mm - 3] = type_ID;
     pipeIn_[4 * mm - 2] = source_IDD;
     pipeIn_[4 * mm - 1] = idd;

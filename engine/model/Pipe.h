@@ -5,12 +5,17 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kova {
 
+enum class EventClass : int;
+class fluid;
+class in_pipe;
 class Variant;
 namespace vbs {
 struct ScriptError;
@@ -148,9 +153,9 @@ public:
     QString get_risingActionStr_RTF(int idd) const { return alarm_[ix(idd)].risingActionRtf; }
     void set_fallingActionStr_RTF(int idd, const QString& v) { if (in(idd)) alarm_[idd].fallingActionRtf = v; }
     QString get_fallingActionStr_RTF(int idd) const { return alarm_[ix(idd)].fallingActionRtf; }
-    void set_curMixID(int idd, int v) { if (in(idd)) curMixID_[idd] = v; }
+    void set_curMixID(int idd, int v) { if (in(idd)) { curMixID_[idd] = v; mixUsed_ = std::max(mixUsed_, idd); } }
     int get_curMixID(int idd) const { return in(idd) ? curMixID_[idd] : 0; }
-    void set_curMixVol(int idd, double v) { if (in(idd)) curMixVol_[idd] = v; }
+    void set_curMixVol(int idd, double v) { if (in(idd)) { curMixVol_[idd] = v; mixUsed_ = std::max(mixUsed_, idd); } }
     double get_curMixVol(int idd) const { return in(idd) ? curMixVol_[idd] : 0.0; }
 
     // ---- in- and out-tables of the current step (cells outside the tables are ignored / read 0) ----
@@ -171,6 +176,10 @@ public:
     void is_pipeoutSet(int& f_ID, double& out_V) const;
 
     // ---- contents ----
+    // The element's queue of segments (all_inPipe at mac_ID), nullptr when it has none; its first
+    // segment (at a pipe's outlet, a vessel's top), nullptr when the queue is empty.
+    in_pipe* queue() const;
+    fluid* first_Segment() const;
     // Builds the initial contents before a run; the queue was emptied by the caller.
     void init_pipeFluid();
     double Vconts() const;
@@ -218,6 +227,64 @@ public:
     // The full name of the element's node (kind mac_typeID + 15), empty when it has none.
     QString node_FullName() const;
 
+    // ---- rates of the step ----
+    // Splits an offered outflow over the out-table (Flow_to and Connect_with_to first), each
+    // destination taking the least of what is left, what it asked and what it can still accept;
+    // nothing while a tank or processor destination has not set its own outputs.
+    void assign_pipeoutV(double offer);
+    // The same split without the wait; a destination whose rate changed is balanced again.
+    void assign_pipeoutV_pipeV(double offer);
+
+    // ---- the step's inflow: its components and total ----
+    void cacu_fluidMix();
+    // The component slot of fluid f (a new one when f is not yet there); 0 when the 50 are taken.
+    void find_mixSlot(int f, int& index);
+
+    // ---- movement of the contents in a step ----
+    void flow_Out(double mid_V2);
+    void flow_In();
+    void flow_Self();
+
+    // ---- setup and breakdown lists, level-alarm lists ----
+    // Entry idd (1..count) out of its list, the later ones moving down; other numbers are refused.
+    void del_Setup(int idd);
+    void del_Break(int idd);
+    void del_Rising(int idd);
+    void del_Falling(int idd);
+    void init_setup();
+    void init_brk();
+    // Due tests: f_ID 0 when nothing is due, else the entry (IDD) and its duration (time_L).
+    void check_setup(int& f_ID, float& time_L, int& IDD);
+    void check_setupValuechanged(int& f_ID, float& time_L, int& IDD);
+    void check_partSetup(int prt_ID, int& f_ID, float& time_L, int& IDD);
+    void check_breakdwn(int& f_ID, float& time_L, int& IDD);
+
+    // ---- events of a processing cycle and of the end of an interruption ----
+    int Start_Action();
+    int Finish_action();
+    void restart_action(int type_ID, int IDD);
+    // A setup (ended by an event of class 8) or a breakdown (class 9) of entry idd begins now and
+    // lasts duration: its state, its start action and the event that ends it.
+    void start_Interruption(EventClass endClass, int idd, float duration);
+    void Wait() {}
+    // A statistics row of the element's state and the parts waiting in the input queue of the
+    // machine of the same number, by kind (kind, count pairs from column 2); nothing at clock 0.
+    void get_staExplode(int& num_part);
+
+    // ---- level alarms, and the segments listed in message boxes (a diagnosis) ----
+    void check_risingAction(double before_Level, double after_Level);
+    void check_fallingAction(double before_Level, double after_Level);
+    void dis_info();
+
+    // The interruptions in force, oldest first: the class of the end event, the entry, and the
+    // state the element returns to once it ends. Run state: emptied by run preparation and reset.
+    struct Interruption {
+        EventClass endClass;
+        int entry = 0;
+        int heldState = 0;
+    };
+    std::vector<Interruption> interruptions;
+
 private:
     struct Alarm {
         QString risingLevel, risingAction, risingAction0, risingActionRtf;
@@ -236,12 +303,26 @@ private:
     void report_Error(const QString& label, const vbs::ScriptError& err) const;
     int run_Condition(const QString& rule, int which);
     void build_Segment(int fluidID, double volume);
+    std::shared_ptr<fluid> inflow_Segment();
+    bool tail_SameAsInflow(const fluid& tail) const;
+    void merge_IntoPipeTail(fluid& tail, double cap);
+    void advance_Plug(double v, double cap);
+    void merge_IntoLiquid(fluid& liquid);
+    void take_FromVessel(double v);
+    void vessel_FillCheck();
+    void add_MixComponent(int f, double v);
+    void hold_State(EventClass endClass, int entry, int state);
+    void release_State(EventClass endClass, int entry);
 
     std::array<Alarm, kListSize + 1> alarm_;
     std::array<int, kListSize + 1> pipeIn_{};
     std::array<std::array<double, kOutCols + 1>, kOutRows + 1> pipeOut_{};
     std::array<int, kListSize + 1> curMixID_{};
     std::array<double, kListSize + 1> curMixVol_{};
+    // The highest row, cell and component written since the tables were last emptied: only those
+    // can hold anything but 0, so the step's reset clears no more (clearing the whole tables of
+    // every element took about a tenth of a step of 1000 elements, benchmarks/bench_flow).
+    int outUsed_ = -1, inUsed_ = -1, mixUsed_ = -1;
 };
 
 using PipePtr = std::shared_ptr<pipe>;

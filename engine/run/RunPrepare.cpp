@@ -65,6 +65,7 @@ void init_PipeRun(int slot)
         return;
     p->sta_E = 0;
     p->status_ID = 0;
+    p->interruptions.clear();
     p->block_T = p->wait_T = p->work_T = p->setup_T = p->break_T = 0.0f;
     p->filling_T = p->emptying_T = p->empty_T = p->move_T = p->full_T = 0.0f;
     if (g_calls.pipe_initBrk)

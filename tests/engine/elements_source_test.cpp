@@ -218,6 +218,13 @@ TEST_F(Sources, ReservedSourcesUseTheSettingsAndTheContinuousStep)
     element_Hooks().continuousStep = [] { return 1; };
     all_Part[2]->Start_Action();
     EXPECT_EQ(global("ran"), QStringLiteral("1"));
+    // A step that completes after a rule cleared run_OK leaves it cleared.
+    element_Hooks().continuousStep = [] {
+        run_OK = 0;
+        return 1;
+    };
+    all_Part[2]->Start_Action();
+    EXPECT_EQ(run_OK, 0);
 }
 
 TEST_F(Sources, ReservedSourceWithoutNodeIsNamedInMessages)

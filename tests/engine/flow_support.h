@@ -13,7 +13,45 @@
 #include "engine/model/InPipe.h"
 #include "engine/model/Pipe.h"
 
+#include <cmath>
+#include <ostream>
+#include <utility>
+#include <vector>
+
 namespace kova::test {
+
+// A segment as the tests write it: its components (fluid id, volume; a single component of id 0
+// is empty space), its volume and the position of its far edge. Compared within 1e-6.
+struct FlowSegment {
+    std::vector<std::pair<int, double>> parts;
+    double volume = 0, head = 0;
+    bool operator==(const FlowSegment& o) const
+    {
+        auto near = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+        if (parts.size() != o.parts.size() || !near(volume, o.volume) || !near(head, o.head))
+            return false;
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].first != o.parts[i].first || !near(parts[i].second, o.parts[i].second))
+                return false;
+        return true;
+    }
+};
+inline std::ostream& operator<<(std::ostream& os, const FlowSegment& s)
+{
+    os << "[";
+    for (const auto& [id, v] : s.parts)
+        os << id << ":" << v << " ";
+    return os << "V " << s.volume << " @" << s.head << "]";
+}
+inline FlowSegment space(double volume, double head) { return {{{0, volume}}, volume, head}; }
+inline FlowSegment single(int fluidID, double volume, double head) { return {{{fluidID, volume}}, volume, head}; }
+inline FlowSegment mixture(std::vector<std::pair<int, double>> parts, double head)
+{
+    double v = 0;
+    for (const auto& p : parts)
+        v += p.second;
+    return {std::move(parts), v, head};
+}
 
 struct FlowConnection {
     int dest = -1;
@@ -38,18 +76,10 @@ protected:
     // A fluid source on a node of the model; Active with rate text "8" unless told otherwise.
     static fluid& source(const QString& name, int kind = FluidKind::Active, const QString& rate = QStringLiteral("8"))
     {
-        using namespace Model_base;
-        ModelPtr node = make(main(), name, CreateKind::Fluid);
-        const int slot = take_Slot(used_FluidID, n_Fluid, max_FluidID, QStringLiteral("流体"));
-        auto f = std::make_shared<fluid>();
-        f->p_ID = slot;
-        f->set_mixFluidID(1, slot);
-        f->name = name;
-        f->prt_Type = kind;
-        f->interval = rate;
-        all_Fluid[slot] = f;
-        node->ele_ID = slot;
-        return *f;
+        fluid& f = *Model_base::create_FluidSource(*make(main(), name, Model_base::CreateKind::Fluid), kind);
+        f.name = name;
+        f.interval = rate;
+        return f;
     }
 
     // A pipe, tank or processor on a node of the model, with its (empty) segment queue.
@@ -60,21 +90,87 @@ protected:
         const int kind = type == PipeType::Pipe ? CreateKind::Pipe
                          : type == PipeType::Tank ? CreateKind::Tank
                                                   : CreateKind::Processor;
-        ModelPtr node = make(main(), name, kind);
-        const int slot = take_Slot(used_PipeID, n_Pipe, max_PipeID, QStringLiteral("管道"));
-        auto p = std::make_shared<pipe>();
-        p->mac_ID = slot;
-        p->mac_typeID = type;
-        p->input_NumStr = capacity;
-        p->newPrt_Name = QStringLiteral("0");
-        p->output_NumStr = QStringLiteral("0");
-        p->ct = rate;
-        all_Pipe[slot] = p;
-        all_inPipe[slot] = std::make_shared<in_pipe>();
-        node->ele_ID = slot;
-        return *p;
+        pipe& p = *create_FlowElement(*make(main(), name, kind), type);
+        p.input_NumStr = capacity;
+        p.newPrt_Name = QStringLiteral("0");
+        p.output_NumStr = QStringLiteral("0");
+        p.ct = rate;
+        return p;
     }
     static pipe& sink() { return *Model_base::all_Pipe[1]; }
+
+    // Source s sends to target through a new one-destination entry: requested, assigned.
+    static void connect(pipe& s, pipe& target, double requested, double assigned, int kind = OutKind::Flow_to)
+    {
+        const int e = ++s.num_Vout;
+        s.set_pipeOut(e, 1, 1, kind, target.mac_ID, requested, assigned);
+        ++target.num_Vin;
+        target.set_pipeIn(target.num_Vin, InKind::Element, s.mac_ID, e, 1);
+    }
+    static void connect(fluid& f, pipe& target, double requested, double assigned)
+    {
+        const int k = f.out_Count() + 1;
+        f.set_outCount(k);
+        f.set_fluidOut(k, target.mac_ID, requested, assigned);
+        ++target.num_Vin;
+        target.set_pipeIn(target.num_Vin, InKind::Fluid, f.p_ID, 0, k);
+    }
+
+    // The contents of p as written (outlet or top first), and p's contents made of them.
+    static std::vector<FlowSegment> segments(const pipe& p)
+    {
+        std::vector<FlowSegment> v;
+        for (const fluid* s = contents(p).head->NextNode.get(); s; s = s->NextNode.get()) {
+            FlowSegment seg{{}, s->Volume, s->head_Pos};
+            if (s->num_Mixture == 1) {
+                seg.parts.push_back({s->get_mixFluidID(1), s->Volume});
+            } else {
+                for (int k = 1; k <= s->num_Mixture; ++k) {
+                    double part = 0;
+                    s->get_mixVolume(k, part);
+                    seg.parts.push_back({s->get_mixFluidID(k), part});
+                }
+            }
+            v.push_back(seg);
+        }
+        return v;
+    }
+    static void fill(pipe& p, const std::vector<FlowSegment>& segs)
+    {
+        contents(p).clear();
+        for (const FlowSegment& seg : segs) {
+            auto s = std::make_shared<fluid>();
+            s->num_Mixture = static_cast<int>(seg.parts.size());
+            for (size_t k = 0; k < seg.parts.size(); ++k) {
+                s->set_mixFluidID(static_cast<int>(k) + 1, seg.parts[k].first);
+                if (seg.parts.size() > 1)
+                    s->set_mixVolume(static_cast<int>(k) + 1, seg.parts[k].second);
+            }
+            s->Volume = seg.volume;
+            s->head_Pos = seg.head;
+            contents(p).add_Node(s);
+        }
+    }
+    // A fresh element for the next case of a table ("E1", "E2" ...) holding contents.
+    pipe& caseElement(int type, const std::vector<FlowSegment>& contents)
+    {
+        pipe& p = element(QStringLiteral("E%1").arg(++cases_), type);
+        fill(p, contents);
+        return p;
+    }
+
+    // The step's inflow of p: components (fluid id, volume).
+    static void inflow(pipe& p, const std::vector<std::pair<int, double>>& parts)
+    {
+        p.curfluid_NumMix = static_cast<int>(parts.size());
+        p.curfluid_Vol = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            p.set_curMixID(static_cast<int>(k) + 1, parts[k].first);
+            p.set_curMixVol(static_cast<int>(k) + 1, parts[k].second);
+            p.curfluid_Vol += parts[k].second;
+        }
+    }
+
     static in_pipe& contents(const pipe& p) { return *Model_base::all_inPipe[p.mac_ID]; }
 
     // A segment appended at the inlet end of p: fluid id 0 is empty space.
@@ -130,6 +226,9 @@ protected:
         p.get_pipeOutDest(e, count, kind);
         return {count, kind};
     }
+
+private:
+    int cases_ = 0;
 };
 
 }  // namespace kova::test

@@ -15,22 +15,6 @@ protected:
         Model_continuos::step_Hooks().reassign_pipeOut = [this](int id) { reassigned.push_back(id); };
     }
 
-    // Source s sends to target through a new one-destination entry: requested, assigned.
-    static void connect(pipe& s, pipe& target, double requested, double assigned)
-    {
-        const int e = ++s.num_Vout;
-        s.set_pipeOut(e, 1, 1, OutKind::Flow_to, target.mac_ID, requested, assigned);
-        ++target.num_Vin;
-        target.set_pipeIn(target.num_Vin, InKind::Element, s.mac_ID, e, 1);
-    }
-    static void connect(fluid& f, pipe& target, double requested, double assigned)
-    {
-        const int k = f.out_Count() + 1;
-        f.set_outCount(k);
-        f.set_fluidOut(k, target.mac_ID, requested, assigned);
-        ++target.num_Vin;
-        target.set_pipeIn(target.num_Vin, InKind::Fluid, f.p_ID, 0, k);
-    }
 
     std::vector<int> reassigned;
 };

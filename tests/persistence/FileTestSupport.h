@@ -243,7 +243,7 @@ protected:
         f1.interval = QStringLiteral("10");
         f1.Max_num = 1000;
         f1.drawColor = 65280;
-        f1.pushStr = QStringLiteral("flow_to = array(\"MM_Model_Line_T1\")");
+        f1.pushStr = QStringLiteral("flow_to = array(\"MM_Model_Line_T1\", 5)");
 
         ModelPtr speed = make(*line, QStringLiteral("speed(3)"), CreateKind::Variable, 1, QStringLiteral("3"));
         speed->data->set_Data(6, 2, 1, 0, 0, QStringLiteral("1"));
