@@ -1,16 +1,13 @@
 #include "benchmarks/workloads/ProductionLine.h"
 
-#include "core/Reset.h"
+#include "benchmarks/workloads/FreshModel.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
 #include "engine/model/Part.h"
-#include "engine/model/TreeMirror.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunDriver.h"
-#include "persistence/SystemDefaults.h"
-#include "scripting/host/ScriptHost.h"
 #include "scripting/host/SystemFunctions.h"
 
 #include <QString>
@@ -33,22 +30,14 @@ Part* g_source = nullptr;
 
 void buildProductionLine(const ProductionVariant& v, float runLength)
 {
-    reset_All();
-    reset_ScriptHost();
-    model_Root = make_Root();
-    init_ModelTreeView();
-    rebuild_NodeList();
-    ModelPtr main;
-    create_Node(*model_Root, QStringLiteral("Model"), CreateKind::Module, 0, {}, main);
-    model_MainNode = main;
-    reset_SystemDefaults();
+    fresh_Model();
     // The built-in function module: its stubs call the services by id (run preparation compiles them).
     Model_function::build_SystemFunctionModule(*model_Root);
     ModelPtr storeNode, srcNode;
-    create_Node(*main, QStringLiteral("Store"), CreateKind::Buffer, 0, {}, storeNode);
+    create_Node(*model_MainNode, QStringLiteral("Store"), CreateKind::Buffer, 0, {}, storeNode);
     create_BufferEle(*storeNode, BufferMode::Max, 100000, QString::fromUtf8(v.threshold), {}, {},
                      QStringLiteral("push_to = array(\"ship\")"));
-    create_Node(*main, QStringLiteral("Src"), CreateKind::Part, 0, {}, srcNode);
+    create_Node(*model_MainNode, QStringLiteral("Src"), CreateKind::Part, 0, {}, srcNode);
     create_PartEle(*srcNode, QStringLiteral("Src"), 1, QString::fromUtf8(v.interval), 0.0f, 0, {}, {},
                    QStringLiteral("push_to = array(\"MM_Model_Store\")"));
     g_source = all_Part[srcNode->ele_ID].get();
