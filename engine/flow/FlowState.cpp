@@ -1,6 +1,7 @@
 #include "engine/flow/FlowState.h"
 
 #include "engine/flow/ContinuousStep.h"
+#include "engine/flow/FlowStatements.h"
 #include "engine/run/RunPrepare.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ void reset_Flow()
     step_Len = 1.0;
     rate_Changes = 0;
     clear_FluidTables();
+    reset_RulePresets();
     g_stepHooks = StepHooks();
     Model_base::PrepareCalls& calls = Model_base::prepare_Calls();
     calls.pipe_initPipeFluid = [](pipe& p) { p.init_pipeFluid(); };

@@ -1,5 +1,6 @@
 // The statements the continuous-flow elements build from their texts (private to their classes):
-// one per value member of a pipe, tank or processor, the answers' presets and the rules.
+// one per value member of a pipe, tank or processor, and the rules; the answers' presets are one
+// text for every element and are kept once.
 #pragma once
 
 #include "engine/elements/ElementScript.h"
@@ -11,22 +12,22 @@ namespace kova {
 struct pipe::Statements {
     Model_base::StatementText capacity, initial, minCapacity, ct, risingLevel, fallingLevel, setupT, setupValue,
         brkBTW, brkCT;
-    // The answer presets of the fill and the flow rule, and the rules themselves.
-    Model_base::StatementText fillPreset, flowPreset, fillRule, flowRule;
+    Model_base::StatementText fillRule, flowRule;
 };
 
 struct fluid::Statements {
-    Model_base::StatementText interval, preset, rule;
+    Model_base::StatementText interval, rule;
 };
 
 namespace Model_continuos {
 
-// Runs a connection rule after its preset (first answer array and connect_with back to
-// array("NULL")) and reads both answers back, copied so that they outlive later statements. False
-// with err filled when a statement fails.
-bool run_FlowRule(Model_base::StatementText& preset, const QString& presetText, Model_base::StatementText& rule,
-                  const QString& ruleText, const QString& answer, Variant& first, Variant& connect,
-                  vbs::ScriptError& err);
+// Runs a fill or flow rule (PipeRule) after its preset (the first answer, flow_from or flow_to,
+// and connect_with back to array("NULL")) and reads both answers back, copied so that they outlive
+// later statements. False with err filled when a statement fails.
+bool run_FlowRule(int which, Model_base::StatementText& rule, const QString& ruleText, Variant& first,
+                  Variant& connect, vbs::ScriptError& err);
+// The presets' statements, shared by every element (compiled once per engine), let go (reset_Flow).
+void reset_RulePresets();
 
 // Whether an answer asks for its connection: element 0 other than the text "NULL". Throws
 // VbError when the answer is no array or has no element 0.

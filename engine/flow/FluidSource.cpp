@@ -84,9 +84,7 @@ int fluid::F_condition()
     Variant flowTo, connect;
     vbs::ScriptError err;
     try {
-        if (Model_continuos::run_FlowRule(s.preset,
-                                          QStringLiteral("flow_to = array(\"NULL\")\r\nconnect_with = array(\"NULL\")\r\n"),
-                                          s.rule, pushStr0, QStringLiteral("flow_to"), flowTo, connect, err)) {
+        if (Model_continuos::run_FlowRule(PipeRule::Flow, s.rule, pushStr0, flowTo, connect, err)) {
             int condi = 1;
             if (Model_continuos::answer_Asks(flowTo))
                 condi = flow_to(flowTo);

@@ -23,17 +23,34 @@ using Model_continuos::set_OutDest;
 
 namespace Model_continuos {
 
-bool run_FlowRule(StatementText& preset, const QString& presetText, StatementText& rule, const QString& ruleText,
-                  const QString& answer, Variant& first, Variant& connect, vbs::ScriptError& err)
+namespace {
+// The presets are the same text for every element: one statement each keeps the step's working set
+// small (a copy per element cost about 4% of an element-step at 1000 elements, benchmarks/bench_flow).
+StatementText g_fillPreset, g_flowPreset;
+}  // namespace
+
+void reset_RulePresets()
 {
+    g_fillPreset = StatementText();
+    g_flowPreset = StatementText();
+}
+
+bool run_FlowRule(int which, StatementText& rule, const QString& ruleText, Variant& first, Variant& connect,
+                  vbs::ScriptError& err)
+{
+    const bool fill = which == PipeRule::Fill;
+    StatementText& preset = fill ? g_fillPreset : g_flowPreset;
     // The presets run apart from the rule, so that an error's line is the rule's own.
-    preset.of(QString(), presetText, QString());
+    preset.of(QString(),
+              fill ? QStringLiteral("flow_from = array(\"NULL\")\r\nconnect_with = array(\"NULL\")\r\n")
+                   : QStringLiteral("flow_to = array(\"NULL\")\r\nconnect_with = array(\"NULL\")\r\n"),
+              QString());
     if (!preset.run(err))
         return false;
     rule.of(QString(), ruleText, QString());
     if (!rule.run(err))
         return false;
-    first = preset.read(answer);
+    first = preset.read(fill ? QStringLiteral("flow_from") : QStringLiteral("flow_to"));
     connect = rule.read(QStringLiteral("connect_with"));
     return true;
 }
@@ -115,11 +132,7 @@ int pipe::run_Condition(const QString& ruleText, int which)
     Variant first, connect;
     vbs::ScriptError err;
     try {
-        const QString preset = fill ? QStringLiteral("flow_from = array(\"NULL\")\r\nconnect_with = array(\"NULL\")\r\n")
-                                    : QStringLiteral("flow_to = array(\"NULL\")\r\nconnect_with = array(\"NULL\")\r\n");
-        if (Model_continuos::run_FlowRule(fill ? s.fillPreset : s.flowPreset, preset, fill ? s.fillRule : s.flowRule,
-                                          ruleText, fill ? QStringLiteral("flow_from") : QStringLiteral("flow_to"),
-                                          first, connect, err)) {
+        if (Model_continuos::run_FlowRule(which, fill ? s.fillRule : s.flowRule, ruleText, first, connect, err)) {
             int condi = 1;
             if (Model_continuos::answer_Asks(first))
                 condi = fill ? flow_from(first) : flow_to(first);
