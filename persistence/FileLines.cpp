@@ -48,9 +48,8 @@ QString unescape_Line(const QString& line)
 
 QString stored_ProgramPath(const QString& path)
 {
-    const QString folder = textfile::programFolder();
-    if (!folder.isEmpty() && path.startsWith(folder) && path.size() > folder.size())
-        return path.mid(folder.size());
+    // Only a path that lies below the folder (the folder's text and then a separator) loses it;
+    // "/opt/kova2/x.png" is not below "/opt/kova".
     const QString rel = textfile::toProgramPath(path);
     return rel.isEmpty() ? path : rel;
 }

@@ -20,8 +20,8 @@ QString escape_Line(const QString& text);
 // Back from the escaped form: every "@" becomes CR LF.
 QString unescape_Line(const QString& line);
 
-// The stored form of a path below the program folder ("\Data\ICON\x.png"): the program folder's
-// text cut from its front; a path below neither folder stays as held.
+// The stored form of a path below the program folder or the user's folder that stands in for it
+// ("\Data\ICON\x.png", "\" between the components); any other path stays as held.
 QString stored_ProgramPath(const QString& path);
 
 // The native file a path names: a path with the program folder in front ("...\Data\ICON\x")

@@ -2,6 +2,8 @@
 // and the number lines as the readers take them.
 #include "persistence/FileLines.h"
 
+#include "platform/textfile/ProgramFolder.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +47,27 @@ TEST(FileLines, NumberLinesReadTheirLeadingNumberIntoTheFieldsRange)
     EXPECT_EQ(count_In(QStringLiteral(" 7")), 7);
     for (const char* bad : {"", " ", "x", " -"})
         EXPECT_THROW(count_In(QString::fromLatin1(bad)), ReadStop) << bad;
+}
+
+TEST(FileLines, OnlyAPathBelowTheProgramFolderIsStoredWithoutIt)
+{
+    textfile::setProgramFolder(QStringLiteral("/opt/kova"));
+    textfile::setUserFolder(QStringLiteral("/home/u/.kova"));
+    struct Case {
+        const char* path;
+        const char* stored;
+    } cases[] = {
+        {"/opt/kova\\Data\\ICON\\x.png", "\\Data\\ICON\\x.png"},
+        {"/opt/kova/Data/ICON/x.png", "\\Data\\ICON\\x.png"},  // stored with "\" whatever it was held with
+        {"/opt/kova2/x.png", "/opt/kova2/x.png"},             // a folder whose name begins the same way
+        {"/opt/kovax.png", "/opt/kovax.png"},
+        {"/opt/kova", "/opt/kova"},                           // the folder itself names no file below it
+        {"/home/u/.kova/Data/TEMP/y.bmp", "\\Data\\TEMP\\y.bmp"},  // the user's stand-in for the folder
+        {"/srv/pictures/z.jpg", "/srv/pictures/z.jpg"},
+        {"relative\\p.jpg", "relative\\p.jpg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stored_ProgramPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.stored)) << c.path;
+    textfile::setProgramFolder({});
+    textfile::setUserFolder({});
 }
