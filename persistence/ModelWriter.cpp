@@ -1,7 +1,6 @@
 // Writing a subtree in the model-file layout (and the short layout).
 #include "drawing/items/Drawings.h"
 #include "engine/model/ModelTree.h"
-#include "engine/model/SlotRange.h"
 #include "persistence/DrawingRecord.h"
 #include "persistence/ElementRecords.h"
 #include "persistence/FileLines.h"
@@ -104,7 +103,7 @@ void writeTrailer(LineWriter& w, bool shortLayout)
     w.number(Model_drawings::count_DrawItems());
     if (!shortLayout)
         return;
-    for (int i : SlotRange(Model_drawings::draw_Used, Model_drawings::max_DrawID))
+    for (int i : Model_drawings::used_Slots())
         Model_files::write_DrawingRecord(w, i);
 }
 
