@@ -4,9 +4,47 @@
 #include "persistence/FileLines.h"
 #include "platform/textfile/ProgramFolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace kova::Model_files {
 
 using files::ReadStop;
+
+namespace {
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
+
+// Whether a held picture is the program folder's own form: the folder and a separator.
+bool belowProgramFolder(const QString& held)
+{
+    const QString folder = textfile::programFolder();
+    return !folder.isEmpty() && held.size() > folder.size() && held.startsWith(folder)
+           && isSeparator(held[folder.size()]);
+}
+}  // namespace
+
+QString held_IconPath(const QString& stored)
+{
+    if (stored.startsWith(QLatin1Char('/')))
+        return QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = textfile::programFolder();
+    return stored.startsWith(QLatin1Char('\\')) ? folder + stored : folder + QLatin1Char('\\') + stored;
+}
+
+QString icon_File(const QString& held)
+{
+    if (held.isEmpty())
+        return QString();
+    if (!belowProgramFolder(held) && held.startsWith(QLatin1Char('/'))) {
+        const QFileInfo full(held);
+        return QDir::cleanPath(held) == held && full.isFile() ? held : QString();
+    }
+    const textfile::FileResult found = textfile::findPath(held);
+    return found.ok() && QFileInfo(found.path).isFile() ? found.path : QString();
+}
 
 void write_DrawingRecord(files::LineWriter& w, int index)
 {
@@ -69,7 +107,7 @@ void read_DrawingRecord(files::LineReader& r, int& visible, drawings& item)
     item.Font_Size = r.int16();
     item.str = r.text();
     if (item.typeID == DrawKind::Icon && !item.str.isEmpty())
-        item.str = textfile::programFolder() + item.str;
+        item.str = held_IconPath(item.str);
     const int n = r.int16();
     if (n < 0 || n > drawings::kMaxPoints)
         throw ReadStop{QStringLiteral("point count out of range")};

@@ -15,10 +15,9 @@
 #include "persistence/ReadContext.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
-#include "platform/textfile/ProgramFolder.h"
 #include "scripting/host/Declarations.h"
 
-#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 
@@ -128,6 +127,8 @@ public:
     bool hasBackground() const { return !backgroundPath_.isEmpty(); }
     const QString& backgroundPath() const { return backgroundPath_; }
     const QImage& background() const { return background_; }
+    // The first icon picture of the file that could not be shown (its item is kept without it).
+    const QString& missingIcon() const { return missingIcon_; }
 
 private:
     // ---- leading lines (read steps 2 to 9) ----
@@ -290,19 +291,15 @@ private:
         all_Draw[size_t(index)] = item;
     }
 
-    // An icon's picture lies below the program folder (a stored path cannot leave it) and must
-    // decode; it gets a fresh picture slot.
+    // An icon's picture must be a file a model may name (icon_File) that decodes. An item whose
+    // picture cannot be shown keeps everything else and goes on without it (no picture text, so
+    // no redraw looks for it again); the first such picture is told once the read is complete.
     void iconPicture(drawings& item)
     {
-        const QString stored = files::stored_ProgramPath(item.str);
-        if (!item.str.isEmpty()) {
-            const textfile::FileResult found = textfile::findPath(item.str);
-            if (!found.ok() || !QFileInfo(found.path).isFile())
-                throw Stop{QStringLiteral("找不到图标文件：") + textfile::programFolder() + stored
-                           + QStringLiteral(" 打开文件失败，请核查！")};
-            QImage picture;
-            if (!decodePicture(found.path, picture))
-                throw ReadStop{QStringLiteral("icon picture does not decode: ") + found.path};
+        if (!item.str.isEmpty() && !pictureShows(item.str)) {
+            if (missingIcon_.isEmpty())
+                missingIcon_ = item.str;
+            item.str.clear();
         }
         const int32_t slot = Model_drawings::new_ImageSlot();
         if (slot < 1)
@@ -312,6 +309,18 @@ private:
             Model_drawings::max_ImageID = slot;
         tx_.imageSlots.push_back(slot);
         item.icon_ID = slot;
+    }
+
+    // Many items show the same picture: each is looked for and decoded once per read.
+    bool pictureShows(const QString& held)
+    {
+        auto known = pictures_.constFind(held);
+        if (known == pictures_.constEnd()) {
+            const QString file = Model_files::icon_File(held);
+            QImage picture;
+            known = pictures_.insert(held, !file.isEmpty() && decodePicture(file, picture));
+        }
+        return known.value();
     }
 
     // A background picture is read from the path as stored; it is shown once the read is complete.
@@ -406,11 +415,16 @@ private:
     QHash<QString, model*> byName_;
     QString backgroundPath_;
     QImage background_;
+    QHash<QString, bool> pictures_;
+    QString missingIcon_;
 };
 
 // What a complete read shows: picture controls, the background, the layout, the tidied tree.
 void showRead(const FileReader& reader, const ReadContext& tx, const ModelPtr& top)
 {
+    if (!reader.missingIcon().isEmpty())
+        desktop().msgBox(QStringLiteral("找不到图标文件：") + reader.missingIcon()
+                         + QStringLiteral(" 打开文件失败，请核查！"));
     for (int32_t slot : tx.imageSlots)
         if (slot > tx.imageMark)
             layoutHooks().createImageControl(slot);

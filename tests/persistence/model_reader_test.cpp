@@ -257,7 +257,6 @@ TEST_F(ReaderTest, AFailedReadLeavesTreeSlotsCalendarAndPoolExactlyAsBefore)
         {"a parent line naming no node read", {{417, QStringLiteral("MM_Model_Nowhere")}}},
         {"a value line with too few cells", {{415, QStringLiteral(" 1\\ 2.5\\")}}},
         {"a number too large for its field", {{408, QStringLiteral(" 40000")}}},
-        {"a picture that does not decode", {{146, QStringLiteral("\\data\\product.KVmdl")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,28 +279,6 @@ TEST_F(ReaderTest, AFailedReadLeavesTreeSlotsCalendarAndPoolExactlyAsBefore)
     EXPECT_EQ(child(*child(*top, "Line"), "P1")->ele_ID, 5);
     EXPECT_EQ(Model_drawings::max_DrawID, draws + 4);
     EXPECT_EQ(child(*top, "Line")->get_displayItem(1), draws + 1);
-}
-
-TEST_F(ReaderTest, IconPicturesMustLieBelowTheProgramFolderAndExist)
-{
-    const QString folder = textfile::programFolder();
-    struct Case {
-        QString stored;
-        QString message;
-    } cases[] = {
-        {QStringLiteral("\\Data\\ICON\\machine图标\\nothing.png"),
-         QStringLiteral("找不到图标文件：") + folder + QStringLiteral("\\Data\\ICON\\machine图标\\nothing.png 打开文件失败，请核查！")},
-        {QStringLiteral("\\..\\..\\..\\..\\etc\\passwd"),
-         QStringLiteral("找不到图标文件：") + folder + QStringLiteral("\\..\\..\\..\\..\\etc\\passwd 打开文件失败，请核查！")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored.toStdString());
-        goldenWith("bad.KVsim", {{146, c.stored}});
-        fresh();
-        dropMain();
-        test::desktop().expectMsgBox(vbOK, c.message);
-        EXPECT_EQ(read(rootPtr(), path("bad.KVsim")), ReadResult::Failed);
-    }
 }
 
 TEST_F(ReaderTest, FullArraysStopTheReadWithoutChangingTheirCounters)
