@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace kova::Model_base {
@@ -49,8 +50,12 @@ struct Stop {
     bool beep = false;
 };
 
+// Only a regular file is opened: a pipe named by a model file would make the read wait for ever.
 bool decodePicture(const QString& nativePath, QImage& picture)
 {
+    picture = QImage();
+    if (!QFileInfo(nativePath).isFile())
+        return false;
     QImageReader reader(nativePath);
     reader.setAllocationLimit(kPictureLimitMb);
     picture = reader.read();

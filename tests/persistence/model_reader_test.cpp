@@ -9,6 +9,8 @@
 
 #include <tuple>
 
+#include <sys/stat.h>
+
 using namespace kova;
 using namespace kova::test;
 using namespace kova::Model_base;
@@ -382,6 +384,14 @@ TEST_F(ReaderTest, ABackgroundPictureSetsTheSheetAndIsShownOnceTheReadIsComplete
 
     // A background that does not decode stops the read.
     writeBytes(picture, "no picture");
+    fresh();
+    dropMain();
+    test::desktop().expectMsgBox(vbOK, kErrorStop);
+    EXPECT_EQ(read(rootPtr(), path("m.KVsim")), ReadResult::Failed);
+
+    // Nor does a pipe in its place: it is never opened (a reader would wait for a writer for ever).
+    QFile::remove(picture);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
     fresh();
     dropMain();
     test::desktop().expectMsgBox(vbOK, kErrorStop);
