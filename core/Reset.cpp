@@ -5,6 +5,7 @@
 #include "drawing/layout/LayoutWindow.h"
 #include "drawing/layout/Redraw.h"
 #include "engine/elements/ElementEvents.h"
+#include "engine/elements/PullTakes.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/flow/FlowState.h"
@@ -50,6 +51,7 @@ void reset_All()
     // After the element events: they clear the element hooks, which the flow fills in again.
     Model_continuos::reset_Flow();
     Model_base::reset_PushTargets();
+    Model_base::reset_PullTakes();
     Model_base::reset_Random();
     editor::reset_EditorState();
     Model_base::reset_ScriptHost();

@@ -274,6 +274,14 @@ int last_UsedSlot()
     return 0;
 }
 
+void free_ImageSlot(int32_t slot)
+{
+    if (slot < 1 || slot >= static_cast<int32_t>(image_Used.size()))
+        return;
+    layoutHooks().hideImageControl(slot);
+    image_Used[slot] = 0;
+}
+
 int count_DrawItems()
 {
     return static_cast<int>(std::count(draw_Used.begin() + 1, draw_Used.end(), 1));

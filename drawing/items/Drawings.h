@@ -153,6 +153,8 @@ extern float sheet_H;
 int new_DrawIndex();
 // Lowest free image slot 1..50000, marked used; -1 when none (the fields that keep one are 32-bit).
 int32_t new_ImageSlot();
+// A part's picture is no longer shown: its control hidden, its slot free again.
+void free_ImageSlot(int32_t slot);
 int count_DrawItems();
 // Item at a slot, nullptr for no item (0, out of range, an empty slot).
 drawings* item(int index);

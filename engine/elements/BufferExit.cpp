@@ -4,6 +4,7 @@
 
 #include "drawing/items/LayoutHooks.h"
 #include "engine/elements/ElementHooks.h"
+#include "engine/elements/PullTakes.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/ElementSlots.h"
@@ -149,10 +150,7 @@ void buffer::route_nextPath()
         return;
     }
     ++unit.cur_Path;
-    const ElementHooks& h = element_Hooks();
-    const int link = h.routeLink ? h.routeLink(unit.cur_Path, unit.path_IDD) : 0;
-    const ModelPtr& path = all_Node[h.linkPathNode ? h.linkPathNode(link) : 0];
-    dest_Index = path ? path_BufferOf(*path) : 0;
+    dest_Index = route_PathBuffer(unit.cur_Path, unit.path_IDD);
 }
 
 HandlerResult buffer::exit_Action(int partType, int32_t serial)
@@ -202,9 +200,9 @@ HandlerResult buffer::exit_Action(int partType, int32_t serial)
         part->arrive_T = simu_Clock;
         action_on_Output();
         del_Node(part);
-        m->take_Pushed(part);
+        m->put_FromBuffer(part);
         if (q->Nparts() == m->input_Num())
-            m->start_Direct();
+            m->start_FromBuffer();
         return HandlerResult::Done;
     }
     default:
@@ -248,9 +246,7 @@ void buffer::release_Labor()
         int target = 0;
         if (unit->num_Path != 0) {
             unit->cur_Path = 1;
-            const int link = h.routeLink ? h.routeLink(1, unit->path_IDD) : 0;
-            const ModelPtr& path = all_Node[h.linkPathNode ? h.linkPathNode(link) : 0];
-            target = path ? path_BufferOf(*path) : 0;
+            target = route_PathBuffer(1, unit->path_IDD);
         } else if (const ModelPtr& place = all_Node[unit->destination_ID];
                    place && place->type_ID == NodeKind::Buffer) {
             target = place->ele_ID;

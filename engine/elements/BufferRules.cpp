@@ -165,33 +165,16 @@ void buffer::action_on_Input()
     case BufferRole::TrackPath:
         part->vehicle_arrivedT = simu_Clock;
         break;
-    case BufferRole::WorkPlace: {
-        auto& checkLabor = element_Hooks().checkLabor;
-        for (int i = 1; i <= num_Mac; ++i) {
-            const int j = get_machineID(i);
-            machine* m = machine_At(j);
-            if (!m || m->status_ID == MachineStatus::Busy || part->calling_typeID != 2)
+    case BufferRole::WorkPlace:
+        // A unit called by a machine: every machine it serves whose units are now all here starts.
+        for (int i = 1; i <= num_Mac && part->calling_typeID == 2; ++i) {
+            machine* m = machine_At(get_machineID(i));
+            if (!m || m->status_ID == MachineStatus::Busy || m->check_Labor() < 1)
                 continue;
-            if (!checkLabor || checkLabor(*m) < 1)
-                continue;
-            // The last unit is here: the machine starts its cycle and runs its on-start rule.
-            m->start_T = simu_Clock;
-            m->endT_forLabor = simu_Clock;
-            m->status_ID = MachineStatus::Busy;
-            m->wait_laborT += simu_Clock - m->startT_forLabor;
-            m->cycle_T = m->get_CT();
-            insert_Event(EventClass::Machine, j, 3, simu_Clock + m->cycle_T, m->mac_typeID);
-            if (!m->actOnStartStr.isEmpty()) {
-                vbs::ScriptError err;
-                if (!run_Rule(m->actOnStartStr, err)) {
-                    report_ScriptError(element_FullName(j, NodeKind::Machine, QString()),
-                                       QStringLiteral(" action_on_Start 规则语法错误，请核查: 错误行号："), err);
-                    return;
-                }
-            }
+            if (!m->start_WithLabor())
+                return;
         }
         break;
-    }
     case BufferRole::PathPath:
         if (Nparts() == 1)
             cycle_startT = simu_Clock;
@@ -269,19 +252,7 @@ void buffer::action_on_Output()
 
 void buffer::get_bufferSta()
 {
-    // The part types present, in the order of their first occurrence, with their counts.
-    std::vector<std::pair<int, int>> types;
-    bool tooMany = false;
-    for (const Part* p = head->NextNode.get(); p; p = p->NextNode.get()) {
-        auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.first == p->cre_ID; });
-        if (it != types.end()) {
-            ++it->second;
-        } else if (static_cast<int>(types.size()) < kStaTypes) {
-            types.emplace_back(p->cre_ID, 1);
-        } else {
-            tooMany = true;
-        }
-    }
+    const std::vector<std::pair<int, int>> types = part_TypeCounts(head->NextNode.get(), own_FullName(QString()));
     const int k = static_cast<int>(types.size());
     if (!reserve_staRows(std::max(k, 1)))
         return;
@@ -313,12 +284,6 @@ void buffer::get_bufferSta()
     sta_Cell(r, 5) = QString::number(k);
     sta_itemLines[item] = k;
     n_staRow = r + k - 1;
-    if (tooMany) {
-        desktop().msgBox(QStringLiteral("元素：") + own_FullName(QString()) + QStringLiteral(" 中零件类型超过")
-                         + QString::number(kStaTypes) + QStringLiteral("种，统计只列出前")
-                         + QString::number(kStaTypes) + QStringLiteral("种，请核查！"));
-        run_OK = 0;
-    }
 }
 
 }  // namespace kova

@@ -2,6 +2,8 @@
 
 namespace kova::Model_base {
 
+int32_t n_laborCall = 0;
+
 namespace {
 ElementHooks g_hooks;
 }
@@ -19,6 +21,7 @@ float animation_Interval()
 void reset_ElementHooks()
 {
     g_hooks = ElementHooks();
+    n_laborCall = 0;
 }
 
 }  // namespace kova::Model_base

@@ -1,10 +1,11 @@
 // What parts, queues and machines ask of the continuous flow, the material handling elements and
 // planning: the continuous flow step of reserved source 2, the conveyor entry test and step, the
-// labour release and the labour test of a machine at its work place, the station receipt and the
-// route links. Each installs its own function when it starts; an unset hook does what a model
+// labour call answers and releases, the station receipt, the route links and route search, and
+// the shift status. Each installs its own function when it starts; an unset hook does what a model
 // without such elements needs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace kova {
@@ -29,8 +30,18 @@ struct ElementHooks {
     std::function<void(const model& conveyor)> conveyorStep;
     // Frees or re-assigns a labour unit at a buffer and gives it its next destination and route.
     std::function<void(const model& bufferNode, Part& unit)> releaseLaborCall;
-    // 1 when every labour unit a machine needs is at its work place. Unset: 0.
-    std::function<int(machine& m)> checkLabor;
+    // Answers one labour call of a Labor group from one camp buffer: takes the group's free units
+    // there for the destination (a work place's list position) and the caller (element id and
+    // kind, 2 a machine), counting n_laborCall before the first; answers how many are still
+    // missing. Unset: wanted (a model without Labor groups has no units).
+    std::function<int(model& group, model& camp, int wanted, int destination, int callerID, int callerKind)>
+        answerLaborCall;
+    // Searches the route over the path network from one node to another, writes its links in
+    // travel order into route row `route` and answers their number (0: none needed or none
+    // found). Unset: 0.
+    std::function<int(const model& from, const model& to, int route)> findRoute;
+    // 1 while the shift in a slot is on duty. Unset: 1 (no shift calendars: always on duty).
+    std::function<int(int shiftSlot)> shiftStatus;
     // Books a kit delivered to a station's input buffer into the station's record, kitting and
     // material tables (after the station check). Unset: nothing is booked.
     std::function<void(buffer& stationInput, Part& kit)> stationReceipt;
@@ -41,6 +52,9 @@ struct ElementHooks {
 };
 
 ElementHooks& element_Hooks();
+// The serial of the last labour call that took a unit (the call answers count it). A model reset
+// keeps it; reset_ElementHooks starts it again.
+extern int32_t n_laborCall;
 // The animation refresh interval: the installed hook's, 1.0 when none is installed.
 float animation_Interval();
 // Back to the unset hooks (reset_All).

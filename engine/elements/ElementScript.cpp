@@ -7,6 +7,8 @@
 #include "platform/automation/VbError.h"
 #include "scripting/host/ScriptHost.h"
 
+#include <array>
+
 namespace kova::Model_base {
 
 bool run_Rule(const QString& text, vbs::ScriptError& err)
@@ -142,6 +144,25 @@ const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::S
         return nullptr;
     }
     return &scratch;
+}
+
+const SafeArray& rule_Array(const Variant& value)
+{
+    const Variant& d = value.deref();
+    if (!d.isArray() || !d.arrayRef())
+        throw VbError(vberr::TypeMismatch);
+    return *d.arrayRef();
+}
+
+const Variant& rule_Element(const SafeArray& a, int32_t i)
+{
+    const std::array<int32_t, 1> sub{i};
+    return a.at(sub);
+}
+
+int32_t rule_UBound(const SafeArray& a)
+{
+    return a.dims() == 0 ? -1 : a.ubound(1);
 }
 
 bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err)

@@ -8,6 +8,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/Part.h"
 #include "platform/automation/Dispatch.h"
+#include "platform/automation/SafeArray.h"
 #include "platform/automation/Variant.h"
 #include "platform/vbscript/ScriptControl.h"
 
@@ -111,6 +112,13 @@ bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err);
 // when element 0 is no text; nullptr with err filled as above.
 const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err);
 
+// A rule array or a service's array argument: a value that is no array is a type mismatch, a
+// missing element a subscript out of range (VbError, for the rule or the script that called).
+const SafeArray& rule_Array(const Variant& value);
+const Variant& rule_Element(const SafeArray& a, int32_t i);
+// The upper bound of a one-dimensional array, -1 for one without dimensions.
+int32_t rule_UBound(const SafeArray& a);
+
 }  // namespace kova::Model_base
 
 namespace kova {
@@ -124,6 +132,11 @@ struct buffer::Statements {
 };
 struct machine::Statements {
     Model_base::StatementText ct, inputNum, outputNum;
+    // The rule arrays' presets run apart from the rules, so an error's line is the rule's own.
+    Model_base::StatementText pullPreset, pull, pushPreset, push;
+    vbs::ScriptControl::GlobalRef pullFrom{QStringLiteral("pull_from")};
+    vbs::ScriptControl::GlobalRef matchAny{QStringLiteral("match_any")};
+    vbs::ScriptControl::GlobalRef matchAttribute{QStringLiteral("match_attribute")};
 };
 
 }  // namespace kova

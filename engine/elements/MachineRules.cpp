@@ -1,4 +1,4 @@
-// The machine's rule events, and the start of a machine whose inputs a source or buffer pushed.
+// The machine's rule events.
 #include "engine/model/Machine.h"
 
 #include "drawing/items/LayoutHooks.h"
@@ -7,6 +7,7 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/InBuffer.h"
 #include "engine/model/Part.h"
+#include "platform/automation/VbError.h"
 
 namespace kova {
 
@@ -62,18 +63,20 @@ void machine::action_on_Output()
 
 void machine::action_on_Start()
 {
-    // An ordinary machine with a labour list calls its labour and runs its typed on-start rule
-    // when the units are there (the labour protocol of the machine life cycle); other roles with
-    // a labour list run nothing.
-    if (num_Labor > 0)
+    if (num_Labor == 0) {
+        run_Event(actOnStartStr0, QStringLiteral(" action_on_Start 规则语法错误，请核查: 错误行号："));
         return;
-    run_Event(actOnStartStr0, QStringLiteral(" action_on_Start 规则语法错误，请核查: 错误行号："));
-}
-
-void machine::action_on_Finish()
-{
-    // The finish work of the machine kind comes first (machine life cycle), then the rule.
-    run_Event(actOnFinishStr0, QStringLiteral(" action_on_Finish 规则语法错误，请核查: 错误行号："));
+    }
+    // An ordinary machine with a labour list calls its labour; the cycle and the typed on-start
+    // rule follow when the units are there. Other roles with a labour list run neither.
+    if (used_ID != 0)
+        return;
+    try {
+        call_Labor();
+    } catch (const VbError& e) {
+        report_Error(QStringLiteral(" action_on_Start 规则语法错误，请核查: 错误行号："),
+                     conversion_Error(e.number, e.description, e.source));
+    }
 }
 
 void machine::action_on_setupStart(int idd)
@@ -94,32 +97,6 @@ void machine::action_on_breakStart(int idd)
 void machine::action_on_breakResume(int idd)
 {
     run_Event(get_breakResume0(idd), QStringLiteral(" action_on_breakDown resume 规则语法错误，请核查: 错误行号："));
-}
-
-void machine::take_Pushed(const PartPtr& part)
-{
-    in_buffer* q = inBuffer_At(mac_ID);
-    if (!q)
-        return;
-    q->add_Node(part);
-    action_on_Input();
-    if (input_ID == 0) {
-        input_ID = 1;
-        input_T = Operation_Num != 0 ? last_T : simu_Clock;
-        if (Operation_Num == 0)
-            wait_T = simu_Clock;
-    }
-}
-
-void machine::start_Direct()
-{
-    // The cycle time is the one the on-input event drew after the last input, as in the
-    // machine's own start.
-    insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T, mac_typeID);
-    status_ID = MachineStatus::Busy;
-    action_on_Start();
-    wait_T += simu_Clock - input_T;
-    start_T = simu_Clock;
 }
 
 }  // namespace kova

@@ -18,12 +18,6 @@ namespace kova {
 using namespace Model_base;
 
 namespace {
-QString noBlanks(QString s)
-{
-    s.remove(QLatin1Char(' '));
-    return s;
-}
-
 StatementText& slot(StatementText& s, const QString& head, const QString& expression)
 {
     s.of(head, expression);
@@ -127,7 +121,7 @@ QString machine::PartName()
 void machine::init_setup()
 {
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i)
-        if (noBlanks(get_modeStr(i)) == QLatin1String("Valuechanged"))
+        if (mode_Is(get_modeStr(i), "Valuechanged"))
             set_lastSetupValue(i, get_setupValue(i));
 }
 
@@ -143,7 +137,7 @@ void machine::check_setup(int& f, float& t, int& idd)
 {
     f = 0;
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (get_modeStr(i) != QLatin1String("Noofoperation"))
+        if (!mode_Is(get_modeStr(i), "Noofoperation"))
             continue;
         int n = 0;
         try {
@@ -151,8 +145,8 @@ void machine::check_setup(int& f, float& t, int& idd)
         } catch (const VbError&) {
             n = 0;
         }
-        // A count that rounds to 0 never falls due.
-        if (n != 0 && Operation_Num > 0 && Operation_Num % n == 0) {
+        // A count that rounds to 0 or below never falls due.
+        if (n > 0 && Operation_Num > 0 && Operation_Num % n == 0) {
             f = 1;
             idd = i;
             t = get_setupT(i);
@@ -160,7 +154,7 @@ void machine::check_setup(int& f, float& t, int& idd)
         }
     }
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (get_modeStr(i) != QLatin1String("Valuechanged"))
+        if (!mode_Is(get_modeStr(i), "Valuechanged"))
             continue;
         const float v = get_setupValue(i);
         const float diff = std::fabs(v - get_lastSetupValue(i));
@@ -180,7 +174,7 @@ void machine::check_partSetup(int partType, int& f, float& t, int& idd)
     if (cur_prt == 0 || cur_prt == partType)
         return;
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (get_modeStr(i) == QLatin1String("Partchanged")) {
+        if (mode_Is(get_modeStr(i), "Partchanged")) {
             f = 1;
             idd = i;
             t = get_setupT(i);
@@ -196,9 +190,9 @@ void machine::check_breakdwn(int& f, float& t, int& idd)
         const QString& mode = get_modeBreak(i);
         bool due = false;
         bool busy = false;
-        if (mode == QLatin1String("AvailableTime")) {
+        if (mode_Is(mode, "AvailableTime")) {
             due = static_cast<float>(simu_Clock - get_brkHappenT(i)) >= get_brkInterval(i);
-        } else if (mode == QLatin1String("BusyTime")) {
+        } else if (mode_Is(mode, "BusyTime")) {
             due = static_cast<float>(work_T - get_brkHappenT(i)) >= get_brkInterval(i);
             busy = true;
         }

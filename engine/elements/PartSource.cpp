@@ -85,9 +85,9 @@ HandlerResult Part::Start_Action()
             ++cur_Batch;
             if (m && q && m->status_ID == MachineStatus::WaitingPart && q->Nparts() < m->input_Num()) {
                 PartPtr part = make_Part();
-                m->take_Pushed(part);
+                m->put_FromSource(part);
                 if (q->Nparts() == m->input_Num())
-                    m->start_Direct();
+                    m->start_FromSource();
             } else {
                 ++prt_Refused[p];
             }

@@ -105,16 +105,44 @@ void group_MemberUndefined(const model& group, int i)
                      + QStringLiteral("元素的设备未定义，请核查！"));
 }
 
-model* resolve_PushMember(const PushTarget& t)
+int eval_MemberNumber(const QString& text)
 {
-    // The expression runs script, which may decode other texts over the decoder's kept answer t.
-    const ModelPtr group = t.node;
-    const QString text = t.memberText;
     Variant v;
     vbs::ScriptError err;
     if (!eval_Slot(QStringLiteral("VBS_value  = "), text, QStringLiteral("VBS_value"), v, err))
         throw VbError(err.number, err.description, err.source);
-    const int m = vb::toInteger(v);
+    return vb::toInteger(v);
+}
+
+ModelPtr member_Node(const model& group, int m)
+{
+    if (group.type_ID != NodeKind::Machine && group.type_ID != NodeKind::Buffer)
+        return nullptr;
+    const int slot = m >= 0 && m <= model::kMaxGroupIds ? group_MemberSlot(group, m) : 0;
+    ModelPtr node;
+    if (group.type_ID == NodeKind::Machine) {
+        if (machine* mac = machine_At(slot))
+            node = mac->mac_Node;
+        else
+            return nullptr;
+    } else if (buffer* buf = buffer_At(slot)) {
+        node = buf->buf_Node;
+    } else {
+        return nullptr;
+    }
+    if (!node) {
+        // Not linked yet (no run preparation): the member's node by its element.
+        int16_t found = 0;
+        find_NodeByEle(slot, group.type_ID, nullptr, node, found);
+    }
+    return node;
+}
+
+model* resolve_PushMember(const PushTarget& t)
+{
+    // The expression runs script, which may decode other texts over the decoder's kept answer t.
+    const ModelPtr group = t.node;
+    const int m = eval_MemberNumber(t.memberText);
     model& b = *group;
     if (m > b.Qty || m < 0) {
         desktop().msgBox(QStringLiteral("设备") + b.fullName() + QStringLiteral("的push规则：成组元素") + b.fullName()
@@ -123,26 +151,9 @@ model* resolve_PushMember(const PushTarget& t)
     }
     if (b.type_ID != NodeKind::Machine && b.type_ID != NodeKind::Buffer)
         return &b;
-    const int slot = group_MemberSlot(b, m);
-    ModelPtr node;
-    if (b.type_ID == NodeKind::Machine) {
-        machine* mac = machine_At(slot);
-        if (!mac)
-            throw VbError(vberr::ObjectVariableNotSet);
-        node = mac->mac_Node;
-    } else {
-        buffer* buf = buffer_At(slot);
-        if (!buf)
-            throw VbError(vberr::ObjectVariableNotSet);
-        node = buf->buf_Node;
-    }
-    if (!node) {
-        // Not linked yet (no run preparation): the member's node by its element.
-        int16_t found = 0;
-        find_NodeByEle(slot, b.type_ID, nullptr, node, found);
-        if (found != 1)
-            throw VbError(vberr::ObjectVariableNotSet);
-    }
+    ModelPtr node = member_Node(b, m);
+    if (!node)
+        throw VbError(vberr::ObjectVariableNotSet);
     return node.get();  // listed in the tree, which keeps it
 }
 
@@ -187,6 +198,14 @@ int path_BufferOf(const model& group)
     ModelPtr child;
     find_ChildByName(group, QStringLiteral("GPBpath_bf"), child);
     return child ? child->ele_ID : 0;
+}
+
+int route_PathBuffer(int step, int route)
+{
+    const ElementHooks& h = element_Hooks();
+    const int link = h.routeLink ? h.routeLink(step, route) : 0;
+    const ModelPtr& path = all_Node[h.linkPathNode ? h.linkPathNode(link) : 0];
+    return path ? path_BufferOf(*path) : 0;
 }
 
 int conveyor_Entry(const model& conveyor)

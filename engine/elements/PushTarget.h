@@ -36,6 +36,13 @@ void reset_PushTargets();
 // which names no member. t may be the decoder's kept answer: it is read before script runs.
 model* resolve_PushMember(const PushTarget& t);
 
+// The value of a member expression ("VBS_value  = " + text) as an Integer; VbError for a script
+// or conversion error.
+int eval_MemberNumber(const QString& text);
+// The node of member m's machine or buffer of a group; nullptr when the member has no element
+// (member 0 among them) or the group is of another kind.
+ModelPtr member_Node(const model& group, int m);
+
 // The node a decoded target pushes to: its own, or its member's (resolve_PushMember).
 inline model* push_Node(const PushTarget& t)
 {
@@ -54,6 +61,9 @@ bool roomy_GroupBuffer(const model& group, int& slot);
 
 // The element of a Track or Path group's child buffer "GPBpath_bf", 0 when it has none.
 int path_BufferOf(const model& group);
+// The path buffer (the "GPBpath_bf" of its Path group) of step `step` of route row `route`, 0 when
+// the route names none.
+int route_PathBuffer(int step, int route);
 // The conveyor entry test of a Conveyor group node (its path buffer and base machine).
 int conveyor_Entry(const model& conveyor);
 

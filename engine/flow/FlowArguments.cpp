@@ -7,44 +7,6 @@
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/VbError.h"
 
-namespace kova::Model_base {
-
-void get_FlowTarget(const QString& text, NodeKind& kind, int& eleID)
-{
-    kind = NodeKind(0);
-    eleID = 0;
-    if (text.isEmpty())
-        return;
-    const qsizetype cut = text.indexOf(QLatin1Char('\\'));
-    const int n = vb::roundToInt16(vb::val(cut < 0 ? text : text.left(cut)));
-    if (n == -1) {
-        kind = NodeKind::Tank;
-        eleID = 1;
-        return;
-    }
-    if (cut < 0 || n == 0)
-        return;
-    const ModelPtr& node = all_Node[n];
-    if (!node)
-        throw VbError(n < 1 || n > all_Node.count() ? vberr::SubscriptOutOfRange : vberr::ObjectVariableNotSet);
-    if (node->type_ID >= NodeKind::Fluid && node->type_ID <= NodeKind::Processor) {
-        kind = node->type_ID;
-        eleID = node->ele_ID;
-    }
-}
-
-void get_ArgNum(const QString& text, double& value, int& flag)
-{
-    flag = 0;
-    if (text.isEmpty())
-        return;
-    flag = 1;
-    if (!text.contains(QLatin1Char('\\')))
-        value = vb::toDouble(Variant(text));
-}
-
-}  // namespace kova::Model_base
-
 namespace kova::Model_continuos {
 
 using namespace Model_base;

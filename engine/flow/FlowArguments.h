@@ -1,9 +1,10 @@
 // The answers of the flow rules (flow_to, flow_from, connect_with arrays) as the flow members read
-// them: the decoding of a target and of an amount, the entries as text, and the registration of a
-// connection in the fixed tables, whose overflow is a rule error of the condition that ran the
-// rule.
+// them: the entries as text, their targets and amounts by the rule-argument decoders, and the
+// registration of a connection in the fixed tables, whose overflow is a rule error of the
+// condition that ran the rule.
 #pragma once
 
+#include "engine/elements/RuleArguments.h"
 #include "engine/model/Fluid.h"
 #include "engine/model/Model.h"
 #include "engine/model/Pipe.h"
@@ -11,19 +12,6 @@
 #include <QString>
 
 #include "platform/automation/Variant.h"
-
-namespace kova::Model_base {
-
-// One entry of a flow-rule answer: "-1\" (or "-1") is the sink (kind 17, element 1); a node
-// position n + "\" gives that node's kind and element when it is a fluid, pipe, tank or processor,
-// element 0 otherwise; any other text gives element 0. A position outside the node list, or one
-// without a node, throws VbError (the rule's error).
-void get_FlowTarget(const QString& text, NodeKind& kind, int& eleID);
-// An amount: without "\" the text as a Double (flag 1; flag 0 and value untouched for an empty
-// text; a text that is no number throws the conversion error); with "\" flag 1, value untouched.
-void get_ArgNum(const QString& text, double& value, int& flag);
-
-}  // namespace kova::Model_base
 
 namespace kova::Model_continuos {
 

@@ -12,13 +12,6 @@ namespace kova {
 
 using namespace Model_base;
 
-namespace {
-bool is_Mode(const QString& text, const char* mode)
-{
-    return SetupBreakTables::mode_Key(text) == QLatin1String(mode);
-}
-}  // namespace
-
 void pipe::del_Setup(int idd)
 {
     remove_SetupEntry(idd, num_Setup);
@@ -56,7 +49,7 @@ void pipe::del_Falling(int idd)
 void pipe::init_setup()
 {
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i)
-        if (is_Mode(get_modeStr(i), "Valuechanged"))
+        if (mode_Is(get_modeStr(i), "Valuechanged"))
             set_lastSetupValue(i, get_setupValue(i));
 }
 
@@ -72,7 +65,7 @@ void pipe::check_setup(int& f_ID, float& time_L, int& IDD)
 {
     f_ID = 0;
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (!is_Mode(get_modeStr(i), "Noofoperation"))
+        if (!mode_Is(get_modeStr(i), "Noofoperation"))
             continue;
         int n = 0;
         try {
@@ -94,7 +87,7 @@ void pipe::check_setupValuechanged(int& f_ID, float& time_L, int& IDD)
 {
     f_ID = 0;
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (!is_Mode(get_modeStr(i), "Valuechanged"))
+        if (!mode_Is(get_modeStr(i), "Valuechanged"))
             continue;
         const float v = get_setupValue(i);
         if (static_cast<double>(std::fabs(v - get_lastSetupValue(i))) > 0.01) {
@@ -113,7 +106,7 @@ void pipe::check_partSetup(int prt_ID, int& f_ID, float& time_L, int& IDD)
     if (cur_prt == 0 || cur_prt == prt_ID)
         return;
     for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (is_Mode(get_modeStr(i), "Partchanged")) {
+        if (mode_Is(get_modeStr(i), "Partchanged")) {
             f_ID = 1;
             IDD = i;
             time_L = get_setupT(i);

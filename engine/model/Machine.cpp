@@ -44,6 +44,24 @@ int machine::get_LaborNum() const
     return sum;
 }
 
+namespace {
+// Whether some machine still names the work place in its labour list.
+bool workPlace_InUse(const QString& place)
+{
+    for (int slot = 1; slot <= Model_base::max_MachineID; ++slot) {
+        const machine* m = Model_base::machine_At(slot);
+        for (int k = 1; m && k <= m->num_Labor && k <= machine::kMaxLabor; ++k) {
+            QString name, at;
+            int quantity = 0;
+            m->get_Labor(k, name, quantity, at);
+            if (at == place)
+                return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 void machine::del_Labor(const QString& laborName)
 {
     int i = 1;
@@ -51,16 +69,20 @@ void machine::del_Labor(const QString& laborName)
         ++i;
     if (i > num_Labor || i > kMaxLabor)
         return;
-    ModelPtr place;
-    int16_t found = 0;
-    Model_base::find_Node(labor_[i].workPlace, nullptr, place, found);
-    if (found == 1 && place->initial_Value == 0.0f) {
-        if (buffer* b = Model_base::buffer_At(place->ele_ID))
-            b->used_ID = BufferRole::Ordinary;
-    }
+    const QString place = labor_[i].workPlace;
     for (int k = i; k < num_Labor && k < kMaxLabor; ++k)
         labor_[k] = labor_[k + 1];
     --num_Labor;
+    // The buffer stays a work place while another requirement still names it.
+    if (workPlace_InUse(place))
+        return;
+    ModelPtr node;
+    int16_t found = 0;
+    Model_base::find_Node(place, nullptr, node, found);
+    if (found == 1 && node->initial_Value == 0.0f) {
+        if (buffer* b = Model_base::buffer_At(node->ele_ID))
+            b->used_ID = BufferRole::Ordinary;
+    }
 }
 
 void machine::del_Setup(int id)
@@ -80,6 +102,39 @@ void machine::get_macPiechartSta(float& work, float& blocked, float& setup, floa
     blocked = block_T + (status_ID == MachineStatus::Blocked ? clock - finished_T : 0.0f);
     setup = setup_T + (status_ID == MachineStatus::Setup ? clock - last_T : 0.0f);
     breakdown = break_T + (status_ID == MachineStatus::Breakdown ? clock - last_T : 0.0f);
+}
+
+void machine::copy_Data(machine& target) const
+{
+    target.ct = ct;
+    target.setup_CT = setup_CT;
+    target.mac_typeID = mac_typeID;
+    target.input_NumStr = input_NumStr;
+    target.output_NumStr = output_NumStr;
+    target.newPrt_Name = newPrt_Name;
+    target.input_Type = input_Type;
+    target.output_Type = output_Type;
+    target.input_Index = input_Index;
+    target.output_Index = output_Index;
+    target.actOnInputStr = actOnInputStr;
+    target.actOnStartStr = actOnStartStr;
+    target.actOnFinishStr = actOnFinishStr;
+    target.actOnOutputStr = actOnOutputStr;
+    target.pullStr = pullStr;
+    target.pushStr = pushStr;
+    target.actOnInputStr_RTF = actOnInputStr_RTF;
+    target.actOnStartStr_RTF = actOnStartStr_RTF;
+    target.actOnFinishStr_RTF = actOnFinishStr_RTF;
+    target.actOnOutputStr_RTF = actOnOutputStr_RTF;
+    target.pullStr_RTF = pullStr_RTF;
+    target.pushStr_RTF = pushStr_RTF;
+    target.num_Setup = num_Setup;
+    target.num_Break = num_Break;
+    copy_TypedEntries(target, num_Setup, num_Break);
+    target.push_withLabor = push_withLabor;
+    target.num_Labor = num_Labor;
+    for (int i = 1; i <= num_Labor && i <= kMaxLabor; ++i)
+        target.labor_[i] = labor_[i];
 }
 
 }  // namespace kova

@@ -19,7 +19,10 @@ struct ScriptError;
 }
 namespace Model_base {
 class StatementText;
+struct PushTarget;
 }
+enum class HandlerResult : int;  // engine/model/EventCalendar.h
+enum class EventClass : int;
 
 namespace MachineStatus {
 inline constexpr int WaitingPart = 0;
@@ -140,16 +143,82 @@ public:
     // The name of the first part of the input queue, which becomes cur_Part; empty when none.
     QString PartName();
 
-    // ---- parts pushed in by a source or a buffer ----
-    // Appends a pushed part (arrive_T already set) to the input queue, runs the on-input rule and
-    // notes the first input of the operation.
-    void take_Pushed(const std::shared_ptr<Part>& part);
-    // Starts the operation whose inputs a push completed: the finish event at the clock plus the
-    // cycle time drawn after the last input, Busy, the on-start rule, the waiting time. The
-    // machine life cycle completes this start (labour list, part-change setup).
-    void start_Direct();
+    // ---- life cycle: the handlers of classes 1, 5 and 6 ----
+    // A start attempt (class 1, sub-kind 1): the pull rule, the inputs, the start of the operation.
+    HandlerResult Start_Action();
+    // The end of a cycle (class 1, sub-kind 3): the finish work, the push rule, the output.
+    HandlerResult Finish_action();
+    // The end of a setup (kind 5) or of a breakdown (kind 6) of an entry.
+    void restart_action(EventClass kind, int entry);
+    // The after-output bookkeeping when a pull took one of the finished parts: the on-output rule
+    // and, once the last has gone, the close of the operation and the next start attempt.
+    void after_Taken();
+
+    // ---- start and finish conditions ----
+    // Runs the pull rule and sets input_Type / input_Index; flag 0 after the rule's message.
+    void S_condition(int& flag);
+    // Runs the push rule and sets output_Type / output_Index; flag 0 after the rule's message.
+    void F_condition(int& flag);
+    // "wait" for the rule under evaluation (wait_ID 1 the input, 2 the output).
+    void Wait();
+    // Reads element 0 of a push_to array into output_Type / output_Index (with labour carriers
+    // when push_withLabor is set): 1 set, 0 refused after a message. Throws VbError for a text that
+    // names nothing (the push rule reports it).
+    int push_TO(const Variant& pushTo);
+    // Chooses the labour units that carry the output to the node at list position target; carrier
+    // stays empty when too few are available.
+    void assign_pushWithLabor(int target, std::shared_ptr<Part>& carrier);
+
+    // ---- pull rules (1 the input is set, 0 refused after a message; VbError for a text that
+    // names nothing, which the pull rule reports) ----
+    int pull_from(const Variant& sources);
+    int match_any(const Variant& pairs);
+    int match_attribute(const Variant& args);
+    // Single-source matches by a part field (code 1 equal, 2 greater, 3 less than value).
+    void match_inout(int code, float value, const QString& source, int quantity);
+    void match_shipID(int code, float value, const QString& source, int quantity);
+    void match_tanker(int code, float value, const QString& source, int quantity);
+    // Triples of part source full name, source full name and quantity.
+    void match_byname(const Variant& triples);
+
+    // ---- labour ----
+    // 1 when every requirement has its units at its work place, called by this machine.
+    int check_Labor() const;
+    // The answering pass of a Labor group's answer machine.
+    void Answer_calling();
+    // Frees the units of the operation that ended (they stay at their work places).
+    void release_Labor();
+    // The cycle of a machine whose units are all present: Busy, the labour wait booked, a fresh
+    // cycle time, the finish event and the typed on-start rule; false when that rule failed.
+    bool start_WithLabor();
+
+    // ---- statistics and copy ----
+    static QString trans_statusID(int code);
+    // Appends this machine's row to the machine statistics table (nothing at clock 0).
+    void get_machineSta();
+    // Appends this machine's rows (name, state, queue by part type) to the general table.
+    void get_staExplode();
+    // The modeller's settings into target (not identity, translations, run state or counters).
+    void copy_Data(machine& target) const;
+
+    // ---- parts a source or a buffer pushes in: each has its own start ----
+    // A part source's part (arrive_T set): appended, the on-input rule, the first input noted.
+    void put_FromSource(const std::shared_ptr<Part>& part);
+    // The source's start once the inputs are complete: the finish event at the clock plus the
+    // cycle time the last input drew, Busy, the on-start rule, the waiting time, start_T.
+    void start_FromSource();
+    // A buffer's part (arrive_T set): appended and the on-input rule, nothing else.
+    void put_FromBuffer(const std::shared_ptr<Part>& part);
+    // The buffer's start: the on-start rule, Busy and the finish event, nothing else.
+    void start_FromBuffer();
 
 private:
+    // A part-change setup found while the inputs of one handler call came in.
+    struct PartSetup {
+        int f = 0;
+        float t = 0.0f;
+        int idd = 0;
+    };
     struct Statements;
     Statements& statements();
     std::shared_ptr<Statements> statements_;  // made on first use
@@ -158,6 +227,40 @@ private:
     float eval_Single(Model_base::StatementText& slot, const QString& variable, const QString& label);
     int eval_Integer(Model_base::StatementText& slot, const QString& variable, const QString& label);
     void run_Event(const QString& text, const QString& label);
+    QString own_FullName() const;
+
+    // ---- life cycle steps ----
+    // Puts a part into the input queue: arrival time, part-change test, cur_prt, the on-input
+    // rule and the first input of the operation.
+    void put_Part(const std::shared_ptr<Part>& part, PartSetup& s);
+    // The machine's own start of an operation whose inputs are complete.
+    void start_Operation(const PartSetup& s);
+    // An upstream machine's start of this one: the cycle time drawn anew first.
+    void start_Pushed(const PartSetup& s);
+    // The cycle (no part change) or the part-change setup before it.
+    void start_Cycle(const PartSetup& s);
+    HandlerResult take_FromBuffer(PartSetup& s);
+    HandlerResult take_FromMachine(PartSetup& s);
+    HandlerResult take_FromSource(PartSetup& s);
+    // The release of an upstream machine whose last finished part this one took.
+    void release_Upstream(machine& m);
+    HandlerResult output_Ship();
+    HandlerResult output_Buffer();
+    HandlerResult output_Machine();
+    // The machine's own close of an operation whose last part has left.
+    void after_Output();
+    // After the last part of an operation left: a setup when one is due, else a breakdown.
+    void start_SetupOrBreak();
+    void start_Setup(int idd, float t);
+
+    // push_TO with the destination decoded, and its labour step.
+    int push_Decoded(const Model_base::PushTarget& t);
+    int push_Carried();
+
+    // ---- labour and finish work ----
+    void call_Labor();
+    void route_firstPath();
+    void finish_Work();
 
     struct LaborEntry {
         QString name;

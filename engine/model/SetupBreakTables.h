@@ -63,43 +63,27 @@ public:
     // target (not the runnable twins, which translation rebuilds before a run, nor the run state).
     void copy_TypedEntries(SetupBreakTables& target, int nSetup, int nBreak) const
     {
-        for (int i = 1; i <= nSetup && i <= kMaxSetup; ++i) {
-            const SetupEntry& e = setup_[i];
-            SetupEntry& t = target.setup_[i];
-            t.on = e.on;
-            t.resume = e.resume;
-            t.onRtf = e.onRtf;
-            t.resumeRtf = e.resumeRtf;
-            t.value = e.value;
-            t.time = e.time;
-            t.mode = e.mode;
-        }
-        for (int i = 1; i <= nBreak && i <= kMaxBreak; ++i) {
-            const BreakEntry& e = break_[i];
-            BreakEntry& t = target.break_[i];
-            t.on = e.on;
-            t.resume = e.resume;
-            t.onRtf = e.onRtf;
-            t.resumeRtf = e.resumeRtf;
-            t.time = e.time;
-            t.btw = e.btw;
-            t.mode = e.mode;
-        }
+        for (int i = 1; i <= nSetup && i <= kMaxSetup; ++i)
+            copy_Typed(target.setup_[i], setup_[i]);
+        for (int i = 1; i <= nBreak && i <= kMaxBreak; ++i)
+            copy_Typed(target.break_[i], break_[i]);
     }
 
     // Entry id (1..count) out of the setup or breakdown table: the later entries move down one
     // place with their typed texts, while the translated texts and the run state stay (they are
     // rebuilt before a run). Other numbers are refused: nothing moves and the count stays.
-    void remove_SetupEntry(int id, int& count) { remove_Entry(setup_, id, count, kMaxSetup, &SetupEntry::value); }
-    void remove_BreakEntry(int id, int& count) { remove_Entry(break_, id, count, kMaxBreak, &BreakEntry::btw); }
+    void remove_SetupEntry(int id, int& count) { remove_Entry(setup_, id, count, kMaxSetup); }
+    void remove_BreakEntry(int id, int& count) { remove_Entry(break_, id, count, kMaxBreak); }
 
-    // A mode text as the due tests compare it: every blank removed.
+    // A mode text as the due tests compare it: every blank removed (modes are stored without
+    // blanks, but model files hold them with, "No of operation").
     static QString mode_Key(const QString& mode)
     {
         QString key = mode;
         key.remove(QLatin1Char(' '));
         return key;
     }
+    static bool mode_Is(const QString& stored, const char* mode) { return mode_Key(stored) == QLatin1String(mode); }
 
 protected:
     struct SetupEntry {
@@ -111,26 +95,32 @@ protected:
         float interval = 0.0f;
         float happenT = 0.0f;
     };
+    // The typed columns of one entry (rules, rich texts, time, value or interval, mode).
+    template <class Entry>
+    static void copy_Typed(Entry& t, const Entry& e)
+    {
+        t.on = e.on;
+        t.resume = e.resume;
+        t.onRtf = e.onRtf;
+        t.resumeRtf = e.resumeRtf;
+        t.time = e.time;
+        t.mode = e.mode;
+        if constexpr (requires(const Entry& x) { x.btw; })
+            t.btw = e.btw;
+        else
+            t.value = e.value;
+    }
     // Entry 0 is never used: an index outside the table reads and writes that scratch entry.
     static int at(int idd, int cap) { return idd >= 1 && idd <= cap ? idd : 0; }
     static void put(QString& cell, const QString& v, int idd, int cap) { if (idd >= 1 && idd <= cap) cell = v; }
 
     template <class Entry, std::size_t N>
-    static void remove_Entry(std::array<Entry, N>& table, int id, int& count, int cap, QString Entry::*extra)
+    static void remove_Entry(std::array<Entry, N>& table, int id, int& count, int cap)
     {
         if (id < 1 || id > count || id > cap)
             return;
-        for (int k = id; k < count && k < cap; ++k) {
-            Entry& d = table[k];
-            const Entry& s = table[k + 1];
-            d.on = s.on;
-            d.resume = s.resume;
-            d.onRtf = s.onRtf;
-            d.resumeRtf = s.resumeRtf;
-            d.time = s.time;
-            d.*extra = s.*extra;
-            d.mode = s.mode;
-        }
+        for (int k = id; k < count && k < cap; ++k)
+            copy_Typed(table[k], table[k + 1]);
         --count;
     }
 

@@ -1,6 +1,7 @@
 #include "engine/model/StatTables.h"
 
 #include "engine/model/EventCalendar.h"
+#include "engine/model/Part.h"
 #include "platform/desktop/Desktop.h"
 
 #include <algorithm>
@@ -68,6 +69,27 @@ int next_staItem()
         return 0;
     }
     return ++n_staItem;
+}
+
+std::vector<std::pair<int, int>> part_TypeCounts(const Part* first, const QString& ownerName)
+{
+    std::vector<std::pair<int, int>> types;
+    bool tooMany = false;
+    for (const Part* p = first; p; p = p->NextNode.get()) {
+        auto it = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.first == p->cre_ID; });
+        if (it != types.end())
+            ++it->second;
+        else if (static_cast<int>(types.size()) < kStaTypes)
+            types.emplace_back(p->cre_ID, 1);
+        else
+            tooMany = true;
+    }
+    if (tooMany) {
+        desktop().msgBox(QStringLiteral("元素：") + ownerName + QStringLiteral(" 中零件类型超过") + QString::number(kStaTypes)
+                         + QStringLiteral("种，统计只列出前") + QString::number(kStaTypes) + QStringLiteral("种，请核查！"));
+        run_OK = 0;
+    }
+    return types;
 }
 
 int find_inList(int partType, int n)

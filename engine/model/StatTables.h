@@ -7,7 +7,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+namespace kova {
+class Part;
+}
 
 namespace kova::Model_base {
 
@@ -40,6 +45,11 @@ int next_staMacRow();
 bool reserve_staRows(int count);
 // Takes the next entry of sta_itemLines; 0 after the message when it is full.
 int next_staItem();
+
+// The part types of a queue (from its first part) in the order of their first occurrence, with
+// their counts. Past 500 types the rest is left out after a message naming ownerName, and run_OK
+// is cleared.
+std::vector<std::pair<int, int>> part_TypeCounts(const Part* first, const QString& ownerName);
 
 // 1 when partType is among entries 1..n of sta_typeList, else 0.
 int find_inList(int partType, int n);

@@ -20,12 +20,8 @@ void clearQueue(const PartPtr& head)
         return;
     PartPtr p = std::move(head->NextNode);
     while (p) {
-        if (p->image_ID > 0 && p->cre_ID > 0) {
-            layoutHooks().hideImageControl(p->image_ID);
-            auto& used = Model_drawings::image_Used;
-            if (p->image_ID < static_cast<int32_t>(used.size()))
-                used[p->image_ID] = 0;
-        }
+        if (p->image_ID > 0 && p->cre_ID > 0)
+            Model_drawings::free_ImageSlot(p->image_ID);
         PartPtr next = std::move(p->NextNode);
         p = std::move(next);
     }

@@ -1,6 +1,8 @@
 #include "scripting/services/ServicesRun.h"
 
 #include "datatables/Mdata.h"
+#include "engine/elements/ElementScript.h"
+#include "engine/elements/PullTakes.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/run/RunControl.h"
@@ -19,37 +21,25 @@ namespace kova::Model_function {
 namespace {
 InfoLog g_info;
 
-// Element i of a one-dimensional array argument; a value that is no array is a type mismatch,
-// a missing element a subscript out of range (both reach the calling script as its error).
 const SafeArray& arrayOf(const Variant& v)
 {
-    const Variant& d = v.deref();
-    if (!d.isArray() || !d.arrayRef())
-        throw VbError(vberr::TypeMismatch);
-    return *d.arrayRef();
+    return Model_base::rule_Array(v);
 }
 
 const Variant& element(const SafeArray& a, int32_t i)
 {
-    const std::array<int32_t, 1> sub{i};
-    return a.at(sub);
+    return Model_base::rule_Element(a, i);
 }
 
 int32_t upperBound(const SafeArray& a)
 {
-    return a.dims() == 0 ? -1 : a.ubound(1);
+    return Model_base::rule_UBound(a);
 }
 
 void svc_VehicleVparts()
 {
-    int32_t n = 0;
     const Part* cur = Model_base::cur_Part.get();
-    const buffer* store = Model_base::buffer_At(4);
-    if (cur && store)
-        for (const Part* p = store->head ? store->head->NextNode.get() : nullptr; p; p = p->NextNode.get())
-            if (p->ass_ID == cur->ass_ID)
-                ++n;
-    answer(Variant(n));
+    answer(Variant(cur ? Model_base::count_AssParts(*cur) : int32_t(0)));
 }
 
 void svc_PartGetAttr()

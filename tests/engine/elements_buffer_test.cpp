@@ -190,8 +190,12 @@ TEST_F(Buffers, PushToMachineStartsItWithItsEvaluatedCycleTime)
     EXPECT_EQ(queue(m).tail_Node(), p);
     EXPECT_EQ(m.status_ID, MachineStatus::Busy);
     EXPECT_EQ(m.cycle_T, 7.0f);
-    EXPECT_EQ(m.start_T, 1.0f);
     EXPECT_EQ(global("started"), QStringLiteral("1"));
+    // Nothing else of the machine is set by a buffer's start.
+    EXPECT_EQ(m.start_T, 0.0f);
+    EXPECT_EQ(m.input_ID, 0);
+    EXPECT_EQ(m.input_T, 0.0f);
+    EXPECT_EQ(m.wait_T, 0.0f);
     int finishes = 0;
     for (const EventRecord& e : calendar())
         if (e.eventClass == EventClass::Machine && e.subKind == 3) {

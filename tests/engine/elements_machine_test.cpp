@@ -250,14 +250,11 @@ TEST_F(Machines, RuleEventsAndTheirMessages)
         c.call();
         EXPECT_EQ(run_OK, 0) << c.label;
     }
-    // Empty rules run nothing and show nothing; a labour machine's start waits for its labour.
+    // Empty rules run nothing and show nothing.
     machine& quiet = mac(QStringLiteral("Q"), QStringLiteral("1"), QStringLiteral("1"));
     run_OK = 1;
     quiet.action_on_setupStart(1);
     quiet.action_on_breakResume(1);
-    quiet.num_Labor = 1;
-    quiet.actOnStartStr0 = QStringLiteral("Err.Raise 5\r\n");
-    quiet.action_on_Start();
     EXPECT_EQ(run_OK, 1);
 }
 

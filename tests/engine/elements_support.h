@@ -52,12 +52,15 @@ protected:
         EXPECT_TRUE(Model_base::create_BufferEle(*node, mode, capacity, threshold, {}, {}, {}));
         return *Model_base::all_Buffer[node->ele_ID];
     }
-    static machine& mac(const QString& name, const QString& ct, const QString& inputQty)
+    static machine& mac(const QString& name, const QString& ct, const QString& inputQty,
+                        int kind = MachineType::Production)
     {
         ModelPtr node = make(main(), name, Model_base::CreateKind::Machine);
-        EXPECT_TRUE(Model_base::create_MachineEle(*node, MachineType::Production, ct, inputQty, QStringLiteral("1"),
-                                                  {}, {}, {}, {}, {}, {}));
-        return *Model_base::all_Machine[node->ele_ID];
+        EXPECT_TRUE(Model_base::create_MachineEle(*node, kind, ct, inputQty, QStringLiteral("1"), {}, {}, {}, {}, {},
+                                                  {}));
+        machine& m = *Model_base::all_Machine[node->ele_ID];
+        m.mac_Node = node;
+        return m;
     }
     static in_buffer& queue(const machine& m) { return *Model_base::all_inBuffer[m.mac_ID]; }
 
@@ -78,6 +81,21 @@ protected:
     static QString pushToNode(const QString& fullName, const QString& member = {})
     {
         return pushTo(QString::number(position(fullName)) + QLatin1Char('\\') + member);
+    }
+
+    // The runnable pull rule naming sources ("7\", "-2\" ...), and one naming a node.
+    static QString pullFrom(const QString& sources)
+    {
+        return QStringLiteral("pull_from = array(") + sources + QStringLiteral(")\r\n");
+    }
+    static QString pullFromNode(const QString& fullName)
+    {
+        return pullFrom(quotedNode(fullName));
+    }
+    // A node's translated name as a quoted script text: "7\".
+    static QString quotedNode(const QString& fullName, const QString& member = {})
+    {
+        return QLatin1Char('"') + QString::number(position(fullName)) + QLatin1Char('\\') + member + QLatin1Char('"');
     }
 
     static vbs::ScriptControl& sc() { return frmMDI::mysc(); }

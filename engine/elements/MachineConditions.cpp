@@ -1,0 +1,355 @@
+// The machine's start and finish conditions (the pull and push rules run in the script engine),
+// the push destinations with labour carriers, and "wait".
+#include "engine/model/Machine.h"
+
+#include "datatables/Mdata.h"
+#include "engine/elements/ElementHooks.h"
+#include "engine/elements/ElementScript.h"
+#include "engine/elements/PullTakes.h"
+#include "engine/elements/PushTarget.h"
+#include "engine/model/Buffer.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/InBuffer.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
+#include "platform/automation/Convert.h"
+#include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
+#include "scripting/host/ScriptHost.h"
+
+namespace kova {
+
+using namespace Model_base;
+
+namespace {
+// The condition's error: shown without touching run_OK (the handler answers Stop).
+void conditionError(const QString& ownName, const char* label, const vbs::ScriptError& err)
+{
+    desktop().msgBox(script_ErrorText(QStringLiteral("元素：") + ownName + QString::fromUtf8(label), err, true));
+}
+
+bool isNull(const QString* head)
+{
+    return head && is_NullHead(*head);
+}
+}  // namespace
+
+QString machine::own_FullName() const
+{
+    return mac_Node ? mac_Node->fullName() : element_FullName(mac_ID, NodeKind::Machine, QString());
+}
+
+void machine::S_condition(int& flag)
+{
+    flag = 1;
+    if (used_ID == 3) {
+        input_Type = 0;
+        Answer_calling();
+        return;
+    }
+    input_Type = 1;
+    input_Index = 0;
+    wait_ID = 1;
+    if (pullStr0.isEmpty())
+        return;
+    input_Type = 0;
+    Statements& st = statements();
+    vbs::ScriptError err;
+    try {
+        st.pullPreset.of(u"pull_from = array(\"NULL\")\r\nmatch_any = array(\"NULL\")\r\n"
+                         u"match_attribute = array(\"NULL\")\r\n",
+                         QString(), false);
+        st.pull.of(u"", pullStr0, false);
+        if (st.pullPreset.run(err) && st.pull.run(err)) {
+            vbs::ScriptControl& sc = frmMDI::mysc();
+            // Copies: the operations run script (member expressions) that could replace them.
+            const Variant pullFrom = sc.value(st.pullFrom);
+            const Variant matchAny = sc.value(st.matchAny);
+            const Variant matchAttribute = sc.value(st.matchAttribute);
+            QString scratch;
+            const QString* head = rule_ArrayHeadText(pullFrom, scratch, err);
+            if (!head)
+                throw VbError(err.number, err.description, err.source);
+            if (!isNull(head))
+                flag = pull_from(pullFrom);
+            if (!(head = rule_ArrayHeadText(matchAny, scratch, err)))
+                throw VbError(err.number, err.description, err.source);
+            if (!isNull(head))
+                flag = match_any(matchAny);
+            if (!(head = rule_ArrayHeadText(matchAttribute, scratch, err)))
+                throw VbError(err.number, err.description, err.source);
+            if (!isNull(head))
+                flag = match_attribute(matchAttribute);
+            return;
+        }
+    } catch (const VbError& e) {
+        err = conversion_Error(e.number, e.description, e.source);
+    }
+    conditionError(own_FullName(), " pull from 规则语法错误，请核查: 错误行号：", err);
+    flag = 0;
+}
+
+void machine::F_condition(int& flag)
+{
+    flag = 1;
+    if (used_ID == 4) {
+        route_firstPath();
+        return;
+    }
+    output_Type = 1;
+    output_Index = 0;
+    wait_ID = 2;
+    if (!pushStr0.isEmpty()) {
+        output_Type = 0;
+        output_Index = 0;
+        Statements& st = statements();
+        vbs::ScriptError err;
+        try {
+            st.pushPreset.of(u"push_to = array(\"NULL\")\r\npush_withLabor = array(\"NULL\")\r\n", QString(), false);
+            st.push.of(u"", pushStr0, false);
+            if (st.pushPreset.run(err) && st.push.run(err)) {
+                // The head is read in place: nothing runs between the read and the decode.
+                QString scratch;
+                const QString* head = rule_ArrayHeadText(st.push.read(QStringLiteral("push_to")), scratch, err);
+                if (head) {
+                    if (!is_NullHead(*head))
+                        flag = push_Decoded(decode_PushTarget(*head));
+                    return;
+                }
+            }
+        } catch (const VbError& e) {
+            err = conversion_Error(e.number, e.description, e.source);
+        }
+        conditionError(own_FullName(), " push_to 规则语法错误，请核查: 错误行号：", err);
+        flag = 0;
+        return;
+    }
+    if (used_ID == 1) {
+        // A conveyor's pull machine puts its parts on the belt when the entry is free.
+        output_Type = 0;
+        output_Index = 0;
+        const ModelPtr& conveyor = all_Node[model_ID];
+        if (conveyor && conveyor_Entry(*conveyor) == 1) {
+            try {
+                push_Decoded(decode_PushTarget(QString::number(conveyor->path_IDD) + QLatin1Char('\\')));
+            } catch (const VbError&) {
+                output_Type = 0;  // no belt to go to: the finish waits
+                output_Index = 0;
+            }
+        }
+    }
+}
+
+void machine::Wait()
+{
+    if (wait_ID == 1) {
+        input_Type = 0;
+        input_Index = 0;
+    } else if (wait_ID == 2) {
+        output_Type = 0;
+        output_Index = 0;
+    }
+}
+
+int machine::push_TO(const Variant& pushTo)
+{
+    return push_Decoded(decode_PushArray(pushTo));
+}
+
+int machine::push_Decoded(const PushTarget& t)
+{
+    if (t.code == -2) {
+        output_Type = 0;
+        output_Index = 0;
+        return 1;
+    }
+    if (t.code == -1) {
+        output_Type = 4;
+        output_Index = 0;
+        return 1;
+    }
+    model* target = push_Node(t);
+    if (!target)
+        return 0;
+    const model& d = *target;
+    const QString& kind = d.initial_ValueS;
+    if (d.type_ID == NodeKind::Module && (kind == QLatin1String("Track") || kind == QLatin1String("Path"))) {
+        output_Type = 2;
+        output_Index = path_BufferOf(d);
+    } else if (d.type_ID == NodeKind::Module && kind == QLatin1String("Conveyor")) {
+        output_Type = 3;
+        output_Index = d.pull_ID;
+    } else if (d.type_ID != NodeKind::Machine && d.type_ID != NodeKind::Buffer) {
+        desktop().msgBox(QStringLiteral("设备") + own_FullName() + QStringLiteral("的push规则：push to 目标为非设备类型，请核查！"));
+        return 0;
+    } else if (d.Qty < 2) {
+        output_Type = d.type_ID == NodeKind::Machine ? 3 : 2;
+        output_Index = d.ele_ID;
+    } else {
+        // A group: the first member waiting for parts, or with room.
+        const bool machines = d.type_ID == NodeKind::Machine;
+        output_Type = 0;
+        output_Index = 0;
+        for (int i = 1; i <= d.Qty && i <= model::kMaxGroupIds; ++i) {
+            const int id = static_cast<int>(vb::val(d.get_eleID(i)));
+            const machine* m = machines ? machine_At(id) : nullptr;
+            buffer* b = machines ? nullptr : buffer_At(id);
+            if (id == 0 || (!m && !b)) {
+                desktop().msgBox(QStringLiteral("设备") + own_FullName() + QStringLiteral("的push规则：成组元素") + d.fullName()
+                                 + QStringLiteral("第") + QString::number(i) + QStringLiteral("元素的设备未定义，请核查！"));
+                return 0;
+            }
+            if (machines ? m->status_ID == MachineStatus::WaitingPart : b->Nparts() < b->num_limit) {
+                output_Type = machines ? 3 : 2;
+                output_Index = id;
+                break;
+            }
+        }
+        if (!machines && output_Type == 0)
+            return 1;  // every member full: wait, no labour asked
+    }
+    return push_withLabor >= 1 ? push_Carried() : 1;
+}
+
+int machine::push_Carried()
+{
+    if (output_Type == 3) {
+        desktop().msgBox(QStringLiteral("设备") + own_FullName()
+                         + QStringLiteral("的push规则使用Labor但目的地为ship或Machine类型非法，请核查！"));
+        return 0;
+    }
+    if (output_Type != 2)
+        return 1;
+    ModelPtr node;
+    int16_t found = 0;
+    find_NodeByEle(output_Index, NodeKind::Buffer, nullptr, node, found);
+    if (found != 1)
+        throw VbError(vberr::ObjectVariableNotSet);
+    PartPtr carrier;
+    assign_pushWithLabor(node->id, carrier);
+    if (!carrier) {
+        output_Type = 0;
+        output_Index = 0;
+        return 1;
+    }
+    cur_Part = carrier;
+    if (carrier->num_Path < 1)
+        return 1;
+    carrier->cur_Path = 1;
+    output_Type = 2;
+    output_Index = route_PathBuffer(1, carrier->path_IDD);
+    return 1;
+}
+
+namespace {
+struct Requirement {
+    QString labor;
+    int quantity = 0;
+    ModelPtr place;
+    buffer* placeBuffer = nullptr;
+};
+
+Requirement requirement(const machine& m, int k)
+{
+    Requirement r;
+    QString place;
+    m.get_Labor(k, r.labor, r.quantity, place);
+    r.place = node_ByFullName(place);
+    r.placeBuffer = r.place ? buffer_At(r.place->ele_ID) : nullptr;
+    if (!r.placeBuffer)
+        throw VbError(vberr::ObjectVariableNotSet);
+    return r;
+}
+
+// Units of a Labor group may be sent while its shift is on duty (0: always, below 0: never).
+bool labor_OnDuty(const QString& laborGroup)
+{
+    ModelPtr group = node_ByFullName(laborGroup);
+    ModelPtr shift;
+    if (group)
+        find_ChildByName(*group, QStringLiteral("shift_ID"), shift);
+    const int s = shift && shift->data ? vb::roundToInt16(shift->data->data) : 0;
+    if (s == 0)
+        return true;
+    if (s < 0)
+        return false;
+    const auto& status = element_Hooks().shiftStatus;
+    return !status || status(s) == 1;
+}
+}  // namespace
+
+void machine::assign_pushWithLabor(int target, PartPtr& carrier)
+{
+    for (int k = 1; k <= num_Labor; ++k)
+        for (Part* p = requirement(*this, k).placeBuffer->head->NextNode.get(); p; p = p->NextNode.get())
+            p->with_Prt = 0;
+    int c = 0;
+    for (int k = 1; k <= num_Labor && !carrier; ++k) {
+        const Requirement r = requirement(*this, k);
+        const bool available = labor_OnDuty(r.labor);
+        for (PartPtr p = r.placeBuffer->head->NextNode; p; p = p->NextNode) {
+            p->with_Prt = 0;
+            if (p->name != r.labor || !available)
+                continue;
+            p->with_Prt = 1;
+            if (++c < push_withLabor)
+                continue;
+            p->destination_ID = target;
+            const auto& route = element_Hooks().findRoute;
+            const ModelPtr& to = all_Node[target];
+            p->num_Path = route && to ? route(*r.place, *to, p->path_IDD) : 0;
+            carrier = p;
+            break;
+        }
+    }
+    if (!carrier)
+        return;  // too few units: only the marks changed
+
+    if (carrier->ass_ID == 0)
+        carrier->ass_ID = ++last_AssID;
+    const int32_t ass = carrier->ass_ID;
+    in_buffer* q = inBuffer_At(mac_ID);
+    buffer* store = buffer_At(5);
+    if (q && store && q->head->NextNode) {
+        for (Part* p = q->head->NextNode.get(); p; p = p->NextNode.get())
+            p->ass_ID = ass;
+        PartPtr chain = std::move(q->head->NextNode);
+        store->add_Node(chain);
+    }
+    for (int k = 1; k <= num_Labor; ++k) {
+        buffer& place = *requirement(*this, k).placeBuffer;
+        place.dest_Type = 0;
+        PartPtr released;
+        Part* releasedTail = nullptr;
+        while (place.Nparts() > 0) {
+            PartPtr unit = place.popup_Node();
+            if (!unit)
+                break;
+            if (unit == carrier) {
+                if (q)
+                    q->head->NextNode = unit;
+            } else if (unit->with_Prt == 1) {
+                unit->ass_ID = ass;
+                if (store)
+                    store->add_Node(unit);
+            } else {
+                unit->occupied_ID = 0;
+                unit->destination_ID = 0;
+                unit->work_T = simu_Clock + unit->work_T - unit->on_dutyT;
+                unit->used_workT += cycle_T;
+                if (releasedTail)
+                    releasedTail->NextNode = unit;
+                else
+                    released = unit;
+                releasedTail = unit.get();
+            }
+        }
+        if (released)
+            place.add_Node(released);
+    }
+    // The cargo and the companions wait in reserved buffer 5; the carrier is the output.
+    cur_Part = carrier;
+}
+
+}  // namespace kova

@@ -1,0 +1,97 @@
+// The machine's figures for the statistics windows, its pie chart and the built-in services: the
+// state texts, the time shares row, the pie-chart times and the rows of its input queue by part
+// type. A state still going on counts up to the clock from the moment it began.
+#include "engine/model/Machine.h"
+
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/InBuffer.h"
+#include "engine/model/StatTables.h"
+
+#include <algorithm>
+
+namespace kova {
+
+using namespace Model_base;
+
+QString machine::trans_statusID(int code)
+{
+    switch (code) {
+    case MachineStatus::WaitingPart: return QStringLiteral("Waitting part");
+    case MachineStatus::Busy: return QStringLiteral("Busy");
+    case MachineStatus::Finished: return QStringLiteral("Finished machine");
+    case MachineStatus::Blocked: return QStringLiteral("Blocked");
+    case MachineStatus::Setup: return QStringLiteral("Set up");
+    case MachineStatus::Breakdown: return QStringLiteral("Breakdown");
+    case MachineStatus::WaitingLabor: return QStringLiteral("Waitting Labor");
+    default: return QString();
+    }
+}
+
+void machine::get_machineSta()
+{
+    if (simu_Clock == 0.0f)
+        return;
+    const int r = next_staMacRow();
+    if (r < 1)
+        return;
+    float wait = wait_T, work = work_T, blocked = block_T, labor = wait_laborT, setup = setup_T, breakdown = break_T;
+    switch (status_ID) {
+    case MachineStatus::Busy: work += simu_Clock - start_T; break;
+    case MachineStatus::Blocked: blocked += simu_Clock - finished_T; break;
+    case MachineStatus::WaitingPart: wait += simu_Clock - last_T; break;
+    case MachineStatus::Setup: setup += simu_Clock - last_T; break;
+    case MachineStatus::Breakdown: breakdown += simu_Clock - last_T; break;
+    case MachineStatus::WaitingLabor: labor += simu_Clock - startT_forLabor; break;
+    default: break;
+    }
+    const float shares[] = {wait, work, blocked, labor, setup, breakdown};
+    for (int c = 1; c <= 6; ++c)
+        sta_MacCell(r, c) = shares[c - 1] * 100.0f / simu_Clock;
+    sta_MacCell(r, 7) = static_cast<float>(Operation_Num);
+}
+
+void machine::get_staExplode()
+{
+    if (simu_Clock == 0.0f)
+        return;
+    const in_buffer* q = inBuffer_At(mac_ID);
+    const QString name = own_FullName();
+    const std::vector<std::pair<int, int>> types = part_TypeCounts(q ? q->head->NextNode.get() : nullptr, name);
+    const int k = static_cast<int>(types.size());
+    if (!reserve_staRows(std::max(k, 1)))
+        return;
+    const int item = next_staItem();
+    if (item < 1)
+        return;
+    const int r = n_staRow + 1;
+    n_staRow = r;
+    // Column 5 too: an empty queue holds no part of any type.
+    for (int c = 1; c <= 5; ++c)
+        sta_Cell(r, c) = QStringLiteral("0");
+    sta_Cell(r, 1) = name;
+    sta_Cell(r, 2) = trans_statusID(status_ID);
+    sta_itemLines[item] = 1;
+    if (k == 0)
+        return;
+    const QString prefix = QStringLiteral("MM_Model_");
+    for (int j = 1; j <= k; ++j) {
+        sta_typeList[j] = types[j - 1].first;
+        sta_typeList[j + kStaTypes] = types[j - 1].second;
+        const int row = r + j - 1;
+        if (j > 1)
+            for (int c = 1; c <= 3; ++c)
+                sta_Cell(row, c).clear();
+        const Part* source = part_At(types[j - 1].first);
+        QString type = source ? source->name : QString();
+        if (type.startsWith(prefix))
+            type.remove(0, prefix.size());
+        sta_Cell(row, 4) = type;
+        sta_Cell(row, 5) = QString::number(types[j - 1].second);
+    }
+    sta_Cell(r, 3) = QString::number(k);
+    sta_itemLines[item] = k;
+    n_staRow = r + k - 1;
+}
+
+}  // namespace kova
