@@ -208,29 +208,6 @@ TEST_F(Buffers, PushToMachineStartsItWithItsEvaluatedCycleTime)
     EXPECT_EQ(b.exit_Action(q->cre_ID, q->serial), HandlerResult::Blocked);
 }
 
-namespace {
-// A cloned group: head node plus members 2..n through the factory.
-template <typename MakeEle>
-std::vector<ModelPtr> group(model& parent, const QString& name, int kind, int qty, MakeEle makeEle)
-{
-    std::vector<ModelPtr> nodes;
-    ModelPtr head;
-    EXPECT_TRUE(create_Node(parent, name, kind, 0, {}, head));
-    head->Qty = qty;
-    makeEle(*head);
-    nodes.push_back(head);
-    for (int i = 2; i <= qty; ++i) {
-        ModelPtr member;
-        EXPECT_TRUE(create_Node(parent, name + QString::number(i), kind, 0, {}, member));
-        member->N = i;
-        member->instance_Father = head->fullName();
-        makeEle(*member);
-        nodes.push_back(member);
-    }
-    return nodes;
-}
-}  // namespace
-
 TEST_F(Buffers, PushToMachineGroupTakesTheFirstWaitingMember)
 {
     auto nodes = group(main(), QStringLiteral("G"), CreateKind::Machine, 3, [](model& n) {

@@ -298,3 +298,154 @@ TEST_F(Machines, ValuesAreReadFromTheEngineInUseAfterItIsReplaced)
     EXPECT_EQ(m.get_CT(), 3.0f);
     EXPECT_EQ(global("Mac_CT"), QStringLiteral("3"));
 }
+
+TEST_F(Machines, StatisticsRowsCountTheRunningStateUpToTheClock)
+{
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
+    m.get_machineSta();
+    EXPECT_EQ(n_staMacRow, 0);  // nothing at clock 0
+    simu_Clock = 50.0f;
+    m.wait_T = 0;
+    m.work_T = 20;
+    m.block_T = 5;
+    m.wait_laborT = 2;
+    m.setup_T = 1;
+    m.break_T = 3;
+    m.Operation_Num = 7;
+    m.start_T = 40;
+    m.finished_T = 45;
+    m.startT_forLabor = 48;
+    m.last_T = 47;
+    const struct {
+        int status;
+        int column;  // of the running state
+        float share;
+    } cases[] = {
+        {MachineStatus::WaitingPart, 1, (0 + 3) * 2.0f},
+        {MachineStatus::Busy, 2, (20 + 10) * 2.0f},
+        {MachineStatus::Blocked, 3, (5 + 5) * 2.0f},
+        {MachineStatus::WaitingLabor, 4, (2 + 2) * 2.0f},
+        {MachineStatus::Setup, 5, (1 + 3) * 2.0f},
+        {MachineStatus::Breakdown, 6, (3 + 3) * 2.0f},
+        {MachineStatus::Finished, 0, 0},  // adds nothing
+    };
+    const float plain[] = {0, 0 * 2.0f, 20 * 2.0f, 5 * 2.0f, 2 * 2.0f, 1 * 2.0f, 3 * 2.0f};
+    for (const auto& c : cases) {
+        m.status_ID = c.status;
+        m.get_machineSta();
+        const int r = n_staMacRow;
+        for (int col = 1; col <= 6; ++col)
+            EXPECT_FLOAT_EQ(sta_MacCell(r, col), col == c.column ? c.share : plain[col]) << c.status << " " << col;
+        EXPECT_EQ(sta_MacCell(r, 7), 7.0f);
+    }
+    EXPECT_EQ(n_staMacRow, 7);
+    EXPECT_EQ(m.work_T, 20.0f);  // the machine's own counters stay
+
+    float work = 0, blocked = 0, setup = 0, breakdown = 0;
+    m.status_ID = MachineStatus::WaitingLabor;
+    m.get_macPiechartSta(work, blocked, setup, breakdown);
+    EXPECT_EQ(std::vector<float>({work, blocked, setup, breakdown}), std::vector<float>({20, 5, 1, 3}));
+    m.status_ID = MachineStatus::Busy;
+    m.get_macPiechartSta(work, blocked, setup, breakdown);
+    EXPECT_EQ(work, 30.0f);
+    m.status_ID = MachineStatus::Breakdown;
+    m.get_macPiechartSta(work, blocked, setup, breakdown);
+    EXPECT_EQ(breakdown, 6.0f);
+}
+
+TEST_F(Machines, QueueRowsByPartTypeInOrderOfFirstOccurrence)
+{
+    Part& a = source(QStringLiteral("A"));
+    Part& b = source(QStringLiteral("B"));
+    Part& c = source(QStringLiteral("C"));
+    a.name = QStringLiteral("MM_Model_A");
+    b.name = QStringLiteral("MM_Model_Sub_B");
+    c.name = QStringLiteral("Short");  // a name without the model's prefix keeps every character
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
+    machine& idle = mac(QStringLiteral("Idle"), QStringLiteral("1"), QStringLiteral("1"));
+    for (Part* s : {&a, &b, &a, &c, &b})
+        queue(m).add_Node(s->make_Part());
+    m.status_ID = MachineStatus::Blocked;
+    m.get_staExplode();
+    EXPECT_EQ(n_staRow, 0);  // clock 0
+    simu_Clock = 5.0f;
+    m.get_staExplode();
+    idle.get_staExplode();
+    const QStringList expected[] = {
+        {QStringLiteral("MM_Model_M"), QStringLiteral("Blocked"), QStringLiteral("3"), QStringLiteral("A"), QStringLiteral("2")},
+        {QString(), QString(), QString(), QStringLiteral("Sub_B"), QStringLiteral("2")},
+        {QString(), QString(), QString(), QStringLiteral("Short"), QStringLiteral("1")},
+        {QStringLiteral("MM_Model_Idle"), QStringLiteral("Waitting part"), QStringLiteral("0"), QStringLiteral("0"),
+         QStringLiteral("0")},
+    };
+    ASSERT_EQ(n_staRow, 4);
+    for (int r = 1; r <= 4; ++r) {
+        QStringList row;
+        for (int col = 1; col <= 5; ++col)
+            row << sta_Cell(r, col);
+        EXPECT_EQ(row, expected[r - 1]) << r;
+    }
+    EXPECT_EQ(n_staItem, 2);
+    EXPECT_EQ(sta_itemLines[1], 3);
+    EXPECT_EQ(sta_itemLines[2], 1);
+
+    const char* texts[] = {"Waitting part", "Busy", "Finished machine", "Blocked", "Set up", "Breakdown", "Waitting Labor"};
+    for (int code = 0; code <= 6; ++code)
+        EXPECT_EQ(machine::trans_statusID(code), QString::fromLatin1(texts[code]));
+    EXPECT_EQ(machine::trans_statusID(7), QString());
+    EXPECT_EQ(machine::trans_statusID(-1), QString());
+}
+
+TEST_F(Machines, CopyTakesTheModellersSettingsOnly)
+{
+    machine& from = mac(QStringLiteral("From"), QStringLiteral("2 + Rnd"), QStringLiteral("3"), MachineType::Assembly);
+    machine& to = mac(QStringLiteral("To"), QStringLiteral("1"), QStringLiteral("1"));
+    from.newPrt_Name = QStringLiteral("MM_Model_P");
+    from.pullStr = QStringLiteral("pull_from = array(MM_Model_B)");
+    from.pullStr0 = QStringLiteral("translated");
+    from.pushStr_RTF = QStringLiteral("{\\rtf1}");
+    from.push_withLabor = 2;
+    from.num_Setup = 2;
+    from.set_setupOn(2, QStringLiteral("on2"));
+    from.set_setupOn0(2, QStringLiteral("on2 translated"));
+    from.set_modeStr(2, QStringLiteral("Valuechanged"));
+    from.num_Break = 1;
+    from.set_btwStr(1, QStringLiteral("100"));
+    from.set_brkInterval(1, 50.0f);
+    from.num_Labor = 1;
+    from.set_Labor(1, QStringLiteral("MM_Model_Crew"), 2, QStringLiteral("MM_Model_W"));
+    from.Operation_Num = 9;
+    from.icon_ID = 4;
+    to.num_Setup = 5;
+    for (int i = 1; i <= 5; ++i)
+        to.set_setupTime(i, QString::number(i));
+    from.copy_Data(to);
+    EXPECT_EQ(to.ct, QStringLiteral("2 + Rnd"));
+    EXPECT_EQ(to.mac_typeID, MachineType::Assembly);
+    EXPECT_EQ(to.input_NumStr, QStringLiteral("3"));
+    EXPECT_EQ(to.newPrt_Name, QStringLiteral("MM_Model_P"));
+    EXPECT_EQ(to.pullStr, from.pullStr);
+    EXPECT_EQ(to.pushStr_RTF, QStringLiteral("{\\rtf1}"));
+    EXPECT_EQ(to.push_withLabor, 2);
+    EXPECT_EQ(to.num_Setup, 2);
+    EXPECT_EQ(to.get_setupOn(2), QStringLiteral("on2"));
+    EXPECT_EQ(to.get_modeStr(2), QStringLiteral("Valuechanged"));
+    EXPECT_EQ(to.get_setupTime(2), QString());  // the source's entry, empty
+    EXPECT_EQ(to.get_setupTime(4), QStringLiteral("4"));  // out of use, kept
+    EXPECT_EQ(to.num_Break, 1);
+    EXPECT_EQ(to.get_btwStr(1), QStringLiteral("100"));
+    QString name, place;
+    int quantity = 0;
+    to.get_Labor(1, name, quantity, place);
+    EXPECT_EQ(to.num_Labor, 1);
+    EXPECT_EQ(quantity, 2);
+    EXPECT_EQ(place, QStringLiteral("MM_Model_W"));
+    // Not the translations, the run state, the counters or the identity.
+    EXPECT_EQ(to.pullStr0, QString());
+    EXPECT_EQ(to.get_setupOn0(2), QString());
+    EXPECT_EQ(to.get_brkInterval(1), 0.0f);
+    EXPECT_EQ(to.Operation_Num, 0);
+    EXPECT_EQ(to.icon_ID, 0);
+    EXPECT_NE(to.mac_ID, from.mac_ID);
+    EXPECT_EQ(to.ct0, QStringLiteral("1"));
+}

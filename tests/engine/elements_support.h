@@ -24,6 +24,28 @@
 
 namespace kova::test {
 
+// A cloned group: head node plus members 2..n through the factory, each given its element by
+// makeEle.
+template <typename MakeEle>
+std::vector<ModelPtr> group(model& parent, const QString& name, int kind, int qty, MakeEle makeEle)
+{
+    std::vector<ModelPtr> nodes;
+    ModelPtr head;
+    EXPECT_TRUE(Model_base::create_Node(parent, name, kind, 0, {}, head));
+    head->Qty = qty;
+    makeEle(*head);
+    nodes.push_back(head);
+    for (int i = 2; i <= qty; ++i) {
+        ModelPtr member;
+        EXPECT_TRUE(Model_base::create_Node(parent, name + QString::number(i), kind, 0, {}, member));
+        member->N = i;
+        member->instance_Father = head->fullName();
+        makeEle(*member);
+        nodes.push_back(member);
+    }
+    return nodes;
+}
+
 class ElementTest : public ModelTest {
 protected:
     void SetUp() override
