@@ -28,6 +28,7 @@
 #include "scripting/host/RandomNumbers.h"
 #include "scripting/host/ScriptHost.h"
 #include "scripting/rules/EditorState.h"
+#include "scripting/services/ServicesElements.h"
 #include "scripting/services/ServicesRun.h"
 
 namespace kova {
@@ -56,6 +57,7 @@ void reset_All()
     editor::reset_EditorState();
     Model_base::reset_ScriptHost();
     Model_function::reset_ServicesRun();
+    Model_function::register_ElementServices();
     Model_drawings::reset();
     Model_drawings::reset_Redraw();
     R_Layout::reset_Layout();
