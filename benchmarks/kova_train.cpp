@@ -1,4 +1,4 @@
-// The training runs of the release build's profile: the production line in both variants and every
+// The training runs of the release build's profile: both production lines in both variants and every
 // script case, short and with fixed counts, so the profile depends only on the sources it was
 // built from. Prints what it ran; exits 1 when a workload fails (the profile would be skewed).
 #include "benchmarks/workloads/ProductionLine.h"
@@ -19,12 +19,23 @@ namespace {
 constexpr float kRunLength = 200000.0f;
 constexpr int kScriptRuns = 4;
 
+bool trainRun(const char* line, const char* variant)
+{
+    const ProductionRun r = runProductionLine();
+    std::printf("%s line %s: %d parts, %lld events\n", line, variant, r.shipped, static_cast<long long>(r.events));
+    return r.toRunLength;
+}
+
 bool trainLine(const ProductionVariant& v)
 {
     buildProductionLine(v, kRunLength);
-    const ProductionRun r = runProductionLine();
-    std::printf("line %s: %d parts, %lld events\n", v.name, r.shipped, static_cast<long long>(r.events));
-    return r.toRunLength;
+    return trainRun("store", v.name);
+}
+
+bool trainLine(const MachineLineVariant& v)
+{
+    buildMachineLine(v, kRunLength);
+    return trainRun("machine", v.name);
 }
 
 bool trainScript(const ScriptCase& c)
@@ -43,8 +54,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bool ok = trainLine(kScriptVariant);
-    if (productionServicesWired())
+    ok = trainLine(kMachineScriptVariant) && ok;
+    if (productionServicesWired()) {
         ok = trainLine(kServiceVariant) && ok;
+        ok = trainLine(kMachineServiceVariant) && ok;
+    }
     for (const ScriptCase& c : scriptCases())
         ok = trainScript(c) && ok;
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -1,6 +1,10 @@
-// The production line the benchmarks and the profile's training run: an Active source with
-// exponential inter-arrival times of mean 1, a buffer in Max mode whose dwell is uniform on 0..2,
-// shipping. Built in code in a fresh state and run headless with the real run command.
+// The production lines the benchmarks and the profile's training run, built in code in a fresh
+// state and run headless with the real run command:
+// - the store line: an Active source with exponential inter-arrival times of mean 1, a buffer in
+//   Max mode whose dwell is uniform on 0..2, shipping;
+// - the machine line: an Active source with exponential inter-arrival times of mean 2, a buffer, a
+//   machine that pulls from it with cycle time 1 + Rnd, a buffer, an assembly machine that pulls
+//   two parts from it, makes one product of them in 1 and ships it.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +27,19 @@ struct ProductionRun {
     bool toRunLength = false;  // false: the run ended before its run length (printed)
 };
 
-// Resets everything and builds the line; the run length is set in the run-length box.
+// Resets everything and builds the store line; the run length is set in the run-length box.
 void buildProductionLine(const ProductionVariant& v, float runLength);
+
+struct MachineLineVariant {
+    const char* name;
+    const char* interval;
+    const char* cycle;
+};
+extern const MachineLineVariant kMachineScriptVariant;
+extern const MachineLineVariant kMachineServiceVariant;
+// Resets everything and builds the machine line; runProductionLine runs it (the parts counted are
+// the source's parts the assembly consumed).
+void buildMachineLine(const MachineLineVariant& v, float runLength);
 // Runs the line built last, with its preparation, to the run length (wall time measured).
 ProductionRun runProductionLine();
 // The services variant needs the distribution services wired.
