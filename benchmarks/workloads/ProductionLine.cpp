@@ -96,6 +96,8 @@ ProductionRun runProductionLine()
 
 bool productionServicesWired()
 {
+    // The services are wired by the reset of everything, which a run of its own has not had yet.
+    reset_All();
     return Model_function::has_Service(37) && Model_function::has_Service(6);
 }
 

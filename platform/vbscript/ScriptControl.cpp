@@ -185,6 +185,8 @@ void ScriptControl::addObject(const QString& name, DispatchPtr object, bool addM
     clearError();
     Engine& eng = *eng_;
     Global* g = eng.global(foldName(name), name);
+    if (g->kind == GKind::HostObject && g->value.type() == Variant::Type::Object && g->value.objRef())
+        eng.replacedHosts.push_back(g->value.objRef());
     g->kind = GKind::HostObject;
     g->value = Variant(object);
     g->proc.reset();

@@ -19,7 +19,13 @@
 
 namespace kova {
 
-HostEngine::HostEngine() = default;
+struct HostEngine::CallHandles {
+    vbs::ScriptControl::GlobalRef callingPara{QStringLiteral("calling_para")};
+    vbs::ScriptControl::GlobalRef para1{QStringLiteral("para1")};
+    vbs::ScriptControl::GlobalRef para2{QStringLiteral("para2")};
+};
+
+HostEngine::HostEngine() : handles(std::make_unique<CallHandles>()) {}
 HostEngine::~HostEngine() = default;
 
 namespace {
@@ -123,10 +129,12 @@ const std::array<ServiceInfo, Model_function::kMaxServiceId + 1>& serviceTable()
     return t;
 }
 
-// Wired services by id; wiring is not program state, a reset keeps it.
-std::array<Model_function::Service, Model_function::kMaxServiceId + 1>& services()
+// Wired services by id; wiring is not program state, a reset keeps it. Shared, so a call holds
+// its service cheaply while a service could rewire the table.
+using ServicePtr = std::shared_ptr<const Model_function::Service>;
+std::array<ServicePtr, Model_function::kMaxServiceId + 1>& services()
 {
-    static std::array<Model_function::Service, Model_function::kMaxServiceId + 1> s;
+    static std::array<ServicePtr, Model_function::kMaxServiceId + 1> s;
     return s;
 }
 
@@ -265,18 +273,18 @@ bool register_Service(int id, Service fn)
 {
     if (id < 1 || id > kMaxServiceId)
         return false;
-    services()[id] = std::move(fn);
+    services()[id] = fn ? std::make_shared<const Service>(std::move(fn)) : nullptr;
     return true;
 }
 
 bool has_Service(int id)
 {
-    return id >= 1 && id <= kMaxServiceId && static_cast<bool>(services()[id]);
+    return id >= 1 && id <= kMaxServiceId && services()[id] != nullptr;
 }
 
 Service registered_Service(int id)
 {
-    return has_Service(id) ? services()[id] : Service();
+    return has_Service(id) ? *services()[id] : Service();
 }
 
 std::vector<int> unwired_Services()
@@ -362,33 +370,42 @@ void call_Service(HostEngine& caller)
     c.host = &caller;
     c.model = caller.model;  // kept alive for the answer, whatever the service does
     c.id = c.model->sub_ID;
-    c.para = caller.sc->global(QStringLiteral("calling_para"));
+    HostEngine::CallHandles& h = *caller.handles;
+    c.para = caller.sc->value(h.callingPara);
     if (&caller == &g_test) {
-        c.para1 = caller.sc->global(QStringLiteral("para1"));
+        c.para1 = caller.sc->value(h.para1);
         try {
-            c.para2 = vb::toInteger(caller.sc->global(QStringLiteral("para2")));
+            c.para2 = vb::toInteger(caller.sc->value(h.para2));
         } catch (const VbError&) {
             c.para2 = 0;
         }
     }
-    std::shared_ptr<Mdata> model = c.model;
     g_calls.push_back(std::move(c));
     struct Pop {
-        ~Pop() { g_calls.pop_back(); }
+        ~Pop()
+        {
+            if (!g_calls.empty())
+                g_calls.pop_back();
+        }
     } pop;
 
-    int id = g_calls.back().id;
-    Service fn = has_Service(id) ? services()[id] : Service();
+    // Nested calls pop their own records: the back is this call's until it returns.
+    auto answered = [] {
+        if (!g_calls.empty())
+            g_calls.back().model->calling_ID = 1;
+    };
+    const int id = g_calls.back().id;
+    const ServicePtr fn = has_Service(id) ? services()[id] : nullptr;
     if (fn) {
         try {
-            fn();
+            (*fn)();
         } catch (...) {
             // The call is answered, and the error goes on to the script that made it.
-            model->calling_ID = 1;
+            answered();
             throw;
         }
     }
-    model->calling_ID = 1;
+    answered();
 }
 
 namespace {

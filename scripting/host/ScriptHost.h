@@ -37,6 +37,9 @@ struct HostEngine {
     std::shared_ptr<Mdata> bnm;    // registered as "bnm" by the declaration step
     int declared = 0;              // 1 once "bnm" is registered in this engine
     DispatchPtr monitor;           // its "Func_monitor" registration (the shared text box)
+    // The stubs' argument variables, resolved once per engine (a call reads them by handle).
+    struct CallHandles;
+    std::unique_ptr<CallHandles> handles;
 
     HostEngine();
     ~HostEngine();

@@ -534,6 +534,8 @@ private:
     {
         auto n = at(std::make_unique<MemberNode>(), m.line, m.col);
         n->obj = m.a ? expr(*m.a) : withObject(m);
+        if (auto* gn = dynamic_cast<GlobalNode*>(n->obj.get()))
+            n->objGlobal = gn->g;
         n->name = m.name;
         if (args) {
             n->hasArgs = true;

@@ -181,7 +181,7 @@ Variant defaultValue(const Variant& obj)
     if (!d)
         throw VbError(vberr::ObjectVariableNotSet);
     Dispatch* p = d.get();
-    if (typeid(*p) == typeid(ClassInstance)) {
+    if (is_ClassInstance(*p)) {
         ClassInstance* inst = static_cast<ClassInstance*>(p);
         const int m = inst->cls->defaultMember;
         if (m < 0)

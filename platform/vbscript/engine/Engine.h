@@ -17,6 +17,7 @@
 #include <list>
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -233,6 +234,15 @@ public:
     bool terminated = false;  // Class_Terminate has run (or must not run)
 };
 
+// Whether a host-visible object is an instance of a script class. Its type information is one
+// object of this library (the class's key function is here), so the addresses compare: comparing
+// type_info compares the names of every other object's type as strings, at every member access
+// (3% of the service variant of the production benchmark).
+inline bool is_ClassInstance(const Dispatch& d)
+{
+    return &typeid(d) == &typeid(ClassInstance);
+}
+
 struct ErrState {
     int32_t number = 0;
     QString description;
@@ -259,6 +269,9 @@ struct Engine {
     std::deque<Global> globals;
     QHash<QString, Global*> globalIndex;
     std::vector<DispatchPtr> memberObjects;  // AddObject with add-members
+    // Host objects that a later AddObject replaced: kept while the engine lives, since member
+    // accesses read a host object where its global holds it and a call may be inside it.
+    std::vector<DispatchPtr> replacedHosts;
     Global* global(const QString& key, const QString& name);  // find or create
     Global* findGlobal(const QString& key) const
     {

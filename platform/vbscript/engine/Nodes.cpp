@@ -21,7 +21,7 @@ bool sameObject(const std::weak_ptr<T>& w, T* raw, const std::shared_ptr<T>& s)
 inline ClassInstance* asInstance(const DispatchPtr& d)
 {
     Dispatch* p = d.get();
-    return typeid(*p) == typeid(ClassInstance) ? static_cast<ClassInstance*>(p) : nullptr;
+    return is_ClassInstance(*p) ? static_cast<ClassInstance*>(p) : nullptr;
 }
 
 // Subscripts of an index expression list.
@@ -662,11 +662,27 @@ int32_t MemberNode::dispId(const DispatchPtr& o)
     return id;
 }
 
+namespace {
+// The object of a member access: a host object read where its global holds it, any other value
+// copied. The stubs of the built-in functions reach MODEL and Func_monitor six times a call: the
+// counted copies made the service variant of the production benchmark 5% slower.
+const Variant& memberObject(Frame& f, ENode& obj, const Global* g, Variant& held, const QString& name)
+{
+    const Variant* o = &held;
+    if (g && g->kind == GKind::HostObject)
+        o = &g->value;
+    else
+        held = obj.eval(f);
+    if (o->type() != VT::Object || !o->objRef())
+        raiseNamed(vberr::ObjectRequired, name);
+    return *o;
+}
+}  // namespace
+
 KOVA_HOT Variant MemberNode::eval(Frame& f)
 {
-    Variant o = obj->eval(f);
-    if (o.type() != VT::Object || !o.objRef())
-        raiseNamed(vberr::ObjectRequired, name);
+    Variant held;
+    const Variant& o = memberObject(f, *obj, objGlobal, held, name);
     const DispatchPtr& d = o.objRef();
     if (ClassInstance* inst = asInstance(d)) {
         const ClassMember& cm = inst->cls->members[size_t(classMember(inst))];
@@ -693,9 +709,8 @@ KOVA_HOT Variant MemberNode::eval(Frame& f)
 
 void MemberNode::assign(Frame& f, Variant&& v, bool isSet)
 {
-    Variant o = obj->eval(f);
-    if (o.type() != VT::Object || !o.objRef())
-        raiseNamed(vberr::ObjectRequired, name);
+    Variant held;
+    const Variant& o = memberObject(f, *obj, objGlobal, held, name);
     const DispatchPtr& d = o.objRef();
     if (ClassInstance* inst = asInstance(d)) {
         const ClassMember& cm = inst->cls->members[size_t(classMember(inst))];

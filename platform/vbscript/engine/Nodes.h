@@ -351,6 +351,9 @@ struct MeMemberNode final : ENode {
 // obj.name [ (args) ]
 struct MemberNode final : ENode {
     EPtr obj;
+    // The global obj names, when it is a global name: a host object there is used where the
+    // global holds it (the engine keeps a replaced one alive), without a counted copy.
+    Global* objGlobal = nullptr;
     QString name;
     std::vector<EPtr> args;
     bool hasArgs = false;
