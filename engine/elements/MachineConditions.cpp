@@ -29,10 +29,6 @@ void conditionError(const QString& ownName, const char* label, const vbs::Script
     desktop().msgBox(script_ErrorText(QStringLiteral("元素：") + ownName + QString::fromUtf8(label), err, true));
 }
 
-bool isNull(const QString* head)
-{
-    return head && is_NullHead(*head);
-}
 }  // namespace
 
 QString machine::own_FullName() const
@@ -63,24 +59,25 @@ void machine::S_condition(int& flag)
         st.pull.of(u"", pullStr0, false);
         if (st.pullPreset.run(err) && st.pull.run(err)) {
             vbs::ScriptControl& sc = frmMDI::mysc();
-            // Copies: the operations run script (member expressions) that could replace them.
-            const Variant pullFrom = sc.value(st.pullFrom);
-            const Variant matchAny = sc.value(st.matchAny);
-            const Variant matchAttribute = sc.value(st.matchAttribute);
-            QString scratch;
-            const QString* head = rule_ArrayHeadText(pullFrom, scratch, err);
-            if (!head)
-                throw VbError(err.number, err.description, err.source);
-            if (!isNull(head))
-                flag = pull_from(pullFrom);
-            if (!(head = rule_ArrayHeadText(matchAny, scratch, err)))
-                throw VbError(err.number, err.description, err.source);
-            if (!isNull(head))
-                flag = match_any(matchAny);
-            if (!(head = rule_ArrayHeadText(matchAttribute, scratch, err)))
-                throw VbError(err.number, err.description, err.source);
-            if (!isNull(head))
-                flag = match_attribute(matchAttribute);
+            // Each array set by the rule runs in turn; an earlier one's operation may run script
+            // (member expressions), so the next array is read only after it.
+            using Operation = int (machine::*)(const Variant&);
+            const std::pair<vbs::ScriptControl::GlobalRef*, Operation> arrays[] = {
+                {&st.pullFrom, &machine::pull_from},
+                {&st.matchAny, &machine::match_any},
+                {&st.matchAttribute, &machine::match_attribute},
+            };
+            for (const auto& [ref, operation] : arrays) {
+                QString scratch;
+                const Variant& value = sc.value(*ref);
+                const QString* head = rule_ArrayHeadText(value, scratch, err);
+                if (!head)
+                    throw VbError(err.number, err.description, err.source);
+                if (!is_NullHead(*head)) {
+                    const Variant held = value;  // the operation may run script that replaces it
+                    flag = (this->*operation)(held);
+                }
+            }
             return;
         }
     } catch (const VbError& e) {

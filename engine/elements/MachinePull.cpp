@@ -99,21 +99,31 @@ int machine::pull_from(const Variant& sources)
     const SafeArray& a = rule_Array(sources);
     const int32_t last = rule_UBound(a);
     for (int32_t e = 0; e <= last; ++e) {
-        const SourceText s = sourceText(rule_Element(a, e));
-        if (s.n == -2) {
-            input_Type = 0;
-            input_Index = 0;
-            return 1;
-        }
+        // The texts of a rule are the same at every attempt: decoded once while the node list
+        // stands (the decoder keeps its last answers), read in place.
+        const Variant& element = rule_Element(a, e);
+        QString scratch;
+        const QString& text = element.type() == Variant::Type::String ? element.stringValue()
+                                                                        : (scratch = vb::toString(element));
         ModelPtr d;
-        if (s.k > 0) {
-            d = nodeAt(s.n);
+        if (text.contains(QLatin1Char('\\'))) {
+            const PushTarget& t = decode_PushTarget(text);
+            if (t.code == -2) {
+                input_Type = 0;
+                input_Index = 0;
+                return 1;
+            }
+            if (t.code == -1)
+                throw VbError(vberr::SubscriptOutOfRange);  // "ship" names no source
+            d = t.node;
+            const bool member = t.memberGiven;
+            const QString memberText = t.memberText;  // the expression may decode other texts
             if (!is_Device(*d)) {
                 desktop().msgBox(QStringLiteral("pull_from 设备名称：") + d->fullName() + QStringLiteral(" 为非法输入源，请核查！"));
                 return 0;
             }
-            if (s.k == 1 && !s.member.isEmpty()) {
-                const int m = eval_MemberNumber(s.member);
+            if (member) {
+                const int m = eval_MemberNumber(memberText);
                 if (m > d->Qty || m < 0) {
                     desktop().msgBox(QStringLiteral("设备") + d->fullName() + QStringLiteral("的pull_from 规则：成组元素")
                                      + d->fullName() + QStringLiteral("第") + QString::number(m)
@@ -123,9 +133,14 @@ int machine::pull_from(const Variant& sources)
                 d = memberOf(d, m);
             }
         } else {
-            d = node_ByFullName(s.text);
+            if (vb::roundToInt16(vb::val(text)) == -2) {
+                input_Type = 0;
+                input_Index = 0;
+                return 1;
+            }
+            d = node_ByFullName(text);
             if (!d || !is_Device(*d)) {
-                desktop().msgBox(QStringLiteral("pull_from 设备名称：") + (d ? d->fullName() : s.text)
+                desktop().msgBox(QStringLiteral("pull_from 设备名称：") + (d ? d->fullName() : text)
                                  + QStringLiteral(" 为非法输入源，请核查！"));
                 return 0;
             }
