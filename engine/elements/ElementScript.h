@@ -102,7 +102,10 @@ const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::Scri
 // not, and a length test answers those without a comparison call.
 inline bool is_NullHead(const QString& head)
 {
-    return head.size() == 4 && head == QLatin1String("NULL");
+    if (head.size() != 4)
+        return false;
+    const QChar* c = head.constData();
+    return c[0] == u'N' && c[1] == u'U' && c[2] == u'L' && c[3] == u'L';
 }
 
 // Element 0 of a rule array such as push_to as text, as the rule's "push_to(0)" reads it: a value
@@ -132,6 +135,10 @@ struct buffer::Statements {
 };
 struct machine::Statements {
     Model_base::StatementText ct, inputNum, outputNum;
+    // The node of the new part's name while the node list stands as it was.
+    QString newPartName;
+    uint64_t newPartGeneration = 0;
+    ModelPtr newPartNode;
     // The rule arrays' presets run apart from the rules, so an error's line is the rule's own.
     Model_base::StatementText pullPreset, pull, pushPreset, push;
     vbs::ScriptControl::GlobalRef pullFrom{QStringLiteral("pull_from")};

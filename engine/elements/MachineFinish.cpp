@@ -10,6 +10,7 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/InBuffer.h"
+#include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
@@ -23,22 +24,6 @@ void removePicture(Part& p)
 {
     if (p.image_ID > 0)
         Model_drawings::free_ImageSlot(p.image_ID);
-}
-
-// The part source of the new part's name; nullptr after the message (run_OK cleared) when the
-// name is no part node.
-Part* newPartSource(const QString& name, const char* message)
-{
-    ModelPtr node = node_ByFullName(name);
-    if (!node || node->type_ID != NodeKind::Part) {
-        desktop().msgBox(QString::fromUtf8(message).arg(name));
-        run_OK = 0;
-        return nullptr;
-    }
-    Part* source = part_At(node->ele_ID);
-    if (!source)
-        throw VbError(vberr::SubscriptOutOfRange);
-    return source;
 }
 
 // The first part leaves the model: counted as shipped, its on-exit rule, its picture gone.
@@ -92,6 +77,32 @@ void bringBack(in_buffer& q)
 }
 }  // namespace
 
+// The part source of the new part's name; nullptr after the message (run_OK cleared) when the
+// name is no part node. The name's node is kept while the node list stands as it was: looked up
+// at every finish it took 4% of the machine line benchmark.
+Part* machine::new_PartSource(const char* message)
+{
+    Statements& st = statements();
+    const QString& name = newPrt_Name;
+    const uint64_t generation = all_Node.generation();
+    const bool sameName = st.newPartName.constData() == name.constData() || st.newPartName == name;
+    if (!st.newPartNode || st.newPartGeneration != generation || !sameName) {
+        st.newPartNode = node_ByFullName(name);
+        st.newPartName = name;
+        st.newPartGeneration = generation;
+    }
+    const ModelPtr& node = st.newPartNode;
+    if (!node || node->type_ID != NodeKind::Part) {
+        desktop().msgBox(QString::fromUtf8(message).arg(name));
+        run_OK = 0;
+        return nullptr;
+    }
+    Part* source = part_At(node->ele_ID);
+    if (!source)
+        throw VbError(vberr::SubscriptOutOfRange);
+    return source;
+}
+
 void machine::finish_Work()
 {
     release_Labor();
@@ -111,7 +122,7 @@ void machine::finish_Work()
             break;
         }
         // The name first: a wrong one leaves the inputs where they are.
-        Part* source = newPartSource(newPrt_Name, "Machine元素：装配生成新零件名%1有误模型上没有该Part节点，请核查！");
+        Part* source = new_PartSource("Machine元素：装配生成新零件名%1有误模型上没有该Part节点，请核查！");
         if (!source)
             return;
         while (q->head->NextNode)
@@ -123,7 +134,7 @@ void machine::finish_Work()
         bringBack(*q);
         break;
     case MachineType::Create: {
-        Part* source = newPartSource(newPrt_Name, "Create' 类型Machine元素：生成新零件名%1有误模型上没有该Part节点，请核查！");
+        Part* source = new_PartSource("Create' 类型Machine元素：生成新零件名%1有误模型上没有该Part节点，请核查！");
         if (!source)
             return;
         consumeFirst(*q);

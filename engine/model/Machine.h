@@ -261,6 +261,8 @@ private:
     void call_Labor();
     void route_firstPath();
     void finish_Work();
+    // The part source named by newPrt_Name; nullptr after the message (run_OK cleared).
+    Part* new_PartSource(const char* message);
 
     struct LaborEntry {
         QString name;
