@@ -111,11 +111,26 @@ TEST_F(ElementServices, ElementsNotFoundOrOfAnotherKindAnswerMinusOneAndStopTheR
         {41, X, "库存名称：MM_Model_X 有误，找不到该库存节点，请核查！"},
         {45, X, "机器名称12：MM_Model_X 有误，找不到该机器节点，请核查！"},
         {47, X, "机器名称22：MM_Model_X 有误，找不到该机器节点，请核查！"},
+        {48, X, "机器名称25：MM_Model_X 有误，找不到该机器节点，请核查！"},
+        {49, X, "机器名称28：MM_Model_X 有误，找不到该机器节点，请核查！"},
+        {50, X, "机器名称31：MM_Model_X 有误，找不到该机器节点，请核查！"},
+        {51, X, "机器名称34：MM_Model_X 有误，找不到该机器节点，请核查！"},
+        {52, X, "机器名称37：MM_Model_X 有误，找不到该机器节点，请核查！"},
         {53, X, "机器名称40：MM_Model_X 有误，找不到该机器节点，请核查！"},
         {54, X, "机器名称43：MM_Model_X 有误，找不到该机器节点，请核查！"},
         {55, X, "Part名称：MM_Model_X 有误，模型上找不到该Part节点，请核查！"},
         {5, X, "Shift名称：MM_Model_X 有误，找不到该Shift节点，请核查！"},
         {7, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_Status：MM_Model_B 有误类型不匹配，请核查！"},
+        {8, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_nparts：MM_Model_B 有误类型不匹配，请核查！"},
+        {45, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_Type：MM_Model_B 有误类型不匹配，请核查！"},
+        {47, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_WorkT：MM_Model_B 有误类型不匹配，请核查！"},
+        {48, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_WaitT：MM_Model_B 有误类型不匹配，请核查！"},
+        {49, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_BlockT：MM_Model_B 有误类型不匹配，请核查！"},
+        {50, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_WaitLaborT：MM_Model_B 有误类型不匹配，请核查！"},
+        {51, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_SetupT：MM_Model_B 有误类型不匹配，请核查！"},
+        {52, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_BreakDwnT：MM_Model_B 有误类型不匹配，请核查！"},
+        {53, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_OperNum：MM_Model_B 有误类型不匹配，请核查！"},
+        {54, quoted(QStringLiteral("MM_Model_B")), "KOVA_Mac_NQTY：MM_Model_B 有误类型不匹配，请核查！"},
         {9, quoted(QStringLiteral("MM_Model_M")), "KOVA_Buffer_nparts：MM_Model_M 有误类型不匹配，请核查！"},
         {41, quoted(QStringLiteral("MM_Model_M")), "KOVA_Buffer_lastPart：MM_Model_M 有误类型不匹配，请核查！"},
         {55, quoted(QStringLiteral("MM_Model_M")), "KOVA_Prt_Ship：MM_Model_M 有误类型不匹配，请核查！"},
@@ -206,6 +221,13 @@ TEST_F(ElementServices, MachineStatisticsAreTimesInEachStateAndOperations)
     m_->last_T = 45.0f;
     EXPECT_FLOAT_EQ(vb::toSingle(call(48, M)), 11.0f);  // the wait going on counts
     EXPECT_FLOAT_EQ(vb::toSingle(call(53, M)), 4.0f);
+    m_->block_T = 7.0f;
+    m_->wait_laborT = 3.0f;
+    m_->setup_T = 2.0f;
+    m_->break_T = 1.0f;
+    const std::pair<int, float> times[] = {{49, 7.0f}, {50, 3.0f}, {51, 2.0f}, {52, 1.0f}};
+    for (const auto& [id, time] : times)
+        EXPECT_FLOAT_EQ(vb::toSingle(call(id, M)), time) << id;
     EXPECT_EQ(n_staMacRow, 0);  // the table was scratch space
 
     // A group: its own machine and every member, each once.
