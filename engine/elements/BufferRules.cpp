@@ -252,38 +252,17 @@ void buffer::action_on_Output()
 
 void buffer::get_bufferSta()
 {
-    const std::vector<std::pair<int, int>> types = part_TypeCounts(head->NextNode.get(), own_FullName(QString()));
-    const int k = static_cast<int>(types.size());
-    if (!reserve_staRows(std::max(k, 1)))
+    const QString name = own_FullName(QString());
+    const int r = write_TypeRows(part_TypeCounts(head->NextNode.get(), name), 7, 6, 5, [](int partType) {
+        const Part* source = part_At(partType);
+        return source ? source->name : QString();
+    });
+    if (r < 1)
         return;
-    const int item = next_staItem();
-    if (item < 1)
-        return;
-    const int r = n_staRow + 1;
-    n_staRow = r;
-    for (int c = 1; c <= 7; ++c)
-        sta_Cell(r, c) = QStringLiteral("0");
-    sta_Cell(r, 1) = own_FullName(QString());
+    sta_Cell(r, 1) = name;
     sta_Cell(r, 2) = QString::number(total_In);
     sta_Cell(r, 3) = QString::number(total_Out);
     sta_Cell(r, 4) = QString::number(max_Length);
-    sta_itemLines[item] = 1;
-    if (k == 0)
-        return;
-    for (int j = 1; j <= k; ++j) {
-        sta_typeList[j] = types[j - 1].first;
-        sta_typeList[j + kStaTypes] = types[j - 1].second;
-        const int row = r + j - 1;
-        if (j > 1)
-            for (int c = 1; c <= 5; ++c)
-                sta_Cell(row, c).clear();
-        Part* source = part_At(types[j - 1].first);
-        sta_Cell(row, 6) = source ? source->name : QString();
-        sta_Cell(row, 7) = QString::number(types[j - 1].second);
-    }
-    sta_Cell(r, 5) = QString::number(k);
-    sta_itemLines[item] = k;
-    n_staRow = r + k - 1;
 }
 
 }  // namespace kova

@@ -87,10 +87,40 @@ bool pathReady(const buffer& b)
     return first && first->exit_ID == 1;
 }
 
+// A match starts with nothing to take: its arguments and their number.
+const SafeArray& matchArguments(machine& m, const Variant& args, int32_t& count)
+{
+    m.input_Type = 0;
+    m.input_Index = 0;
+    const SafeArray& a = rule_Array(args);
+    count = rule_UBound(a) + 1;
+    return a;
+}
+
 void append(buffer* staging, const PartPtr& part)
 {
     if (staging && part)
         staging->add_Node(part);
+}
+
+using Staged = std::vector<std::pair<ModelPtr, int>>;
+
+// Every source can give its quantity: the input is reserved buffer 1, where the parts go one by
+// one as take(source) gives them.
+template <class Take>
+void stageInBufferOne(machine& m, const Staged& staged, Take take)
+{
+    m.input_Type = 2;
+    m.input_Index = 1;
+    buffer* staging = buffer_At(1);
+    for (const auto& [node, qty] : staged) {
+        for (int j = 0; j < qty; ++j) {
+            PartPtr part = take(*node);
+            if (!part)
+                break;
+            append(staging, part);
+        }
+    }
 }
 }  // namespace
 
@@ -208,17 +238,15 @@ int machine::pull_from(const Variant& sources)
 
 int machine::match_any(const Variant& pairs)
 {
-    input_Type = 0;
-    input_Index = 0;
-    const SafeArray& a = rule_Array(pairs);
-    const int32_t count = rule_UBound(a) + 1;
+    int32_t count = 0;
+    const SafeArray& a = matchArguments(*this, pairs, count);
     if (count % 2 != 0 || count < 2) {
         desktop().msgBox(QStringLiteral("match_any:参数数量不完整，请查阅"));
         return 0;
     }
     const QString own = own_FullName();
     int result = 1;
-    std::vector<std::pair<ModelPtr, int>> staged;
+    Staged staged;
     int quantity = 0;
     for (int32_t i = 0; i < count; i += 2) {
         const SourceText s = sourceText(rule_Element(a, i));
@@ -271,31 +299,24 @@ int machine::match_any(const Variant& pairs)
     // A refused argument takes nothing: parts staged for a start that stops would be stranded.
     if (result == 0)
         return 0;
-    input_Type = 2;
-    input_Index = 1;
-    buffer* staging = buffer_At(1);
-    for (const auto& [node, qty] : staged) {
-        for (int j = 0; j < qty; ++j) {
-            PartPtr part;
-            pull_part_from_source(*node, part);
-            if (!part)
-                break;
+    stageInBufferOne(*this, staged, [](const model& node) {
+        PartPtr part;
+        pull_part_from_source(node, part);
+        if (part) {
             int icon = 0, kind = 0;
-            get_SourceIcon(*node, icon, kind);
+            get_SourceIcon(node, icon, kind);
             part->source_drawID = icon;
             part->source_TYPE = kind;
-            append(staging, part);
         }
-    }
+        return part;
+    });
     return result;
 }
 
 int machine::match_attribute(const Variant& args)
 {
-    input_Type = 0;
-    input_Index = 0;
-    const SafeArray& a = rule_Array(args);
-    const int32_t count = rule_UBound(a) + 1;
+    int32_t count = 0;
+    const SafeArray& a = matchArguments(*this, args, count);
     const QString own = own_FullName();
     if (count % 2 == 0 || count < 5) {
         desktop().msgBox(own + QStringLiteral(" ：match_attribute:参数数量不完整，请核查"));
@@ -313,7 +334,7 @@ int machine::match_attribute(const Variant& args)
     get_ArgText(vb::toString(rule_Element(a, 2)), attName, f3);
     if (f1 == 0 || f2 == 0 || f3 == 0)
         return refuse();
-    std::vector<std::pair<ModelPtr, int>> staged;
+    Staged staged;
     for (int32_t i = 3; i + 1 < count; i += 2) {
         ModelPtr d;
         int flag = 0, quantity = 0, qFlag = 0;
@@ -330,18 +351,11 @@ int machine::match_attribute(const Variant& args)
         if (available < quantity)
             return 1;
     }
-    input_Type = 2;
-    input_Index = 1;
-    buffer* staging = buffer_At(1);
-    for (const auto& [node, qty] : staged) {
-        for (int j = 0; j < qty; ++j) {
-            PartPtr part;
-            take_byAttribute(code, value, attName, *node, part);
-            if (!part)
-                break;
-            append(staging, part);
-        }
-    }
+    stageInBufferOne(*this, staged, [&](const model& node) {
+        PartPtr part;
+        take_byAttribute(code, value, attName, node, part);
+        return part;
+    });
     return 1;
 }
 
@@ -387,10 +401,8 @@ void machine::match_tanker(int code, float value, const QString& source, int qua
 
 void machine::match_byname(const Variant& triples)
 {
-    input_Type = 0;
-    input_Index = 0;
-    const SafeArray& a = rule_Array(triples);
-    const int32_t count = rule_UBound(a) + 1;
+    int32_t count = 0;
+    const SafeArray& a = matchArguments(*this, triples, count);
     if (count % 3 != 0 || count < 3) {
         // A modelling mistake: told, and the run stops (the model stays).
         desktop().msgBox(QStringLiteral("match_byname:参数数量不完整，请查阅"));

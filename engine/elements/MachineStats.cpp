@@ -57,41 +57,20 @@ void machine::get_staExplode()
         return;
     const in_buffer* q = inBuffer_At(mac_ID);
     const QString name = own_FullName();
-    const std::vector<std::pair<int, int>> types = part_TypeCounts(q ? q->head->NextNode.get() : nullptr, name);
-    const int k = static_cast<int>(types.size());
-    if (!reserve_staRows(std::max(k, 1)))
+    // Column 5 too is "0" on the first row: an empty queue holds no part of any type.
+    const int r = write_TypeRows(part_TypeCounts(q ? q->head->NextNode.get() : nullptr, name), 5, 4, 3,
+                                 [](int partType) {
+                                     const Part* source = part_At(partType);
+                                     QString type = source ? source->name : QString();
+                                     const QLatin1String prefix("MM_Model_");
+                                     if (type.startsWith(prefix))
+                                         type.remove(0, prefix.size());
+                                     return type;
+                                 });
+    if (r < 1)
         return;
-    const int item = next_staItem();
-    if (item < 1)
-        return;
-    const int r = n_staRow + 1;
-    n_staRow = r;
-    // Column 5 too: an empty queue holds no part of any type.
-    for (int c = 1; c <= 5; ++c)
-        sta_Cell(r, c) = QStringLiteral("0");
     sta_Cell(r, 1) = name;
     sta_Cell(r, 2) = trans_statusID(status_ID);
-    sta_itemLines[item] = 1;
-    if (k == 0)
-        return;
-    const QString prefix = QStringLiteral("MM_Model_");
-    for (int j = 1; j <= k; ++j) {
-        sta_typeList[j] = types[j - 1].first;
-        sta_typeList[j + kStaTypes] = types[j - 1].second;
-        const int row = r + j - 1;
-        if (j > 1)
-            for (int c = 1; c <= 3; ++c)
-                sta_Cell(row, c).clear();
-        const Part* source = part_At(types[j - 1].first);
-        QString type = source ? source->name : QString();
-        if (type.startsWith(prefix))
-            type.remove(0, prefix.size());
-        sta_Cell(row, 4) = type;
-        sta_Cell(row, 5) = QString::number(types[j - 1].second);
-    }
-    sta_Cell(r, 3) = QString::number(k);
-    sta_itemLines[item] = k;
-    n_staRow = r + k - 1;
 }
 
 }  // namespace kova

@@ -96,71 +96,68 @@ QString get_ArgName(const QString& text)
     return at ? at->fullName() : text;
 }
 
-void decode_rule_argument(const QString& text, float& value, int& flag)
+namespace {
+// The value decoders' common form: an empty text does not decode; a plain text gives plain(); a
+// position gives what position(node at it, possibly none) answers as the flag; more backslashes
+// leave the output as it was.
+template <class Plain, class Position>
+void decodeValue(const QString& text, int& flag, Plain plain, Position position)
 {
     flag = 0;
     const ArgText a = split(text);
     if (a.empty)
         return;
     flag = 1;
-    if (a.k == 0) {
-        value = vb::toSingle(evaluate(text));
-        return;
-    }
-    if (a.k >= 2)
-        return;
-    const ModelPtr& at = all_Node[a.n];
-    if (!at) {
-        flag = 0;
-        return;
-    }
-    if (!isVariable(at->type_ID))
-        flag = 0;
-    value = vb::toSingle(evaluate(at->fullName()));
+    if (a.k == 0)
+        plain();
+    else if (a.k == 1)
+        flag = position(all_Node[a.n].get());
+}
+
+int untouched(const model*)
+{
+    return 1;
+}
+}  // namespace
+
+void decode_rule_argument(const QString& text, float& value, int& flag)
+{
+    decodeValue(
+        text, flag, [&] { value = vb::toSingle(evaluate(text)); },
+        [&](const model* at) {
+            if (!at)
+                return 0;
+            // Evaluated also when it is no numeric variable (the flag tells).
+            value = vb::toSingle(evaluate(at->fullName()));
+            return isVariable(at->type_ID) ? 1 : 0;
+        });
 }
 
 void get_ArgInt(const QString& text, int& value, int& flag)
 {
-    flag = 0;
-    const ArgText a = split(text);
-    if (a.empty)
-        return;
-    flag = 1;
-    if (a.k == 0)
-        value = vb::toInteger(Variant(text));
+    decodeValue(text, flag, [&] { value = vb::toInteger(Variant(text)); }, untouched);
 }
 
 void get_ArgNum(const QString& text, double& value, int& flag)
 {
-    flag = 0;
-    const ArgText a = split(text);
-    if (a.empty)
-        return;
-    flag = 1;
-    if (a.k == 0)
-        value = vb::toDouble(Variant(text));
+    decodeValue(text, flag, [&] { value = vb::toDouble(Variant(text)); }, untouched);
 }
 
 void get_ArgText(const QString& text, QString& value, int& flag)
 {
-    flag = 0;
-    const ArgText a = split(text);
-    if (a.empty)
-        return;
-    flag = 1;
-    if (a.k == 0) {
-        value = text;
-        return;
-    }
-    if (a.k >= 2)
-        return;
-    const ModelPtr& at = all_Node[a.n];
-    if (at && at->type_ID == NodeKind::VarText)
-        value = vb::toString(evaluate(at->fullName()));
-    else if (at && at->type_ID >= NodeKind::AttrInteger && at->type_ID <= NodeKind::AttrText)
-        value = at->fullName();
-    else
-        flag = 0;
+    decodeValue(
+        text, flag, [&] { value = text; },
+        [&](const model* at) {
+            if (at && at->type_ID == NodeKind::VarText) {
+                value = vb::toString(evaluate(at->fullName()));
+                return 1;
+            }
+            if (at && at->type_ID >= NodeKind::AttrInteger && at->type_ID <= NodeKind::AttrText) {
+                value = at->fullName();
+                return 1;
+            }
+            return 0;
+        });
 }
 
 void get_FlowTarget(const QString& text, NodeKind& kind, int& eleID)

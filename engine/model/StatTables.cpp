@@ -92,6 +92,34 @@ std::vector<std::pair<int, int>> part_TypeCounts(const Part* first, const QStrin
     return types;
 }
 
+int write_TypeRows(const std::vector<std::pair<int, int>>& types, int columns, int typeColumn, int countColumn,
+                   const std::function<QString(int partType)>& nameOf)
+{
+    const int k = static_cast<int>(types.size());
+    if (!reserve_staRows(std::max(k, 1)))
+        return 0;
+    const int item = next_staItem();
+    if (item < 1)
+        return 0;
+    const int r = n_staRow + 1;
+    for (int c = 1; c <= columns; ++c)
+        sta_Cell(r, c) = QStringLiteral("0");
+    for (int j = 1; j <= k; ++j) {
+        sta_typeList[j] = types[j - 1].first;
+        sta_typeList[j + kStaTypes] = types[j - 1].second;
+        const int row = r + j - 1;
+        if (j > 1)
+            for (int c = 1; c < typeColumn; ++c)
+                sta_Cell(row, c).clear();
+        sta_Cell(row, typeColumn) = nameOf(types[j - 1].first);
+        sta_Cell(row, typeColumn + 1) = QString::number(types[j - 1].second);
+    }
+    sta_Cell(r, countColumn) = QString::number(k);
+    sta_itemLines[item] = std::max(k, 1);
+    n_staRow = r + std::max(k, 1) - 1;
+    return r;
+}
+
 int find_inList(int partType, int n)
 {
     n = std::min(n, kStaTypes);

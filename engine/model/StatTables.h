@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,14 @@ int next_staItem();
 // their counts. Past 500 types the rest is left out after a message naming ownerName, and run_OK
 // is cleared.
 std::vector<std::pair<int, int>> part_TypeCounts(const Part* first, const QString& ownerName);
+
+// The rows of one listed element in sta_Table: its first row (answered, 0 when the table is
+// full) with columns 1..columns "0" for the caller to fill, and one row per part type of its
+// queue from there on: the type's name (nameOf) in typeColumn, its count beside it, the columns
+// before typeColumn empty on the later rows; the number of types in countColumn of the first
+// row. The element's entry of sta_itemLines and n_staRow follow; sta_typeList holds the types.
+int write_TypeRows(const std::vector<std::pair<int, int>>& types, int columns, int typeColumn, int countColumn,
+                   const std::function<QString(int partType)>& nameOf);
 
 // 1 when partType is among entries 1..n of sta_typeList, else 0.
 int find_inList(int partType, int n);

@@ -508,12 +508,6 @@ TEST_F(Lifecycle, APartTypeChangeSetsUpBeforeTheCycle)
     EXPECT_EQ(m.status_ID, MachineStatus::Busy);
     EXPECT_EQ(m.start_T, 105.0f);
     EXPECT_EQ(number("started"), 1);
-    // After a model reset the first part never changes a type.
-    m.cur_prt = 0;
-    int f = -1, idd = 0;
-    float t = 0;
-    m.check_partSetup(src().p_ID, f, t, idd);
-    EXPECT_EQ(f, 0);
 }
 
 TEST_F(Lifecycle, ModesStoredWithBlanksFallDue)

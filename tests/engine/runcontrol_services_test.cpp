@@ -3,6 +3,7 @@
 #include "runcontrol_support.h"
 
 #include "platform/automation/Convert.h"
+#include "support/ServiceStub.h"
 #include "platform/vbscript/ScriptControl.h"
 #include "scripting/host/ScriptHost.h"
 #include "scripting/services/ServicesRun.h"
@@ -12,30 +13,13 @@
 namespace kova::test {
 namespace {
 
-// A stub as the built-in function module writes them, for any id.
-const char* const kStub =
-    "Dim calling_para, VBS_value, r\r\n"
-    "Function svc(id, p)\r\n"
-    "  MODEL.sub_ID = id\r\n"
-    "  calling_para = p\r\n"
-    "  IF Func_monitor.text = 0 Then\r\n"
-    "    Func_monitor.text = 1\r\n"
-    "  else\r\n"
-    "    Func_monitor.text = 0\r\n"
-    "  End If\r\n"
-    "  Do While MODEL.calling_ID = 0\r\n"
-    "  Loop\r\n"
-    "  MODEL.calling_ID = 0\r\n"
-    "  svc = MODEL.return_Value\r\n"
-    "End Function\r\n";
-
 class ServicesTest : public RunTest {
 protected:
     void SetUp() override
     {
         RunTest::SetUp();
         vbs::ScriptControl& sc = Model_function::new_MainEngine();
-        ASSERT_TRUE(sc.addCode(QString::fromLatin1(kStub))) << sc.error().description.toStdString();
+        ASSERT_TRUE(sc.addCode(QString::fromLatin1(kServiceStub))) << sc.error().description.toStdString();
     }
     static vbs::ScriptControl& sc() { return frmMDI::mysc(); }
     // Runs "r = svc(...)" and answers r.
@@ -217,7 +201,7 @@ TEST_F(ServicesTest, StopRunLetsTheRuleFinishAndTakesNoFurtherEvent)
 TEST_F(ServicesTest, DisArrayShowsTwelveElementsAndTheSize)
 {
     vbs::ScriptControl& test = editor::new_TestEngine();
-    ASSERT_TRUE(test.addCode(QString::fromLatin1(kStub)));
+    ASSERT_TRUE(test.addCode(QString::fromLatin1(kServiceStub)));
     ASSERT_TRUE(test.addCode(QStringLiteral("Dim para1(3, 4), para2\r\npara1(2, 1) = 21\r\npara1(3, 4) = 34\r\npara2 = 7\r\n")));
     for (int ii = 1; ii <= 4; ++ii)
         for (int jj = 1; jj <= 3; ++jj) {

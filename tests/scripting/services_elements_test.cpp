@@ -5,36 +5,20 @@
 
 #include "engine/elements/ElementHooks.h"
 #include "platform/automation/Convert.h"
+#include "support/ServiceStub.h"
 
-#include <cmath>
 
 using namespace kova;
 using namespace kova::test;
 using namespace kova::Model_base;
 
 namespace {
-const char* const kStub =
-    "Dim calling_para, r\r\n"
-    "Function svc(id, p)\r\n"
-    "  MODEL.sub_ID = id\r\n"
-    "  calling_para = p\r\n"
-    "  IF Func_monitor.text = 0 Then\r\n"
-    "    Func_monitor.text = 1\r\n"
-    "  else\r\n"
-    "    Func_monitor.text = 0\r\n"
-    "  End If\r\n"
-    "  Do While MODEL.calling_ID = 0\r\n"
-    "  Loop\r\n"
-    "  MODEL.calling_ID = 0\r\n"
-    "  svc = MODEL.return_Value\r\n"
-    "End Function\r\n";
-
 class ElementServices : public ElementTest {
 protected:
     void SetUp() override
     {
         ElementTest::SetUp();
-        ASSERT_TRUE(sc().addCode(QString::fromLatin1(kStub)));
+        ASSERT_TRUE(sc().addCode(QString::fromLatin1(kServiceStub)));
         m_ = &mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
         b_ = &buf(QStringLiteral("B"), BufferMode::Default, 10);
         s_ = &source(QStringLiteral("P"), QStringLiteral("1"), 0.0f, 0, 2);
