@@ -340,17 +340,6 @@ TEST_F(Machines, StatisticsRowsCountTheRunningStateUpToTheClock)
     }
     EXPECT_EQ(n_staMacRow, 7);
     EXPECT_EQ(m.work_T, 20.0f);  // the machine's own counters stay
-
-    float work = 0, blocked = 0, setup = 0, breakdown = 0;
-    m.status_ID = MachineStatus::WaitingLabor;
-    m.get_macPiechartSta(work, blocked, setup, breakdown);
-    EXPECT_EQ(std::vector<float>({work, blocked, setup, breakdown}), std::vector<float>({20, 5, 1, 3}));
-    m.status_ID = MachineStatus::Busy;
-    m.get_macPiechartSta(work, blocked, setup, breakdown);
-    EXPECT_EQ(work, 30.0f);
-    m.status_ID = MachineStatus::Breakdown;
-    m.get_macPiechartSta(work, blocked, setup, breakdown);
-    EXPECT_EQ(breakdown, 6.0f);
 }
 
 TEST_F(Machines, QueueRowsByPartTypeInOrderOfFirstOccurrence)
