@@ -139,8 +139,8 @@ struct machine::Statements {
     QString newPartName;
     uint64_t newPartGeneration = 0;
     ModelPtr newPartNode;
-    // The rule arrays' presets run apart from the rules, so an error's line is the rule's own.
-    Model_base::StatementText pullPreset, pull, pushPreset, push;
+    // The rules behind the presets of their arrays.
+    Model_base::StatementText pull, push;
     vbs::ScriptControl::GlobalRef pullFrom{QStringLiteral("pull_from")};
     vbs::ScriptControl::GlobalRef matchAny{QStringLiteral("match_any")};
     vbs::ScriptControl::GlobalRef matchAttribute{QStringLiteral("match_attribute")};

@@ -29,6 +29,17 @@ void conditionError(const QString& ownName, const char* label, const vbs::Script
     desktop().msgBox(script_ErrorText(QStringLiteral("元素：") + ownName + QString::fromUtf8(label), err, true));
 }
 
+// Runs a rule behind the presets of its arrays (presetLines lines), as one statement: a rule
+// made of plain assignments then runs without a frame, the preset it overwrites skipped. The line
+// of an error in the rule is counted from the rule's own first line.
+bool runWithPreset(StatementText& statement, int presetLines, vbs::ScriptError& err)
+{
+    if (statement.run(err))
+        return true;
+    if (err.line > presetLines)
+        err.line -= presetLines;
+    return false;
+}
 }  // namespace
 
 QString machine::own_FullName() const
@@ -53,33 +64,35 @@ void machine::S_condition(int& flag)
     Statements& st = statements();
     vbs::ScriptError err;
     try {
-        st.pullPreset.of(u"pull_from = array(\"NULL\")\r\nmatch_any = array(\"NULL\")\r\n"
-                         u"match_attribute = array(\"NULL\")\r\n",
-                         QString(), false);
-        st.pull.of(u"", pullStr0, false);
-        if (st.pullPreset.run(err) && st.pull.run(err)) {
-            vbs::ScriptControl& sc = frmMDI::mysc();
-            // Each array set by the rule runs in turn; an earlier one's operation may run script
-            // (member expressions), so the next array is read only after it.
-            using Operation = int (machine::*)(const Variant&);
-            const std::pair<vbs::ScriptControl::GlobalRef*, Operation> arrays[] = {
-                {&st.pullFrom, &machine::pull_from},
-                {&st.matchAny, &machine::match_any},
-                {&st.matchAttribute, &machine::match_attribute},
-            };
-            for (const auto& [ref, operation] : arrays) {
-                QString scratch;
-                const Variant& value = sc.value(*ref);
-                const QString* head = rule_ArrayHeadText(value, scratch, err);
-                if (!head)
-                    throw VbError(err.number, err.description, err.source);
-                if (!is_NullHead(*head)) {
-                    const Variant held = value;  // the operation may run script that replaces it
-                    flag = (this->*operation)(held);
-                }
-            }
+        st.pull.of(u"pull_from = array(\"NULL\")\r\nmatch_any = array(\"NULL\")\r\n"
+                   u"match_attribute = array(\"NULL\")\r\n",
+                   pullStr0, false);
+        if (!runWithPreset(st.pull, 3, err)) {
+            conditionError(own_FullName(), " pull from 规则语法错误，请核查: 错误行号：", err);
+            flag = 0;
             return;
         }
+        vbs::ScriptControl& sc = frmMDI::mysc();
+        // Each array set by the rule runs in turn; an earlier one's operation may run script
+        // (member expressions), so the next array is read only after it.
+        using Operation = int (machine::*)(const Variant&);
+        const std::pair<vbs::ScriptControl::GlobalRef*, Operation> arrays[] = {
+            {&st.pullFrom, &machine::pull_from},
+            {&st.matchAny, &machine::match_any},
+            {&st.matchAttribute, &machine::match_attribute},
+        };
+        for (const auto& [ref, operation] : arrays) {
+            QString scratch;
+            const Variant& value = sc.value(*ref);
+            const QString* head = rule_ArrayHeadText(value, scratch, err);
+            if (!head)
+                throw VbError(err.number, err.description, err.source);
+            if (!is_NullHead(*head)) {
+                const Variant held = value;  // the operation may run script that replaces it
+                flag = (this->*operation)(held);
+            }
+        }
+        return;
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
     }
@@ -103,9 +116,8 @@ void machine::F_condition(int& flag)
         Statements& st = statements();
         vbs::ScriptError err;
         try {
-            st.pushPreset.of(u"push_to = array(\"NULL\")\r\npush_withLabor = array(\"NULL\")\r\n", QString(), false);
-            st.push.of(u"", pushStr0, false);
-            if (st.pushPreset.run(err) && st.push.run(err)) {
+            st.push.of(u"push_to = array(\"NULL\")\r\npush_withLabor = array(\"NULL\")\r\n", pushStr0, false);
+            if (runWithPreset(st.push, 2, err)) {
                 // The head is read in place: nothing runs between the read and the decode.
                 QString scratch;
                 const QString* head = rule_ArrayHeadText(st.push.read(QStringLiteral("push_to")), scratch, err);
