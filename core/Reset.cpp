@@ -2,6 +2,7 @@
 
 #include "datatables/Module_Mdata.h"
 #include "drawing/items/Drawings.h"
+#include "drawing/layout/LayoutFrame.h"
 #include "drawing/layout/LayoutWindow.h"
 #include "drawing/layout/Redraw.h"
 #include "engine/elements/ElementEvents.h"
@@ -61,6 +62,7 @@ void reset_All()
     Model_drawings::reset();
     Model_drawings::reset_Redraw();
     R_Layout::reset_Layout();
+    R_Layout::reset_LayoutFrame();
     Module_Mdata::reset();
     Model_base::reset_ModelFiles();
     Model_base::reset_IconLibraries();

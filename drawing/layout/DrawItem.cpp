@@ -264,24 +264,26 @@ void draw_trackBand(int index)
     twoPass(c, *d, widthOr(d->outer_W, kTrackOuter), d->icon_width, widthOr(d->inner_W, kTrackInner), c.backColor());
 
     c.drawWidth = 1;
-    const float spacing = d->radius;
-    if (spacing <= 0.0f)
-        return;  // no spacing: no ties (the loop would never end)
     const float tie = 15.0f * d->inner_W;
     const int tieWidth = d->inner_W <= 6 ? 1 : d->inner_W <= 15 ? 2 : 3;
-    for (int k = 1; k < d->num_point && k < drawings::kMaxPoints; ++k) {
-        const QPointF a = canvas_Vertex(*d, k);
-        const QPointF b = canvas_Vertex(*d, k + 1);
-        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
-        for (int n = 1; n * double(spacing) < len; ++n) {
-            const double t = n * double(spacing) / len;
-            const float px = float(a.x() + t * (b.x() - a.x()));
-            const float py = float(a.y() + t * (b.y() - a.y()));
-            float xa = 0.0f, ya = 0.0f, xb = 0.0f, yb = 0.0f;
-            cacu_tieEnds(float(a.x()), float(a.y()), float(b.x()), float(b.y()), tie, px, py, xa, ya, xb, yb);
-            c.drawWidth = tieWidth;
-            c.line(xa, ya, xb, yb, d->icon_height);
-        }
+    for (int k = 1; k < d->num_point && k < drawings::kMaxPoints; ++k)
+        draw_Ties(c, canvas_Vertex(*d, k), canvas_Vertex(*d, k + 1), d->radius, tie, tieWidth, d->icon_height);
+}
+
+void draw_Ties(Canvas& c, QPointF a, QPointF b, float spacing, float tieLength, int tieWidth, int32_t colour)
+{
+    if (spacing <= 0.0f)
+        return;  // no spacing: no ties (the loop would never end)
+    const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+    // The tie counter was 16-bit: no segment gets more ties than it could count.
+    for (int n = 1; n <= 32767 && n * double(spacing) < len; ++n) {
+        const double t = n * double(spacing) / len;
+        const float px = float(a.x() + t * (b.x() - a.x()));
+        const float py = float(a.y() + t * (b.y() - a.y()));
+        float xa = 0.0f, ya = 0.0f, xb = 0.0f, yb = 0.0f;
+        cacu_tieEnds(float(a.x()), float(a.y()), float(b.x()), float(b.y()), tieLength, px, py, xa, ya, xb, yb);
+        c.drawWidth = tieWidth;
+        c.line(xa, ya, xb, yb, colour);
     }
 }
 

@@ -27,6 +27,9 @@ void draw_conveyorBand(int index);
 // Rails in the band's outer colour with the back colour between, and cross ties every `radius`
 // canvas units from the start of each segment (none for a spacing of 0 or less).
 void draw_trackBand(int index);
+// Cross ties of a segment a-b, one at every multiple of the spacing from a (none at a, at b or
+// beyond; none for a spacing of 0 or less), tieLength long, in a width and colour.
+void draw_Ties(canvas::Canvas& c, QPointF a, QPointF b, float spacing, float tieLength, int tieWidth, int32_t colour);
 // The ends of a tie of length w centred on (px, py) across the segment; (xa, ya) has the larger x.
 void cacu_tieEnds(float x1, float y1, float x2, float y2, float w, float px, float py, float& xa, float& ya, float& xb,
                   float& yb);

@@ -111,8 +111,9 @@ void reset_Layout()
     arc_StepDeg = 10.0f;
     Model_base::place_ModeID = 0;
     Model_base::sel_TreeNode = 0;
-    frmMDI::quit_Flag = 0;
+    frmMDI::app_Closing = 0;
     frmMDI::Node_SelectedColor = canvas::rgb(51, 153, 255);
+    frmMDI::init_Colors();
 }
 
 }  // namespace kova::R_Layout
@@ -123,6 +124,12 @@ int sel_TreeNode = 0;
 }  // namespace kova::Model_base
 
 namespace kova::frmMDI {
-int quit_Flag = 0;
+int app_Closing = 0;
 int32_t Node_SelectedColor = canvas::rgb(51, 153, 255);
+std::array<int32_t, 2> panel_Color{canvas::rgb(222, 242, 245), canvas::rgb(222, 242, 245)};
+
+void init_Colors()
+{
+    panel_Color.fill(canvas::rgb(222, 242, 245));
+}
 }  // namespace kova::frmMDI

@@ -100,8 +100,12 @@ extern int sel_TreeNode;
 }  // namespace kova::Model_base
 
 namespace kova::frmMDI {
-// 1 once the user answered the main window's close query with Yes or No: nothing is redrawn.
-extern int quit_Flag;
+// 1 once the user let the main window close: nothing is redrawn, the layout window unloads.
+extern int app_Closing;
 // The colour of the chosen tree entry and of the layout's selection.
 extern int32_t Node_SelectedColor;
+// The work area's colours; entry 0 is also the layout canvas's back colour.
+extern std::array<int32_t, 2> panel_Color;
+// Both entries RGB(222, 242, 245).
+void init_Colors();
 }  // namespace kova::frmMDI

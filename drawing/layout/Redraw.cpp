@@ -86,7 +86,7 @@ void set_LayoutView()
 void redraw_Layout()
 {
     using namespace R_Layout;
-    if (frmMDI::quit_Flag > 0)
+    if (frmMDI::app_Closing > 0)
         return;
     Canvas& c = Picture1();
     c.autoRedraw = true;
@@ -123,6 +123,17 @@ void redraw_Layout()
     c.drawWidth = dis_LineWidth;
 }
 
+QImage through_File(const QString& programPath, const QImage& image)
+{
+    if (image.isNull())
+        return image;
+    const textfile::FileResult where = textfile::writePath(programPath);
+    if (!where.ok() || !image.save(where.path, "BMP"))
+        return image;
+    const QImage back(where.path);
+    return back.isNull() ? image : back;
+}
+
 void save_LayoutBackground()
 {
     snap_Busy = 1;
@@ -133,18 +144,7 @@ void save_LayoutBackground()
     copy.resize(c.width(), c.height());
     copy.autoRedraw = true;
     copy.paintPixels([&](QPainter& p) { p.drawImage(0, 0, c.image()); });
-    QImage snapshot = copy.image();
-    const QString programPath = QStringLiteral("\\Data\\TEMP\\backCopyArea.bmp");
-    if (const textfile::FileResult where = textfile::writePath(programPath); where.ok() && !snapshot.isNull()) {
-        // Written and read back as the program always did; the copy in memory serves when the
-        // file cannot be written.
-        if (snapshot.save(where.path, "BMP")) {
-            const QImage back(where.path);
-            if (!back.isNull())
-                snapshot = back;
-        }
-    }
-    c.setPicture(snapshot);
+    c.setPicture(through_File(QStringLiteral("\\Data\\TEMP\\backCopyArea.bmp"), copy.image()));
     snap_Busy = 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/model/Model.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -33,6 +34,9 @@ void save_LayoutBackground();
 // Name " = " value of the visible labels of pipes, tanks, processors and variables, each time the
 // clock advances (the previous text erased in the back colour).
 void dis_valueLabels();
+// An image written to the program path as a bitmap and read back, as the snapshots always went;
+// the image itself when the file cannot be written or read.
+QImage through_File(const QString& programPath, const QImage& image);
 // The first node of the flat node list with this full name (found 1), else found 0.
 void find_modelNode(const QString& fullName, ModelPtr& node, int& found);
 

@@ -98,7 +98,7 @@ TEST_F(Redraw, NothingIsTouchedOnceTheProgramIsClosing)
     rect(*n, 10, 10, 50, 40, kRed);
     canvas().line(0, 0, 100 * kT, 0, kGreen);
     const QImage before = canvas().image();
-    frmMDI::quit_Flag = 1;
+    frmMDI::app_Closing = 1;
     redraw_Layout();
     EXPECT_EQ(canvas().image(), before);
 }
