@@ -68,16 +68,19 @@ function(kova_library name kind)
   endif()
 endfunction()
 
-# kova_test(name dir [GUI] DEPS libs...): one GoogleTest program of every .cpp in tests/<dir>.
-# GUI: the program runs under a QGuiApplication (fonts, text drawing) on the offscreen platform.
+# kova_test(name dir [GUI|WIDGETS] DEPS libs...): one GoogleTest program of every .cpp in tests/<dir>.
+# GUI: the program runs under a QGuiApplication (fonts, text drawing) on the offscreen platform;
+# WIDGETS: under a QApplication (windows), likewise.
 function(kova_test name dir)
-  cmake_parse_arguments(KT "GUI" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KT "GUI;WIDGETS" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${dir}/*.h)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  if(KT_GUI)
+  if(KT_WIDGETS)
+    target_link_libraries(${name} PRIVATE kova_testmain_widgets)
+  elseif(KT_GUI)
     target_link_libraries(${name} PRIVATE kova_testmain_gui)
   else()
     target_link_libraries(${name} PRIVATE kova_testmain)

@@ -60,6 +60,12 @@ TreeView& input_tree()
     return *view;
 }
 
+TreeView& opt_tree()
+{
+    static std::unique_ptr<TreeView> view = std::make_unique<TreeView>();
+    return *view;
+}
+
 void init_ModelTreeView()
 {
     model_tree().clear();
@@ -70,6 +76,12 @@ void init_InputTreeView()
 {
     input_tree().clear();
     input_tree().add(QString(), Relation::Last, kInputRoot, QStringLiteral("Input_Data"), 1);
+}
+
+void init_OptTreeView()
+{
+    opt_tree().clear();
+    opt_tree().add(QString(), Relation::Last, QStringLiteral("Optimization"), QStringLiteral("Optimization"), 1);
 }
 
 int get_treeIndex(const model& node)
@@ -170,6 +182,7 @@ void reset_TreeMirror()
 {
     model_tree().clear();
     input_tree().clear();
+    opt_tree().clear();
     model_tree().onEnsureVisible = nullptr;
     input_tree().onEnsureVisible = nullptr;
     product_Node.reset();

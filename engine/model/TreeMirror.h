@@ -10,11 +10,14 @@ namespace kova::Model_base {
 // The two views' data, filled here and shown by the main window.
 controls::TreeView& model_tree();
 controls::TreeView& input_tree();
+controls::TreeView& opt_tree();
 
 // The root entry "Root" with the text "Zidezevore" (the view is emptied first).
 void init_ModelTreeView();
 // The root entry "MM_Input_Data" (the view is emptied first).
 void init_InputTreeView();
+// The root entry "Optimization" (the view is emptied first).
+void init_OptTreeView();
 
 // The entry of a node: its key without regard to case, or for an instance without an entry of
 // its own the entry of its group head; 0 when none.

@@ -1,5 +1,6 @@
 // main() of every test program; with KOVA_TEST_GUI under a QGuiApplication on the offscreen
-// platform, with the program's font substitutions, for the programs that draw.
+// platform, with the program's font substitutions, for the programs that draw; with
+// KOVA_TEST_WIDGETS as well under a QApplication, for the programs that make windows.
 #include "TestDesktop.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,13 @@
 #ifdef KOVA_TEST_GUI
 #include "platform/canvas/Canvas.h"
 
+#ifdef KOVA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #else
 #include <QCoreApplication>
 #endif
@@ -17,7 +24,7 @@ int main(int argc, char** argv)
 #ifdef KOVA_TEST_GUI
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     kova::canvas::installFontSubstitutions();
 #else
     QCoreApplication app(argc, argv);

@@ -1,0 +1,107 @@
+#include "shell/MainShell.h"
+
+#include "drawing/layout/LayoutWindow.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
+#include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
+
+#include <algorithm>
+
+namespace kova::frmMDI {
+
+namespace {
+
+// The model is saved by the save command of the model files; until the program has it, Yes keeps
+// the program running so that nothing is lost.
+bool saveModel()
+{
+    return false;
+}
+
+int halfEven(double x)
+{
+    return static_cast<int>(vb::roundBankers(x));
+}
+
+bool rangeField(const QString& text, ScrollRange& bar, const QString& message)
+{
+    ScrollRange r;
+    if (!scroll_Range(text, r)) {
+        desktop().msgBox(message);
+        return false;
+    }
+    bar = r;
+    return true;
+}
+
+bool isObjective(const model& n)
+{
+    if (n.type_ID != NodeKind::FuncInteger && n.type_ID != NodeKind::FuncReal)
+        return false;
+    if (n.num_var != 0)
+        return false;
+    if (const model* p = n.parent; p && p->type_ID == NodeKind::Module) {
+        const QString& tag = p->initial_ValueS;
+        if (tag == QLatin1String("Station") || tag == QLatin1String("TStation") || tag == QLatin1String("Bom")
+            || tag == QLatin1String("Plan"))
+            return false;
+    }
+    return Model_base::is_UnderNode(n, QStringLiteral("MM_System")) == 0;
+}
+
+}  // namespace
+
+bool scroll_Range(const QString& text, ScrollRange& out)
+{
+    const double v = vb::val(text);
+    if (!(v > 0.0 && v <= 30000.0))
+        return false;
+    // A range of 10 or less would leave the value above the maximum or a step of 0.
+    out.max = std::max(1, halfEven(v));
+    out.smallChange = std::max(1, halfEven(v / 20.0));
+    out.largeChange = std::max(1, halfEven(v / 10.0));
+    out.value = std::min(10, out.max);
+    return true;
+}
+
+bool Text3_LostFocus(const QString& text, ScrollRange& bar)
+{
+    return rangeField(text, bar, QStringLiteral("Scope 值输入有误，请核查！"));
+}
+
+bool Text1_LostFocus(const QString& text, ScrollRange& bar)
+{
+    return rangeField(text, bar, QStringLiteral("Range 值输入有误，请核查！"));
+}
+
+QStringList objective_List()
+{
+    using Model_base::all_Node;
+    QStringList list;
+    for (int32_t i = 1; i <= Model_base::n_Node; ++i)
+        if (isObjective(*all_Node[i]))
+            list.append(all_Node[i]->fullName());
+    if (list.isEmpty())
+        list.append(QStringLiteral("None"));
+    return list;
+}
+
+bool MDIForm_QueryUnload()
+{
+    const int answer = desktop().msgBox(QStringLiteral(" 是否保存对模型的修改 ？"), vbYesNoCancel, QStringLiteral("请确认"));
+    if (answer == vbCancel)
+        return false;
+    if (answer == vbYes && !saveModel())
+        return false;
+    app_Closing = 1;
+    return true;
+}
+
+QString load_FailureText(const QString& description, int number, const QString& source)
+{
+    return QStringLiteral("程序异常退出，请核查。错误描述： ") + description + QStringLiteral(" 错误编号：")
+           + QString::number(number) + QStringLiteral("  Source：") + source;
+}
+
+}  // namespace kova::frmMDI

@@ -1,0 +1,43 @@
+// The main window's logic that runs without the window: the range fields of the run panel, the
+// objective list of the optimisation run panel, the failure report of the load and the close
+// question. The window (ui/) calls these and shows what they answer.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kova::frmMDI {
+
+// A scroll bar's range and steps from a range field.
+struct ScrollRange {
+    int max = 0;
+    int smallChange = 1;
+    int largeChange = 1;
+    int value = 10;
+};
+
+// The range a field's number gives the speed (or display-speed) bar: maximum v, small change
+// v / 20, large change v / 10, value 10, each rounded half to even; kept valid for small v (at
+// least 1, the value at most the maximum). False for a number not in (0, 30000].
+bool scroll_Range(const QString& text, ScrollRange& out);
+// Leaving the speed-range field (Text3) and the display-speed-range field (Text1): the bar's new
+// settings into bar, or the field's message ("Scope ..." / "Range ...") and bar unchanged.
+bool Text3_LostFocus(const QString& text, ScrollRange& bar);
+bool Text1_LostFocus(const QString& text, ScrollRange& bar);
+
+// The objective functions the optimisation may use: integer and real functions without
+// parameters, outside station, plan and bill-of-material modules and outside the built-in
+// functions, by full name in node-list order; "None" when there is none.
+QStringList objective_List();
+
+// The message of a load that failed: "程序异常退出，请核查。错误描述： " with the description, the
+// number and the source.
+QString load_FailureText(const QString& description, int number, const QString& source);
+
+// Closing the main window: " 是否保存对模型的修改 ？" with Yes, No and Cancel. Cancel keeps the
+// program; No lets it close; Yes saves the model and lets it close only when the save completed
+// (an abandoned or failed save keeps the program and the model). When it may close, app_Closing
+// is 1.
+bool MDIForm_QueryUnload();
+
+}  // namespace kova::frmMDI

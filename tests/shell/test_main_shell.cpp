@@ -1,0 +1,93 @@
+// The main window's logic without the window: the run panel's range fields, the objective list of
+// the optimisation run panel and the load's failure message.
+#include "../engine/ModelTestSupport.h"
+
+#include "shell/MainShell.h"
+#include "support/QtPrinters.h"
+
+using namespace kova;
+using namespace kova::test;
+
+namespace {
+
+using MainShell = ModelTest;
+
+TEST_F(MainShell, RangeFieldsGiveTheBarsTheirSteps)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int max, smallChange, largeChange, value;
+    };
+    // Steps are v / 20 and v / 10 rounded half to even; small ranges keep steps of 1 and the
+    // value within the maximum.
+    const Case cases[] = {
+        {"200", true, 200, 10, 20, 10},  {"100", true, 100, 5, 10, 10},  {"50", true, 50, 2, 5, 10},
+        {"30", true, 30, 2, 3, 10},      {"30000", true, 30000, 1500, 3000, 10},
+        {"5", true, 5, 1, 1, 5},         {"0.4", true, 1, 1, 1, 1},      {" 70abc", true, 70, 4, 7, 10},
+        {"0", false, 0, 0, 0, 0},        {"-5", false, 0, 0, 0, 0},      {"40000", false, 0, 0, 0, 0},
+        {"30000.5", false, 0, 0, 0, 0},  {"abc", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        frmMDI::ScrollRange r{-1, -1, -1, -1};
+        EXPECT_EQ(frmMDI::scroll_Range(QString::fromUtf8(c.text), r), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(r.max, c.max) << c.text;
+            EXPECT_EQ(r.smallChange, c.smallChange) << c.text;
+            EXPECT_EQ(r.largeChange, c.largeChange) << c.text;
+            EXPECT_EQ(r.value, c.value) << c.text;
+        } else {
+            EXPECT_EQ(r.max, -1) << c.text;  // untouched
+        }
+    }
+}
+
+TEST_F(MainShell, RefusedRangesAreToldAndLeaveTheBarAlone)
+{
+    frmMDI::ScrollRange bar{200, 10, 20, 10};
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("Scope 值输入有误，请核查！"));
+    EXPECT_FALSE(frmMDI::Text3_LostFocus(QStringLiteral("0"), bar));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("Range 值输入有误，请核查！"));
+    EXPECT_FALSE(frmMDI::Text1_LostFocus(QStringLiteral("40000"), bar));
+    EXPECT_EQ(bar.max, 200);
+    EXPECT_EQ(bar.smallChange, 10);
+    EXPECT_TRUE(frmMDI::Text3_LostFocus(QStringLiteral("50"), bar));
+    EXPECT_EQ(bar.max, 50);
+    EXPECT_EQ(bar.smallChange, 2);
+    EXPECT_EQ(bar.largeChange, 5);
+    EXPECT_EQ(test::desktop().messageCount(), 2);
+}
+
+TEST_F(MainShell, TheObjectiveListOffersPlainIntegerAndRealFunctions)
+{
+    using Model_base::CreateKind::Function;
+    EXPECT_EQ(frmMDI::objective_List(), QStringList{QStringLiteral("None")});
+
+    ModelPtr sys = make(root(), QStringLiteral("System"));
+    make(*sys, QStringLiteral("Builtin"), Function, 2);  // a built-in function
+    make(main(), QStringLiteral("Cost"), Function, 2);
+    make(main(), QStringLiteral("Count"), Function, 1);
+    make(main(), QStringLiteral("Name"), Function, 3);   // text
+    make(main(), QStringLiteral("Run"), Function, 0);    // a Sub
+    ModelPtr withParam = make(main(), QStringLiteral("Scaled"), Function, 2);
+    withParam->num_var = 1;
+    for (const char* tag : {"Station", "TStation", "Bom", "Plan"}) {
+        ModelPtr m = make(main(), QString::fromUtf8(tag) + QStringLiteral("M"));
+        m->initial_ValueS = QString::fromUtf8(tag);
+        make(*m, QStringLiteral("F"), Function, 1);
+    }
+    ModelPtr tagged = make(main(), QStringLiteral("Line"));
+    make(*tagged, QStringLiteral("Yield"), Function, 2);
+    Model_base::rebuild_NodeList();
+    EXPECT_EQ(frmMDI::objective_List(),
+              (QStringList{QStringLiteral("MM_Model_Cost"), QStringLiteral("MM_Model_Count"),
+                           QStringLiteral("MM_Model_Line_Yield")}));
+}
+
+TEST_F(MainShell, TheLoadFailureNamesDescriptionNumberAndSource)
+{
+    EXPECT_EQ(frmMDI::load_FailureText(QStringLiteral("文件未找到"), 53, QStringLiteral("KOVA")),
+              QStringLiteral("程序异常退出，请核查。错误描述： 文件未找到 错误编号：53  Source：KOVA"));
+}
+
+}  // namespace

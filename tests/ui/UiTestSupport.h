@@ -1,0 +1,85 @@
+// The main window on the offscreen platform: a fresh program state, the window made, shown at a
+// fixed size and loaded as the splash's first tick loads it.
+#pragma once
+
+#include "core/Reset.h"
+#include "drawing/layout/LayoutFrame.h"
+#include "drawing/layout/LayoutWindow.h"
+#include "drawing/layout/Redraw.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/TreeMirror.h"
+#include "support/QtPrinters.h"
+#include "support/TestDesktop.h"
+#include "ui/Controls.h"
+#include "ui/Module1.h"
+#include "ui/R_Layout.h"
+#include "ui/SmallWindows.h"
+#include "ui/Twips.h"
+#include "ui/frmMDI.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace kova::test {
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset_All();
+        ui::Module1::reset_Module1();
+        Model_drawings::install_Layout();
+        window = std::make_unique<ui::frmMDI>();
+        window->resize(1280, 900);
+        window->show();
+        ASSERT_TRUE(window->MDIForm_Load());
+        settle();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        settle();
+        ui::Module1::reset_Module1();
+        reset_All();
+    }
+
+    // Lets the window system deliver what is pending (layouts, deferred deletes).
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    // The action of a menu item (main menu or pop-up menus of the window) by its name.
+    QAction* action(const char* name) const
+    {
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String(name))
+                return a;
+        return nullptr;
+    }
+    // Runs f once the next modal window is up, then closes it.
+    static void whenModal(std::function<void(QWidget*)> f)
+    {
+        QTimer::singleShot(0, [f = std::move(f)] {
+            QWidget* w = QApplication::activeModalWidget();
+            f(w);
+            if (w)
+                w->close();
+        });
+    }
+
+    std::unique_ptr<ui::frmMDI> window;
+};
+
+}  // namespace kova::test

@@ -1,0 +1,314 @@
+// The command layer: every menu item bound to its command, the report bar and the edit tool bars,
+// the arrangement of the child windows and the layout window's command.
+#include "UiTestSupport.h"
+
+#include <QMenu>
+#include <QToolBar>
+
+#include <map>
+
+using namespace kova;
+using namespace kova::test;
+using ui::tw::left;
+using ui::tw::width;
+
+namespace {
+
+using Commands = UiTest;
+
+struct Binding {
+    const char* item;
+    const char* caption;
+    const char* command;
+    bool built;  // its command's windows are there
+};
+
+// The main menu as the menu layer specifies it, title by title.
+const Binding kMainMenu[] = {
+    {"m_11", "新建", "cmd_NewModel", false},
+    {"m_12", "打开", "cmd_OpenModel", false},
+    {"m_13", "保存", "cmd_SaveModel", false},
+    {"m_14", "另存为", "cmd_SaveAs", false},
+    {"m_16", "导出到EXCEL", "cmd_ExportExcel", false},
+    {"m_15", "退出", "cmd_Exit", true},
+    {"m_21", "创建", "cmd_CreateElement", false},
+    {"m_22", "定义", "cmd_DefineParent", false},
+    {"m_23", "图形", "cmd_GraphicEdit", false},
+    {"m_241", "克隆Group", "cmd_CloneGroup", false},
+    {"m_242", "改变数量", "cmd_ChangeQty", false},
+    {"m_25", "重命名", "cmd_Rename", false},
+    {"m_31", "设备ICON图标库", "cmd_IconLibrary", false},
+    {"m_38", "动态ICON图标库", "cmd_PartIconLibrary", false},
+    {"m_32", "节点本地复制", "cmd_CopyLocal", false},
+    {"m_33", "节点剪切到", "cmd_CutTo", false},
+    {"m_34", "节点复制到", "cmd_CopyTo", false},
+    {"m_35", "节点移动", "cmd_MoveNodes", false},
+    {"m_36", "节点删除", "cmd_DeleteNodes", false},
+    {"m_37", "清除选择", "cmd_ClearChecks", false},
+    {"m_41", "显示所有", "cmd_ShowAll", false},
+    {"m_42", "Checked 显示", "cmd_ShowChecked", false},
+    {"m_43", "Checked 关闭", "cmd_CloseChecked", false},
+    {"m_51", "初始化action", "cmd_InitAction", false},
+    {"m_52", "自定义action", "cmd_CustomAction", false},
+    {"m_61", "设置", "cmd_Settings", false},
+    {"m_62", "开始仿真", "cmd_Run", true},
+    {"m_63", "reset复位", "cmd_Reset", true},
+    {"m_71", "统计变量", "cmd_staVariable", false},
+    {"m_72", "统计Part", "cmd_staPart", false},
+    {"m_73", "统计Buffer", "cmd_staBuffer", false},
+    {"m_74", "统计Machine", "cmd_staMachine", false},
+    {"m_75", "统计Fluid", "cmd_staFluid", false},
+    {"m_76", "统计Pipe", "cmd_staPipe", false},
+    {"m_77", "统计Processor", "cmd_staProcessor", false},
+    {"m_78", "统计Track", "cmd_staTrack", false},
+    {"m_79", "统计Conveyor", "cmd_staConveyor", false},
+    {"m_790", "统计Vehicle", "cmd_staVehicle", false},
+    {"m_791", "统计Path", "cmd_staPath", false},
+    {"m_792", "统计Labor", "cmd_staLabor", false},
+    {"m_793", "统计工位库存", "cmd_staBufferS", false},
+    {"m_794", "统计工位配盘", "cmd_staPeipan", false},
+    {"m_795", "统计工位计划", "cmd_staPlan", false},
+    {"m_104", "编辑工具栏", "cmd_EditToolbar", true},
+    {"m_105", "报表工具栏", "cmd_ReportBar", true},
+    {"m_101", "平铺", "cmd_Tile", true},
+    {"m_102", "排列", "cmd_Arrange", true},
+    {"m_103", "层叠", "cmd_Cascade", true},
+    {"m_107", "信息窗口", "cmd_InfoWindow", true},
+    {"m_106", "布局窗口", "cmd_LayoutWindow", true},
+    {"m_111", "帮助文档", "cmd_Help", true},
+    {"m_112", "技术支持", "cmd_Support", true},
+    {"m_113", "关于KOVA_Zadadivodi", "cmd_About", true},
+};
+
+TEST_F(Commands, EveryMenuItemRunsItsCommand)
+{
+    // Every command replaced by a recorder of its name.
+    std::map<QString, std::function<void()>> saved;
+    QStringList ran;
+    for (const Binding& b : kMainMenu) {
+        const QString name = QLatin1String(b.command);
+        saved[name] = ui::Module1::command(name);
+        if (saved[name])
+            ui::Module1::command(name) = [&ran, name] { ran << name; };
+    }
+    int items = 0;
+    for (const Binding& b : kMainMenu) {
+        QAction* a = action(b.item);
+        ASSERT_NE(a, nullptr) << b.item;
+        ++items;
+        EXPECT_EQ(a->text(), QString::fromUtf8(b.caption)) << b.item;
+        EXPECT_EQ(a->isEnabled(), b.built) << b.item;
+        if (!b.built)
+            continue;
+        ran.clear();
+        a->trigger();
+        EXPECT_EQ(ran, QStringList{QLatin1String(b.command)}) << b.item;
+    }
+    // The submenu "克隆" runs the empty command when it opens.
+    auto* clone = window->findChild<QMenu*>(QStringLiteral("m_24"));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->title(), QStringLiteral("克隆"));
+    saved[QStringLiteral("cmd_None")] = ui::Module1::command(QStringLiteral("cmd_None"));
+    ui::Module1::command(QStringLiteral("cmd_None")) = [&ran] { ran << QStringLiteral("cmd_None"); };
+    ran.clear();
+    Q_EMIT clone->aboutToShow();
+    EXPECT_EQ(ran, QStringList{QStringLiteral("cmd_None")});
+    for (auto& [name, f] : saved)
+        ui::Module1::command(name) = f;
+    EXPECT_EQ(items + 1, 54);  // with the submenu title
+
+    // Ten titles, in order.
+    QStringList titles;
+    for (QAction* t : window->menuBar()->actions())
+        titles << t->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("文件"), QStringLiteral("模型建立"), QStringLiteral("模型编辑"),
+                                   QStringLiteral("显示"), QStringLiteral("模型初始化"), QStringLiteral("仿真运行"),
+                                   QStringLiteral("统计信息"), QStringLiteral("工具栏"), QStringLiteral("窗口"),
+                                   QStringLiteral("帮助文档")}));
+}
+
+TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
+{
+    QMenu& m = *window->m_tree;
+    QStringList top;
+    int separators = 0;
+    for (QAction* a : m.actions()) {
+        if (a->isSeparator())
+            ++separators;
+        else
+            top << a->text();
+    }
+    EXPECT_EQ(top, (QStringList{QStringLiteral("创建模型元素"), QStringLiteral("设置父节点"), QStringLiteral("图形编辑"),
+                                QStringLiteral("图形显示"), QStringLiteral("元素引用信息"), QStringLiteral("元素克隆"),
+                                QStringLiteral("节点本地复制"), QStringLiteral("节点剪切到"), QStringLiteral("节点复制到"),
+                                QStringLiteral("节点移动"), QStringLiteral("节点删除"), QStringLiteral("清除选择"),
+                                QStringLiteral("重命名"), QStringLiteral("统计元素"), QStringLiteral("多选统计"),
+                                QStringLiteral("保存模组"), QStringLiteral("导入模组")}));
+    EXPECT_EQ(separators, 15);  // none between "图形显示" and "元素引用信息"
+    auto* dis = window->findChild<QMenu*>(QStringLiteral("m_dis"));
+    ASSERT_NE(dis, nullptr);
+    EXPECT_EQ(dis->actions().size(), 5 + 5);  // four between the five items, one at the end
+    EXPECT_TRUE(dis->actions().back()->isSeparator());
+    auto* sta = window->findChild<QMenu*>(QStringLiteral("m_sta"));
+    ASSERT_NE(sta, nullptr);
+    QStringList stats;
+    for (QAction* a : sta->actions())
+        if (!a->isSeparator())
+            stats << a->text();
+    EXPECT_EQ(stats.size(), 17);
+    EXPECT_EQ(stats.value(1), QStringLiteral("explode机器"));
+    EXPECT_EQ(stats.value(7), QStringLiteral("统计Tank"));
+    // The explorer's and the statistics' commands come with their windows.
+    for (const char* name : {"m_create", "m_rename", "m_disAll", "m_staTank", "m_importMDL"}) {
+        ASSERT_NE(action(name), nullptr) << name;
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(Commands, AfterTheLoadTheTopBarIsTheReportBar)
+{
+    ui::frmMDI& w = *window;
+    EXPECT_EQ(ui::Module1::bar_ModeID, 2);
+    ASSERT_EQ(w.Label3.size(), 16u);
+    const char* const captions[] = {"变量报表", "零件报表", "库存报表", "机器报表", "流体报表", "管道报表",
+                                    "处理器报表", "储罐报表", "轨道报表", "传送带报表", "AGV报表", "路径报表",
+                                    "人工报表", "S工位库存", "S工位配盘", "S工位计划"};
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(w.Label3[i]->text(), QString::fromUtf8(captions[i])) << i;
+        EXPECT_TRUE(w.Label3[i]->isVisible()) << i;
+        EXPECT_DOUBLE_EQ(width(w.Label3[i]), 1000) << i;
+        EXPECT_DOUBLE_EQ(left(w.Label3[i]), 1000.0 * i) << i;
+    }
+    EXPECT_FALSE(w.Toolbar1->isVisible());
+    EXPECT_FALSE(w.Toolbar2->isVisible());
+    EXPECT_TRUE(w.Toolbar3->isVisible());
+
+    // Again in report mode: nothing changes, not even the layout of the panel.
+    ui::tw::setLeft(w.Label3[5], 123);
+    ui::tw::setLeft(w.Label1, 999);
+    ui::Module1::cmd_ReportBar();
+    EXPECT_DOUBLE_EQ(left(w.Label3[5]), 123);
+    EXPECT_DOUBLE_EQ(left(w.Label1), 999);
+
+    ui::Module1::cmd_EditToolbar();
+    EXPECT_EQ(ui::Module1::bar_ModeID, 1);
+    EXPECT_FALSE(w.Label3[0]->isVisible());
+    EXPECT_FALSE(w.Label3[15]->isVisible());
+    EXPECT_TRUE(w.Toolbar1->isVisible());
+    EXPECT_TRUE(w.Toolbar2->isVisible());
+    w.Toolbar1->hide();
+    ui::Module1::cmd_EditToolbar();  // already in edit mode
+    EXPECT_FALSE(w.Toolbar1->isVisible());
+
+    ui::Module1::cmd_ReportBar();
+    EXPECT_EQ(ui::Module1::bar_ModeID, 2);
+    EXPECT_DOUBLE_EQ(left(w.Label3[5]), 5000);
+    EXPECT_DOUBLE_EQ(left(w.Label1), w.panelWidth() - 40);
+    EXPECT_TRUE(w.Label3[15]->isVisible());
+    EXPECT_FALSE(w.Toolbar2->isVisible());
+}
+
+TEST_F(Commands, OnlyTheReportLabelUnderTheMouseIsFramed)
+{
+    ui::frmMDI& w = *window;
+    auto framed = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 16; ++i)
+            if (w.Label3[i]->borderStyle() == 1)
+                on.push_back(i);
+        return on;
+    };
+    w.Label3_MouseMove(3);
+    EXPECT_EQ(framed(), std::vector<int>{3});
+    w.Label3_MouseMove(4);
+    EXPECT_EQ(framed(), std::vector<int>{4});
+    w.Picture3->mouse.move(Qt::NoButton, 20000, 10);
+    EXPECT_TRUE(framed().empty());
+    w.Label3_MouseMove(9);
+    w.Picture1->mouse.move(Qt::NoButton, 10, 10);
+    EXPECT_TRUE(framed().empty());
+    w.Label3_MouseMove(9);
+    w.layout()->Picture1->mouse.move(Qt::NoButton, 10, 10);
+    EXPECT_TRUE(framed().empty());
+    EXPECT_EQ(ui::Module1::cur_Form, w.layout());
+}
+
+TEST_F(Commands, AClickOnAReportLabelRunsItsReportWithoutTheFrame)
+{
+    ui::frmMDI& w = *window;
+    std::vector<int> border;
+    ui::Module1::report_Command(7) = [&] { border.push_back(w.Label3[7]->borderStyle()); };
+    w.Label3_MouseMove(7);
+    w.Label3_Click(7);
+    EXPECT_EQ(border, std::vector<int>{0});
+    // Without its statistics window a label does nothing but lose its frame.
+    w.Label3_MouseMove(2);
+    w.Label3_Click(2);
+    EXPECT_EQ(w.Label3[2]->borderStyle(), 0);
+    // In edit mode the labels are away and run nothing.
+    ui::Module1::cmd_EditToolbar();
+    w.Label3_Click(7);
+    EXPECT_EQ(border.size(), 1u);
+}
+
+TEST_F(Commands, ChildWindowsTileCascadeAndArrange)
+{
+    ui::frmMDI& w = *window;
+    ui::Module1::cmd_InfoWindow();
+    QMdiSubWindow* layout = w.layoutWindow();
+    QMdiSubWindow* info = w.infoWindow();
+    ASSERT_NE(info, nullptr);
+    const QRect area = w.mdiArea->viewport()->rect();
+
+    ui::Module1::cmd_Tile();  // one above the other, each the full width
+    EXPECT_EQ(layout->width(), area.width());
+    EXPECT_EQ(info->width(), area.width());
+    EXPECT_EQ(layout->height() + info->height(), area.height());
+    EXPECT_NE(layout->y(), info->y());
+
+    ui::Module1::cmd_Arrange();  // side by side, each the full height
+    EXPECT_EQ(layout->height(), area.height());
+    EXPECT_EQ(info->height(), area.height());
+    EXPECT_EQ(layout->width() + info->width(), area.width());
+
+    ui::Module1::cmd_Cascade();  // overlapping, offset
+    EXPECT_NE(layout->pos(), info->pos());
+    EXPECT_LT(layout->width(), area.width());
+}
+
+TEST_F(Commands, TheLayoutWindowCommandShowsItAgain)
+{
+    ui::frmMDI& w = *window;
+    w.layoutWindow()->close();  // closing only hides it
+    settle();
+    EXPECT_FALSE(w.layoutWindow()->isVisible());
+    EXPECT_EQ(R_Layout::layout_Shown, 0);
+    EXPECT_NE(w.layout(), nullptr);
+    ui::Module1::cmd_LayoutWindow();
+    settle();
+    EXPECT_TRUE(w.layoutWindow()->isVisible());
+    EXPECT_TRUE(w.layoutWindow()->isMaximized());
+    EXPECT_EQ(R_Layout::layout_Shown, 1);
+}
+
+TEST_F(Commands, TheWindowMenuListsTheOpenChildWindows)
+{
+    ui::Module1::cmd_InfoWindow();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("main_menu(9)"));
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    QStringList listed;
+    for (QAction* a : menu->actions())
+        if (a->isCheckable())
+            listed << a->text();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(listed[0].endsWith(QStringLiteral("布局窗口")));
+    EXPECT_TRUE(listed[1].endsWith(QStringLiteral("Alert信息")));
+    Q_EMIT menu->aboutToShow();  // listed once, however often it opens
+    int checkable = 0;
+    for (QAction* a : menu->actions())
+        checkable += a->isCheckable();
+    EXPECT_EQ(checkable, 2);
+}
+
+}  // namespace

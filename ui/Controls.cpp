@@ -1,0 +1,246 @@
+#include "ui/Controls.h"
+
+#include "platform/canvas/Canvas.h"
+#include "ui/QtDesktop.h"
+#include "ui/Twips.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabBar>
+
+namespace kova::ui {
+
+namespace {
+double twX(const QMouseEvent* e)
+{
+    return tw::twips(1) * e->position().x();
+}
+double twY(const QMouseEvent* e)
+{
+    return tw::twips(1) * e->position().y();
+}
+}  // namespace
+
+namespace {
+class EventWatcher : public QObject {
+public:
+    EventWatcher(QWidget* w, QEvent::Type type, std::function<void()> f) : QObject(w), type_(type), f_(std::move(f))
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == type_ && f_)
+            f_();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> f_;
+};
+}  // namespace
+
+void watchMouseMove(QWidget* w, std::function<void()> f)
+{
+    w->setMouseTracking(true);
+    new EventWatcher(w, QEvent::MouseMove, std::move(f));
+}
+
+void watchFocusOut(QWidget* w, std::function<void()> f)
+{
+    new EventWatcher(w, QEvent::FocusOut, std::move(f));
+}
+
+void paintBackground(QWidget* w, int32_t vbColor)
+{
+    QPalette pal = w->palette();
+    const QColor c = fromVbColor(vbColor);
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Button, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+// ---- Surface ----
+
+Surface::Surface(QWidget* parent, const QString& name) : QFrame(parent)
+{
+    setObjectName(name);
+    setMouseTracking(true);
+}
+
+void Surface::setBackColor(int32_t vbColor)
+{
+    back_ = vbColor;
+    paintBackground(this, vbColor);
+}
+
+void Surface::mousePressEvent(QMouseEvent* e)
+{
+    if (mouse.down)
+        mouse.down(e->button(), twX(e), twY(e));
+    QFrame::mousePressEvent(e);
+}
+
+void Surface::mouseMoveEvent(QMouseEvent* e)
+{
+    if (mouse.move)
+        mouse.move(e->buttons(), twX(e), twY(e));
+    QFrame::mouseMoveEvent(e);
+}
+
+void Surface::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (mouse.up)
+        mouse.up(e->button(), twX(e), twY(e));
+    QFrame::mouseReleaseEvent(e);
+}
+
+void Surface::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (mouse.doubleClick)
+        mouse.doubleClick();
+    QFrame::mouseDoubleClickEvent(e);
+}
+
+// ---- CommandButton ----
+
+CommandButton::CommandButton(const QString& caption, QWidget* parent, const QString& name)
+    : QPushButton(caption, parent)
+{
+    setObjectName(name);
+    setMouseTracking(true);
+    setFont(QFont(QStringLiteral("微软雅黑"), 9));
+    setBackColor(kButtonFace);
+}
+
+void CommandButton::setBackColor(int32_t vbColor)
+{
+    back_ = vbColor;
+    paintBackground(this, vbColor);
+}
+
+void CommandButton::mouseMoveEvent(QMouseEvent* e)
+{
+    if (onMouseMove)
+        onMouseMove();
+    QPushButton::mouseMoveEvent(e);
+}
+
+void CommandButton::enterEvent(QEnterEvent* e)
+{
+    if (onMouseMove)
+        onMouseMove();
+    QPushButton::enterEvent(e);
+}
+
+// ---- BorderLabel ----
+
+BorderLabel::BorderLabel(const QString& caption, QWidget* parent, const QString& name) : QLabel(caption, parent)
+{
+    setObjectName(name);
+    setMouseTracking(true);
+}
+
+void BorderLabel::setBorderStyle(int style)
+{
+    border_ = style;
+    setFrameStyle(style == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+}
+
+void BorderLabel::mouseMoveEvent(QMouseEvent* e)
+{
+    if (onMouseMove)
+        onMouseMove(index);
+    QLabel::mouseMoveEvent(e);
+}
+
+void BorderLabel::enterEvent(QEnterEvent* e)
+{
+    if (onMouseMove)
+        onMouseMove(index);
+    QLabel::enterEvent(e);
+}
+
+void BorderLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        onClick(index);
+    QLabel::mouseReleaseEvent(e);
+}
+
+// ---- TabStrip ----
+
+TabStrip::TabStrip(QWidget* parent, const QString& name) : Surface(parent, name), tabs_(new QTabBar(this))
+{
+    tabs_->setObjectName(name + QStringLiteral("_tabs"));
+    tabs_->setShape(QTabBar::RoundedSouth);
+    tabs_->setExpanding(false);
+    QObject::connect(tabs_, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab < 0)
+            return;
+        tabs_->setCurrentIndex(tab);
+        if (onClick)
+            onClick(tab);
+    });
+}
+
+int TabStrip::tab() const
+{
+    return tabs_->currentIndex();
+}
+
+void TabStrip::setTab(int tab)
+{
+    tabs_->setCurrentIndex(tab);
+    if (onClick)
+        onClick(tab);
+}
+
+void TabStrip::resizeEvent(QResizeEvent* e)
+{
+    Surface::resizeEvent(e);
+    const int h = tabs_->sizeHint().height();
+    tabs_->setGeometry(0, height() - h, width(), h);
+    tabs_->raise();
+}
+
+// ---- CanvasView ----
+
+CanvasView::CanvasView(canvas::Canvas& canvas, QWidget* parent, const QString& name)
+    : Surface(parent, name), canvas_(canvas)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    canvas_.changed = [this] { update(); };
+    fitCanvas();
+}
+
+CanvasView::~CanvasView()
+{
+    canvas_.changed = nullptr;
+}
+
+void CanvasView::fitCanvas()
+{
+    resize(std::max(canvas_.pixelWidth(), 1), std::max(canvas_.pixelHeight(), 1));
+}
+
+void CanvasView::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    p.drawImage(0, 0, canvas_.render());
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* e)
+{
+    if (onKeyDown)
+        onKeyDown(e->key() == Qt::Key_Escape ? 27 : e->key());
+    Surface::keyPressEvent(e);
+}
+
+}  // namespace kova::ui
