@@ -1,7 +1,9 @@
 #include "shell/MainShell.h"
 
 #include "drawing/layout/LayoutWindow.h"
+#include "drawing/items/Drawings.h"
 #include "engine/model/ModelTree.h"
+#include "platform/canvas/Canvas.h"
 #include "engine/model/NodeLookup.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
@@ -85,6 +87,33 @@ QStringList objective_List()
     if (list.isEmpty())
         list.append(QStringLiteral("None"));
     return list;
+}
+
+bool case_ICON(const QString& file)
+{
+    using namespace R_Layout;
+    cur_IconFile = file;
+    cur_ImageID = Model_drawings::new_ImageSlot();
+    if (cur_ImageID < 0) {
+        desktop().msgBox(QStringLiteral("绘图区图标地址用尽，请检查！"));
+        return false;
+    }
+    Model_drawings::max_ImageID = std::max(Model_drawings::max_ImageID, cur_ImageID);
+    canvas::Canvas& c = Picture1();
+    const canvas::Sprite* model = c.sprite(0);
+    canvas::Sprite& s = c.loadSprite(cur_ImageID);
+    if (model) {
+        s.width = model->width;
+        s.height = model->height;
+    }
+    s.visible = true;
+    s.stretch = false;
+    cur_IconWidth = vb::roundToInt32(s.width);
+    cur_IconHeight = vb::roundToInt32(s.height);
+    s.setPicture(QImage(file));
+    if (c.changed)
+        c.changed();
+    return true;
 }
 
 bool MDIForm_QueryUnload()

@@ -34,6 +34,11 @@ QStringList objective_List();
 // number and the source.
 QString load_FailureText(const QString& description, int number, const QString& source);
 
+// A picture file into the next free picture control of the layout: it becomes the current icon
+// (file, slot and the control's size, before the picture fills it). False, with
+// "绘图区图标地址用尽，请检查！", when no slot is free.
+bool case_ICON(const QString& file);
+
 // Closing the main window: " 是否保存对模型的修改 ？" with Yes, No and Cancel. Cancel keeps the
 // program; No lets it close; Yes saves the model and lets it close only when the save completed
 // (an abandoned or failed save keeps the program and the model). When it may close, app_Closing

@@ -1067,6 +1067,31 @@ void frmMDI::arrange(int code)
     }
 }
 
+// ---- synthetic clicks ----
+
+void frmMDI::ms_Screen_Click(int x, int y)
+{
+    const QPoint at(x, y);
+    QCursor::setPos(at);
+    QWidget* target = QApplication::widgetAt(at);
+    if (!target)
+        return;
+    const QPointF local = target->mapFromGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+void frmMDI::ms_form_Click(int x, int y, QWidget* window)
+{
+    if (window) {
+        window->activateWindow();
+        window->setFocus();
+    }
+    ms_Screen_Click(frameGeometry().x() + x, frameGeometry().y() + y);
+}
+
 // ---- what the run publishes ----
 
 void frmMDI::show_RunView()

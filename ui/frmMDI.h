@@ -181,6 +181,11 @@ public:
     void arrange(int code);
     QMdiSubWindow* addChild(QWidget* content);
 
+    // A left click at a screen point (pixels), as the mouse would make it; and at a point from the
+    // main window's top-left corner after giving a window the focus.
+    void ms_Screen_Click(int x, int y);
+    void ms_form_Click(int x, int y, QWidget* window);
+
     // Repaints what the run control and the log publish.
     void show_RunView();
 

@@ -51,6 +51,10 @@ float pick_Radius = 100.0f;
 std::array<Point, kMaxVtxBuf + 1> vtx_Buf{};
 int n_vtxBuf = 0;
 int path_VertexID = 0;
+int32_t cur_ImageID = 0;
+QString cur_IconFile;
+int32_t cur_IconWidth = 0;
+int32_t cur_IconHeight = 0;
 
 float VertexArc_radius = 0.0f;
 float VertexArc_CX = 0.0f;
@@ -104,6 +108,9 @@ void reset_Layout()
     vtx_Buf.fill(Point{});
     n_vtxBuf = 0;
     path_VertexID = 0;
+    cur_ImageID = 0;
+    cur_IconFile.clear();
+    cur_IconWidth = cur_IconHeight = 0;
     VertexArc_radius = VertexArc_CX = VertexArc_CY = 0.0f;
     VertexArc_q1x = VertexArc_q1y = VertexArc_q3x = VertexArc_q3y = 0.0f;
     VertexArc_arc_q1 = VertexArc_arc_q3 = VertexArc_arc_Small = VertexArc_arc_Big = 0.0;

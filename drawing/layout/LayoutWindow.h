@@ -68,6 +68,11 @@ inline constexpr int kMaxVtxBuf = 1000;
 extern std::array<Point, kMaxVtxBuf + 1> vtx_Buf;  // points 1..n_vtxBuf entered so far
 extern int n_vtxBuf;
 extern int path_VertexID;                 // the picked polyline vertex (0 none)
+// The icon the next placing puts down: its image slot (picture control), picture file and size.
+extern int32_t cur_ImageID;
+extern QString cur_IconFile;
+extern int32_t cur_IconWidth;
+extern int32_t cur_IconHeight;
 
 // The arc transition being set up: written by the corner-arc geometry, applied by the confirm.
 extern float VertexArc_radius;  // above 0 when an arc is ready

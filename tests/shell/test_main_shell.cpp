@@ -2,8 +2,14 @@
 // the optimisation run panel and the load's failure message.
 #include "../engine/ModelTestSupport.h"
 
+#include "drawing/items/Drawings.h"
+#include "drawing/layout/LayoutWindow.h"
+#include "platform/canvas/Canvas.h"
 #include "shell/MainShell.h"
 #include "support/QtPrinters.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 using namespace kova;
 using namespace kova::test;
@@ -82,6 +88,36 @@ TEST_F(MainShell, TheObjectiveListOffersPlainIntegerAndRealFunctions)
     EXPECT_EQ(frmMDI::objective_List(),
               (QStringList{QStringLiteral("MM_Model_Cost"), QStringLiteral("MM_Model_Count"),
                            QStringLiteral("MM_Model_Line_Yield")}));
+}
+
+TEST_F(MainShell, AnIconFileGoesIntoTheNextFreePictureControl)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("icon.png"));
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(file));
+    canvas::Canvas& c = R_Layout::Picture1();
+    c.sprite(0)->width = 450;
+    c.sprite(0)->height = 300;
+    Model_drawings::image_Used[1] = 1;
+    ASSERT_TRUE(frmMDI::case_ICON(file));
+    EXPECT_EQ(R_Layout::cur_ImageID, 2);
+    EXPECT_EQ(R_Layout::cur_IconFile, file);
+    EXPECT_EQ(Model_drawings::max_ImageID, 2);
+    const canvas::Sprite* s = c.sprite(2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->visible);
+    EXPECT_FALSE(s->stretch);
+    EXPECT_EQ(s->picture().size(), QSize(8, 6));
+    // The size is the control's before the picture fills it.
+    EXPECT_EQ(R_Layout::cur_IconWidth, 450);
+    EXPECT_EQ(R_Layout::cur_IconHeight, 300);
+
+    std::fill(Model_drawings::image_Used.begin() + 1, Model_drawings::image_Used.end(), 1);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("绘图区图标地址用尽，请检查！"));
+    EXPECT_FALSE(frmMDI::case_ICON(file));
+    EXPECT_EQ(Model_drawings::max_ImageID, 2);
 }
 
 TEST_F(MainShell, TheLoadFailureNamesDescriptionNumberAndSource)

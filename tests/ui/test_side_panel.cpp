@@ -244,6 +244,15 @@ TEST_F(SidePanel, TheSplitterWidensThePanel)
     EXPECT_DOUBLE_EQ(w.panelWidth(), 4000);
 }
 
+TEST_F(SidePanel, ASyntheticClickPressesTheButtonThere)
+{
+    ui::frmMDI& w = *window;
+    frmMDI::exit_ID = 0;
+    const QPoint centre = w.Comd4->mapToGlobal(w.Comd4->rect().center()) - w.frameGeometry().topLeft();
+    w.ms_form_Click(centre.x(), centre.y(), &w);
+    EXPECT_EQ(frmMDI::exit_ID, 1);  // "停止运行"
+}
+
 TEST_F(SidePanel, ThePanelLayoutFollowsTheWindowHeight)
 {
     ui::frmMDI& w = *window;
