@@ -169,6 +169,14 @@ void centre(QWidget* w)
 
 }  // namespace
 
+QIcon program_Icon()
+{
+    QIcon icon;
+    for (int side : {16, 32, 64})
+        icon.addPixmap(logoPicture(side));
+    return icon;
+}
+
 // ---- notice ----
 
 message::message()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -18,6 +19,9 @@ class QTimer;
 namespace kova::ui {
 
 class BorderLabel;
+
+// The program's icon (the logo of the product windows).
+QIcon program_Icon();
 
 // The notice box "消息框": one line and "确 定".
 class message : public QDialog {

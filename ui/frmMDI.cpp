@@ -129,6 +129,7 @@ frmMDI::frmMDI()
     g_main = this;
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("KOVA Process Zidezevore"));
+    setWindowIcon(program_Icon());
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
 
     auto* client = new QWidget(this);
@@ -310,6 +311,8 @@ void frmMDI::buildRunPanel()
     applyScroll(HScroll1, 200, 10, 20, 10);
     applyScroll(HScroll2, 100, 5, 10, 10);
 
+    // The settings dialog comes with the layout's dialogs.
+    Comd7->setEnabled(false);
     connect(Comd3, &QPushButton::clicked, this, [] { kova::frmMDI::Comd3_Click(); });
     connect(Comd4, &QPushButton::clicked, this, [] { kova::frmMDI::Comd4_Click(); });
     connect(Comd5, &QPushButton::clicked, this, [] { kova::frmMDI::Comd5_Click(); });
@@ -333,8 +336,10 @@ void frmMDI::buildOptPanel()
     button(Comd14, "保存文件", "Comd14", SSTab1, optTreeGroup_, 1215);
     button(Comd10, "变量管理", "Comd10", SSTab1, optTreeGroup_, 1215);
     button(Comd11, "约束定义", "Comd11", SSTab1, optTreeGroup_, 1215);
+    // The optimisation's commands come with the optimisation.
     for (CommandButton* b : optTreeGroup_) {
         b->onMouseMove = [this, b] { hoverGroup(optTreeGroup_, b); };
+        b->setEnabled(false);
         b->hide();
     }
 
@@ -399,6 +404,7 @@ void frmMDI::buildOptPanel()
     tw::move(Command5, 120, 1440);
     for (CommandButton* b : optRunGroup_) {
         b->onMouseMove = [this, b] { hoverGroup(optRunGroup_, b); };
+        b->setEnabled(false);
         b->hide();
     }
     watchMouseMove(running, [this] {
