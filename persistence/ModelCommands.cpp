@@ -13,12 +13,14 @@
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
+#include "persistence/FileLines.h"
 #include "persistence/IconLibrary.h"
 #include "persistence/ModelFiles.h"
 #include "persistence/SystemDefaults.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/textfile/ProgramFolder.h"
+#include "platform/textfile/TextFile.h"
 #include "scripting/host/Declarations.h"
 #include "scripting/host/ScriptHost.h"
 #include "scripting/host/WorkbookVars.h"
@@ -59,6 +61,7 @@ namespace frmMDI {
 
 QString open_fileStr;
 QString window_Caption;
+int new_FileID = 0;
 std::array<int, kDialogFlags + 1> frm_OpenID{};
 int editor_OpenID = 0;
 
@@ -106,31 +109,52 @@ void displayDefaults()
     dis_TrackInnerColor = rgb(128, 0, 64);
 }
 
-// A default module of the program folder under target. A file that cannot be read is told by
-// name; the model goes on without the module (nullptr).
-ModelPtr readDefaultModule(const ModelPtr& target, const QString& programPath)
+// Why a file could not be opened, as the run-time error of its open.
+LoadFailure openFailure(const QString& path)
+{
+    textfile::Reader in;
+    textfile::FileResult r = in.open(files::native_Path(path));
+    if (r.ok())  // readable now: it was not when the reader tried
+        r = textfile::FileResult::failure(textfile::FileError::PermissionDenied, path);
+    return {r.description() + QStringLiteral("：") + path, r.vbNumber(), QStringLiteral("KOVA")};
+}
+
+// A default module of the program folder under target. A file that cannot be opened stops the
+// load (stop filled in, false); for New it is told by name and the model goes on without the
+// module (nullptr).
+bool readDefaultModule(const ModelPtr& target, const QString& programPath, ModelPtr& module, LoadFailure* stop)
 {
     cur_FilePath = textfile::programFolder() + programPath;
     ModelPtr top;
     const ReadResult r = open_ModelMDL(target, top);
-    if (r == ReadResult::OpenFailed)
+    if (r == ReadResult::OpenFailed) {
+        if (stop) {
+            *stop = openFailure(cur_FilePath);
+            return false;
+        }
         desktop().msgBox(QStringLiteral("默认模组文件 ") + cur_FilePath
                          + QStringLiteral(" 无法打开，模型中没有该模组，请核查！"));
-    return r == ReadResult::Done ? top : nullptr;
+    }
+    module = r == ReadResult::Done ? top : nullptr;
+    return true;
 }
 
-void readProduct(const ModelPtr& into)
+bool readProduct(const ModelPtr& into, LoadFailure* stop = nullptr)
 {
-    product_Node = readDefaultModule(into, kProductFile);
+    if (!readDefaultModule(into, kProductFile, product_Node, stop))
+        return false;
     if (product_Node)
         hide_productNode(*product_Node);
+    return true;
 }
 
-void readSystemFunctions()
+bool readSystemFunctions(LoadFailure* stop = nullptr)
 {
-    sys_FuncNode = readDefaultModule(model_Root, kSystemFile);
+    if (!readDefaultModule(model_Root, kSystemFile, sys_FuncNode, stop))
+        return false;
     if (sys_FuncNode)
         collapse_Tree(*sys_FuncNode);
+    return true;
 }
 
 ModelPtr fixedModule(const QString& name, const QString& fullName)
@@ -256,15 +280,18 @@ void newRoot()
 
 // The nodes of a new model on the fresh root: "Model" with the product module and its background
 // and workbook path items, "Factory", the built-in functions, both icon libraries, "Input_Data",
-// and the sheet of the layout window's size.
-void buildNewModel()
+// and the sheet of the layout window's size. With stop, a default module that cannot be opened
+// ends the building there (false).
+bool buildNewModel(LoadFailure* stop = nullptr)
 {
     makeMainNode();
-    readProduct(model_MainNode);
+    if (!readProduct(model_MainNode, stop))
+        return false;
     drawings* back = Model_drawings::item(appendModelItem(DrawKind::Background));
     appendModelItem(DrawKind::WorkbookPath);
     makeFactory();
-    readSystemFunctions();
+    if (!readSystemFunctions(stop))
+        return false;
     open_DefaultIcons();
     cur_FilePath.clear();
     makeInputData();
@@ -272,6 +299,7 @@ void buildNewModel()
     const auto [w, h] = windowSize();
     layoutSheet(w, h, back);
     view_Changed();
+    return true;
 }
 
 bool rootHasChildren() { return model_Root && model_Root->num_Child > 0; }
@@ -451,8 +479,9 @@ void clear_equipAddr()
     clearKind(used_PipeID, max_PipeID);
 }
 
-void load_Model()
+std::optional<LoadFailure> load_Model()
 {
+    new_FileID = 0;
     open_fileStr.clear();
     Model_function::new_MainEngine();
     custom_ActionStr.clear();
@@ -462,7 +491,10 @@ void load_Model()
     reset_SystemDefaults();
     rebuild_NodeList();
     displayDefaults();
-    buildNewModel();
+    LoadFailure failure;
+    if (!buildNewModel(&failure))
+        return failure;
+    return std::nullopt;
 }
 
 void Comd1_Click()
@@ -499,15 +531,15 @@ void open_ModelFile(const QString& path)
     openChosen(path);
 }
 
-void Comd6_Click()
+bool Comd6_Click()
 {
     if (run_ID > 0)
-        return;
+        return false;
     if (!open_fileStr.isEmpty()) {
         cur_FilePath = open_fileStr;
     } else {
         if (!chooseFile(false))
-            return;
+            return false;
         takePath();
     }
     desktop().setBusy(true);
@@ -515,6 +547,7 @@ void Comd6_Click()
     desktop().setBusy(false);
     if (saved)
         desktop().msgBox(kSaved);
+    return saved;
 }
 
 void save_as()
@@ -548,6 +581,7 @@ void open_KVSIM()
 
 void reset_ModelCommands()
 {
+    new_FileID = 0;
     open_fileStr.clear();
     window_Caption.clear();
     frm_OpenID.fill(0);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace kova {
@@ -60,10 +61,32 @@ namespace frmMDI {
 extern QString open_fileStr;
 // The window caption the commands set (" 当前文件" and the path).
 extern QString window_Caption;
+// The new-file flag of the data workbook: 0 after the load and after New.
+extern int new_FileID;
 // Open flags of the dialogs (1..21) and of the rule editor.
 inline constexpr int kDialogFlags = 21;
 extern std::array<int, kDialogFlags + 1> frm_OpenID;
 extern int editor_OpenID;
+// The slots of frm_OpenID, one per dialog or editor window.
+namespace DialogSlot {
+inline constexpr int init_machine = 2;
+inline constexpr int init_prt = 3;
+inline constexpr int init_buf = 4;
+inline constexpr int init_fluid = 5;
+inline constexpr int init_pipe = 6;
+inline constexpr int init_track = 7;
+inline constexpr int init_Labor = 8;
+inline constexpr int init_Path = 9;
+inline constexpr int init_shift = 10;
+inline constexpr int init_array = 11;
+inline constexpr int init_Function = 12;
+inline constexpr int init_Piechart = 13;
+inline constexpr int init_Timeseries = 14;
+inline constexpr int init_vehicle = 15;
+inline constexpr int init_conveyor = 16;
+inline constexpr int init_varable = 17;
+inline constexpr int init_Import = 18;
+}  // namespace DialogSlot
 
 // Clears the rule editor's flag and the first 17 dialog flags.
 void clear_OpenFlags();
@@ -72,15 +95,26 @@ int check_interface();
 // Every slot of machines, buffers, part sources, fluids and pipes free, their highest slots 0.
 void clear_equipAddr();
 
+// Why the main window's load stopped: the run-time error of a default module that cannot be
+// opened, with its description, number and source.
+struct LoadFailure {
+    QString description;
+    int number = 0;
+    QString source;
+};
+
 // The model part of the main window's load: script engine, tree roots, system defaults, "Model"
 // with the product module and its two drawing items, "Factory", the built-in functions,
-// "Input_Data", both icon libraries, the run and display settings and the layout sheet. A default
-// file that cannot be read is told by name and the model goes on without it.
-void load_Model();
+// "Input_Data", both icon libraries, the run and display settings and the layout sheet. It stops
+// at a default module that cannot be opened and answers why (the window tells it and the program
+// ends); an icon library that cannot be read is told by its reader and the load goes on.
+std::optional<LoadFailure> load_Model();
 
 void Comd1_Click();       // "新建模型"
 void Comd2_Click();       // "打开模型"
-void Comd6_Click();       // "保存模型": to the current file, asking only when there is none
+// "保存模型": to the current file, asking only when there is none. True only when the model was
+// written (false while a run is active, when the name was not given or the write failed).
+bool Comd6_Click();
 void save_as();           // "另存为"
 void Comd6_save_Click();  // the short save of the whole tree
 void Comd7_Click();       // "建模设置"

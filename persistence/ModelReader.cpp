@@ -7,6 +7,7 @@
 #include "engine/model/NodeLookup.h"
 #include "engine/model/Shift.h"
 #include "engine/model/TreeMirror.h"
+#include "engine/model/TreeSync.h"
 #include "engine/run/RunControl.h"
 #include "persistence/DrawingRecord.h"
 #include "persistence/ElementRecords.h"

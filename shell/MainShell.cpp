@@ -2,9 +2,12 @@
 
 #include "drawing/layout/LayoutWindow.h"
 #include "drawing/items/Drawings.h"
+#include "drawing/layout/LayoutFrame.h"
+#include "drawing/layout/Redraw.h"
 #include "engine/model/ModelTree.h"
 #include "platform/canvas/Canvas.h"
 #include "engine/model/NodeLookup.h"
+#include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
 
@@ -13,13 +16,6 @@
 namespace kova::frmMDI {
 
 namespace {
-
-// The model is saved by the save command of the model files; until the program has it, Yes keeps
-// the program running so that nothing is lost.
-bool saveModel()
-{
-    return false;
-}
 
 int halfEven(double x)
 {
@@ -116,12 +112,37 @@ bool case_ICON(const QString& file)
     return true;
 }
 
+void reset_Display()
+{
+    using Model_drawings::sheet_H;
+    using Model_drawings::sheet_W;
+    canvas::Canvas& c = R_Layout::Picture1();
+    const float winW = static_cast<float>(R_Layout::outer_Width);
+    const float winH = static_cast<float>(R_Layout::outer_Height);
+    if (sheet_H < winH || sheet_W < winW) {
+        sheet_H = winH;
+        sheet_W = winW;
+        if (drawings* first = Model_drawings::item(1)) {
+            first->icon_height = vb::roundToInt32(sheet_H);
+            first->icon_width = vb::roundToInt32(sheet_W);
+        }
+        c.resize(sheet_W, sheet_H);
+    }
+    c.autoRedraw = true;
+    c.cls();
+    R_Layout::size_Canvas(c.width(), c.height());
+    Model_drawings::redraw_Layout();
+    if (const auto& icons = Model_drawings::overlay_Calls().dis_partIcons)
+        icons();
+}
+
 bool MDIForm_QueryUnload()
 {
     const int answer = desktop().msgBox(QStringLiteral(" 是否保存对模型的修改 ？"), vbYesNoCancel, QStringLiteral("请确认"));
     if (answer == vbCancel)
         return false;
-    if (answer == vbYes && !saveModel())
+    // Only a save that completed lets the program end: a cancelled or failed one keeps the model.
+    if (answer == vbYes && !Comd6_Click())
         return false;
     app_Closing = 1;
     return true;

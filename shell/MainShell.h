@@ -39,6 +39,11 @@ QString load_FailureText(const QString& description, int number, const QString& 
 // "绘图区图标地址用尽，请检查！", when no slot is free.
 bool case_ICON(const QString& file);
 
+// The layout view of a fresh start (no command calls it): a sheet smaller than the layout window
+// grows to the window's size (item 1 and the canvas with it), then the canvas is cleared at zoom 1
+// at the origin with both bars at 0, and the layout and the part icons are drawn again.
+void reset_Display();
+
 // Closing the main window: " 是否保存对模型的修改 ？" with Yes, No and Cancel. Cancel keeps the
 // program; No lets it close; Yes saves the model and lets it close only when the save completed
 // (an abandoned or failed save keeps the program and the model). When it may close, app_Closing

@@ -5,6 +5,7 @@
 #include "drawing/layout/Redraw.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "shell/MainShell.h"
 #include "ui/Controls.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QToolBar>
 
 #include <map>
@@ -50,6 +52,10 @@ std::map<QString, std::function<void()>>& commands()
 {
     static std::map<QString, std::function<void()>> table = {
         {QStringLiteral("cmd_None"), cmd_None},
+        {QStringLiteral("cmd_NewModel"), cmd_NewModel},
+        {QStringLiteral("cmd_OpenModel"), cmd_OpenModel},
+        {QStringLiteral("cmd_SaveModel"), cmd_SaveModel},
+        {QStringLiteral("cmd_SaveAs"), cmd_SaveAs},
         {QStringLiteral("cmd_Exit"), cmd_Exit},
         {QStringLiteral("cmd_Run"), cmd_Run},
         {QStringLiteral("cmd_Reset"), cmd_Reset},
@@ -309,6 +315,27 @@ void build_TreeMenu(QMenu& menu)
 
 void cmd_None() {}
 
+void cmd_NewModel()
+{
+    kova::frmMDI::new_FileID = 0;
+    kova::frmMDI::Comd1_Click();
+}
+
+void cmd_OpenModel()
+{
+    kova::frmMDI::Comd2_Click();
+}
+
+void cmd_SaveModel()
+{
+    kova::frmMDI::Comd6_Click();
+}
+
+void cmd_SaveAs()
+{
+    kova::frmMDI::save_as();
+}
+
 void cmd_Exit()
 {
     if (frmMDI* m = mainWindow())
@@ -457,11 +484,18 @@ bool query_Close()
 
 int dialogs_Open()
 {
-    return 0;
+    return kova::frmMDI::check_interface();
 }
 
 bool dialogs_Blocking()
 {
+    using namespace kova::frmMDI;
+    if (editor_OpenID > 0)
+        return true;
+    for (int slot : {DialogSlot::init_Function, DialogSlot::init_shift, DialogSlot::init_array,
+                     DialogSlot::init_varable, DialogSlot::init_Import})
+        if (frm_OpenID[size_t(slot)] > 0)
+            return true;
     return false;
 }
 
@@ -476,15 +510,24 @@ int Main(QApplication& app, const QString& lockPath)
     }
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     std::unique_ptr<frmMDI> window;
+    int endCode = -1;
+    auto end = [&](int code) {
+        endCode = code;
+        app.exit(code);
+    };
     auto* splash = new startup;
     splash->onTick = [&] {
         if (!window) {
             window = std::make_unique<frmMDI>();
+            // The window is maximised from the start: the layout's sheet takes its size.
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                window->setGeometry(screen->availableGeometry());
+            window->showMaximized();
             if (!window->MDIForm_Load()) {
                 // The message is shown; nothing is left running half built.
                 splash->close_Splash();
                 QGuiApplication::restoreOverrideCursor();
-                app.exit(1);
+                end(1);
                 return;
             }
             splash->close_Splash();
@@ -497,11 +540,12 @@ int Main(QApplication& app, const QString& lockPath)
         splash->close_Splash();
         if (alone) {
             QGuiApplication::restoreOverrideCursor();
-            app.quit();
+            end(0);
         }
     };
     splash->show();
-    const int code = app.exec();
+    // Showing the splash lets pending events run: the program may have ended already.
+    const int code = endCode >= 0 ? endCode : app.exec();
     window.reset();
     return code;
 }

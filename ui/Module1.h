@@ -25,6 +25,10 @@ extern QWidget* cur_Form;   // the child window the user works in
 
 // ---- the commands ----
 void cmd_None();
+void cmd_NewModel();
+void cmd_OpenModel();
+void cmd_SaveModel();
+void cmd_SaveAs();
 void cmd_Exit();
 void cmd_Run();
 void cmd_Reset();

@@ -5,6 +5,7 @@
 #include "engine/model/TreeMirror.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "scripting/services/ServicesRun.h"
 #include "shell/MainShell.h"
@@ -171,6 +172,7 @@ frmMDI::frmMDI()
 
 frmMDI::~frmMDI()
 {
+    model_WindowCalls() = ModelWindowCalls{};
     kova::frmMDI::run_View().notify = nullptr;
     Model_function::info_Log().notify = nullptr;
     Model_base::model_tree().onEnsureVisible = nullptr;
@@ -313,6 +315,9 @@ void frmMDI::buildRunPanel()
 
     // The settings dialog comes with the layout's dialogs.
     Comd7->setEnabled(false);
+    connect(Comd1, &QPushButton::clicked, this, [] { kova::frmMDI::Comd1_Click(); });
+    connect(Comd2, &QPushButton::clicked, this, [] { kova::frmMDI::Comd2_Click(); });
+    connect(Comd6, &QPushButton::clicked, this, [] { kova::frmMDI::Comd6_Click(); });
     connect(Comd3, &QPushButton::clicked, this, [] { kova::frmMDI::Comd3_Click(); });
     connect(Comd4, &QPushButton::clicked, this, [] { kova::frmMDI::Comd4_Click(); });
     connect(Comd5, &QPushButton::clicked, this, [] { kova::frmMDI::Comd5_Click(); });
@@ -511,9 +516,16 @@ bool frmMDI::MDIForm_Load()
     Model_base::model_tree().setImageList(pictures);
     Model_base::input_tree().setImageList(pictures);
     Model_base::opt_tree().setImageList(pictures);
-    Model_base::init_ModelTreeView();
-    Model_base::init_InputTreeView();
 
+    // The layout window comes first: the new model's sheet is its size.
+    installWindowCalls();
+    if (QLayout* l = centralWidget()->layout())
+        l->activate();
+    show_Layout(true);
+    if (const std::optional<kova::frmMDI::LoadFailure> failure = kova::frmMDI::load_Model()) {
+        desktop().msgBox(kova::frmMDI::load_FailureText(failure->description, failure->number, failure->source));
+        return false;
+    }
     draw_designElement();
 
     kova::frmMDI::ScrollRange range;
@@ -535,11 +547,30 @@ bool frmMDI::MDIForm_Load()
     panel_Margin = 500.0;
     setPanelWidth(7600.0 - panel_Margin);
 
-    show_Layout(true);
     loaded_ = true;
     Module1::cmd_ReportBar();
     show_RunView();
     return true;
+}
+
+// What the model commands ask of the windows.
+void frmMDI::installWindowCalls()
+{
+    ModelWindowCalls& calls = model_WindowCalls();
+    calls.layout_WindowSize = [this]() -> std::pair<float, float> {
+        const QWidget* w = layoutWindow_ ? static_cast<QWidget*>(layoutWindow_) : mdiArea->viewport();
+        return {float(tw::twips(w->width())), float(tw::twips(w->height()))};
+    };
+    calls.size_Canvas = [this](float width, float height) {
+        kova::R_Layout::size_Canvas(width, height);
+        if (layout_)
+            layout_->sync();
+    };
+    calls.clear_OptWindows = [this] {
+        for (QWidget* w : {init_OPTrun, init_OPTview})
+            if (w)
+                w->hide();
+    };
 }
 
 // ---- activation and resizing ----
@@ -1102,6 +1133,7 @@ void frmMDI::ms_form_Click(int x, int y, QWidget* window)
 
 void frmMDI::show_RunView()
 {
+    setWindowTitle(QStringLiteral("KOVA Process Zidezevore") + kova::frmMDI::window_Caption);
     const RunView& v = kova::frmMDI::run_View();
     panels[3]->setText(v.panel3);
     panels[5]->setText(QString(v.panel5).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));

@@ -201,6 +201,7 @@ private:
     void buildRunPanel();
     void buildOptPanel();
     void buildStatusBar();
+    void installWindowCalls();
     void bindTree(QTreeView* view, QAbstractItemModel* model);
     void hoverGroup(const std::vector<CommandButton*>& group, CommandButton* over);
     void showTabGroups();

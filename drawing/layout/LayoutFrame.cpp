@@ -5,6 +5,7 @@
 #include "drawing/layout/LayoutWindow.h"
 #include "drawing/layout/Redraw.h"
 #include "engine/run/RunControl.h"
+#include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/desktop/Desktop.h"
@@ -84,19 +85,11 @@ void loadDefaults()
     txt_FontName = QStringLiteral("微软雅黑");
     txt_FontSize = 9;
     txt_FontBold = QStringLiteral("False");
+    Model_base::dis_PipeOuterW = 10;
+    Model_base::dis_PipeInnerW = 6;
     dis_LineStyle = 0;
     pick_Radius = 100.0f;
     Model_drawings::pick_DrawID = 0;
-}
-
-double sheetWidth()
-{
-    return Picture1().width();
-}
-
-double sheetHeight()
-{
-    return Picture1().height();
 }
 
 }  // namespace
@@ -162,21 +155,26 @@ void VScroll1_Change(int value)
     recordPosition();
 }
 
-void reset_DisScreen()
+void size_Canvas(double width, double height)
 {
-    if (layout_Shown != 1)
-        return;
-    bird_ViewID = 0;
-    Canvas& c = Picture1();
-    c.resize(sheetWidth(), sheetHeight());
-    c.autoRedraw = true;
-    c.cls();
+    Picture1().resize(width, height);
     zoom_X = zoom_Y = 1.0;
     canvas_Left = canvas_Top = 0.0;
     layout_PicLeft = layout_PicTop = 0.0f;
     layout_CX = static_cast<float>(scale_Width / 2.0);
     layout_CY = static_cast<float>(scale_Height / 2.0);
     HScroll1_Value = VScroll1_Value = 0;
+}
+
+void reset_DisScreen()
+{
+    if (layout_Shown != 1)
+        return;
+    bird_ViewID = 0;
+    size_Canvas(Model_drawings::sheet_W, Model_drawings::sheet_H);
+    Canvas& c = Picture1();
+    c.autoRedraw = true;
+    c.cls();
     Model_drawings::redraw_Layout();
 }
 

@@ -59,6 +59,9 @@ void init_HSVS_croll();
 void HScroll1_Change(int value);
 void VScroll1_Change(int value);
 
+// The canvas at a size (twips) at zoom 1, at the origin with both bars at 0 and the centre in the
+// middle of the window.
+void size_Canvas(double width, double height);
 // The view of a new start (the main window's activation), only while the window is shown: out of
 // the bird view, the canvas at the sheet's size, cleared, zoom 1, at the origin with the bars at
 // 0 and the centre in the middle, then the whole layout drawn.

@@ -23,31 +23,6 @@ void hide_productNode(const model& node)
     model_tree().remove(node.fullName());
 }
 
-void tidy_modelTree(const ModelPtr& subtree)
-{
-    WalkQueue q;
-    q.start(subtree);
-    ModelPtr n;
-    while (q.next(n)) {
-        if (n->Qty > 1)
-            if (const int i = model_tree().indexOf(n->fullName())) {
-                QString text = n->name + QLatin1Char(':') + QString::number(n->Qty);
-                text.remove(QLatin1Char(' '));
-                model_tree().setText(i, text);
-            }
-        if (n->N > 1)
-            model_tree().remove(n->fullName());
-        const QString& tag = n->initial_ValueS;
-        if (n->type_ID == NodeKind::Module
-            && (tag == QLatin1String("Labor") || tag == QLatin1String("Path") || tag == QLatin1String("Conveyor")
-                || tag == QLatin1String("Track")))
-            for (const model* c = n->Child_Head ? n->Child_Head->NextNode.get() : nullptr; c; c = c->NextNode.get())
-                model_tree().remove(c->fullName());
-    }
-    if (product_Node)
-        hide_productNode(*product_Node);
-}
-
 TreeView& model_tree()
 {
     static std::unique_ptr<TreeView> view = std::make_unique<TreeView>();

@@ -35,10 +35,6 @@ QString inputData_Key(const model& node);
 // The product-definition module ("MM_Model_Product") of the model; its entry is never shown.
 extern ModelPtr product_Node;
 void hide_productNode(const model& node);
-// Tidies the entries of a subtree: a group head (Qty above 1) shows "name:Qty" without blanks,
-// the entries of clones (N above 1) and of the insides of Labor, Path, Conveyor and Track groups
-// go, and the product module's entry goes.
-void tidy_modelTree(const ModelPtr& subtree);
 
 void reset_TreeMirror();
 

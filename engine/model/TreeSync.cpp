@@ -135,6 +135,13 @@ void tidy_Entries(TreeView& view, const ModelPtr& subtree, bool stations)
     }
 }
 
+void tidy_modelTree(const ModelPtr& subtree)
+{
+    tidy_Entries(model_tree(), subtree, true);
+    if (product_Node)
+        hide_productNode(*product_Node);
+}
+
 void show_treeClones(const ModelPtr& node)
 {
     WalkQueue q;

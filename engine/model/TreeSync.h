@@ -22,6 +22,9 @@ int tree_Picture(const model& node);
 void add_treeNodes(const ModelPtr& node);
 // The tidy's instance-count texts set back to the names, and the clones' entries added again.
 void show_treeClones(const ModelPtr& node);
+// Tidies the model tree's entries of a subtree (tidy_Entries with the station step), then takes
+// the product module's entry away.
+void tidy_modelTree(const ModelPtr& subtree);
 // The tidy of the optimisation tree: counts, clones and the insides of composites (no stations).
 void tidy_optTree(const ModelPtr& node);
 // Removes the entries of every direct child of a group.

@@ -208,6 +208,32 @@ TEST_F(LayoutFrame, DoubleClickWarnsInPanModeAndOpensOutsideGraphicEdit)
     frame::Picture1_KeyDown(13);
 }
 
+TEST_F(LayoutFrame, TheViewResetGivesTheCanvasTheSheetAtZoomOneWhileShown)
+{
+    Model_drawings::sheet_W = 4500;
+    Model_drawings::sheet_H = 3000;
+    frame::HScroll1_Change(50);
+    frame::zoom_X = frame::zoom_Y = 2.0;
+    frame::bird_ViewID = 1;
+    frame::layout_Shown = 0;  // hidden: nothing changes
+    frame::reset_DisScreen();
+    EXPECT_EQ(frame::bird_ViewID, 1);
+    EXPECT_DOUBLE_EQ(canvas().width(), 3000);
+
+    frame::layout_Shown = 1;
+    frame::reset_DisScreen();
+    EXPECT_EQ(frame::bird_ViewID, 0);
+    EXPECT_DOUBLE_EQ(canvas().width(), 4500);
+    EXPECT_DOUBLE_EQ(canvas().height(), 3000);
+    EXPECT_DOUBLE_EQ(frame::zoom_X, 1.0);
+    EXPECT_DOUBLE_EQ(frame::zoom_Y, 1.0);
+    EXPECT_EQ(frame::HScroll1_Value, 0);
+    EXPECT_DOUBLE_EQ(frame::canvas_Left, 0.0);
+    EXPECT_FLOAT_EQ(frame::layout_PicLeft, 0.0f);
+    EXPECT_FLOAT_EQ(frame::layout_CX, 1125.0f);
+    EXPECT_FLOAT_EQ(frame::layout_CY, 750.0f);
+}
+
 TEST_F(LayoutFrame, ClosingHidesTheWindowUntilTheProgramEnds)
 {
     EXPECT_FALSE(frame::Form_QueryUnload());

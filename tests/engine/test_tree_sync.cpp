@@ -193,6 +193,21 @@ TEST_F(TreeSync, StationsHideOnlyTheirBuiltInVariables)
     EXPECT_NE(model_tree().indexOf("MM_Model_TS_mine"), 0);
 }
 
+TEST_F(TreeSync, TheModelTreeTidyTakesTheProductModuleAway)
+{
+    product_Node = make(main(), "Product");
+    make(*product_Node, "Delivery");
+    ModelPtr st = make(main(), "S");
+    st->initial_ValueS = "Station";
+    make(*st, "MTBF", CreateKind::Variable, 1);
+    ASSERT_NE(model_tree().indexOf("MM_Model_Product"), 0);
+    tidy_modelTree(model_MainNode);
+    EXPECT_EQ(model_tree().indexOf("MM_Model_Product"), 0);
+    EXPECT_EQ(model_tree().indexOf("MM_Model_Product_Delivery"), 0);
+    EXPECT_EQ(model_tree().indexOf("MM_Model_S_MTBF"), 0);
+    EXPECT_NE(model_tree().indexOf("MM_Model_S"), 0);
+}
+
 TEST_F(TreeSync, TheOptimisationTreeIsTidiedWithoutTheStationStep)
 {
     makeGroup();

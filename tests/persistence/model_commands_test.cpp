@@ -9,6 +9,7 @@
 #include "persistence/ModelCommands.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace kova;
 using namespace kova::test;
@@ -270,6 +271,33 @@ TEST_F(CommandsTest, AMissingDefaultFileIsToldByNameAndTheModelGoesOn)
               (QStringList{QStringLiteral("Model"), QStringLiteral("Factory"), QStringLiteral("Input_Data")}));
     EXPECT_FALSE(product_Node);
     EXPECT_FALSE(sys_FuncNode);
+}
+
+TEST_F(CommandsTest, TheLoadStopsAtADefaultModuleThatCannotBeOpened)
+{
+    reset_All();
+    textfile::setProgramFolder(dir_.path());  // a program folder without a data folder
+    const std::optional<frmMDI::LoadFailure> failure = frmMDI::load_Model();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->number, 76);  // the folder "data" is missing
+    EXPECT_TRUE(failure->description.startsWith(QStringLiteral("路径未找到：")))
+        << failure->description.toStdString();
+    EXPECT_TRUE(failure->description.endsWith(QStringLiteral("\\data\\product.KVmdl")));
+    EXPECT_EQ(failure->source, QStringLiteral("KOVA"));
+    EXPECT_EQ(test::desktop().messageCount(), 0);  // the window tells it
+    // Nothing after the failing step ran.
+    EXPECT_EQ(childNames(root()), QStringList{QStringLiteral("Model")});
+    EXPECT_FALSE(sys_FuncNode);
+
+    // With the product module there but not the built-in functions: stopped at those.
+    QDir().mkpath(dir_.filePath(QStringLiteral("data")));
+    QFile::copy(QStringLiteral(KOVA_TEST_DATA "/../../data/product.KVmdl"), dir_.filePath(QStringLiteral("data/product.KVmdl")));
+    reset_All();
+    const std::optional<frmMDI::LoadFailure> second = frmMDI::load_Model();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->number, 53);
+    EXPECT_TRUE(second->description.endsWith(QStringLiteral("\\data\\system_function.KVmdl")));
+    EXPECT_EQ(childNames(root()), (QStringList{QStringLiteral("Model"), QStringLiteral("Factory")}));
 }
 
 TEST_F(CommandsTest, TheSheetOfAnOpenedModelIsTheLargerOfItsBackgroundAndTheWindow)

@@ -3,6 +3,7 @@
 #include "../engine/ModelTestSupport.h"
 
 #include "drawing/items/Drawings.h"
+#include "drawing/layout/LayoutFrame.h"
 #include "drawing/layout/LayoutWindow.h"
 #include "platform/canvas/Canvas.h"
 #include "shell/MainShell.h"
@@ -118,6 +119,41 @@ TEST_F(MainShell, AnIconFileGoesIntoTheNextFreePictureControl)
     test::desktop().expectMsgBox(vbOK, QStringLiteral("绘图区图标地址用尽，请检查！"));
     EXPECT_FALSE(frmMDI::case_ICON(file));
     EXPECT_EQ(Model_drawings::max_ImageID, 2);
+}
+
+TEST_F(MainShell, TheDisplayResetGrowsASheetSmallerThanTheLayoutWindow)
+{
+    using Model_drawings::sheet_H;
+    using Model_drawings::sheet_W;
+    drawings& back = Model_drawings::make_Item(Model_drawings::new_DrawIndex());
+    back.typeID = DrawKind::Background;
+    R_Layout::outer_Width = 2400;
+    R_Layout::outer_Height = 1950;
+    R_Layout::scale_Width = 2250;
+    R_Layout::scale_Height = 1500;
+    R_Layout::Picture1().resize(1000, 800);
+    sheet_W = 1000;
+    sheet_H = 2500;  // one side smaller is enough
+    R_Layout::HScroll1_Change(30);
+    R_Layout::zoom_X = 3.0;
+    frmMDI::reset_Display();
+    EXPECT_FLOAT_EQ(sheet_W, 2400.0f);
+    EXPECT_FLOAT_EQ(sheet_H, 1950.0f);
+    EXPECT_EQ(back.icon_width, 2400);
+    EXPECT_EQ(back.icon_height, 1950);
+    EXPECT_DOUBLE_EQ(R_Layout::Picture1().width(), 2400);
+    EXPECT_DOUBLE_EQ(R_Layout::zoom_X, 1.0);
+    EXPECT_EQ(R_Layout::HScroll1_Value, 0);
+    EXPECT_FLOAT_EQ(R_Layout::layout_CX, 1125.0f);
+
+    // A sheet as large as the window stays, and so does the canvas.
+    sheet_W = 4500;
+    sheet_H = 3000;
+    R_Layout::Picture1().resize(4500, 3000);
+    frmMDI::reset_Display();
+    EXPECT_FLOAT_EQ(sheet_W, 4500.0f);
+    EXPECT_EQ(back.icon_width, 2400);
+    EXPECT_DOUBLE_EQ(R_Layout::Picture1().width(), 4500);
 }
 
 TEST_F(MainShell, TheLoadFailureNamesDescriptionNumberAndSource)

@@ -25,10 +25,10 @@ struct Binding {
 
 // The main menu as the menu layer specifies it, title by title.
 const Binding kMainMenu[] = {
-    {"m_11", "新建", "cmd_NewModel", false},
-    {"m_12", "打开", "cmd_OpenModel", false},
-    {"m_13", "保存", "cmd_SaveModel", false},
-    {"m_14", "另存为", "cmd_SaveAs", false},
+    {"m_11", "新建", "cmd_NewModel", true},
+    {"m_12", "打开", "cmd_OpenModel", true},
+    {"m_13", "保存", "cmd_SaveModel", true},
+    {"m_14", "另存为", "cmd_SaveAs", true},
     {"m_16", "导出到EXCEL", "cmd_ExportExcel", false},
     {"m_15", "退出", "cmd_Exit", true},
     {"m_21", "创建", "cmd_CreateElement", false},

@@ -17,6 +17,8 @@
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
 #include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
+#include "shell/MainShell.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -120,7 +122,10 @@ int main(int argc, char** argv)
         return 2;
     }
     reset_All();
-    frmMDI::load_Model();
+    if (const auto failure = frmMDI::load_Model()) {
+        desktop().msgBox(frmMDI::load_FailureText(failure->description, failure->number, failure->source));
+        return 1;
+    }
     frmMDI::open_ModelFile(args.front());
     if (file_ErrID == 1)
         return 1;
