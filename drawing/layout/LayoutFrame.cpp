@@ -5,7 +5,6 @@
 #include "drawing/layout/LayoutWindow.h"
 #include "drawing/layout/Redraw.h"
 #include "engine/run/RunControl.h"
-#include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/desktop/Desktop.h"
@@ -71,27 +70,6 @@ void setSizes(double innerWidth, double innerHeight, double outerWidth, double o
     outer_Height = outerHeight;
 }
 
-// The drawing defaults of a freshly loaded window.
-void loadDefaults()
-{
-    txt_Color = canvas::rgb(0, 0, 160);
-    Picture1().foreColor = txt_Color;
-    shape_CornerDivisor = 5;
-    shape_Aspect = 0.35f;
-    shape_DepthDivisor = 4.0f;
-    shape_Slant = 1.2f;
-    arc_StepDeg = 10.0f;
-    dis_LineWidth = 1;
-    txt_FontName = QStringLiteral("微软雅黑");
-    txt_FontSize = 9;
-    txt_FontBold = QStringLiteral("False");
-    Model_base::dis_PipeOuterW = 10;
-    Model_base::dis_PipeInnerW = 6;
-    dis_LineStyle = 0;
-    pick_Radius = 100.0f;
-    Model_drawings::pick_DrawID = 0;
-}
-
 }  // namespace
 
 const QImage& bird_Picture()
@@ -114,7 +92,7 @@ void Form_Load(double innerWidth, double innerHeight, double outerWidth, double 
     twip_Factor = static_cast<float>(c.twipsPerPixel());
     c.autoRedraw = true;
     c.setBackColor(frmMDI::panel_Color[0]);
-    loadDefaults();
+    load_Defaults();
     layout_CX = static_cast<float>(innerWidth / 2.0);
     layout_CY = static_cast<float>(innerHeight / 2.0);
     scroll_LargeChange = wholeNumber(kScrollMax / 10.0);

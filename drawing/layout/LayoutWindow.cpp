@@ -1,5 +1,8 @@
 #include "drawing/layout/LayoutWindow.h"
 
+#include "drawing/items/Drawings.h"
+#include "persistence/ModelCommands.h"
+
 namespace kova::R_Layout {
 
 namespace {
@@ -71,6 +74,26 @@ int VertexArc_VertexID = 0;
 int VertexArc_DrawID = 0;
 float arc_StepDeg = 10.0f;
 
+void load_Defaults()
+{
+    txt_Color = canvas::rgb(0, 0, 160);
+    Picture1().foreColor = txt_Color;
+    shape_CornerDivisor = 5;
+    shape_Aspect = 0.35f;
+    shape_DepthDivisor = 4.0f;
+    shape_Slant = 1.2f;
+    arc_StepDeg = 10.0f;
+    dis_LineWidth = 1;
+    txt_FontName = QStringLiteral("微软雅黑");
+    txt_FontSize = 9;
+    txt_FontBold = QStringLiteral("False");
+    Model_base::dis_PipeOuterW = 10;
+    Model_base::dis_PipeInnerW = 6;
+    dis_LineStyle = 0;
+    pick_Radius = 100.0f;
+    Model_drawings::pick_DrawID = 0;
+}
+
 void reset_Layout()
 {
     for (canvas::Canvas* c : {&Picture1(), &Picture2(), &Picture3(), &Picture4()}) {
@@ -90,21 +113,11 @@ void reset_Layout()
     layout_CX = layout_CY = 0.0f;
     twip_Factor = 15.0f;
     dis_Background = 0;
-    txt_Color = canvas::rgb(0, 0, 160);
-    dis_LineWidth = 1;
-    dis_LineStyle = 0;
     dis_FillStyle = 0;
     dis_ConvInnerColor = 0;
-    txt_FontName = QStringLiteral("宋体");
-    txt_FontSize = 9;
-    txt_FontBold = QStringLiteral("False");
-    shape_CornerDivisor = 5;
-    shape_Aspect = 0.35f;
-    shape_DepthDivisor = 4.0f;
-    shape_Slant = 1.2f;
+    load_Defaults();
     layout_ToolID = 0;
     edit_ToolFlag.fill(0);
-    pick_Radius = 100.0f;
     vtx_Buf.fill(Point{});
     n_vtxBuf = 0;
     path_VertexID = 0;
@@ -115,7 +128,6 @@ void reset_Layout()
     VertexArc_q1x = VertexArc_q1y = VertexArc_q3x = VertexArc_q3y = 0.0f;
     VertexArc_arc_q1 = VertexArc_arc_q3 = VertexArc_arc_Small = VertexArc_arc_Big = 0.0;
     VertexArc_VertexID = VertexArc_DrawID = 0;
-    arc_StepDeg = 10.0f;
     Model_base::place_ModeID = 0;
     Model_base::sel_TreeNode = 0;
     frmMDI::app_Closing = 0;

@@ -90,6 +90,10 @@ extern int VertexArc_VertexID;
 extern int VertexArc_DrawID;    // the item the record was made for
 extern float arc_StepDeg;       // degrees between two arc points
 
+// The drawing defaults a loading window sets: the drawing colour (also the canvas's pen), the
+// shape settings, the arc step, line width and style, the text font, the pipe widths, the pick
+// radius, no item picked.
+void load_Defaults();
 // The values of a freshly loaded window, an empty canvas of no size, no pictures.
 void reset_Layout();
 

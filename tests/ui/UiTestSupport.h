@@ -31,16 +31,23 @@
 
 namespace kova::test {
 
+// A fresh program state and a main window made and shown at a size, not loaded yet.
+inline std::unique_ptr<ui::frmMDI> freshWindow(int width, int height)
+{
+    reset_All();
+    ui::Module1::reset_Module1();
+    Model_drawings::install_Layout();
+    auto window = std::make_unique<ui::frmMDI>();
+    window->resize(width, height);
+    window->show();
+    return window;
+}
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        reset_All();
-        ui::Module1::reset_Module1();
-        Model_drawings::install_Layout();
-        window = std::make_unique<ui::frmMDI>();
-        window->resize(1280, 900);
-        window->show();
+        window = freshWindow(1280, 900);
         ASSERT_TRUE(window->MDIForm_Load());
         settle();
     }

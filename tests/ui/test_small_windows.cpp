@@ -5,6 +5,7 @@
 #include "platform/vbscript/ScriptControl.h"
 #include "scripting/host/ScriptHost.h"
 #include "scripting/services/ServicesRun.h"
+#include "support/ServiceStub.h"
 #include "ui/SingleInstance.h"
 
 #include <QDir>
@@ -26,36 +27,20 @@ using namespace kova::test;
 
 namespace {
 
-// The built-in function a rule calls to print, as the function module writes its stubs.
-const char* const kPrintStub =
-    "Function Print_Info(p)\r\n"
-    "  MODEL.sub_ID = 62\r\n"
-    "  calling_para = p\r\n"
-    "  IF Func_monitor.text = 0 Then\r\n"
-    "    Func_monitor.text = 1\r\n"
-    "  else\r\n"
-    "    Func_monitor.text = 0\r\n"
-    "  End If\r\n"
-    "  Do While MODEL.calling_ID = 0\r\n"
-    "  Loop\r\n"
-    "  MODEL.calling_ID = 0\r\n"
-    "  Print_Info = MODEL.return_Value\r\n"
-    "End Function\r\n";
-
 class SmallWindows : public UiTest {
 protected:
-    // A rule printing a line.
+    // A rule printing a line (Print_Info is service 62).
     static void print(const QString& line)
     {
         vbs::ScriptControl& sc = frmMDI::mysc();
-        ASSERT_TRUE(sc.executeStatement(QStringLiteral("r = Print_Info(\"") + line + QStringLiteral("\")")))
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("r = svc(62, \"") + line + QStringLiteral("\")")))
             << sc.error().description.toStdString();
     }
     void SetUp() override
     {
         UiTest::SetUp();
         vbs::ScriptControl& sc = Model_function::new_MainEngine();
-        ASSERT_TRUE(sc.addCode(QStringLiteral("Dim calling_para, r\r\n") + QString::fromLatin1(kPrintStub)));
+        ASSERT_TRUE(sc.addCode(QString::fromLatin1(kServiceStub)));
     }
     QString shownLog() const { return window->info()->Text1->toPlainText(); }
 };

@@ -158,12 +158,7 @@ protected:
             ASSERT_TRUE(QFile::copy(file, to));
         }
         textfile::setProgramFolder(dir.path());
-        reset_All();
-        ui::Module1::reset_Module1();
-        Model_drawings::install_Layout();
-        window = std::make_unique<ui::frmMDI>();
-        window->resize(1000, 700);
-        window->show();
+        window = freshWindow(1000, 700);
     }
     void TearDown() override
     {
@@ -293,7 +288,6 @@ protected:
     {
         UiTest::SetUp();
         ASSERT_TRUE(dir.isValid());
-        Model_drawings::install_Layout();
     }
     QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir;
