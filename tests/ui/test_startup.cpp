@@ -16,6 +16,7 @@
 #include "platform/textfile/ProgramFolder.h"
 #include "scripting/host/Declarations.h"
 #include "scripting/host/ScriptHost.h"
+#include "ui/TreeIcons.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,6 +74,12 @@ TEST_F(Startup, TheLoadLeavesTheDefaultModel)
     EXPECT_EQ(input_tree().count(), 1);
     EXPECT_EQ(input_tree().key(1) + "|" + input_tree().text(1), "MM_Input_Data|Input_Data");
     EXPECT_EQ(input_tree().picture(1), 1);
+    // The view shows each entry with its picture from the window's picture list.
+    const QModelIndex factory = model_tree().modelIndex(index("MM_Factory"));
+    EXPECT_EQ(window->model_tree->model(), &model_tree());
+    const QIcon shown = qvariant_cast<QIcon>(model_tree().data(factory, Qt::DecorationRole));
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixmap(16, 16).toImage(), ui::ImageList3().at(37).pixmap(16, 16).toImage());
 
     ASSERT_TRUE(model_Root);
     EXPECT_EQ(model_Root->fullName(), "Root");
