@@ -53,6 +53,9 @@ public:
     virtual std::unique_ptr<Enumerator> newEnum() { return nullptr; }
     // The member names, for add-members of an engine's AddObject (all members become global names).
     virtual std::vector<QString> memberNames() const { return {}; }
+    // Lets go of every value it holds. An engine's reset calls it on the objects the engine made,
+    // so that reference cycles among them are freed; such an object is not used afterwards.
+    virtual void dropValues() {}
 };
 
 // A host object built from a table of named properties and methods. Ids are 1.. in the order

@@ -1,5 +1,6 @@
 #include "platform/automation/SafeArray.h"
 
+#include "platform/automation/ReleaseScope.h"
 #include "platform/automation/VbError.h"
 
 #include <new>
@@ -44,6 +45,13 @@ void resizeData(std::vector<Variant>& data, size_t n)
 }
 
 }  // namespace
+
+SafeArray::~SafeArray()
+{
+    ReleaseScope scope;
+    for (Variant& v : data_)
+        scope.release(v);
+}
 
 SafeArray::SafeArray(std::vector<ArrayBound> bounds, bool fixed) : fixed_(fixed)
 {

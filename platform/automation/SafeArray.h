@@ -21,6 +21,12 @@ public:
     static constexpr int kMaxDims = 60;
 
     SafeArray() = default;
+    SafeArray(const SafeArray&) = default;
+    SafeArray(SafeArray&&) = default;
+    SafeArray& operator=(const SafeArray&) = default;
+    SafeArray& operator=(SafeArray&&) = default;
+    // Elements go through a release scope: an array of arrays many levels deep is freed without recursion.
+    ~SafeArray();
     // Throws VbError 9 on a bad shape (0 or > 60 dimensions, negative count).
     explicit SafeArray(std::vector<ArrayBound> bounds, bool fixed = false);
     static ArrayPtr create(std::vector<ArrayBound> bounds, bool fixed = false);

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace kova::vbs {
 
@@ -17,7 +19,17 @@ namespace kova::vbs {
 struct RuntimeState {
     uint32_t rndSeed = 0x50000;  // the language's start value: an unseeded Rnd gives the classic sequence
     float lastRnd = 0.0f;
+    // The objects the engine made that hold values (class instances, dictionaries): its reset
+    // empties those still alive, which frees the reference cycles among them. Pruned of the
+    // freed ones whenever it doubles.
+    std::vector<std::weak_ptr<Dispatch>> made;
+    size_t madePruneAt = 1024;
 };
+
+// Notes an object the engine made (RuntimeState::made).
+void noteMade(RuntimeState& rt, const DispatchPtr& obj);
+// Empties every object of RuntimeState::made still alive and forgets them.
+void dropMade(RuntimeState& rt);
 
 // The arguments of one call, already evaluated (by-reference links followed); missing optional
 // arguments are simply absent (size() smaller), or Variant::missing() for an omitted middle one.

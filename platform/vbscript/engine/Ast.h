@@ -22,9 +22,20 @@ enum UnOp : uint8_t { UNeg, UPlus, UNot };
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
+// The deepest expression tree the parser builds and the compiler walks (both recursively): a text
+// of a few bytes can make an operator chain of hundreds of thousands of terms with Execute.
+constexpr int kMaxExprDepth = 2000;
+
 struct Expr {
+    Expr() = default;
+    Expr(Expr&&) = default;
+    Expr& operator=(Expr&&) = default;
+    // Releases its subtrees one by one, without recursion.
+    ~Expr();
+
     EK k;
     uint8_t op = 0;
+    int depth = 1;  // of the tree below and including this node
     int line = 0;
     int col = 0;
     QString name;  // Name, Member, New: as written

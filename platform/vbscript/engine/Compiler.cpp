@@ -13,8 +13,6 @@ namespace kova::vbs::detail {
 
 namespace {
 
-constexpr int kMaxExprDepth = 2000;
-
 struct Library {
     QHash<QString, const BuiltinDef*> fns;
     QHash<QString, Variant> consts;

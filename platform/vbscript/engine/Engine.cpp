@@ -5,6 +5,7 @@
 #include "Nodes.h"
 
 #include "platform/automation/Convert.h"
+#include "platform/automation/ReleaseScope.h"
 
 
 #include <pthread.h>
@@ -214,6 +215,7 @@ int32_t toIndex(const Variant& v)
 Variant newInstance(Engine& eng, const std::shared_ptr<ClassDef>& cls)
 {
     auto inst = std::make_shared<ClassInstance>(&eng, cls);
+    noteMade(eng.rt, inst);
     // Fields declared as arrays start as fixed arrays of their size.
     for (size_t i = 0; i < cls->fieldNames.size(); ++i) {
         if (!cls->fieldIsArray[i])
@@ -296,6 +298,8 @@ Engine::~Engine()
         g.host.reset();
     }
     pendingTerminate.clear();
+    // What only reference cycles still hold.
+    dropMade(rt);
 }
 
 Global* Engine::global(const QString& key, const QString& name)
@@ -774,16 +778,27 @@ ClassInstance::ClassInstance(Engine* e, std::shared_ptr<ClassDef> c)
 
 ClassInstance::~ClassInstance()
 {
-    if (terminated || !cls->term || alive.expired() || eng->shuttingDown)
-        return;
-    // Class_Terminate runs between statements, on a fresh object holding the fields.
-    try {
-        auto z = std::make_shared<ClassInstance>(eng, cls);
-        z->fields = std::move(fields);
-        z->terminated = true;
-        eng->pendingTerminate.push_back(std::move(z));
-    } catch (...) {
+    if (!terminated && cls->term && !alive.expired() && !eng->shuttingDown) {
+        // Class_Terminate runs between statements, on a fresh object holding the fields.
+        try {
+            auto z = std::make_shared<ClassInstance>(eng, cls);
+            z->fields = std::move(fields);
+            z->terminated = true;
+            eng->pendingTerminate.push_back(std::move(z));
+        } catch (...) {
+        }
     }
+    dropValues();
+}
+
+// Also the end of every instance: a chain of them (a linked list of 50 000 nodes) is freed one by
+// one, not recursively.
+void ClassInstance::dropValues()
+{
+    terminated = true;
+    ReleaseScope scope;
+    for (Variant& v : fields)
+        scope.release(v);
 }
 
 int32_t ClassInstance::memberId(const QString& name)

@@ -226,6 +226,7 @@ public:
     Variant invoke(int32_t id, int flags, std::span<Variant> args) override;
     QString typeName() const override;
     std::vector<QString> memberNames() const override;
+    void dropValues() override;
 
     Engine* eng;
     std::weak_ptr<int> alive;

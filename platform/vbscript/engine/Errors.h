@@ -58,7 +58,9 @@ constexpr int UnexpectedNext = 1055;
 constexpr int DefaultOnlyOn = 1056;
 constexpr int DefaultNeedsPublic = 1057;
 constexpr int DefaultOnlyGet = 1058;
-constexpr int TooComplex = 1059;  // nesting too deep for the engine
+// Nesting or an expression too deep for the engine: the reference's "Out of stack space", as a
+// compile error (so Execute and Eval raise it and On Error Resume Next goes on).
+constexpr int TooComplex = 28;
 }  // namespace cerr
 
 // The description of a compile error number.

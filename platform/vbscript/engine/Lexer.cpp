@@ -65,7 +65,7 @@ QString compileErrorText(int n)
     case cerr::DefaultOnlyOn: return QStringLiteral("'Default' 只能用于 'Property'、'Function' 或 'Sub'");
     case cerr::DefaultNeedsPublic: return QStringLiteral("'Default' 必须同时指定 'Public'");
     case cerr::DefaultOnlyGet: return QStringLiteral("'Default' 只能用于 Property Get");
-    case cerr::TooComplex: return QStringLiteral("表达式或语句嵌套太深");
+    case cerr::TooComplex: return QStringLiteral("堆栈溢出");
     default: return QStringLiteral("语法错误");
     }
 }

@@ -36,28 +36,54 @@ void subscripts(Frame& f, const std::vector<EPtr>& args, std::vector<int32_t>& o
     }
 }
 
-Variant& element(SafeArray& arr, Frame& f, const std::vector<EPtr>& args)
-{
-    if (args.size() == 1 && args[0])
-        return arr.at1(toIndex(args[0]->eval(f)));
-    if (args.size() == 2 && args[0] && args[1]) {
-        const int32_t i = toIndex(args[0]->eval(f));
-        const int32_t j = toIndex(args[1]->eval(f));
-        return arr.at2(i, j);
+// The subscripts of an element, evaluated before the array is looked at: a call among them may
+// erase, re-dimension or replace the array, so the array is resolved only afterwards.
+struct Subscripts {
+    int32_t two[2] = {0, 0};
+    std::vector<int32_t> more;
+    size_t n = 0;
+    Subscripts(Frame& f, const std::vector<EPtr>& args) : n(args.size())
+    {
+        if (n <= 2) {
+            for (size_t k = 0; k < n; ++k) {
+                if (!args[k])
+                    throw VbError(vberr::SubscriptOutOfRange);
+                two[k] = toIndex(args[k]->eval(f));
+            }
+            return;
+        }
+        subscripts(f, args, more);
     }
-    std::vector<int32_t> subs;
-    subscripts(f, args, subs);
-    return arr.at(subs);
+    Variant& in(SafeArray& arr) const
+    {
+        if (n == 1)
+            return arr.at1(two[0]);
+        if (n == 2)
+            return arr.at2(two[0], two[1]);
+        if (n == 0)
+            return arr.at(std::span<const int32_t>());
+        return arr.at(more);
+    }
+};
+
+// The array a variable holds once its subscripts are known.
+const ArrayPtr& arrayAfterSubscripts(const Variant& v, const QString& name)
+{
+    if (v.type() != VT::Array)
+        raiseNamed(vberr::TypeMismatch, name);
+    if (!v.arrayRef())
+        throw VbError(vberr::SubscriptOutOfRange);
+    return v.arrayRef();
 }
 
 // value(args) on a value held in a variable: array element or default member of an object.
 Variant indexValue(Frame& f, const Variant& v, const std::vector<EPtr>& args, const QString& name)
 {
     if (v.type() == VT::Array) {
-        const ArrayPtr& a = v.arrayRef();
-        if (!a)
+        if (!v.arrayRef())
             throw VbError(vberr::SubscriptOutOfRange);
-        return element(*a, f, args);
+        const Subscripts subs(f, args);
+        return subs.in(*arrayAfterSubscripts(v, name));
     }
     if (v.type() == VT::Object) {
         const DispatchPtr& o = v.objRef();
@@ -94,8 +120,10 @@ void assignIndexed(Frame& f, Variant& slot, const std::vector<EPtr>& args, Varia
 {
     Variant& target = slot.deref();
     if (target.type() == VT::Array) {
-        SafeArray& arr = target.arrayForWrite();
-        element(arr, f, args) = std::move(v);
+        const Subscripts subs(f, args);
+        Variant& now = slot.deref();
+        arrayAfterSubscripts(now, name);
+        subs.in(now.arrayForWrite()) = std::move(v);
         return;
     }
     if (target.type() == VT::Object) {
@@ -415,6 +443,7 @@ bool LocalCallNode::elemRef(Frame& f, Variant*& b, std::vector<int32_t>& subs)
     if (!slot || slot->type() != VT::Array || !slot->arrayRef())
         return false;
     subscripts(f, args, subs);
+    arrayAfterSubscripts(*slot, name);
     b = slot;
     return true;
 }
@@ -428,8 +457,7 @@ KOVA_HOT void LocalCallNode::assign(Frame& f, Variant&& v, bool isSet)
         const size_t na = args.size();
         const int32_t i = toIndex(args[0]->eval(f));
         const int32_t j = na == 2 ? toIndex(args[1]->eval(f)) : 0;
-        if (slot->type() != VT::Array)
-            raiseNamed(vberr::TypeMismatch, name);
+        arrayAfterSubscripts(*slot, name);
         SafeArray& arr = slot->arrayForWrite();
         (na == 1 ? arr.at1(i) : arr.at2(i, j)) = std::move(v);
         return;
@@ -470,6 +498,7 @@ bool GlobalCallNode::elemRef(Frame& f, Variant*& b, std::vector<int32_t>& subs)
     if (g->kind != GKind::Variable || g->value.type() != VT::Array || !g->value.arrayRef())
         return false;
     subscripts(f, args, subs);
+    arrayAfterSubscripts(g->value, g->name);
     b = &g->value;
     return true;
 }

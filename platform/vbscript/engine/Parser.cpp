@@ -4,6 +4,30 @@
 
 namespace kova::vbs::detail {
 
+Expr::~Expr()
+{
+    if (!a && !b && args.empty())
+        return;
+    std::vector<ExprPtr> rest;
+    auto take = [&rest](Expr& e) {
+        if (e.a)
+            rest.push_back(std::move(e.a));
+        if (e.b)
+            rest.push_back(std::move(e.b));
+        for (ExprPtr& x : e.args) {
+            if (x)
+                rest.push_back(std::move(x));
+        }
+        e.args.clear();
+    };
+    take(*this);
+    while (!rest.empty()) {
+        ExprPtr e = std::move(rest.back());
+        rest.pop_back();
+        take(*e);
+    }
+}
+
 namespace {
 
 constexpr int kMaxNesting = 300;
@@ -152,6 +176,24 @@ private:
         e->k = k;
         e->line = at.line;
         e->col = at.col;
+        return e;
+    }
+    // Notes the depth of e from its subtrees; a tree deeper than the compiler walks is refused here,
+    // before it grows further.
+    ExprPtr& sized(ExprPtr& e, const Token& at)
+    {
+        int d = 0;
+        if (e->a)
+            d = e->a->depth;
+        if (e->b)
+            d = std::max(d, e->b->depth);
+        for (const ExprPtr& x : e->args) {
+            if (x)
+                d = std::max(d, x->depth);
+        }
+        e->depth = d + 1;
+        if (e->depth > kMaxExprDepth)
+            failAt(cerr::TooComplex, at);
         return e;
     }
     StmtPtr newStmt(SK k, const Token& at)
@@ -764,6 +806,7 @@ private:
         m->line = cur().line;
         m->col = cur().col;
         m->a = std::move(obj);
+        sized(m, at);
         advance();
         return m;
     }
@@ -797,6 +840,7 @@ private:
                             c->args.push_back(nullptr);
                     }
                 }
+                sized(c, at);
                 expectOp(OpRParen, cerr::ExpectedRParen);
                 e = std::move(c);
                 continue;
@@ -837,7 +881,7 @@ private:
                 p->line = lhs->args[0]->line;
                 p->col = lhs->args[0]->col;
                 p->a = std::move(lhs->args[0]);
-                lhs->args[0] = std::move(p);
+                lhs->args[0] = std::move(sized(p, st));
             }
             s->a = std::move(lhs);
             out.push_back(std::move(s));
@@ -851,7 +895,7 @@ private:
             auto p = newExpr(EK::Paren, st);
             p->a = std::move(lhs->args[0]);
             call->a = std::move(lhs->a);
-            seed_ = std::move(p);
+            seed_ = std::move(sized(p, st));
             call->args.push_back(parseExpr());
             if (acceptOp(OpComma))
                 parseArgsNoParens(call->args);
@@ -859,7 +903,7 @@ private:
             call->a = std::move(lhs);
             parseArgsNoParens(call->args);
         }
-        s->a = std::move(call);
+        s->a = std::move(sized(call, st));
         out.push_back(std::move(s));
     }
 
@@ -889,7 +933,7 @@ private:
         e->op = op;
         e->a = std::move(a);
         e->b = std::move(b);
-        return e;
+        return std::move(sized(e, at));
     }
 
     ExprPtr parseExpr()
@@ -950,7 +994,7 @@ private:
             auto e = newExpr(EK::Unary, at);
             e->op = UNot;
             e->a = parseNot();
-            return e;
+            return std::move(sized(e, at));
         }
         return parseCompare();
     }
@@ -986,7 +1030,7 @@ private:
             auto e = newExpr(EK::Unary, at);
             e->op = UNeg;
             e->a = std::move(operand);
-            return e;
+            return std::move(sized(e, at));
         }
         return parsePow();
     }
@@ -1007,7 +1051,7 @@ private:
                     auto e = newExpr(EK::Unary, mt);
                     e->op = UNeg;
                     e->a = std::move(b);
-                    b = std::move(e);
+                    b = std::move(sized(e, mt));
                 }
             } else {
                 b = parsePrimary();
@@ -1036,6 +1080,7 @@ private:
                 advance();
                 auto e = newExpr(EK::Paren, tk);
                 e->a = parseExpr();
+                sized(e, tk);
                 expectOp(OpRParen, cerr::ExpectedRParen);
                 return parsePostfix(std::move(e));
             }

@@ -4,6 +4,7 @@
 #include "platform/vbscript/runtime/Common.h"
 
 #include "platform/automation/Dispatch.h"
+#include "platform/automation/ReleaseScope.h"
 #include "platform/automation/SafeArray.h"
 
 #include <QHash>
@@ -97,6 +98,25 @@ private:
 
 class Dictionary : public Dispatch {
 public:
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+    // A dictionary of dictionaries many levels deep is freed one level at a time.
+    ~Dictionary() override { dropValues(); }
+    void dropValues() override
+    {
+        ReleaseScope scope;
+        for (auto& s : slots_) {
+            if (s) {
+                scope.release(s->key);
+                scope.release(s->value);
+            }
+        }
+        slots_.clear();
+        index_.clear();
+        live_ = 0;
+    }
+
     int32_t memberId(const QString& name) override
     {
         for (const MemberName& m : kMembers)
@@ -334,6 +354,28 @@ DispatchPtr createObject(const QString& progId)
     if (progId.trimmed().compare(QLatin1String("Scripting.Dictionary"), Qt::CaseInsensitive) == 0)
         return std::make_shared<Dictionary>();
     throw VbError(vberr::CantCreateObject);
+}
+
+void noteMade(RuntimeState& rt, const DispatchPtr& obj)
+{
+    if (rt.made.size() >= rt.madePruneAt) {
+        std::erase_if(rt.made, [](const std::weak_ptr<Dispatch>& w) { return w.expired(); });
+        rt.madePruneAt = std::max<size_t>(1024, rt.made.size() * 2);
+    }
+    rt.made.push_back(obj);
+}
+
+void dropMade(RuntimeState& rt)
+{
+    std::vector<DispatchPtr> live;
+    for (const std::weak_ptr<Dispatch>& w : rt.made) {
+        if (DispatchPtr p = w.lock())
+            live.push_back(std::move(p));
+    }
+    rt.made.clear();
+    rt.made.shrink_to_fit();
+    for (const DispatchPtr& p : live)
+        p->dropValues();
 }
 
 }  // namespace kova::vbs

@@ -34,7 +34,9 @@ Variant fnCreateObject(BuiltinArgs& c)
     // CreateObject(class[, servername]): objects on other machines are never created.
     if (c.has(1) && !toStr(c[1]).isEmpty())
         raise(vberr::CantCreateObject);
-    return Variant(createObject(toStr(c[0])));
+    DispatchPtr obj = createObject(toStr(c[0]));
+    noteMade(c.state, obj);
+    return Variant(std::move(obj));
 }
 
 const BuiltinDef kInteraction[] = {
