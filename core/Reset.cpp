@@ -10,6 +10,7 @@
 #include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/flow/FlowState.h"
+#include "engine/handling/PathsConveyors.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -52,6 +53,7 @@ void reset_All()
     Model_base::reset_ElementEvents();
     // After the element events: they clear the element hooks, which the flow fills in again.
     Model_continuos::reset_Flow();
+    Model_base::reset_PathsConveyors();
     Model_base::reset_PushTargets();
     Model_base::reset_PullTakes();
     Model_base::reset_Random();

@@ -36,10 +36,11 @@ struct ElementHooks {
     // missing. Unset: wanted (a model without Labor groups has no units).
     std::function<int(model& group, model& camp, int wanted, int destination, int callerID, int callerKind)>
         answerLaborCall;
-    // Searches the route over the path network from one node to another, writes its links in
-    // travel order into route row `route` and answers their number (0: none needed or none
-    // found). Unset: 0.
-    std::function<int(const model& from, const model& to, int route)> findRoute;
+    // Searches the route over the path network from one node to another for a labour unit,
+    // writes its links in travel order into the unit's route row (Part.path_IDD) and answers
+    // their number (0: none needed, none found, or refused with a message naming the unit's
+    // crew). Unset: 0.
+    std::function<int(const model& from, const model& to, const Part& unit)> findRoute;
     // 1 while the shift in a slot is on duty. Unset: 1 (no shift calendars: always on duty).
     std::function<int(int shiftSlot)> shiftStatus;
     // Books a kit delivered to a station's input buffer into the station's record, kitting and

@@ -307,7 +307,7 @@ void machine::assign_pushWithLabor(int target, PartPtr& carrier)
             p->destination_ID = target;
             const auto& route = element_Hooks().findRoute;
             const ModelPtr& to = all_Node[target];
-            p->num_Path = route && to ? route(*r.place, *to, p->path_IDD) : 0;
+            p->num_Path = route && to ? route(*r.place, *to, *p) : 0;
             carrier = p;
             break;
         }

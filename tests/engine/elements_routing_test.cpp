@@ -283,7 +283,7 @@ TEST_F(Routing, APushWithLabourSendsTheOutputWithACarrier)
     int pathBuffer = 0;
     composite(QStringLiteral("P"), CreateKind::Path, pathBuffer);
     const int pathNode = position(QStringLiteral("MM_Model_P"));
-    element_Hooks().findRoute = [](const model& from, const model& to, int) {
+    element_Hooks().findRoute = [](const model& from, const model& to, const Part&) {
         return from.fullName() == QLatin1String("MM_Model_W") && to.fullName() == QLatin1String("MM_Model_D") ? 2 : 0;
     };
     element_Hooks().routeLink = [](int step, int) { return step == 1 ? 3 : 0; };

@@ -1,0 +1,29 @@
+// The path network built from the Path groups at run preparation: links by the full names of
+// their start and end elements, and a Path group's preparation.
+#pragma once
+
+#include "engine/model/Model.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace kova::Model_base {
+
+// Start and end lists of a Path group hold at most this many names.
+inline constexpr int kMaxPathEnds = 100;
+
+// Appends the link from the node of one full name to the node of another (path element: the
+// path buffer's id, negative for the way back; the group's list position). Refused with a
+// message: a name no node holds (naming the Path group and the name), and a start and end pair
+// some link has already.
+bool add_pathLink(const QString& startName, const QString& endName, int pathElement, float length,
+                  int32_t groupNode);
+
+// Run preparation of a Path group at list position: its path buffer's id and role, its links
+// (every start to every end, then every end to every start), the text copies of its counts.
+void init_Path(model& group, int32_t position);
+
+void reset_PathNetwork();
+
+}  // namespace kova::Model_base

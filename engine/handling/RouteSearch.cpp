@@ -1,0 +1,383 @@
+#include "engine/handling/Route.h"
+
+#include "engine/elements/ElementHooks.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/Part.h"
+#include "engine/run/RunChecks.h"
+#include "engine/run/RunControl.h"
+#include "platform/desktop/Desktop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <utility>
+#include <vector>
+
+// The search is the depth-first search with backtracking over the out-lists (ascending link
+// rows), which decides ties between routes of equal length. Alone it walks every simple route no
+// longer than the best one found, which on a grid of equal lengths is exponential. So each search
+// first computes, by a reverse shortest-path pass, the least remaining length from every node to
+// the target; the depth-first search then leaves out nodes that cannot reach the target and,
+// when no link is negative, every partial route that cannot end at the least total length, and
+// it stops at the first route it completes: the first complete route in out-list order among the
+// shortest ones is the one the plain search keeps. Lengths within a relative 1e-4 of the least
+// total count as equal (single-precision sums). With a negative length the bounds do not hold and
+// the plain search runs. Benchmark: benchmarks/bench_route.cpp (30 x 30 grid).
+
+namespace kova::Model_base {
+
+int n_bestRoute = 0;
+float best_RouteLength = 0.0f;
+int n_dfsStack = 0;
+
+namespace {
+
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr double kTieTolerance = 1e-4;
+
+struct StackEntry {
+    int link = 0;
+    int position = 0;  // in the out-list of the link's end node, of the link tried above it
+};
+
+struct RouteState {
+    std::vector<int> best = std::vector<int>(kMaxRouteLinks + 1, 0);
+    std::vector<StackEntry> stack = std::vector<StackEntry>(kMaxDfsStack + 1);
+    std::vector<float> prefix = std::vector<float>(kMaxDfsStack + 1, 0.0f);  // length of entries 1..d
+    // Least remaining length to the current target by node position (infinite: unreachable).
+    std::vector<double> toTarget;
+    // Links ending at each node position (from the out-lists), for the reverse pass.
+    std::vector<int> inStart;
+    std::vector<int> inLinks;
+    bool boundsHold = true;   // no negative length: toTarget bounds every remaining route
+    double leastTotal = 0.0;  // least total length from the search's start node
+    std::vector<int16_t> laborRoute = std::vector<int16_t>(static_cast<size_t>(kLaborRoutes) * kLaborRouteLinks, 0);
+};
+RouteState g;
+
+const PathLink& linkRow(int link)
+{
+    static const PathLink none;
+    return link >= 1 && link <= n_pathLink && link < static_cast<int>(path_Links.size()) ? path_Links[link] : none;
+}
+
+int32_t endNode(int link)
+{
+    return static_cast<int32_t>(std::lround(linkRow(link).endNode));
+}
+
+int32_t startNode(int link)
+{
+    return static_cast<int32_t>(std::lround(linkRow(link).startNode));
+}
+
+int outCount(int32_t node)
+{
+    return path_OutLink(node, 1);
+}
+
+int outLink(int32_t node, int position)
+{
+    return path_OutLink(node, position + 1);
+}
+
+QString nodeName(int32_t position)
+{
+    if (position >= 1 && position <= n_Node && all_Node[position])
+        return all_Node[position]->fullName();
+    return QString();
+}
+
+double remaining(int32_t node)
+{
+    return node >= 1 && node < static_cast<int32_t>(g.toTarget.size()) ? g.toTarget[node] : kInfinite;
+}
+
+// The links ending at each node, from the out-lists: the links a route can take.
+void indexInLinks()
+{
+    const int32_t n = n_Node;
+    g.inStart.assign(static_cast<size_t>(n) + 2, 0);
+    g.inLinks.resize(static_cast<size_t>(std::max(n_pathLink, 1)));
+    const int32_t last = std::min<int32_t>(n, kOutLinkNodes);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t u = 1; u <= last; ++u) {
+            for (int k = 1, c = outCount(u); k <= c; ++k) {
+                const int link = outLink(u, k);
+                const int32_t w = endNode(link);
+                if (w < 1 || w > n)
+                    continue;
+                if (pass == 0)
+                    ++g.inStart[w + 1];
+                else
+                    g.inLinks[static_cast<size_t>(g.inStart[w]++)] = link;
+            }
+        }
+        if (pass == 0) {
+            for (int32_t w = 1; w <= n + 1; ++w)
+                g.inStart[w] += g.inStart[w - 1];
+        } else {
+            // The fill moved every start one list further: shift back.
+            for (int32_t w = n + 1; w >= 1; --w)
+                g.inStart[w] = g.inStart[w - 1];
+            g.inStart[0] = 0;
+        }
+    }
+}
+
+// Least remaining lengths to the target over the links of the out-lists (reverse Dijkstra).
+void computeBounds(int32_t target)
+{
+    indexInLinks();
+    g.toTarget.assign(static_cast<size_t>(n_Node) + 1, kInfinite);
+    g.boundsHold = true;
+    for (int link = 1; link <= n_pathLink; ++link)
+        if (!(path_Links[link].travelT >= 0.0f))
+            g.boundsHold = false;
+    if (target < 1 || target > n_Node)
+        return;
+    using Item = std::pair<double, int32_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    g.toTarget[target] = 0.0;
+    open.push({0.0, target});
+    while (!open.empty()) {
+        const auto [d, w] = open.top();
+        open.pop();
+        if (d > g.toTarget[w])
+            continue;
+        for (int i = g.inStart[w]; i < g.inStart[w + 1]; ++i) {
+            const int link = g.inLinks[static_cast<size_t>(i)];
+            const int32_t u = startNode(link);
+            // Negative lengths: only reachability counts, so every length is taken as 0.
+            const double len = g.boundsHold ? static_cast<double>(path_Links[link].travelT) : 0.0;
+            if (u >= 1 && u <= n_Node && d + len < g.toTarget[u]) {
+                g.toTarget[u] = d + len;
+                open.push({d + len, u});
+            }
+        }
+    }
+}
+
+double tolerance()
+{
+    return kTieTolerance * std::max(1.0, std::fabs(g.leastTotal));
+}
+
+// A partial route ending at node that cannot lead to the target, or only longer than the least.
+bool hopeless(int32_t node)
+{
+    const double rest = remaining(node);
+    if (rest == kInfinite)
+        return true;
+    return g.boundsHold && static_cast<double>(sum_stackLength()) + rest > g.leastTotal + tolerance();
+}
+
+void storeStack()
+{
+    for (int i = 1; i <= n_dfsStack; ++i)
+        g.best[i] = g.stack[i].link;
+    n_bestRoute = n_dfsStack;
+    best_RouteLength = sum_stackLength();
+}
+
+void reportDepth(int startLink, int32_t target)
+{
+    desktop().msgBox(QStringLiteral("findDFS报警：寻找从节点 ") + nodeName(startNode(startLink)) + QStringLiteral(" 至节点")
+                     + nodeName(target) + QStringLiteral(" 之间的路径失败，请核查！") + QStringLiteral(" path_NMID ==")
+                     + QString::number(n_pathLink));
+}
+
+// The depth-first search from one start link (findDFS). 1 route found, 0 none; -1 when a table
+// bound was met (the caller reports it).
+int searchFrom(int startLink, int32_t target)
+{
+    n_dfsStack = 0;
+    n_bestRoute = 0;
+    best_RouteLength = 0.0f;
+    float bound = 0.0f;
+    bool found = false;
+    push_dfsLink(startLink);
+    while (n_dfsStack <= n_pathLink) {
+        if (n_dfsStack > kMaxDfsStack)
+            return -1;
+        const int top = g.stack[n_dfsStack].link;
+        const int32_t e = endNode(top);
+        bool back = false;
+        if (e == target && g.boundsHold && static_cast<double>(sum_stackLength()) > g.leastTotal + tolerance()) {
+            back = true;  // a longer way to the target: a shortest one exists
+        } else if (e == target) {
+            const float length = sum_stackLength();
+            if (!found || length < best_RouteLength) {
+                if (n_dfsStack > kMaxRouteLinks)
+                    return -1;
+                storeStack();
+            }
+            bound = best_RouteLength;
+            found = true;
+            if (g.boundsHold)
+                return 1;  // the first route completed within the bounds is the shortest
+            back = true;
+        } else if (check_Revisit(top) == 1 || outCount(e) == 0 || hopeless(e)) {
+            back = true;
+        } else if (found && sum_stackLength() > bound) {
+            back = true;
+        }
+        if (!back) {
+            if (n_dfsStack >= kMaxDfsStack)
+                return -1;
+            push_dfsLink(outLink(e, 1));
+            continue;
+        }
+        if (next_dfsLink() == 0)
+            return found ? 1 : 0;
+    }
+    reportDepth(startLink, target);
+    n_bestRoute = 0;
+    return 0;
+}
+
+}  // namespace
+
+int best_RouteAt(int i)
+{
+    return i >= 1 && i <= n_bestRoute ? g.best[i] : 0;
+}
+
+void push_dfsLink(int link)
+{
+    ++n_dfsStack;
+    g.stack[n_dfsStack] = {link, 1};
+    g.prefix[n_dfsStack] = g.prefix[n_dfsStack - 1] + linkRow(link).travelT;
+}
+
+int next_dfsLink()
+{
+    for (;;) {
+        g.stack[n_dfsStack] = {};
+        --n_dfsStack;
+        if (n_dfsStack <= 0) {
+            n_dfsStack = 0;
+            return 0;
+        }
+        StackEntry& t = g.stack[n_dfsStack];
+        const int32_t c = endNode(t.link);
+        if (t.position >= outCount(c))
+            continue;
+        ++t.position;
+        const int position = t.position;
+        push_dfsLink(outLink(c, position));
+        return 1;
+    }
+}
+
+int check_Revisit(int link)
+{
+    const int32_t e = endNode(link);
+    for (int i = 1; i < n_dfsStack; ++i) {
+        const int below = g.stack[i].link;
+        if (below == link || startNode(below) == e || endNode(below) == e)
+            return 1;
+    }
+    return 0;
+}
+
+float sum_stackLength()
+{
+    return g.prefix[n_dfsStack];
+}
+
+float sum_routeLength()
+{
+    float sum = 0.0f;
+    for (int i = 1; i <= n_bestRoute; ++i)
+        sum += linkRow(g.best[i]).travelT;
+    return sum;
+}
+
+void find_PathRoute(const model& from, const model& to, int16_t& count)
+{
+    count = 0;
+    n_bestRoute = 0;
+    if (&from == &to || from.id == to.id)
+        return;
+    computeBounds(to.id);
+    g.leastTotal = remaining(from.id);
+    std::vector<int> winner;
+    float winnerLength = 0.0f;
+    bool failed = false;
+    for (int k = 1, c = outCount(from.id); k <= c && !failed; ++k) {
+        const int link = outLink(from.id, k);
+        const int result = searchFrom(link, to.id);
+        if (result < 0) {
+            failed = true;
+        } else if (result == 1 && (winner.empty() || best_RouteLength < winnerLength)) {
+            winner.assign(g.best.begin() + 1, g.best.begin() + 1 + n_bestRoute);
+            winnerLength = best_RouteLength;
+            if (g.boundsHold)
+                break;  // later start links are tried only for a strictly shorter route
+        }
+    }
+    if (failed) {
+        desktop().msgBox(QStringLiteral("DFS报警：寻找从路径节点") + from.fullName() + QStringLiteral("到") + to.fullName()
+                         + QStringLiteral("之间路径失败，请核查路网信息！"));
+        winner.clear();
+    }
+    n_bestRoute = static_cast<int>(winner.size());
+    std::copy(winner.begin(), winner.end(), g.best.begin() + 1);
+    best_RouteLength = winnerLength;
+    count = static_cast<int16_t>(n_bestRoute);
+    if (n_bestRoute == 0 && !failed && opt_Running == 0) {
+        frmMDI::run_View().panel5 = QStringLiteral("信息提示：") + QStringLiteral("DFS警告：从") + from.fullName()
+                                    + QStringLiteral("到") + to.fullName() + QStringLiteral("之间找不到连通路径！")
+                                    + QStringLiteral("\r\n");
+        frmMDI::view_Changed();
+    }
+}
+
+int labor_RouteLink(int row, int k)
+{
+    if (row < 1 || row > kLaborRoutes || k < 1 || k > kLaborRouteLinks)
+        return 0;
+    return g.laborRoute[static_cast<size_t>(row - 1) * kLaborRouteLinks + (k - 1)];
+}
+
+int store_Route(int row, const QString& owner)
+{
+    if (row < 1 || row > kLaborRoutes || n_bestRoute > kLaborRouteLinks) {
+        const QString why = row < 1 || row > kLaborRoutes
+                                ? QStringLiteral("的人工单元数量超过系统上限") + QString::number(kLaborRoutes)
+                                : QStringLiteral("的行走路径路段数量") + QString::number(n_bestRoute)
+                                      + QStringLiteral("超过系统上限") + QString::number(kLaborRouteLinks);
+        desktop().msgBox(QStringLiteral("人工：") + owner + why + QStringLiteral("，请核查！"));
+        run_OK = 0;
+        return 0;
+    }
+    int16_t* entries = &g.laborRoute[static_cast<size_t>(row - 1) * kLaborRouteLinks];
+    for (int k = 1; k <= n_bestRoute; ++k)
+        entries[k - 1] = static_cast<int16_t>(g.best[k]);
+    return n_bestRoute;
+}
+
+int find_UnitRoute(const model& from, const model& to, const Part& unit)
+{
+    int16_t count = 0;
+    find_PathRoute(from, to, count);
+    return count > 0 ? store_Route(unit.path_IDD, unit.name) : 0;
+}
+
+void reset_Route()
+{
+    g = RouteState();
+    n_bestRoute = 0;
+    best_RouteLength = 0.0f;
+    n_dfsStack = 0;
+    ElementHooks& h = element_Hooks();
+    h.findRoute = find_UnitRoute;
+    h.routeLink = [](int step, int route) { return labor_RouteLink(route, step); };
+    h.linkPathNode = [](int link) { return static_cast<int>(std::lround(linkRow(link).groupNode)); };
+}
+
+}  // namespace kova::Model_base
