@@ -390,7 +390,8 @@ void leaveOldModel()
     Comd5_Click();
 }
 
-// The open command from the chosen path on (steps 4 to 22).
+// The open command once its path is chosen: the old model goes, the file is read, then the
+// product module, the layout and the optimisation file follow (or the empty model on failure).
 void openChosen(const QString& path)
 {
     cur_FilePath = path;

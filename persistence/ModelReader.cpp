@@ -137,7 +137,7 @@ public:
     const QString& missingIcon() const { return missingIcon_; }
 
 private:
-    // ---- leading lines (read steps 2 to 9) ----
+    // ---- the leading lines: the stored top name, the actions, the name checks, the node count ----
     void readLeading()
     {
         storedTop_ = r_.text();
@@ -188,7 +188,7 @@ private:
         return code != 0;
     }
 
-    // ---- one node record (step 10) ----
+    // ---- one node record ----
     void readNode(bool first)
     {
         ModelPtr node = model::create();
@@ -263,7 +263,7 @@ private:
         return v;
     }
 
-    // ---- drawing records (D1 to D8) ----
+    // ---- a node's drawing records ----
     void readDrawings(model& node)
     {
         node.num_Dis = bounded(model::kMaxDisplayItems);
@@ -339,7 +339,7 @@ private:
         backgroundPath_ = path;
     }
 
-    // ---- after the records (steps 12 and 15) ----
+    // ---- after the records: drawing references and fluid ids follow their new slots ----
     void moveDrawingRefs()
     {
         const int base = tx_.drawBase;

@@ -28,8 +28,8 @@ struct PickBox {
 };
 PickBox pick_Box(float x, float y, float w, float h);
 
-// The segment test: vertical and horizontal segments against the point and the box sides
-// (steps A and B), and with `slanted` a slanted segment crossing or lying inside the box.
+// The segment test: vertical and horizontal segments against the point and the box sides,
+// and with `slanted` a slanted segment crossing or lying inside the box.
 bool segment_Hit(float x1, float y1, float x2, float y2, const PickBox& box, bool slanted);
 // The same for each segment of an item's vertex chain.
 bool chain_Hit(int index, const PickBox& box, bool slanted);
