@@ -228,6 +228,14 @@ TEST_F(SourceTest, PartStyleDestinationChoice)
     m.status_ID = MachineStatus::Busy;
     buffer& b = buf(QStringLiteral("B"), BufferMode::Default, 0);
     source(QStringLiteral("Other"));
+    // A machine group whose third member was never made; both made members are busy.
+    auto members = group(main(), QStringLiteral("G"), CreateKind::Machine, 2, [](model& n) {
+        create_MachineEle(n, MachineType::Production, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), {},
+                          {}, {}, {}, {}, {});
+    });
+    members[0]->Qty = 3;
+    for (const ModelPtr& n : members)
+        all_Machine[size_t(n->ele_ID)]->status_ID = MachineStatus::Busy;
     struct Case {
         QString rule;
         int result, bfType, dest;
@@ -239,6 +247,9 @@ TEST_F(SourceTest, PartStyleDestinationChoice)
         {"array(\"MM_Model_B\")", 1, 3, 0, nullptr},           // no room
         {"array(\"WAIT\")", 0, 0, 0, "part id==2push to Wait 为非法输出规则， 请核查！"},
         {"array(\"MM_Model_Other\")", 0, 0, 0, "prt id==2push to 目标为非设备类型，请核查！"},
+        {"array(\"MM_Model_G\", 3)", 0, 0, 0, "成组元素MM_Model_G第3元素的设备未定义，请核查！"},
+        {"array(\"MM_Model_G\")", 0, 0, 0, "成组元素MM_Model_G第3元素的设备未定义，请核查！"},  // after two busy ones
+        {"array(\"MM_Model_G\", 2)", 1, 3, 0, nullptr},  // a busy member: nowhere now
     };
     ASSERT_EQ(f.p_ID, 2) << "after the reserved fluid";
     for (const Case& c : cases) {
