@@ -8,7 +8,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kova::xl {
 
@@ -17,6 +23,39 @@ namespace {
 const Variant kEmpty;
 
 constexpr qint64 kMaxFileBytes = 512ll << 20;
+
+Status unreadable(const QString& path, const QString& why)
+{
+    return Status::failure(QStringLiteral("无法读取工作簿文件：") + path + QStringLiteral("（") + why + QStringLiteral("）"));
+}
+
+// The whole file, from a regular file only: a FIFO or a device is refused at once (the open does
+// not wait for a writer), and the size is checked on the opened file before anything is read.
+Status readBookFile(const QString& path, QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadable(path, QStringLiteral("不是普通文件"));
+    }
+    if (st.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return Status::failure(msg::tooLarge(path));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return unreadable(path, f.errorString());
+    }
+    // The file may have grown since: never more than the limit.
+    bytes = f.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        return Status::failure(msg::tooLarge(path));
+    return Status();
+}
 
 bool validCell(int32_t r, int32_t c)
 {
@@ -355,16 +394,9 @@ Result<WorkbookPtr> Workbook::open(const QString& path)
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists() || fi.isDir())
         return Status::failure(msg::fileMissing(path));
-    if (fi.size() > kMaxFileBytes)
-        return Status::failure(msg::tooLarge(path));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("无法读取工作簿文件：") + path + QStringLiteral("（")
-                               + f.errorString() + QStringLiteral("）"));
-    const QByteArray bytes = f.read(kMaxFileBytes + 1);
-    f.close();
-    if (bytes.size() > kMaxFileBytes)
-        return Status::failure(msg::tooLarge(path));
+    QByteArray bytes;
+    if (Status s = readBookFile(path, bytes); !s)
+        return s;
 
     WorkbookPtr book(new Workbook());
     book->d_->path = fi.absoluteFilePath();

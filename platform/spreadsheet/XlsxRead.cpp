@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace kova::xl {
@@ -105,11 +107,19 @@ Status BookIo::readXlsx(const QByteArray& bytes, const QString& path, Workbook& 
             return Status::failure(msg::malformed(path, bd.workbookRelsPart, e));
     }
     const QString baseDir = partFolder(bd.workbookPart);
+    // The first internal relationship of each id, and the ids of worksheet ones: looked up once
+    // per sheet, so by hash (a walk over all of them made a book quadratic in its sheets).
+    QHash<QString, const Relationship*> internalById;
+    QSet<QString> worksheetIds;
+    for (const Relationship& r : bd.rels) {
+        if (r.mode.isEmpty() && !internalById.contains(r.id))
+            internalById.insert(r.id, &r);
+        if (r.type.endsWith(QLatin1String("/worksheet")))
+            worksheetIds.insert(r.id);
+    }
     auto relTarget = [&](const QString& id) -> QString {
-        for (const Relationship& r : bd.rels)
-            if (r.id == id && r.mode.isEmpty())
-                return resolvePartName(baseDir, r.target);
-        return {};
+        const Relationship* r = internalById.value(id, nullptr);
+        return r ? resolvePartName(baseDir, r->target) : QString();
     };
     auto relOfType = [&](const char* suffix) -> QString {
         for (const Relationship& r : bd.rels)
@@ -235,11 +245,7 @@ Status BookIo::readXlsx(const QByteArray& bytes, const QString& path, Workbook& 
     for (size_t i = 0; i < bd.entries.size(); ++i) {
         SheetEntry& e = bd.entries[i];
         e.part = relTarget(e.relId);
-        bool isWorksheet = false;
-        for (const Relationship& r : bd.rels)
-            if (r.id == e.relId && r.type.endsWith(QLatin1String("/worksheet")))
-                isWorksheet = true;
-        if (!isWorksheet || e.part.isEmpty())
+        if (!worksheetIds.contains(e.relId) || e.part.isEmpty())
             continue;
         if (Status s = readPart(e.part, xml, true); !s)
             return s;

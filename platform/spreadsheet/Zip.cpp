@@ -60,8 +60,20 @@ int64_t ZipReader::find(const QString& name) const
 {
     if (!za_)
         return -1;
-    const QByteArray n = name.toUtf8();
-    return zip_name_locate(za_, n.constData(), ZIP_FL_NOCASE);
+    if (!indexed_) {
+        folded_.reserve(qsizetype(count_));
+        for (int64_t i = 0; i < count_; ++i) {
+            // The first of two names that differ only in case wins, as in libzip's own search.
+            const char* n = zip_get_name(za_, zip_uint64_t(i), 0);
+            if (!n)
+                continue;
+            const QByteArray key = QByteArray(n).toLower();
+            if (!folded_.contains(key))
+                folded_.insert(key, i);
+        }
+        indexed_ = true;
+    }
+    return folded_.value(name.toUtf8().toLower(), -1);
 }
 
 int ZipReader::compressionMethod(int64_t index) const

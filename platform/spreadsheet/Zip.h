@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -39,6 +40,10 @@ private:
     struct zip* za_ = nullptr;
     int64_t count_ = 0;
     int64_t inflated_ = 0;
+    // Entry by its name in ASCII lower case, made at the first find: libzip looks a name up
+    // without regard to case by a walk over every entry (quadratic over a book's sheets).
+    mutable QHash<QByteArray, int64_t> folded_;
+    mutable bool indexed_ = false;
 };
 
 class ZipWriter {

@@ -534,8 +534,12 @@ private:
         const QRegularExpression& re = compiled();
         std::vector<Found> found;
         qsizetype pos = 0;
+        // The first match checks that the subject is valid UTF-16 (else it finds nothing); the
+        // later ones skip the check, which walked the whole subject again at every match.
+        auto check = QRegularExpression::NoMatchOption;
         while (pos <= subject.size()) {
-            const QRegularExpressionMatch m = re.match(subject, pos);
+            const QRegularExpressionMatch m = re.match(subject, pos, QRegularExpression::NormalMatch, check);
+            check = QRegularExpression::DontCheckSubjectStringMatchOption;
             if (!m.hasMatch())
                 break;
             Found f;

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 
+#include <sys/stat.h>
+
 using namespace kova;
 using namespace kova::xl;
 
@@ -706,4 +708,42 @@ TEST(BadInput, DamagedFixturesNeverCrash)
     // Both roads were taken: some damage lands where nothing is read.
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0);
+}
+
+TEST(BadInput, OpensRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    // A FIFO nobody writes to: the open must not wait for a writer.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Result<WorkbookPtr> r = Workbook::open(fifo);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().contains(QStringLiteral("不是普通文件"))) << r.error().toStdString();
+    // A device reads endlessly: refused before anything is read.
+    Result<WorkbookPtr> zero = Workbook::open(QStringLiteral("/dev/zero"));
+    EXPECT_FALSE(zero.ok());
+    EXPECT_TRUE(zero.error().contains(QStringLiteral("不是普通文件"))) << zero.error().toStdString();
+    // A link to a workbook is the workbook.
+    const QString link = dir.filePath(QStringLiteral("link.xlsx"));
+    ASSERT_TRUE(QFile::link(fixture("basic.xlsx"), link));
+    EXPECT_TRUE(Workbook::open(link).ok());
+}
+
+TEST(XlsxRead, EverySheetOfABookWithManySheetsIsFoundByItsPart)
+{
+    QTemporaryDir dir;
+    WorkbookPtr book = Workbook::create();
+    constexpr int kSheets = 300;
+    for (int i = 2; i <= kSheets; ++i)
+        ASSERT_TRUE(book->addWorksheet(QStringLiteral("S%1").arg(i)).ok());
+    for (int i = 1; i <= kSheets; ++i)
+        ASSERT_TRUE(book->worksheet(i)->setValue(1, 1, Variant(int32_t(i * 7))).ok());
+    const QString path = dir.filePath(QStringLiteral("many.xlsx"));
+    ASSERT_TRUE(book->saveAs(path).ok());
+    Result<WorkbookPtr> again = Workbook::open(path);
+    ASSERT_TRUE(again.ok()) << again.error().toStdString();
+    ASSERT_EQ((*again)->worksheets().size(), size_t(kSheets));
+    for (int i = 1; i <= kSheets; ++i)
+        EXPECT_EQ(vb::toDouble((*again)->worksheet(i)->value(1, 1)), i * 7.0) << i;
+    EXPECT_EQ(vb::toDouble((*again)->worksheet(QStringLiteral("s150"))->value(1, 1)), 150 * 7.0);
 }
