@@ -11,6 +11,7 @@
 #include "engine/elements/RunDispatch.h"
 #include "engine/flow/FlowState.h"
 #include "engine/handling/PathsConveyors.h"
+#include "engine/handling/TrackGroup.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -54,6 +55,7 @@ void reset_All()
     // After the element events: they clear the element hooks, which the flow fills in again.
     Model_continuos::reset_Flow();
     Model_base::reset_PathsConveyors();
+    Model_base::reset_Tracks();
     Model_base::reset_PushTargets();
     Model_base::reset_PullTakes();
     Model_base::reset_Random();

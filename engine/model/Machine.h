@@ -33,6 +33,16 @@ inline constexpr int Setup = 4;
 inline constexpr int Breakdown = 5;
 inline constexpr int WaitingLabor = 6;
 }  // namespace MachineStatus
+// Roles of a machine (used_ID) inside a composite group.
+namespace MachineRole {
+inline constexpr int Ordinary = 0;
+inline constexpr int ConveyorPull = 1;
+inline constexpr int TrackRouting = 2;
+inline constexpr int LaborAnswer = 3;
+inline constexpr int LaborSort = 4;
+inline constexpr int TrackLoad = 5;
+inline constexpr int TrackUnload = 6;
+}  // namespace MachineRole
 namespace MachineType {
 inline constexpr int Production = 1;
 inline constexpr int Assembly = 2;

@@ -1,6 +1,7 @@
 #include "engine/run/RunChecks.h"
 
 #include "engine/elements/ElementScript.h"
+#include "engine/model/CompositeKind.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Model.h"
@@ -45,12 +46,7 @@ bool isSeparatorChar(QChar c)
 
 bool isCompositeParent(const model& node)
 {
-    const model* parent = node.parent;
-    if (!parent || parent->type_ID != NodeKind::Module)
-        return false;
-    const QString& kind = parent->initial_ValueS;
-    return kind == QLatin1String("Track") || kind == QLatin1String("Conveyor") || kind == QLatin1String("Path")
-           || kind == QLatin1String("Labor");
+    return node.parent && is_Composite(*node.parent);
 }
 
 bool isElementKind(NodeKind typeID)
@@ -67,8 +63,9 @@ bool checkToken(const QString& token, int ownerKind, int ruleCode)
     ModelPtr node = node_ByFullName(token);
     if (!node)
         return true;
-    // Module groups, variables and functions have no element record of their own.
-    if (node->ele_ID == 0 && isElementKind(node->type_ID)) {
+    // Modules, variables and functions have no element record of their own; a composite group
+    // without its insides (ele_ID 0) is as undefined as an element without its record.
+    if (node->ele_ID == 0 && (isElementKind(node->type_ID) || is_Composite(*node))) {
         desktop().msgBox(QStringLiteral("元素：") + node->fullName() + QStringLiteral("实体未定义，请先定义实体元素内容！"));
         return false;
     }

@@ -62,6 +62,36 @@ TEST_F(RunChecksTest, RuleReferencesFindTokensAsTheScannerCutsThem)
     }
 }
 
+TEST_F(RunChecksTest, RuleNamingAnUnbuiltCompositeIsRefused)
+{
+    using namespace Model_base;
+    // An unbuilt group of each composite kind is refused; a built one, a plain module and an
+    // unbuilt module whose text is not exactly a kind word pass.
+    const struct {
+        int kind;
+        const char* initial;
+        int eleID;
+        bool refused;
+    } cases[] = {
+        {CreateKind::Track, "", 0, true},    {CreateKind::Conveyor, "", 0, true}, {CreateKind::Path, "", 0, true},
+        {CreateKind::Labor, "", 0, true},    {CreateKind::Track, "", 1, false},   {CreateKind::Module, "", 0, false},
+        {CreateKind::Module, "track", 0, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("G%1").arg(++n);
+        ModelPtr g = make(main(), name, c.kind, 0, QString::fromLatin1(c.initial));
+        g->ele_ID = c.eleID;
+        SCOPED_TRACE(name.toStdString());
+        if (c.refused)
+            desktop().expectMsgBox(vbOK, QStringLiteral("元素：") + g->fullName()
+                                             + QStringLiteral("实体未定义，请先定义实体元素内容！"));
+        EXPECT_EQ(check_RuleRefs(QStringLiteral("push_to = array(\"") + g->fullName() + QStringLiteral("\")"),
+                                 RuleOwner::Part, RuleCode::Push),
+                  !c.refused);
+    }
+}
+
 TEST_F(RunChecksTest, LabourPlacesAreRefusedAsDestinations)
 {
     buffer& place = buf(QStringLiteral("W"));
