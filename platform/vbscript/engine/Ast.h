@@ -87,7 +87,8 @@ struct Stmt {
     int col = 0;
     ExprPtr a, b, c, d;  // Assign/Set: a target, b value; For: a var, b from, c to, d step;
                          // ForEach: a var, b collection; Do/While: a condition; With: a; CallStmt: a
-    std::vector<DimItem> dims;  // Dim, ReDim, Erase (names), Const
+    std::vector<DimItem> dims;  // Dim, ReDim, Const
+    std::vector<ExprPtr> targets;  // Erase
     bool preserve = false;
     std::vector<ExprPtr> conds;  // If: one per branch
     std::vector<Body> blocks;

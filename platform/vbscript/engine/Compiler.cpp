@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <typeinfo>
 
 namespace kova::vbs::detail {
@@ -66,6 +68,7 @@ public:
 
     void compileProgram(Program& p)
     {
+        dropRedefinedProcs(p.procs);
         // Names this text defines at its top: known as defined while compiling its procedures.
         for (const ProcDecl& pd : p.procs)
             declareUnitName(pd.key, pd.line, pd.col);
@@ -117,6 +120,21 @@ private:
     int depth_ = 0;
 
     [[noreturn]] void fail(int num, int line, int col) { throw CompileError{num, line, col}; }
+
+    // A procedure defined again in one text: the last definition wins.
+    static void dropRedefinedProcs(std::vector<ProcDecl>& procs)
+    {
+        QSet<QString> seen;
+        std::vector<ProcDecl> kept;
+        for (auto it = procs.rbegin(); it != procs.rend(); ++it) {
+            if (seen.contains(it->key))
+                continue;
+            seen.insert(it->key);
+            kept.push_back(std::move(*it));
+        }
+        std::reverse(kept.begin(), kept.end());
+        procs = std::move(kept);
+    }
 
     void declareUnitName(const QString& key, int line, int col)
     {
@@ -231,18 +249,16 @@ private:
             procs.push_back(p);
             const bool exists = cls->memberIndex.contains(pd.key);
             ClassMember& m = addMember(pd.key, pd.name);
-            if (exists) {
-                const bool clash = m.field >= 0 || m.method || (pd.kind == PGet && m.get) || (pd.kind == PLet && m.let)
-                                   || (pd.kind == PSet && m.set) || pd.kind == PSub || pd.kind == PFunction;
-                if (clash)
-                    fail(cerr::NameRedefined, pd.line, pd.col);
-            }
+            if (exists && m.field >= 0)
+                fail(cerr::NameRedefined, pd.line, pd.col);
             m.isPublic = pd.isPublic;
+            // A later definition of the name replaces what it cannot stand beside: a method
+            // replaces the property procedures and the other way round.
             switch (pd.kind) {
-            case PGet: m.get = p; break;
-            case PLet: m.let = p; break;
-            case PSet: m.set = p; break;
-            default: m.method = p; break;
+            case PGet: m.get = p; m.method = nullptr; break;
+            case PLet: m.let = p; m.method = nullptr; break;
+            case PSet: m.set = p; m.method = nullptr; break;
+            default: m.method = p; m.get = m.let = m.set = nullptr; break;
             }
             if (pd.isDefault) {
                 if (cls->defaultMember >= 0 && cls->defaultMember != cls->memberIndex.value(pd.key))
@@ -319,9 +335,14 @@ private:
                 }
                 break;
             case SK::ReDim:
-            case SK::Erase:
                 for (const DimItem& d : s->dims)
                     sc_.assigned.insert(d.key);
+                break;
+            case SK::Erase:
+                for (const ExprPtr& t : s->targets) {
+                    if (t->k == EK::Name)
+                        sc_.assigned.insert(t->key);
+                }
                 break;
             case SK::Assign:
             case SK::Set:
@@ -521,10 +542,16 @@ private:
         return out;
     }
 
+    // ".p" outside a With compiles; reaching it is an invalid reference.
+    struct NoWithNode final : ENode {
+        Variant eval(Frame&) override { throw VbError(vberr::InvalidReference); }
+        void assign(Frame&, Variant&&, bool) override { throw VbError(vberr::InvalidReference); }
+    };
+
     EPtr withObject(const Expr& e)
     {
         if (sc_.withSlots.empty())
-            fail(cerr::Syntax, e.line, e.col);
+            return at(std::make_unique<NoWithNode>(), e.line, e.col);
         return at(std::make_unique<WithObjNode>(sc_.withSlots.back()), e.line, e.col);
     }
 
@@ -758,7 +785,8 @@ private:
         case EK::Call:
             return callNode(e);
         default:
-            fail(cerr::Syntax, e.line, e.col);
+            // Me, (expr), New C: no variable; assigning to it is an illegal assignment at run time.
+            return expr(e);
         }
     }
 
@@ -807,9 +835,9 @@ private:
         }
         case SK::Erase: {
             auto blk = std::vector<SPtr>();
-            for (const DimItem& d : s.dims) {
+            for (const ExprPtr& t : s.targets) {
                 auto n = mk<EraseStmt>(s);
-                n->target = dimTarget(nameExpr(d));
+                n->target = t->k == EK::Name ? dimTarget(*t) : target(*t);
                 blk.push_back(std::move(n));
             }
             return sequence(s, std::move(blk));

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <charconv>
 #include <cmath>
 
 namespace kova::vbs::detail {
@@ -91,7 +92,7 @@ const QHash<QString, uint8_t>& keywords()
         {"and", KwAnd}, {"byref", KwByRef}, {"byval", KwByVal}, {"call", KwCall}, {"case", KwCase},
         {"class", KwClass}, {"const", KwConst}, {"dim", KwDim}, {"do", KwDo}, {"each", KwEach},
         {"else", KwElse}, {"elseif", KwElseIf}, {"empty", KwEmpty}, {"end", KwEnd}, {"eqv", KwEqv},
-        {"erase", KwErase}, {"exit", KwExit}, {"false", KwFalse}, {"for", KwFor},
+        {"exit", KwExit}, {"false", KwFalse}, {"for", KwFor},
         {"function", KwFunction}, {"if", KwIf}, {"imp", KwImp}, {"in", KwIn}, {"is", KwIs},
         {"loop", KwLoop}, {"me", KwMe}, {"mod", KwMod}, {"new", KwNew}, {"next", KwNext},
         {"not", KwNot}, {"nothing", KwNothing}, {"null", KwNull}, {"on", KwOn}, {"option", KwOption},
@@ -117,6 +118,26 @@ bool isIdentChar(QChar c)
     if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_')
         return true;
     return u >= 0x80 && (c.isLetterOrNumber());
+}
+
+// "&h", "&o" or "&" and an octal digit, followed by a digit of the radix: a number. "&hi" is the
+// operator and a name.
+bool startsRadixNumber(const QChar* s, int i, int n)
+{
+    if (i + 1 >= n)
+        return false;
+    const ushort r = s[i + 1].unicode();
+    const bool hex = r == 'H' || r == 'h';
+    if (r >= '0' && r <= '7')
+        return true;
+    if (!hex && r != 'O' && r != 'o')
+        return false;
+    if (i + 2 >= n)
+        return false;
+    const ushort d = s[i + 2].unicode();
+    if (d >= '0' && d <= '7')
+        return true;
+    return hex && ((d >= '8' && d <= '9') || (d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F'));
 }
 
 bool isBlank(QChar c)
@@ -278,9 +299,15 @@ std::vector<Token> tokenize(const QString& text)
             if (j < n && isIdentChar(s[j]))
                 fail(cerr::InvalidNumber, start);
             Token& tk = push(Tok::Number, start);
-            bool ok = false;
-            double d = digits.toDouble(&ok);
-            if (!ok || !std::isfinite(d))
+            // A literal below the smallest Double ("1e-400") is 0; one above the largest is invalid.
+            const QByteArray ascii = digits.toLatin1();
+            const char* first = ascii.constData();
+            const char* last = first + ascii.size();
+            double d = 0;
+            const auto [stop, ec] = std::from_chars(first, last, d);
+            if (ec == std::errc::result_out_of_range && (ascii.contains("e-") || ascii.contains("E-")))
+                d = 0;
+            else if (ec != std::errc() || stop != last || !std::isfinite(d))
                 fail(cerr::InvalidNumber, start);
             if (!isFloat && !forceDouble && d <= 32767.0 && !forceLong)
                 tk.value = Variant(int16_t(d));
@@ -292,13 +319,11 @@ std::vector<Token> tokenize(const QString& text)
             spaceBefore = false;
             continue;
         }
-        if (u == '&' && i + 1 < n && (s[i + 1] == u'H' || s[i + 1] == u'h' || s[i + 1] == u'O' || s[i + 1] == u'o'
-                                      || (s[i + 1].unicode() >= '0' && s[i + 1].unicode() <= '7'))) {
+        if (u == '&' && startsRadixNumber(s, i, n)) {
             const bool hex = (s[i + 1] == u'H' || s[i + 1] == u'h');
             int j = i + 1;
             if (s[j] == u'H' || s[j] == u'h' || s[j] == u'O' || s[j] == u'o')
                 ++j;
-            const int ds = j;
             uint64_t v = 0;
             while (j < n) {
                 ushort d = s[j].unicode();
@@ -318,15 +343,12 @@ std::vector<Token> tokenize(const QString& text)
                     fail(cerr::InvalidNumber, start);
                 ++j;
             }
-            if (j == ds)
-                fail(cerr::InvalidNumber, start);
             bool forceLong = false;
             if (j < n && s[j] == u'&') {
                 forceLong = true;
                 ++j;
             }
-            if (j < n && isIdentChar(s[j]))
-                fail(cerr::InvalidNumber, start);
+            // The digits end the literal: "&h01or&h02" is 1 Or 2.
             Token& tk = push(Tok::Number, start);
             if (!forceLong && v <= 0xFFFF)
                 tk.value = Variant(int16_t(uint16_t(v)));

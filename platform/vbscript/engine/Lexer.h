@@ -24,11 +24,11 @@ enum class Tok : uint8_t {
 };
 
 // Reserved words; contextual words (Get, Let, Property, Preserve, Explicit, Error, Resume, GoTo,
-// Default, Step) stay identifiers and are recognised by the parser where they matter.
+// Default, Step, Erase) stay identifiers and are recognised by the parser where they matter.
 enum Kw : uint8_t {
     KwNone = 0,
     KwAnd, KwByRef, KwByVal, KwCall, KwCase, KwClass, KwConst, KwDim, KwDo, KwEach, KwElse,
-    KwElseIf, KwEmpty, KwEnd, KwEqv, KwErase, KwExit, KwFalse, KwFor, KwFunction, KwIf, KwImp,
+    KwElseIf, KwEmpty, KwEnd, KwEqv, KwExit, KwFalse, KwFor, KwFunction, KwIf, KwImp,
     KwIn, KwIs, KwLoop, KwMe, KwMod, KwNew, KwNext, KwNot, KwNothing, KwNull, KwOn, KwOption,
     KwOr, KwPrivate, KwPublic, KwReDim, KwSelect, KwSet, KwStop, KwSub, KwThen, KwTo, KwTrue,
     KwUntil, KwWend, KwWhile, KwWith, KwXor,

@@ -761,6 +761,42 @@ Variant ValueCallNode::eval(Frame& f)
     return indexValue(f, v, args, QString());
 }
 
+// "x(0)(1) = v": into an element of an array (or the default member of an object) that is itself
+// an element of an array in a variable. Both lists are evaluated before any array is looked up.
+void ValueCallNode::assign(Frame& f, Variant&& v, bool isSet)
+{
+    std::vector<Variant> inner;
+    inner.reserve(args.size() + 1);
+    for (const EPtr& a : args) {
+        if (!a)
+            throw VbError(vberr::SubscriptOutOfRange);
+        inner.push_back(letValue(a->eval(f)));
+    }
+    Variant* holder = nullptr;
+    std::vector<int32_t> outer;
+    if (!base->elemRef(f, holder, outer))
+        throw VbError(vberr::IllegalAssignment);
+    Variant& arr = holder->deref();
+    if (arr.type() != VT::Array || !arr.arrayRef())
+        throw VbError(vberr::TypeMismatch);
+    Variant& elem = arr.arrayForWrite().at(outer);
+    if (elem.type() == VT::Array && elem.arrayRef()) {
+        std::vector<int32_t> subs;
+        subs.reserve(inner.size());
+        for (const Variant& i : inner)
+            subs.push_back(toIndex(i));
+        elem.arrayForWrite().at(subs) = std::move(v);
+        return;
+    }
+    if (elem.type() == VT::Object && elem.objRef()) {
+        DispatchPtr o = elem.objRef();
+        inner.push_back(std::move(v));
+        o->invoke(DISPID_VALUE, isSet ? InvokePropertyPutRef : InvokePropertyPut, std::span<Variant>(inner));
+        return;
+    }
+    throw VbError(elem.type() == VT::Object ? vberr::ObjectRequired : vberr::TypeMismatch);
+}
+
 // ------------------------------------------------------------ operators
 
 KOVA_HOT Variant CmpNode::eval(Frame& f)

@@ -376,6 +376,7 @@ struct ValueCallNode final : ENode {
     EPtr base;
     std::vector<EPtr> args;
     Variant eval(Frame& f) override;
+    void assign(Frame& f, Variant&& v, bool isSet) override;
 };
 
 // Eval / Execute / ExecuteGlobal / GetRef.

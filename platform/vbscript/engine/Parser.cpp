@@ -166,8 +166,21 @@ private:
             if (cur().t == Tok::Ident && isTerminatorKw(cur().kw))
                 return;
             parseStatement(out, topLevel);
-            endStatement();
+            if (!atBlockEndWord())
+                endStatement();
         }
+    }
+
+    // "x = 3 End If": the language lets a block's closing words follow a statement on its line.
+    bool atBlockEndWord() const
+    {
+        if (!isKw(KwEnd))
+            return false;
+        const Token& nx = peekTok();
+        if (nx.t != Tok::Ident)
+            return false;
+        return nx.kw == KwIf || nx.kw == KwSub || nx.kw == KwFunction || nx.kw == KwClass
+               || (nx.kw == KwNone && nx.key == QLatin1String("property"));
     }
 
     ExprPtr newExpr(EK k, const Token& at)
@@ -243,21 +256,6 @@ private:
             out.push_back(std::move(s));
             return;
         }
-        case KwErase: {
-            advance();
-            auto s = newStmt(SK::Erase, st);
-            do {
-                DimItem d;
-                const Token& nt = identifier();
-                d.name = nt.text.toString();
-                d.key = nt.key;
-                d.line = nt.line;
-                d.col = nt.col;
-                s->dims.push_back(std::move(d));
-            } while (acceptOp(OpComma));
-            out.push_back(std::move(s));
-            return;
-        }
         case KwConst: {
             advance();
             parseConst(out, st);
@@ -267,14 +265,14 @@ private:
         case KwPrivate: {
             const bool pub = st.kw == KwPublic;
             advance();
-            if (isWord("default")) {
+            if (atDefaultDef()) {
                 advance();
                 if (!pub)
                     fail(cerr::DefaultNeedsPublic);
                 parseProcDef(topLevel, true, true);
                 return;
             }
-            if (isKw(KwSub) || isKw(KwFunction) || isWord("property")) {
+            if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
                 parseProcDef(topLevel, pub, false);
                 return;
             }
@@ -380,7 +378,7 @@ private:
         case KwSet: {
             advance();
             auto s = newStmt(SK::Set, st);
-            s->a = parseTarget();
+            s->a = parseTarget(true);
             expectOp(OpEq, cerr::ExpectedEq);
             s->b = parseExpr();
             out.push_back(std::move(s));
@@ -389,7 +387,7 @@ private:
         case KwCall: {
             advance();
             auto s = newStmt(SK::CallStmt, st);
-            s->a = parseTarget();
+            s->a = parseTarget(true);
             out.push_back(std::move(s));
             return;
         }
@@ -412,11 +410,56 @@ private:
         default:
             fail(isTerminatorKw(st.kw) ? blockEndError() : cerr::ExpectedStatement);
         }
-        if (st.kw == KwNone && st.t == Tok::Ident && st.key == QLatin1String("property") && topLevel == 2) {
+        if (isEraseStatement()) {
+            parseErase(out);
+            return;
+        }
+        if (topLevel == 2 && atPropertyDef()) {
             parseProcDef(topLevel, true, false);
             return;
         }
         parseAssignOrCall(out);
+    }
+
+    // Default and Property are names too ("Public default"): they open a definition only before
+    // the words of one.
+    bool atPropertyDef() const
+    {
+        if (!isWord("property"))
+            return false;
+        const Token& nx = peekTok();
+        return nx.t == Tok::Ident
+               && (nx.kw == KwSet || (nx.kw == KwNone && (nx.key == QLatin1String("get") || nx.key == QLatin1String("let"))));
+    }
+    bool atDefaultDef() const
+    {
+        if (!isWord("default"))
+            return false;
+        const Token& nx = peekTok();
+        return nx.t == Tok::Ident
+               && (nx.kw == KwSub || nx.kw == KwFunction || (nx.kw == KwNone && nx.key == QLatin1String("property")));
+    }
+
+    // Erase is no reserved word ("Dim erase"): at a statement's start it is the statement unless
+    // an assignment or a member follows.
+    bool isEraseStatement() const
+    {
+        if (!isWord("erase"))
+            return false;
+        const Token& nx = peekTok();
+        return !(nx.t == Tok::Op && (nx.op == OpEq || (nx.op == OpDot && !nx.dotAfterSpace)));
+    }
+
+    // Erase target {, target}; a target other than a variable ("Erase a(0)") fails at run time.
+    void parseErase(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::Erase, st);
+        do {
+            s->targets.push_back(parseTarget(true));
+        } while (acceptOp(OpComma));
+        out.push_back(std::move(s));
     }
 
     void parseConst(Body& out, const Token& st)
@@ -519,7 +562,7 @@ private:
         }
         if ((p.kind == PLet || p.kind == PSet) && p.params.empty())
             failAt(cerr::LetSetNeedsArg, nt);
-        endStatement();
+        // A statement may follow the header on its line ("Sub S() x = 1"): the body starts there.
         const int savedSingle = singleLine_;
         singleLine_ = 0;
         parseBlock(p.body, 0);
@@ -562,22 +605,23 @@ private:
             } else if (isKw(KwPublic) || isKw(KwPrivate)) {
                 const bool pub = isKw(KwPublic);
                 advance();
-                if (isWord("default")) {
+                if (atDefaultDef()) {
                     advance();
                     if (!pub)
                         fail(cerr::DefaultNeedsPublic);
                     parseProcDef(2, true, true);
-                } else if (isKw(KwSub) || isKw(KwFunction) || isWord("property")) {
+                } else if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
                     parseProcDef(2, pub, false);
                 } else {
                     parseDimList(c.fields, pub);
                 }
-            } else if (isKw(KwSub) || isKw(KwFunction) || isWord("property")) {
+            } else if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
                 parseProcDef(2, true, false);
             } else {
                 fail(cerr::ExpectedStatement);
             }
-            endStatement();
+            if (!atBlockEndWord())
+                endStatement();
         }
         cls_ = nullptr;
         advance();
@@ -777,13 +821,16 @@ private:
     }
 
     // A Name/Member/Call chain for the left of an assignment or a Call statement.
-    ExprPtr parseTarget()
+    ExprPtr parseTarget(bool allowParen = false)
     {
         const Token& st = cur();
         ExprPtr e;
         if (isKw(KwMe)) {
             advance();
             e = newExpr(EK::Me, st);
+        } else if (isOp(OpLParen) && allowParen) {
+            // "Call (New C).M()", "Set ((o)) = x": an expression; what cannot be assigned fails at run time.
+            return parsePrimary();
         } else if (isOp(OpDot)) {
             advance();
             e = memberName(nullptr, st);
@@ -1013,10 +1060,24 @@ private:
                 return a;
             }
             advance();
-            a = bin(op, std::move(a), parseConcat(), at);
+            // "a <> Not b": Not may open the right operand of a comparison.
+            ExprPtr b = isKw(KwNot) && !seed_ ? parseNot() : parseConcat();
+            a = bin(op, std::move(a), std::move(b), at);
         }
     }
-    ExprPtr parseConcat() { return parseLevels(kArithmetic, 0, &Parser::parseUnary); }
+    ExprPtr parseConcat() { return parseLevels(kArithmetic, 0, &Parser::parsePow); }
+    // pow := unary { "^" unary } -- a sign binds tighter than "^" in this language: -3^2 is 9.
+    ExprPtr parsePow()
+    {
+        ExprPtr a = parseUnary();
+        while (isOp(OpPow)) {
+            const Token& at = cur();
+            advance();
+            a = bin(BPow, std::move(a), parseUnary(), at);
+        }
+        return a;
+    }
+    // unary := { "-" | "+" } primary
     ExprPtr parseUnary()
     {
         if (!seed_ && (isOp(OpMinus) || isOp(OpPlus))) {
@@ -1032,33 +1093,7 @@ private:
             e->a = std::move(operand);
             return std::move(sized(e, at));
         }
-        return parsePow();
-    }
-    ExprPtr parsePow()
-    {
-        ExprPtr a = parsePrimary();
-        while (isOp(OpPow)) {
-            const Token& at = cur();
-            advance();
-            ExprPtr b;
-            if (isOp(OpMinus) || isOp(OpPlus)) {
-                DepthGuard g(*this);
-                const Token& mt = cur();
-                const bool neg = mt.op == OpMinus;
-                advance();
-                b = parsePrimary();
-                if (neg) {
-                    auto e = newExpr(EK::Unary, mt);
-                    e->op = UNeg;
-                    e->a = std::move(b);
-                    b = std::move(sized(e, mt));
-                }
-            } else {
-                b = parsePrimary();
-            }
-            a = bin(BPow, std::move(a), std::move(b), at);
-        }
-        return a;
+        return parsePrimary();
     }
     ExprPtr parsePrimary()
     {
@@ -1133,7 +1168,8 @@ private:
                 auto e = newExpr(EK::New, tk);
                 e->name = nt.text.toString();
                 e->key = nt.key;
-                return e;
+                // "New RegExp.Global": members of the new object follow.
+                return parsePostfix(std::move(e));
             }
             default:
                 fail(cerr::ExpectedExpression);
