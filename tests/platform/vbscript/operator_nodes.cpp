@@ -1,7 +1,7 @@
-// The script's + - * / take their own short paths for the common numeric subtypes; over a grid of
-// values of every subtype pair, with the operands as global variables, procedure locals and
-// literals, each must give what the automation layer's general rules give: the same subtype and
-// bits, or the same error.
+// The script's + - * / \ Mod take their own short paths for the common numeric subtypes; over a
+// grid of values of every subtype pair, with the operands as global variables, procedure locals,
+// array elements and literals, and with the result passed through two negations, each must give
+// what the automation layer's general rules give: the same subtype and bits, or the same error.
 #include "platform/automation/Convert.h"
 #include "platform/automation/Operators.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -48,13 +48,18 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
         const char* op;
         BinOp general;
     } ops[] = {{"+", kova::vb::addGeneral}, {"-", kova::vb::subGeneral}, {"*", kova::vb::mulGeneral},
-               {"/", kova::vb::divGeneral}};
+               {"/", kova::vb::divGeneral}, {"\\", kova::vb::intDiv}, {"Mod", kova::vb::mod}};
     ScriptControl sc;
-    ASSERT_TRUE(sc.addCode(QStringLiteral("Function Plus(a, b)\r\nPlus = a + b\r\nEnd Function\r\n"
-                                          "Function Minus(a, b)\r\nMinus = a - b\r\nEnd Function\r\n"
-                                          "Function Times(a, b)\r\nTimes = a * b\r\nEnd Function\r\n"
-                                          "Function Over(a, b)\r\nOver = a / b\r\nEnd Function\r\n")));
-    const char* fnOf[] = {"Plus", "Minus", "Times", "Over"};
+    // Per operator: the operands as locals (Op), as elements of a local array (OpE).
+    QString code;
+    const char* fnOf[] = {"Plus", "Minus", "Times", "Over", "IntOver", "Modulo"};
+    for (size_t k = 0; k < std::size(ops); ++k) {
+        const QString fn = QString::fromUtf8(fnOf[k]), op = QString::fromUtf8(ops[k].op);
+        code += QStringLiteral("Function %1(a, b)\r\n%1 = a %2 b\r\nEnd Function\r\n"
+                               "Function %1E(a, b)\r\nDim e(1)\r\ne(0) = a : e(1) = b\r\n%1E = e(0) %2 e(1)\r\nEnd Function\r\n")
+                    .arg(fn, op);
+    }
+    ASSERT_TRUE(sc.addCode(code));
     int compared = 0;
     for (const char* av : values) {
         for (const char* bv : values) {
@@ -65,9 +70,11 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
             for (size_t k = 0; k < std::size(ops); ++k) {
                 const QString op = QString::fromUtf8(ops[k].op);
                 const Expected want = general(ops[k].general, a, b);
-                // Globals, procedure locals, and an Integer literal on the left when a is one.
-                std::vector<QString> forms = {QStringLiteral("r = a %1 b").arg(op),
-                                              QStringLiteral("r = %1(a, b)").arg(QString::fromUtf8(fnOf[k]))};
+                // Globals, procedure locals, array elements, and an Integer literal on the left
+                // when a is one.
+                const QString fn = QString::fromUtf8(fnOf[k]);
+                std::vector<QString> forms = {QStringLiteral("r = a %1 b").arg(op), QStringLiteral("r = %1(a, b)").arg(fn),
+                                              QStringLiteral("r = %1E(a, b)").arg(fn)};
                 if (a.type() == Variant::Type::Integer && a.intValue() >= 0)
                     forms.push_back(QStringLiteral("r = %1 %2 b").arg(a.intValue()).arg(op));
                 for (const QString& form : forms) {
@@ -84,10 +91,60 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
                         << r.typeName().toStdString() << " against " << want.value.typeName().toStdString();
                     ++compared;
                 }
+                // The result through two negations (numbers passed between nodes without a
+                // Variant): the general rules applied in turn.
+                Expected twice = want;
+                if (!want.error) {
+                    twice = general([](const Variant& x, const Variant&) { return kova::vb::neg(kova::vb::neg(x)); },
+                                    want.value, Variant());
+                }
+                SCOPED_TRACE(std::string(av) + " " + ops[k].op + " " + bv + " negated twice");
+                const bool ok = sc.executeStatement(QStringLiteral("r = -(-(a %1 b))").arg(op));
+                EXPECT_EQ(ok, twice.error == 0);
+                if (twice.error) {
+                    EXPECT_EQ(sc.error().number, twice.error);
+                    continue;
+                }
+                EXPECT_TRUE(sc.global(QStringLiteral("r")).identical(twice.value));
             }
         }
     }
     EXPECT_GT(compared, 5000);
+}
+
+// A subscript of an array in a procedure local goes by the conversion rules: a Double rounds half
+// to even, a numeric text is its number, True is -1 (out of range), Null has no number.
+TEST(OperatorNodes, SubscriptsOfALocalArray)
+{
+    ScriptControl sc;
+    ASSERT_TRUE(sc.addCode(QStringLiteral("Function Pick(k)\r\nDim e(3)\r\ne(0) = 10 : e(1) = 11 : e(2) = 12 : e(3) = 13\r\n"
+                                          "Pick = e(k)\r\nEnd Function\r\n"
+                                          "Function Put(k)\r\nDim e(3)\r\ne(k) = 7\r\nPut = e(0) + e(1) * 10 + e(2) * 100 + e(3) * 1000\r\nEnd Function\r\n")));
+    const struct {
+        const char* k;
+        int error;
+        int32_t read;   // Pick(k)
+        int32_t write;  // Put(k): the digits of the element written
+    } cases[] = {
+        {"CInt(3)", 0, 13, 7000},    {"CLng(0)", 0, 10, 7},      {"1.5", 0, 12, 700},
+        {"2.5", 0, 12, 700},         {"0.4", 0, 10, 7},          {"\"3\"", 0, 13, 7000},
+        {"CSng(1)", 0, 11, 70},      {"Empty", 0, 10, 7},        {"True", 9, 0, 0},
+        {"4", 9, 0, 0},              {"Null", 94, 0, 0},         {"\"x\"", 13, 0, 0},
+    };
+    for (const auto& c : cases) {
+        for (const char* fn : {"Pick", "Put"}) {
+            SCOPED_TRACE(std::string(fn) + "(" + c.k + ")");
+            const bool ok = sc.executeStatement(QStringLiteral("r = %1(%2)").arg(QString::fromUtf8(fn), QString::fromUtf8(c.k)));
+            if (c.error) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(sc.error().number, c.error);
+                continue;
+            }
+            ASSERT_TRUE(ok) << sc.error().description.toStdString();
+            const Variant r = sc.global(QStringLiteral("r"));
+            EXPECT_EQ(kova::vb::toLong(r), std::string(fn) == "Pick" ? c.read : c.write);
+        }
+    }
 }
 
 }  // namespace
