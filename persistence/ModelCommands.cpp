@@ -37,7 +37,6 @@ ModelPtr cur_ModuleNode;
 ModelPtr cut_Node;
 int cut_TreeNode = 0;
 
-float conv_Precision = 0.01f;
 int dis_PipeOuterW = 10;
 int dis_PipeInnerW = 6;
 int dis_ConvW = 15;

@@ -4,6 +4,7 @@
 // model_WindowCalls(); an unset call does what a program without that window needs.
 #pragma once
 
+#include "engine/handling/Conveyor.h"
 #include "engine/model/Model.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ extern ModelPtr cur_ModuleNode;
 extern ModelPtr cut_Node;
 extern int cut_TreeNode;
 
-// Modelling settings of the settings dialog (display defaults of a new or opened model).
-extern float conv_Precision;
+// Modelling settings of the settings dialog (display defaults of a new or opened model); the
+// conveyor's precision conv_Precision is the conveyor's own (engine/handling/Conveyor.h).
 extern int dis_PipeOuterW;
 extern int dis_PipeInnerW;
 extern int dis_ConvW;

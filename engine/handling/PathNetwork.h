@@ -1,5 +1,5 @@
-// The path network built from the Path groups at run preparation: links by the full names of
-// their start and end elements, and a Path group's preparation.
+// Path groups: their builder, and the path network built from them at run preparation (links by
+// the full names of their start and end elements).
 #pragma once
 
 #include "engine/model/Model.h"
@@ -23,6 +23,12 @@ bool add_pathLink(const QString& startName, const QString& endName, int pathElem
 // Run preparation of a Path group at list position: its path buffer's id and role, its links
 // (every start to every end, then every end to every start), the text copies of its counts.
 void init_Path(model& group, int32_t position);
+
+// Builds the children of a group node of kind "Path": its variables and its path buffer (role 3)
+// with capacity, length and rules. The palette and the creation dialog give "1000", "100" and
+// three empty rules.
+void create_PathGroup(model& group, const QString& capacity, const QString& length, const QString& onJoin,
+                      const QString& onLeave, const QString& push);
 
 void reset_PathNetwork();
 

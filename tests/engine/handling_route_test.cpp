@@ -41,21 +41,22 @@ protected:
     static QString full(const char* name) { return full(QString::fromLatin1(name)); }
 
     // A Path group with its children as the builder makes them, its lists holding full names.
+    // A Path group from the builder, its lists holding full names as the dialog writes them.
     static ModelPtr pathGroup(const QString& name, const QStringList& starts, const QStringList& ends,
                               const QString& length = QStringLiteral("100"))
     {
         ModelPtr g = make(main(), name, Path);
-        g->ele_ID = 1;
-        make(*g, QStringLiteral("path_bfID"), Variable, 0);
-        ModelPtr numStart = make(*g, QStringLiteral("num_Start"), Variable, 0);
-        ModelPtr startInfo = make(*g, QStringLiteral("start_INFO(100)"), Variable, 2);
-        ModelPtr numEnd = make(*g, QStringLiteral("num_End"), Variable, 0);
-        ModelPtr endInfo = make(*g, QStringLiteral("end_INFO(100)"), Variable, 2);
-        ModelPtr b = make(*g, QStringLiteral("GPBpath_bf"), Buffer);
-        EXPECT_TRUE(Model_base::create_BufferEle(*b, BufferMode::Path, 1000, length, {}, {}, {}));
-        fill(*numStart, *startInfo, starts);
-        fill(*numEnd, *endInfo, ends);
+        Model_base::create_PathGroup(*g, QStringLiteral("1000"), length, {}, {}, {});
+        fill(*child(*g, "num_Start"), *child(*g, "start_INFO(100)"), starts);
+        fill(*child(*g, "num_End"), *child(*g, "end_INFO(100)"), ends);
         return g;
+    }
+    static ModelPtr child(const model& g, const char* name)
+    {
+        ModelPtr c;
+        Model_base::find_ChildByName(g, QLatin1String(name), c);
+        EXPECT_TRUE(c) << name;
+        return c;
     }
     static void fill(model& count, model& list, const QStringList& names)
     {
@@ -117,6 +118,26 @@ protected:
         return 0;
     }
 };
+
+TEST_F(RouteTest, TheBuilderMakesThePathWithItsBuffer)
+{
+    ModelPtr g = make(main(), QStringLiteral("P"), Path);
+    Model_base::create_PathGroup(*g, QStringLiteral("2.6"), QStringLiteral("Rnd * 5"), QStringLiteral("a = 1"),
+                                 QStringLiteral("b = 2"), QStringLiteral("push_to = array(\"ship\")"));
+    EXPECT_EQ(g->ele_ID, 1);
+    EXPECT_EQ(childNames(*g), (QStringList{"path_bfID", "num_Start", "start_INFO(100)", "num_End", "end_INFO(100)",
+                                           "GPBpath_bf"}));
+    EXPECT_EQ(child(*g, "start_INFO(100)")->type_ID, NodeKind::VarText);
+    EXPECT_EQ(child(*g, "num_End")->type_ID, NodeKind::VarInteger);
+    const buffer& b = *Model_base::all_Buffer[child(*g, "GPBpath_bf")->ele_ID];
+    EXPECT_EQ(b.bf_Type, BufferMode::Path);
+    EXPECT_EQ(b.used_ID, BufferRole::PathPath);
+    EXPECT_EQ(b.num_limit, 3);
+    EXPECT_EQ(b.thre_T, QStringLiteral("Rnd * 5"));
+    EXPECT_EQ(b.actOnInputStr, QStringLiteral("a = 1"));
+    EXPECT_EQ(b.actOnOutputStr, QStringLiteral("b = 2"));
+    EXPECT_EQ(b.pushStr, QStringLiteral("push_to = array(\"ship\")"));
+}
 
 TEST_F(RouteTest, APathLinksEveryStartToEveryEndThenBack)
 {
@@ -207,7 +228,8 @@ TEST_F(RouteTest, NamesNoNodeHoldsAndOverlongListsAreRefused)
 TEST_F(RouteTest, AGroupWithoutItsPathBufferFailsThePreparation)
 {
     ModelPtr g = make(main(), QStringLiteral("P"), Path);
-    make(*g, QStringLiteral("path_bfID"), Variable, 0);
+    Model_base::create_PathGroup(*g, QStringLiteral("1000"), QStringLiteral("100"), {}, {}, {});
+    child(*g, "GPBpath_bf")->name = QStringLiteral("Other");
     test::desktop().expectMsgBox(vbOK, QStringLiteral("组合元素：MM_Model_P缺少内部元素GPBpath_bf，请核查！"));
     Model_base::run_OK = 1;
     Model_base::init_Path(*g, g->id);
