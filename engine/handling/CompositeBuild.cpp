@@ -11,7 +11,22 @@
 
 namespace kova::Model_base {
 
-GroupBuild::GroupBuild(model& group) : group_(group), nodes0_(all_Node.count()), words0_(n_editWord)
+NewNodes::NewNodes() : nodes0_(all_Node.count()), words0_(n_editWord) {}
+
+void NewNodes::undo()
+{
+    // Newest first, so each machine or source drops the start or arrival event it scheduled.
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        free_Elements(*it);
+        model_tree().remove((*it)->fullName());
+        delete_Node(*it);
+    }
+    made_.clear();
+    all_Node.truncate(nodes0_);
+    truncate_EditWords(words0_);
+}
+
+GroupBuild::GroupBuild(model& group) : group_(group)
 {
     group_.ele_ID = 1;
 }
@@ -25,7 +40,7 @@ GroupBuild::~GroupBuild()
 model* GroupBuild::adopt(const ModelPtr& node, bool made)
 {
     if (node)
-        made_.push_back(node);
+        made_.add(node);
     if (!made)
         ok_ = false;
     return ok_ ? node.get() : nullptr;
@@ -102,15 +117,7 @@ bool GroupBuild::finish(int picture, bool hideChildren)
 
 void GroupBuild::undo()
 {
-    // Newest first, so each machine or source drops the start or arrival event it scheduled.
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
-        free_Elements(*it);
-        model_tree().remove((*it)->fullName());
-        delete_Node(*it);
-    }
-    made_.clear();
-    all_Node.truncate(nodes0_);
-    truncate_EditWords(words0_);
+    made_.undo();
     group_.ele_ID = 0;
 }
 

@@ -34,6 +34,21 @@ struct PartRules {
 // Variable sub-kinds of a group's variables (create_Node's sub-kind of kind 4).
 enum class VarSub : int { Integer = 0, Real = 1, Text = 2 };
 
+// Nodes just made that may have to go again: undo takes them (newest first) with their elements,
+// scheduled start and arrival events and tree entries out of the model, and the flat node list
+// and the word list back to where they stood when this was made.
+class NewNodes {
+public:
+    NewNodes();
+    void add(const ModelPtr& node) { made_.push_back(node); }
+    void undo();
+
+private:
+    int32_t nodes0_;
+    int32_t words0_;
+    std::vector<ModelPtr> made_;
+};
+
 class GroupBuild {
 public:
     // Starts the build of group: marks it built (ele_ID 1) and notes where the model stood.
@@ -68,9 +83,7 @@ private:
     void undo();
 
     model& group_;
-    int32_t nodes0_;
-    int32_t words0_;
-    std::vector<ModelPtr> made_;
+    NewNodes made_;
     bool ok_ = true;
     bool done_ = false;
 };

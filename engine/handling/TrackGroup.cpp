@@ -1,6 +1,7 @@
 #include "engine/handling/TrackGroup.h"
 
 #include "engine/handling/CompositeBuild.h"
+#include "engine/handling/HandlingChildren.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/Machine.h"
@@ -160,8 +161,22 @@ bool create_TrackGroup(model& group, const TrackSettings& s)
     return b.finish(kTrackPicture, true);
 }
 
+namespace {
+// The hidden elements the generated rules name; a Track without one cannot run.
+bool hasStations(const model& group)
+{
+    for (const char* name : {"GPBrouting_Mac", "GPBunload_bf", "GPBload_bf", "GPBpath_bf", "GPBload_Mac",
+                             "GPBassem_Mac", "GPBsort_Mac", "GPBunload_Mac"})
+        if (!prepare_Child(group, QString::fromLatin1(name)))
+            return false;
+    return true;
+}
+}  // namespace
+
 void init_track(model& group)
 {
+    if (!hasStations(group))
+        return;
     for (model* c = group.Child_Head->NextNode.get(); c; c = c->NextNode.get()) {
         const QString& name = c->name;
         const auto is = [&name](const char* s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };

@@ -37,6 +37,7 @@ TrackRules track_Rules(const model& group);
 bool create_TrackGroup(model& group, const TrackSettings& s);
 
 // Run preparation: the role marks of every child named like a station, without regard to case.
+// A Track that lacks one of its hidden elements fails the preparation with a message naming it.
 void init_track(model& group);
 
 // Installs the Track's run preparation call.

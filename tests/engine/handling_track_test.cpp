@@ -5,6 +5,7 @@
 #include "datatables/Mdata.h"
 #include "engine/handling/TrackGroup.h"
 #include "engine/model/Buffer.h"
+#include "engine/model/EventCalendar.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/Machine.h"
 #include "engine/model/NodeLookup.h"
@@ -220,6 +221,16 @@ TEST_F(TrackTest, PreparationMarksStationsWhateverTheirCase)
     EXPECT_EQ(buf(*g, "GPBpath_bf").used_ID, BufferRole::TrackPath);
     EXPECT_EQ(mac(*g, "gpbload_mac").used_ID, MachineRole::TrackLoad);
     EXPECT_EQ(mac(*g, "GPBsort_Mac").used_ID, 0);
+}
+
+TEST_F(TrackTest, PreparationRefusesATrackWithoutAStation)
+{
+    ModelPtr g = track();
+    child(*g, "GPBsort_Mac").name = QStringLiteral("renamed");
+    run_OK = 1;
+    kova::test::desktop().expectMsgBox(vbOK, QStringLiteral("组合元素：MM_Model_Track1缺少内部元素GPBsort_Mac，请核查！"));
+    init_track(*g);
+    EXPECT_EQ(run_OK, 0);
 }
 
 }  // namespace

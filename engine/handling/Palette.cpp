@@ -1,0 +1,266 @@
+#include "engine/handling/Palette.h"
+
+#include "engine/handling/CompositeBuild.h"
+#include "engine/handling/TrackGroup.h"
+#include "engine/handling/VehicleElement.h"
+#include "engine/model/Buffer.h"
+#include "engine/model/CompositeKind.h"
+#include "datatables/Mdata.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/ExpressionText.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/TreeMirror.h"
+#include "platform/automation/Convert.h"
+#include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
+
+namespace kova::Model_base {
+
+ModelPtr cur_EditNode;
+int palette_Kind = 0;
+QString palette_NewName;
+int palette_NewSubKind = 0;
+
+namespace {
+PaletteCalls g_calls;
+
+constexpr int kMaxSiblingNames = 1000;
+constexpr int kShiftPicture = 31;
+constexpr int kCampPicture = 36;
+
+// What a kind of the palette makes: the node's name prefix and factory kind.
+struct PaletteRow {
+    int kind;
+    const char* prefix;
+    int factoryKind;
+};
+const PaletteRow kRows[] = {
+    {PaletteKind::Part, "Part", CreateKind::Part},          {PaletteKind::Machine, "Machine", CreateKind::Machine},
+    {PaletteKind::Buffer, "Buffer", CreateKind::Buffer},    {PaletteKind::Vehicle, "Vehicle", CreateKind::Vehicle},
+    {PaletteKind::Shift, "Shift", CreateKind::Shift},       {PaletteKind::Track, "Track", CreateKind::Track},
+    {PaletteKind::Camp, "Camp", CreateKind::Buffer},
+};
+const PaletteRow* rowOf(int kind)
+{
+    for (const PaletteRow& r : kRows)
+        if (r.kind == kind)
+            return &r;
+    return nullptr;
+}
+
+bool partDefaults(model& node, const QString& name)
+{
+    return create_PartEle(node, name, 1, QStringLiteral("1"), 0.0f, 0, {}, {}, {});
+}
+bool machineDefaults(model& node)
+{
+    return create_MachineEle(node, MachineType::Production, QStringLiteral("0"), QStringLiteral("1"),
+                             QStringLiteral("1"), {}, {}, {}, {}, {}, {});
+}
+bool bufferDefaults(model& node)
+{
+    return create_BufferEle(node, BufferMode::Default, 1000, {}, {}, {}, {});
+}
+bool campDefaults(model& node)
+{
+    if (!bufferDefaults(node))
+        return false;
+    buffer_At(node.ele_ID)->used_ID = BufferRole::LaborCamp;
+    node.initial_Value = 1.0f;
+    node.initial_ValueS = QStringLiteral("1");
+    set_NodeIcon(node, kCampPicture);
+    return true;
+}
+
+// The element of a palette kind for its new node; name is the element name the part-like
+// creators receive.
+bool makeElement(int kind, model& node, const QString& name)
+{
+    switch (kind) {
+    case PaletteKind::Part: return partDefaults(node, name);
+    case PaletteKind::Machine: return machineDefaults(node);
+    case PaletteKind::Buffer: return bufferDefaults(node);
+    case PaletteKind::Vehicle: return create_VehicleEle(node, name, {});
+    case PaletteKind::Shift: set_NodeIcon(node, kShiftPicture); return true;
+    case PaletteKind::Track: return create_TrackGroup(node, {});
+    case PaletteKind::Camp: return campDefaults(node);
+    default: return false;
+    }
+}
+
+// Variables, functions and attributes are named by the user in the creation dialog.
+bool placeNamedNode(model& module, int kind, ModelPtr& out)
+{
+    const int listPosition = kind == PaletteKind::Variable ? 4 : kind == PaletteKind::Function ? 5 : 15;
+    const int factoryKind = kind == PaletteKind::Variable   ? CreateKind::Variable
+                            : kind == PaletteKind::Function ? CreateKind::Function
+                                                            : CreateKind::Attribute;
+    palette_NewName.clear();
+    if (g_calls.ask_NewNode)
+        g_calls.ask_NewNode(listPosition);
+    bool made = false;
+    if (!palette_NewName.isEmpty())
+        made = create_Node(module, palette_NewName, factoryKind, palette_NewSubKind, {}, out);
+    palette_Kind = 0;
+    if (g_calls.end_Placing)
+        g_calls.end_Placing();
+    return made;
+}
+}  // namespace
+
+PaletteCalls& palette_Calls()
+{
+    return g_calls;
+}
+
+bool next_copyName(const model& module, const QString& prefix, QString& out)
+{
+    for (int n = 1; n <= kMaxSiblingNames; ++n) {
+        const QString name = prefix + QString::number(n);
+        bool taken = false;
+        for (const model* c = module.Child_Head->NextNode.get(); c && !taken; c = c->NextNode.get())
+            taken = c->name == name;
+        if (!taken) {
+            out = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool create_PaletteElement(model& module, int kind, ModelPtr& out)
+{
+    if (kind == PaletteKind::Variable || kind == PaletteKind::Function || kind == PaletteKind::Attribute)
+        return placeNamedNode(module, kind, out);
+    const PaletteRow* row = rowOf(kind);
+    if (!row)
+        return false;
+    QString name;
+    if (!next_copyName(module, QString::fromLatin1(row->prefix), name)) {
+        desktop().msgBox(QStringLiteral("节点拷贝，名字超限，同级子节点数目不能超过1000"));
+        return false;
+    }
+    NewNodes made;
+    ModelPtr node;
+    if (!create_Node(module, name, row->factoryKind, 0, {}, node))
+        return false;
+    made.add(node);
+    if (is_Composite(*node))
+        cur_EditNode = node;
+    // A node whose element could not be made goes again: nothing half-made stays in the model.
+    if (!makeElement(kind, *node, name)) {
+        if (cur_EditNode == node)
+            cur_EditNode.reset();
+        made.undo();
+        return false;
+    }
+    out = node;
+    return true;
+}
+
+bool create_DefaultEle(const ModelPtr& made)
+{
+    model& node = *made;
+    const QString& word = node.initial_ValueS;
+    switch (node.type_ID) {
+    case NodeKind::Part:
+        if (word.isEmpty())
+            return partDefaults(node, {});
+        if (word == QLatin1String("Vehicle"))
+            return create_VehicleEle(node, {}, {});
+        return true;
+    case NodeKind::Machine: return machineDefaults(node);
+    case NodeKind::Buffer: return bufferDefaults(node);
+    case NodeKind::Shift: set_NodeIcon(node, kShiftPicture); return true;
+    case NodeKind::Module:
+        if (composite_Kind(node) == CompositeKind::Track) {
+            cur_EditNode = made;
+            return create_TrackGroup(node, {});
+        }
+        return true;
+    default: return true;
+    }
+}
+
+namespace {
+// The siblings a delivery needs: the receiving module, the numeric copy and the called function.
+struct DeliverySiblings {
+    model* module = nullptr;
+    const model* numbers = nullptr;
+    const model* function = nullptr;
+};
+DeliverySiblings deliverySiblings(const model& bom)
+{
+    DeliverySiblings d;
+    for (model* c = bom.parent->Child_Head->NextNode.get(); c; c = c->NextNode.get()) {
+        int shape = 0, size1 = 0, size2 = 0;
+        QString base;
+        get_Var(c->name, shape, size1, size2, base);
+        if (c->name == QLatin1String("Delivery"))
+            d.module = c;
+        if (base == QLatin1String("BOM_info"))
+            d.numbers = c;
+        if (!d.function && c->name == QLatin1String("deliver_Prt"))
+            d.function = c;
+    }
+    return d;
+}
+
+// The count of a group: the number its row's column 3 begins with, rounded; 0 past 16 bits.
+int groupCount(const model& bom, int row)
+{
+    try {
+        return vb::roundToInt16(vb::val(vb::toString(bom.data->get_Data(7, 3, row, 3, 0))));
+    } catch (const VbError&) {
+        return 0;
+    }
+}
+
+bool makeDelivery(const DeliverySiblings& d, int k)
+{
+    const QString name = QStringLiteral("prt") + QString::number(k);
+    ModelPtr node;
+    if (!create_Node(*d.module, name, CreateKind::Part, 0, {}, node))
+        return false;
+    int shape = 0, size1 = 0, size2 = 0;
+    QString base;
+    get_Var(d.numbers->fullName(), shape, size1, size2, base);
+    QString interval = base + QStringLiteral("(") + QString::number(k) + QStringLiteral(",7)");
+    interval.remove(QLatin1Char(' '));
+    // The blanks go from the called name and its argument, not from the keyword.
+    QString target = d.function->fullName() + QStringLiteral("(") + QString::number(k) + QStringLiteral(")");
+    target.remove(QLatin1Char(' '));
+    const QString call = QStringLiteral("Call ") + target;
+    const QString crlf = QStringLiteral("\r\n");
+    const QString onCreate = QStringLiteral("IF MM_System_Time() > 0 Then") + crlf + call + crlf + QStringLiteral("END IF") + crlf;
+    const QString push = QStringLiteral("push_to = array(\"ship\")") + crlf;
+    return create_PartEle(*node, name, 1, interval, 0.0f, 0, onCreate, {}, push);
+}
+}  // namespace
+
+void create_DeliveryPrts(const model& bom, int groups)
+{
+    if (!bom.parent || !bom.data)
+        return;
+    const DeliverySiblings d = deliverySiblings(bom);
+    if (!d.module || !d.numbers || !d.function)
+        return;
+    int k = 1, row = 1;
+    for (int g = 1; g <= groups; ++g) {
+        const int count = groupCount(bom, row);
+        for (int j = 1; j <= count; ++j, ++k)
+            if (!makeDelivery(d, k))
+                return;
+        row = k;
+    }
+}
+
+void reset_Palette()
+{
+    cur_EditNode.reset();
+    palette_Kind = 0;
+    palette_NewName.clear();
+    palette_NewSubKind = 0;
+}
+
+}  // namespace kova::Model_base
