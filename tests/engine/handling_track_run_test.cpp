@@ -140,5 +140,26 @@ TEST_F(TrackRunTest, UnloadTwoOfThreeThenTopUpAtOneStop)
     EXPECT_EQ(keyB->initial_ValueS, QStringLiteral("4"));
 }
 
+TEST_F(TrackRunTest, APaletteFleetStartsAtOnceAndAConfirmedOneEveryTimeUnit)
+{
+    buf(QStringLiteral("Park"));
+    ModelPtr n = make(main(), QStringLiteral("Fleet"), CreateKind::Vehicle);
+    VehicleSettings v;
+    v.number = QStringLiteral("3");
+    v.push = pushTo(QStringLiteral("MM_Model_Park"));
+    ASSERT_TRUE(create_VehicleEle(*n, n->name, v));
+    setRunLength(QStringLiteral("1"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 3);  // all at 0
+
+    frmMDI::Comd5_Click();  // reset
+    ASSERT_TRUE(vehicle_confirm(*n, vehicle_Load(*n)));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 2);  // at 0 and 1
+    setRunLength(QStringLiteral("10"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 3);  // then at 2, and no more
+}
+
 }  // namespace
 }  // namespace kova::test
