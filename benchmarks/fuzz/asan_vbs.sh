@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every script conformance file (tests/vbscript) through vbsrun built with AddressSanitizer,
+# in its own tree (build/asan): a read or write through freed storage, a buffer overrun or a leak
+# fails the run even where the output happens to match. Light enough for a CI step of its own:
+# only the script engine, the libraries it links and vbsrun are built.
+#   benchmarks/fuzz/asan_vbs.sh [FILE.vbs...]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/deps.sh
+kova_install_deps "${KOVA_PACKAGES_BUILD[@]}" "${KOVA_PACKAGES_TEST[@]}"
+build="$(kova_root)/asan"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_TREE=dev -DKOVA_SANITIZE=address \
+  -DKOVA_BUILD_TESTS=ON -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=OFF -DKOVA_PCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target vbsrun
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
+export QT_QPA_PLATFORM=offscreen
+files=("$@")
+if [ ${#files[@]} -eq 0 ]; then files=(tests/vbscript/*.vbs); fi
+failed=0
+for f in "${files[@]}"; do
+  if out="$(cmake -DVBSRUN="$build/bin/vbsrun" -DSCRIPT="$f" -P cmake/RunVbs.cmake 2>&1)"; then
+    echo "ok      $f"
+  else
+    echo "FAILED  $f"
+    echo "$out" | head -40
+    failed=$((failed + 1))
+  fi
+done
+echo "$(( ${#files[@]} - failed )) of ${#files[@]} script files ran clean under AddressSanitizer"
+[ "$failed" -eq 0 ]
