@@ -27,9 +27,9 @@ void pipe::del_Rising(int idd)
     if (idd < 1 || idd > num_Rising || idd > kListSize)
         return;
     for (int k = idd; k < num_Rising && k < kListSize; ++k) {
-        alarm_[k].risingLevel = alarm_[k + 1].risingLevel;
-        alarm_[k].risingAction = alarm_[k + 1].risingAction;
-        alarm_[k].risingActionRtf = alarm_[k + 1].risingActionRtf;
+        alarm_.write(k).risingLevel = alarm_[k + 1].risingLevel;
+        alarm_.write(k).risingAction = alarm_[k + 1].risingAction;
+        alarm_.write(k).risingActionRtf = alarm_[k + 1].risingActionRtf;
     }
     --num_Rising;
 }
@@ -39,9 +39,9 @@ void pipe::del_Falling(int idd)
     if (idd < 1 || idd > num_Falling || idd > kListSize)
         return;
     for (int k = idd; k < num_Falling && k < kListSize; ++k) {
-        alarm_[k].fallingLevel = alarm_[k + 1].fallingLevel;
-        alarm_[k].fallingAction = alarm_[k + 1].fallingAction;
-        alarm_[k].fallingActionRtf = alarm_[k + 1].fallingActionRtf;
+        alarm_.write(k).fallingLevel = alarm_[k + 1].fallingLevel;
+        alarm_.write(k).fallingAction = alarm_[k + 1].fallingAction;
+        alarm_.write(k).fallingActionRtf = alarm_[k + 1].fallingActionRtf;
     }
     --num_Falling;
 }

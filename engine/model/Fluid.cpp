@@ -32,9 +32,9 @@ void fluid::set_fluidOut(int k, int dest_ID, double dest_Vout, double dest_Vreal
 {
     if (k < 1 || k > kMaxOutEntries)
         return;
-    fluidOut_[3 * k - 2] = dest_ID;
-    fluidOut_[3 * k - 1] = dest_Vout;
-    fluidOut_[3 * k] = dest_Vreal;
+    fluidOut_.write(3 * k - 2) = dest_ID;
+    fluidOut_.write(3 * k - 1) = dest_Vout;
+    fluidOut_.write(3 * k) = dest_Vreal;
 }
 
 void fluid::get_fluidOut(int k, int& dest_ID, double& dest_Out, double& dest_Vreal) const
@@ -53,14 +53,14 @@ void fluid::set_pipePoint(int k, float x, float y)
 {
     if (!inList(k))
         return;
-    pointX_[k] = x;
-    pointY_[k] = y;
+    points_.write(k) = Point{x, y};
 }
 
 void fluid::get_pipePoint(int k, float& x, float& y) const
 {
-    x = inList(k) ? pointX_[k] : 0.0f;
-    y = inList(k) ? pointY_[k] : 0.0f;
+    const Point p = inList(k) ? points_[k] : Point{};
+    x = p.x;
+    y = p.y;
 }
 
 void fluid::set_mixVolume(int k, double volume)

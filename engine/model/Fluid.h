@@ -1,6 +1,7 @@
 // A fluid source element, or one segment of uniform contents inside a pipe, tank or processor.
 #pragma once
 
+#include "engine/model/RareTable.h"
 #include "platform/automation/Variant.h"
 
 #include <QString>
@@ -155,11 +156,15 @@ private:
     std::shared_ptr<Statements> statements_;  // made on first use (segments never need it)
 
     static bool inList(int k) { return k >= 0 && k <= kListSize; }
-    std::array<float, kListSize + 1> pointX_{};
-    std::array<float, kListSize + 1> pointY_{};
-    std::array<double, kListSize + 1> fluidOut_{};
+    // A segment's components, read at every step; the output list of a source and the drawing
+    // points are made on their first write (a segment never has outputs, most have no points).
     std::array<int, kListSize + 1> mixFluidID_{};
     std::array<double, kListSize + 1> mixVolume_{};
+    struct Point {
+        float x = 0.0f, y = 0.0f;
+    };
+    RareTable<double, kListSize> fluidOut_;
+    RareTable<Point, kListSize> points_;
 };
 
 }  // namespace kova

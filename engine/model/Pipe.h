@@ -1,6 +1,7 @@
 // The continuous-flow equipment element: a pipe, a tank or a processor (told apart by mac_typeID).
 #pragma once
 
+#include "engine/model/RareTable.h"
 #include "engine/model/SetupBreakTables.h"
 
 #include <QString>
@@ -137,21 +138,21 @@ public:
     void get_pipeSta() const;
 
     // ---- level-alarm and inflow lists (entries 1..50; others ignored / read empty) ----
-    void set_risingLevelStr(int idd, const QString& v) { if (in(idd)) alarm_[idd].risingLevel = v; }
+    void set_risingLevelStr(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).risingLevel = v; }
     QString get_risingLevelStr(int idd) const { return alarm_[ix(idd)].risingLevel; }
-    void set_fallingLevelStr(int idd, const QString& v) { if (in(idd)) alarm_[idd].fallingLevel = v; }
+    void set_fallingLevelStr(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).fallingLevel = v; }
     QString get_fallingLevelStr(int idd) const { return alarm_[ix(idd)].fallingLevel; }
-    void set_risingActionStr(int idd, const QString& v) { if (in(idd)) alarm_[idd].risingAction = v; }
+    void set_risingActionStr(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).risingAction = v; }
     QString get_risingActionStr(int idd) const { return alarm_[ix(idd)].risingAction; }
-    void set_fallingActionStr(int idd, const QString& v) { if (in(idd)) alarm_[idd].fallingAction = v; }
+    void set_fallingActionStr(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).fallingAction = v; }
     QString get_fallingActionStr(int idd) const { return alarm_[ix(idd)].fallingAction; }
-    void set_risingActionStr0(int idd, const QString& v) { if (in(idd)) alarm_[idd].risingAction0 = v; }
+    void set_risingActionStr0(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).risingAction0 = v; }
     QString get_risingActionStr0(int idd) const { return alarm_[ix(idd)].risingAction0; }
-    void set_fallingActionStr0(int idd, const QString& v) { if (in(idd)) alarm_[idd].fallingAction0 = v; }
+    void set_fallingActionStr0(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).fallingAction0 = v; }
     QString get_fallingActionStr0(int idd) const { return alarm_[ix(idd)].fallingAction0; }
-    void set_risingActionStr_RTF(int idd, const QString& v) { if (in(idd)) alarm_[idd].risingActionRtf = v; }
+    void set_risingActionStr_RTF(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).risingActionRtf = v; }
     QString get_risingActionStr_RTF(int idd) const { return alarm_[ix(idd)].risingActionRtf; }
-    void set_fallingActionStr_RTF(int idd, const QString& v) { if (in(idd)) alarm_[idd].fallingActionRtf = v; }
+    void set_fallingActionStr_RTF(int idd, const QString& v) { if (in(idd)) alarm_.write(idd).fallingActionRtf = v; }
     QString get_fallingActionStr_RTF(int idd) const { return alarm_[ix(idd)].fallingActionRtf; }
     void set_curMixID(int idd, int v) { if (in(idd)) { curMixID_[idd] = v; mixUsed_ = std::max(mixUsed_, idd); } }
     int get_curMixID(int idd) const { return in(idd) ? curMixID_[idd] : 0; }
@@ -314,11 +315,14 @@ private:
     void hold_State(EventClass endClass, int entry, int state);
     void release_State(EventClass endClass, int entry);
 
-    std::array<Alarm, kListSize + 1> alarm_;
+    // The step's tables, the small ones first: with the fields above, what a step reads of an
+    // element lies together (the out-table's rows in use are its first ones).
     std::array<int, kListSize + 1> pipeIn_{};
-    std::array<std::array<double, kOutCols + 1>, kOutRows + 1> pipeOut_{};
     std::array<int, kListSize + 1> curMixID_{};
     std::array<double, kListSize + 1> curMixVol_{};
+    std::array<std::array<double, kOutCols + 1>, kOutRows + 1> pipeOut_{};
+    // Level alarms are rare: their list is made on its first entry.
+    RareTable<Alarm, kListSize> alarm_;
     // The highest row, cell and component written since the tables were last emptied: only those
     // can hold anything but 0, so the step's reset clears no more (clearing the whole tables of
     // every element took about a tenth of a step of 1000 elements, benchmarks/bench_flow).

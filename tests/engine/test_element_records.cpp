@@ -55,6 +55,48 @@ TEST_F(Records, SetAttrWritesBuiltInFieldsAndRefusesUnknownNames)
     EXPECT_EQ(p.num_Attr, 18);
 }
 
+// The setup, breakdown and alarm lists are made on their first entry: before it every entry reads
+// empty, numbers outside 1..50 are never written, and a copied record has lists of its own.
+TEST_F(Records, ListsReadEmptyUntilWrittenAndCopiesHaveTheirOwn)
+{
+    kova::pipe p;
+    EXPECT_EQ(p.get_setupOn(1), QString());
+    EXPECT_EQ(p.get_brkInterval(50), 0.0f);
+    EXPECT_EQ(p.get_risingLevelStr(3), QString());
+    p.set_setupOn(2, QStringLiteral("a"));
+    p.set_brkInterval(50, 4.5f);
+    p.set_risingLevelStr(3, QStringLiteral("7"));
+    for (int outside : {0, 51, -1}) {
+        p.set_setupOn(outside, QStringLiteral("x"));
+        p.set_fallingLevelStr(outside, QStringLiteral("x"));
+        EXPECT_EQ(p.get_setupOn(outside), QString()) << outside;
+        EXPECT_EQ(p.get_fallingLevelStr(outside), QString()) << outside;
+    }
+    EXPECT_EQ(p.get_setupOn(2), QStringLiteral("a"));
+    EXPECT_EQ(p.get_setupOn(1), QString());
+    EXPECT_EQ(p.get_fallingLevelStr(3), QString());
+
+    kova::pipe copy = p;
+    copy.set_setupOn(2, QStringLiteral("b"));
+    copy.set_risingLevelStr(3, QStringLiteral("8"));
+    EXPECT_EQ(p.get_setupOn(2), QStringLiteral("a"));
+    EXPECT_EQ(p.get_risingLevelStr(3), QStringLiteral("7"));
+    EXPECT_EQ(copy.get_brkInterval(50), 4.5f);
+    p = copy;
+    EXPECT_EQ(p.get_setupOn(2), QStringLiteral("b"));
+    EXPECT_EQ(p.get_risingLevelStr(3), QStringLiteral("8"));
+
+    fluid segment;
+    float x = -1.0f, y = -1.0f;
+    segment.get_pipePoint(4, x, y);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 0.0f);
+    segment.set_pipePoint(4, 1.5f, 2.5f);
+    segment.get_pipePoint(4, x, y);
+    EXPECT_EQ(x, 1.5f);
+    EXPECT_EQ(y, 2.5f);
+}
+
 TEST_F(Records, VehicleCopiesBringTheirDelays)
 {
     Part source;
