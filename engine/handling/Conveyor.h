@@ -62,8 +62,9 @@ void init_ConvSensorPos(model& group);
 
 // Builds the children of a group node of kind "Conveyor": its variables, monitor part, routing
 // machine, path buffer, base machine and pull machine with their generated rules. The palette
-// and the creation dialog give "Fixed", "100", "10", "10", "1", "1" and four empty rules.
-void create_ConveyorGroup(model& group, const QString& mode, const QString& length, const QString& maxParts,
+// and the creation dialog give "Fixed", "100", "10", "10", "1", "1" and four empty rules. All or
+// nothing: false after the message when a child cannot be made (the group stays unbuilt).
+bool create_ConveyorGroup(model& group, const QString& mode, const QString& length, const QString& maxParts,
                           const QString& speed, const QString& distance, const QString& spacing, const QString& onJoin,
                           const QString& onFront, const QString& push, const QString& pull);
 

@@ -1,8 +1,8 @@
 #include "engine/handling/Conveyor.h"
 
+#include "engine/handling/CompositeBuild.h"
 #include "engine/model/Buffer.h"
-#include "engine/model/ModelTree.h"
-#include "engine/model/NodeFactory.h"
+#include "engine/model/Machine.h"
 #include "platform/automation/Convert.h"
 
 #include <cmath>
@@ -11,9 +11,11 @@ namespace kova::Model_base {
 
 namespace {
 
-QString quotedPush(const QString& destination)
+constexpr int kConveyorPicture = 27;
+
+QString pushTo(const QString& quotedDestination)
 {
-    return QStringLiteral("push_to = array(\"") + destination + QStringLiteral("\")\r\n");
+    return QStringLiteral("push_to = array(") + quotedDestination + QStringLiteral(")\r\n");
 }
 
 // "Fixed" 1; "Queing" (and the "Queue" of the settings) 2; any other word is a fixed band.
@@ -24,38 +26,28 @@ int bandMode(const QString& word)
 
 }  // namespace
 
-void create_ConveyorGroup(model& group, const QString& mode, const QString& length, const QString& maxParts,
+bool create_ConveyorGroup(model& group, const QString& mode, const QString& length, const QString& maxParts,
                           const QString& speed, const QString& distance, const QString& spacing, const QString& onJoin,
                           const QString& onFront, const QString& push, const QString& pull)
 {
-    group.ele_ID = 1;
-    ModelPtr node;
-    const auto variable = [&](const char* name, int subKind, const QString& initial) {
-        return create_Node(group, QLatin1String(name), CreateKind::Variable, subKind, initial, node);
-    };
-    ModelPtr monitorT;
-    variable("monitor_T", 1, QStringLiteral("0"));
-    monitorT = node;
-    variable("move_T", 1, QStringLiteral("0"));
-    variable("sensor_Status(100)", 0, {});
-    variable("sensor_Pos(100)", 1, {});
+    GroupBuild b(group);
+    const QString zero = QStringLiteral("0"), one = QStringLiteral("1");
+    b.variable(QStringLiteral("monitor_T"), VarSub::Real, zero);
+    b.variable(QStringLiteral("move_T"), VarSub::Real, zero);
+    b.variable(QStringLiteral("sensor_Status(100)"), VarSub::Integer, {});
+    b.variable(QStringLiteral("sensor_Pos(100)"), VarSub::Real, {});
     for (const char* name : {"num_sensor", "monitor_prtID", "base_macID", "path_bfID", "pull_macID"})
-        variable(name, 0, {});
+        b.variable(QLatin1String(name), VarSub::Integer, {});
 
-    if (create_Node(group, QStringLiteral("GPBmonitor_Prt"), CreateKind::Part, 0, {}, node))
-        create_PartEle(*node, node->name, 1, monitorT->fullName(), 0.0f, 0, {}, {}, quotedPush(QStringLiteral("ship")));
-    ModelPtr routing;
-    if (create_Node(group, QStringLiteral("GPBrouting_Mac"), CreateKind::Machine, 0, {}, routing))
-        create_MachineEle(*routing, 1, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"), {}, {}, {}, {}, {},
-                          push);
-    if (create_Node(group, QStringLiteral("GPBpath_Buf"), CreateKind::Buffer, 0, {}, node))
-        create_BufferEle(*node, BufferMode::Conveyor, static_cast<int32_t>(std::lrint(vb::val(maxParts))), length, onJoin,
-                         {}, quotedPush(routing ? routing->fullName() : QString()));
-    if (create_Node(group, QStringLiteral("GPBbase_Mac"), CreateKind::Machine, 0, {}, node))
-        create_MachineEle(*node, bandMode(mode), speed, distance, spacing, {}, {}, {}, onFront, {}, {});
-    if (create_Node(group, QStringLiteral("GPBpull_Mac"), CreateKind::Machine, 0, {}, node))
-        create_MachineEle(*node, 1, QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"), {}, {}, {}, {}, pull,
-                          {});
+    using namespace MachineType;
+    b.part(QStringLiteral("GPBmonitor_Prt"), 1, b.full(QStringLiteral("monitor_T")), 0.0f, 0,
+           {.push = pushTo(QStringLiteral("\"ship\""))});
+    b.machine(QStringLiteral("GPBrouting_Mac"), Production, zero, one, one, {.push = push});
+    b.buffer(QStringLiteral("GPBpath_Buf"), BufferMode::Conveyor, static_cast<int32_t>(std::lrint(vb::val(maxParts))),
+             length, {.onInput = onJoin, .push = pushTo(b.quoted(QStringLiteral("GPBrouting_Mac")))});
+    b.machine(QStringLiteral("GPBbase_Mac"), bandMode(mode), speed, distance, spacing, {.onFinish = onFront});
+    b.machine(QStringLiteral("GPBpull_Mac"), Production, zero, one, one, {.pull = pull});
+    return b.finish(kConveyorPicture, true);
 }
 
 }  // namespace kova::Model_base

@@ -23,9 +23,6 @@ float conv_Precision = 0.01f;
 
 namespace {
 
-// The role of a conveyor's pull machine (machine.used_ID).
-constexpr int kConveyorPullRole = 1;
-
 // The first child named exactly so.
 const model* exactChild(const model& group, QLatin1String name)
 {
@@ -159,7 +156,7 @@ void init_conveyor(model& group, int32_t position)
     set_IntVariable(*pullID, group.pull_ID);
     machine* pull = machine_At(group.pull_ID);
     pull->model_ID = position;
-    pull->used_ID = kConveyorPullRole;
+    pull->used_ID = MachineRole::ConveyorPull;
 
     group.sensorPos_ID = lastPositionOf(*positions);
     group.sensorStatus_ID = lastPositionOf(*states);

@@ -26,8 +26,8 @@ void init_Path(model& group, int32_t position);
 
 // Builds the children of a group node of kind "Path": its variables and its path buffer (role 3)
 // with capacity, length and rules. The palette and the creation dialog give "1000", "100" and
-// three empty rules.
-void create_PathGroup(model& group, const QString& capacity, const QString& length, const QString& onJoin,
+// three empty rules. All or nothing, as the conveyor's.
+bool create_PathGroup(model& group, const QString& capacity, const QString& length, const QString& onJoin,
                       const QString& onLeave, const QString& push);
 
 void reset_PathNetwork();

@@ -10,6 +10,7 @@
 #include "engine/model/Machine.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/Part.h"
+#include "engine/model/TreeMirror.h"
 #include "platform/automation/Convert.h"
 #include "scripting/host/NodeValues.h"
 
@@ -42,8 +43,8 @@ protected:
     static ModelPtr conveyor(const QString& name, const Band& b = {})
     {
         ModelPtr g = make(main(), name, Conveyor);
-        Model_base::create_ConveyorGroup(*g, b.mode, b.length, b.maxParts, b.speed, b.distance, b.spacing, b.onJoin,
-                                         b.onFront, b.push, b.pull);
+        EXPECT_TRUE(Model_base::create_ConveyorGroup(*g, b.mode, b.length, b.maxParts, b.speed, b.distance, b.spacing,
+                                                     b.onJoin, b.onFront, b.push, b.pull));
         return g;
     }
     static ModelPtr child(const model& g, const char* name)
@@ -147,6 +148,11 @@ TEST_F(ConveyorTest, TheBuilderMakesTheGroupWithItsRules)
     EXPECT_EQ(Model_base::all_Machine[child(*g, "GPBrouting_Mac")->ele_ID]->pushStr,
               QStringLiteral("push_to = array(\"ship\")"));
 
+    // The group shows in the tree view, its children do not.
+    EXPECT_NE(Model_base::model_tree().indexOf(g->fullName()), 0);
+    EXPECT_EQ(Model_base::model_tree().indexOf(QStringLiteral("MM_Model_C_GPBpath_Buf")), 0);
+    EXPECT_EQ(Model_base::model_tree().indexOf(QStringLiteral("MM_Model_C_monitor_T")), 0);
+
     Band q;
     q.mode = QStringLiteral("Queing");
     q.pull = QStringLiteral("pull_from = array(\"MM_Model_S\")");
@@ -154,6 +160,22 @@ TEST_F(ConveyorTest, TheBuilderMakesTheGroupWithItsRules)
     EXPECT_EQ(base(*g2).mac_typeID, 2);
     EXPECT_EQ(pull(*g2).pullStr, q.pull);
     EXPECT_TRUE(pull(*g2).pushStr.isEmpty());
+}
+
+TEST_F(ConveyorTest, ABuildWithoutRoomForItsMachinesLeavesNothing)
+{
+    ModelPtr g = make(main(), QStringLiteral("C"), Conveyor);
+    const int32_t nodes = Model_base::n_Node;
+    // Room for two machines: the pull machine, the third, cannot be made.
+    std::fill(Model_base::used_MachineID.begin() + 1, Model_base::used_MachineID.end() - 2, 1);
+    desktop().expectMsgBoxContaining(QStringLiteral("机器元素数量已达系统上限"), vbOK);
+    desktop().expectMsgBox(vbOK, QStringLiteral("组合元素：MM_Model_C内部元素未能全部创建，已撤销本次创建，请核查！"));
+    EXPECT_FALSE(Model_base::create_ConveyorGroup(*g, QStringLiteral("Fixed"), QStringLiteral("100"), QStringLiteral("10"),
+                                                  QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("1"), {}, {},
+                                                  {}, {}));
+    EXPECT_EQ(g->ele_ID, 0);
+    EXPECT_TRUE(childNames(*g).isEmpty());
+    EXPECT_EQ(Model_base::n_Node, nodes);
 }
 
 TEST_F(ConveyorTest, PreparationLaysOutTheSensorsAndLinksTheGroup)

@@ -7,6 +7,7 @@
 #include "engine/elements/ElementHooks.h"
 #include "engine/handling/PathNetwork.h"
 #include "engine/handling/Route.h"
+#include "engine/model/TreeMirror.h"
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
 #include "scripting/host/ScriptHost.h"
@@ -46,7 +47,7 @@ protected:
                               const QString& length = QStringLiteral("100"))
     {
         ModelPtr g = make(main(), name, Path);
-        Model_base::create_PathGroup(*g, QStringLiteral("1000"), length, {}, {}, {});
+        EXPECT_TRUE(Model_base::create_PathGroup(*g, QStringLiteral("1000"), length, {}, {}, {}));
         fill(*child(*g, "num_Start"), *child(*g, "start_INFO(100)"), starts);
         fill(*child(*g, "num_End"), *child(*g, "end_INFO(100)"), ends);
         return g;
@@ -122,9 +123,11 @@ protected:
 TEST_F(RouteTest, TheBuilderMakesThePathWithItsBuffer)
 {
     ModelPtr g = make(main(), QStringLiteral("P"), Path);
-    Model_base::create_PathGroup(*g, QStringLiteral("2.6"), QStringLiteral("Rnd * 5"), QStringLiteral("a = 1"),
-                                 QStringLiteral("b = 2"), QStringLiteral("push_to = array(\"ship\")"));
+    EXPECT_TRUE(Model_base::create_PathGroup(*g, QStringLiteral("2.6"), QStringLiteral("Rnd * 5"), QStringLiteral("a = 1"),
+                                             QStringLiteral("b = 2"), QStringLiteral("push_to = array(\"ship\")")));
     EXPECT_EQ(g->ele_ID, 1);
+    EXPECT_NE(Model_base::model_tree().indexOf(g->fullName()), 0);
+    EXPECT_EQ(Model_base::model_tree().indexOf(QStringLiteral("MM_Model_P_GPBpath_bf")), 0);
     EXPECT_EQ(childNames(*g), (QStringList{"path_bfID", "num_Start", "start_INFO(100)", "num_End", "end_INFO(100)",
                                            "GPBpath_bf"}));
     EXPECT_EQ(child(*g, "start_INFO(100)")->type_ID, NodeKind::VarText);
