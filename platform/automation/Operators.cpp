@@ -505,20 +505,9 @@ CompareResult compareNumbers(const Variant& a, const Variant& b)
     return order(toDouble(a), toDouble(b));
 }
 
-// A soft text read as the type of the hard number it meets; false when it is no such value.
+// A text read as the type of the hard number it meets; false when it is no such value.
 bool textAsNumberOf(const QString& text, const Variant& number, Variant& out)
 {
-    if (number.type() == T::Boolean) {
-        const QString t = text.trimmed();
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) {
-            out = Variant(true);
-            return true;
-        }
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) {
-            out = Variant(false);
-            return true;
-        }
-    }
     if (number.type() == T::Date) {
         double serial = 0;
         if (parseDate(text, serial)) {
@@ -579,10 +568,14 @@ bool textAsNumberOf(const QString& text, const Variant& number, Variant& out)
     };
     if (textHard && !numberHard)  // the number becomes text
         return flip(compareText(text.stringValue(), toString(number), textCompare));
-    if (numberHard) {  // the text becomes a number; a text that is none stays the greater
+    if (numberHard) {
+        // A hard Boolean meets the text as its own text ("True"); any other hard number turns
+        // the text into a number, and a text that is none is a type mismatch.
+        if (number.type() == T::Boolean)
+            return flip(compareText(text.stringValue(), toString(number), textCompare));
         Variant converted;
         if (!textAsNumberOf(text.stringValue(), number, converted))
-            return flip(CompareResult::Greater);
+            raise(vberr::TypeMismatch);
         return flip(compareNumbers(converted, number));
     }
     return flip(CompareResult::Greater);  // two variables: any number is less than any text

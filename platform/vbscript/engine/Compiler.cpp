@@ -725,12 +725,13 @@ private:
         LitNode* la = asLit(a);
         LitNode* lb = asLit(b);
         if (la && lb && e.op != BIs && la->v.type() != VT::Object && lb->v.type() != VT::Object) {
-            // Fold constant operands (a failing operation is left to run time).
+            // Fold constant operands (a failing operation is left to run time). The result is
+            // no literal: it compares as a computed value ("010" = (5 + 5) is False).
             try {
                 Frame dummy;
                 std::unique_ptr<ENode> n = makeBinary(e.op, std::move(a), std::move(b));
                 Variant v = n->eval(dummy);
-                return at(std::make_unique<LitNode>(std::move(v), true), e.line, e.col);
+                return at(std::make_unique<LitNode>(std::move(v), false), e.line, e.col);
             } catch (const VbError&) {
                 a = unparen(expr(*e.a));
                 b = unparen(expr(*e.b));

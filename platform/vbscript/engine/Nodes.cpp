@@ -1030,11 +1030,45 @@ bool SelectStmt::caseHit(Frame& f, Item& it, const Variant& v, bool th)
     return b.exec(f);
 }
 
+// A bound of a counted loop is a number: a text one is converted ("For x = 1 To "2"" runs twice).
+static Variant forBound(Variant v)
+{
+    v = letValue(std::move(v));
+    if (v.type() == VT::String)
+        return vb::cdbl(v);
+    return v;
+}
+
+// A For, For Each or With whose header fails under On Error Resume Next runs its body once.
+[[gnu::noinline]] static Flow bodyAfterHeaderError(Frame& f, const VbError& e, const Block& body, Flow exitFlow)
+{
+    if (!resumeError(f, e))
+        throw;
+    const Flow fl = body.exec(f);
+    return fl == exitFlow ? Flow::Normal : fl;
+}
+
+// The bounds of a counted loop; false when they failed under On Error Resume Next and the body
+// ran once (its flow in flow).
+[[gnu::noinline]] static bool forHeader(Frame& f, const ForStmt& s, Variant& start, Variant& end, Variant& stp, Flow& flow)
+{
+    try {
+        start = forBound(s.from->eval(f));
+        end = forBound(s.to->eval(f));
+        stp = s.step ? forBound(s.step->eval(f)) : Variant(int16_t(1));
+        return true;
+    } catch (const VbError& e) {
+        flow = bodyAfterHeaderError(f, e, s.body, Flow::ExitFor);
+        return false;
+    }
+}
+
 KOVA_HOT Flow ForStmt::exec(Frame& f)
 {
-    Variant start = letValue(from->eval(f));
-    Variant end = letValue(to->eval(f));
-    Variant stp = step ? letValue(step->eval(f)) : Variant(int16_t(1));
+    Variant start, end, stp;
+    Flow headerFlow = Flow::Normal;
+    if (!forHeader(f, *this, start, end, stp, headerFlow)) [[unlikely]]
+        return headerFlow;
     counter->assign(f, Variant(start), false);
     Variant* slot = counter->ref(f);
     if (slot && isIntT(start.type()) && isIntT(end.type()) && isIntT(stp.type()) && isIntT(slot->type())) {
@@ -1103,7 +1137,17 @@ KOVA_HOT Flow ForStmt::exec(Frame& f)
 
 Flow ForEachStmt::exec(Frame& f)
 {
-    Variant c = coll->eval(f);
+    Variant c;
+    std::unique_ptr<Enumerator> en;
+    try {
+        c = coll->eval(f);
+        if (c.type() == VT::Object && c.objRef())
+            en = c.objRef()->newEnum();
+        if (c.type() != VT::Array && !en)
+            throw VbError(vberr::NotCollection);
+    } catch (const VbError& e) {
+        return bodyAfterHeaderError(f, e, body, Flow::ExitFor);
+    }
     if (c.type() == VT::Array) {
         ArrayPtr arr = c.arrayRef();
         if (!arr)
@@ -1122,26 +1166,20 @@ Flow ForEachStmt::exec(Frame& f)
         }
         return Flow::Normal;
     }
-    if (c.type() == VT::Object && c.objRef()) {
-        DispatchPtr keep = c.objRef();
-        std::unique_ptr<Enumerator> en = keep->newEnum();
-        if (!en)
-            throw VbError(vberr::NotCollection);
-        Variant v;
-        while (en->next(v)) {
-            Variant item = v.deref();
-            const bool obj = item.type() == VT::Object;
-            var->assign(f, std::move(item), obj);
-            const Flow fl = body.exec(f);
-            if (fl != Flow::Normal) {
-                if (fl == Flow::ExitFor)
-                    return Flow::Normal;
-                return fl;
-            }
+    DispatchPtr keep = c.objRef();
+    Variant v;
+    while (en->next(v)) {
+        Variant item = v.deref();
+        const bool obj = item.type() == VT::Object;
+        var->assign(f, std::move(item), obj);
+        const Flow fl = body.exec(f);
+        if (fl != Flow::Normal) {
+            if (fl == Flow::ExitFor)
+                return Flow::Normal;
+            return fl;
         }
-        return Flow::Normal;
     }
-    throw VbError(vberr::NotCollection);
+    return Flow::Normal;
 }
 
 KOVA_HOT Flow DoStmt::exec(Frame& f)
@@ -1167,9 +1205,14 @@ KOVA_HOT Flow DoStmt::exec(Frame& f)
 
 Flow WithStmt::exec(Frame& f)
 {
-    Variant o = obj->eval(f);
-    if (o.type() != VT::Object)
-        throw VbError(vberr::ObjectRequired);
+    Variant o;
+    try {
+        o = obj->eval(f);
+        if (o.type() != VT::Object)
+            throw VbError(vberr::ObjectRequired);
+    } catch (const VbError& e) {
+        return bodyAfterHeaderError(f, e, body, Flow::Normal);
+    }
     struct Clear {
         Variant& s;
         ~Clear() { s = Variant(); }

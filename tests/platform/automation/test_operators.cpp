@@ -294,7 +294,6 @@ TEST(Operators, CompareHardSoftTable)
         {"soft '10' vs hard 9", Str("10"), kSoft, I(9), kHard, R::Greater},
         {"hard 9 vs soft '10'", I(9), kHard, Str("10"), kSoft, R::Less},
         {"soft '0.5' vs hard 0", Str("0.5"), kSoft, I(0), kHard, R::Greater},
-        {"soft text vs hard number: no number, text greater", Str("abc"), kSoft, L(5), kHard, R::Greater},
         {"two soft: number less than text", L(9), kSoft, Str("10"), kSoft, R::Less},
         {"two soft: text greater than number", Str("1"), kSoft, D(100), kSoft, R::Greater},
         {"two soft even when equal-looking", Str("0"), kSoft, L(0), kSoft, R::Greater},
@@ -305,6 +304,9 @@ TEST(Operators, CompareHardSoftTable)
         {"two hard, number left", L(10), kHard, Str("10"), kHard, R::Equal},
         {"hard True vs soft text", Variant(true), kHard, Str("True"), kSoft, R::Equal},
         {"hard text vs soft True", Str("True"), kHard, Variant(true), kSoft, R::Equal},
+        {"hard True meets text as its own text, by case", Variant(true), kHard, Str("true"), kSoft, R::Less},
+        {"two hard: a Boolean still as text", Str("true"), kHard, Variant(true), kHard, R::Greater},
+        {"hard False vs text that is a number: \"False\" > \"0\"", Variant(false), kHard, Str("0"), kSoft, R::Greater},
         {"hard date vs soft date text", Dt(45292), kHard, Str("2024-1-1"), kSoft, R::Equal},
         {"hard single vs soft text", F(0.5f), kHard, Str(".5"), kSoft, R::Equal},
         {"empty vs 0", Variant(), kSoft, L(0), kSoft, R::Equal},
@@ -329,6 +331,9 @@ TEST(Operators, CompareHardSoftTable)
         EXPECT_EQ(compare(c.a, c.aHard, c.b, c.bHard, c.text), c.expected) << c.label;
     }
     EXPECT_VBERR(compare(Variant(SafeArray::fromValues({})), kSoft, L(1), kHard), 13);
+    // A hard number turns the text into a number: a text that is none is a type mismatch.
+    EXPECT_VBERR(compare(Str("abc"), kSoft, L(5), kHard), 13);
+    EXPECT_VBERR(compare(D(2.5), kHard, Str("x"), kHard), 13);
 }
 
 TEST(Operators, CompareObjectsByDefaultValue)

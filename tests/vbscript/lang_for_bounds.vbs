@@ -1,0 +1,15 @@
+' The bounds and step of a counted loop are numbers: texts are converted
+Dim x, c, s
+c = 0 : For x = 1 To "2" : c = c + 1 : Next
+WScript.Echo "To ""2"":", c, x
+c = 0 : For x = "1" To 2 : c = c + 1 : Next
+WScript.Echo "From ""1"":", c, x
+c = 0 : For x = 1 To 5 Step "2" : c = c + 1 : Next
+WScript.Echo "Step ""2"":", c, x
+c = 0 : For x = "10" To "9" : c = c + 1 : Next
+WScript.Echo "From ""10"" To ""9"":", c
+s = "3"
+c = 0 : For x = s To 1 Step -1 : c = c + 1 : Next
+WScript.Echo "From a variable ""3"" down:", c, x
+c = 0 : For x = 0.5 To "1.5" : c = c + 1 : Next
+WScript.Echo "To ""1.5"":", c, x
