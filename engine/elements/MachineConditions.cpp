@@ -5,6 +5,7 @@
 #include "datatables/Mdata.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/elements/ElementScript.h"
+#include "engine/elements/LaborTables.h"
 #include "engine/elements/PullTakes.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/model/Buffer.h"
@@ -271,20 +272,11 @@ Requirement requirement(const machine& m, int k)
     return r;
 }
 
-// Units of a Labor group may be sent while its shift is on duty (0: always, below 0: never).
+// Units of a Labor group may be sent while its shift is on duty.
 bool labor_OnDuty(const QString& laborGroup)
 {
     ModelPtr group = node_ByFullName(laborGroup);
-    ModelPtr shift;
-    if (group)
-        find_ChildByName(*group, QStringLiteral("shift_ID"), shift);
-    const int s = shift && shift->data ? vb::roundToInt16(shift->data->data) : 0;
-    if (s == 0)
-        return true;
-    if (s < 0)
-        return false;
-    const auto& status = element_Hooks().shiftStatus;
-    return !status || status(s) == 1;
+    return !group || Model_base::labor_OnDuty(*group);
 }
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "datatables/Mdata.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/elements/ElementScript.h"
+#include "engine/elements/LaborTables.h"
 #include "engine/elements/PullTakes.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/model/Buffer.h"
@@ -22,46 +23,22 @@
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 
-#include <array>
-#include <vector>
+#include <algorithm>
 
 namespace kova {
 
 using namespace Model_base;
 
 namespace {
-inline constexpr int kCallColumns = 5;
-inline constexpr int kCallerMachine = 2;
-
-// The data table of a Labor group's child variable; VbError when the group lacks it.
-Mdata& groupTable(const model& group, const char* child)
-{
-    ModelPtr node;
-    find_ChildByName(group, QString::fromLatin1(child), node);
-    if (!node || !node->data)
-        throw VbError(vberr::ObjectVariableNotSet);
-    return *node->data;
-}
-
-Mdata& callCount(const model& group) { return groupTable(group, "num_Call"); }
-Mdata& callTable(const model& group) { return groupTable(group, "calling_INFO(5,500)"); }
-
-int count(const Mdata& counter)
-{
-    return vb::roundToInt16(counter.data);
-}
-
-QString callCell(const Mdata& table, int column, int row)
-{
-    return vb::toString(table.get_Data(7, 3, column, row, 0));
-}
+Mdata& callCount(const model& group) { return labor_Table(group, "num_Call"); }
+Mdata& callTable(const model& group) { return labor_Table(group, "calling_INFO(5,500)"); }
 
 void writeCall(Mdata& table, int row, const QString& place, int wanted, int caller)
 {
     table.set_Data(7, 3, 1, row, 0, place);
     table.set_Data(7, 3, 2, row, 0, QString::number(wanted));
     table.set_Data(7, 3, 4, row, 0, QString::number(caller));
-    table.set_Data(7, 3, 5, row, 0, QString::number(kCallerMachine));
+    table.set_Data(7, 3, 5, row, 0, QString::number(kLaborCallerMachine));
 }
 
 int answerCall(model& group, model& camp, int wanted, int destination, int caller, int kind)
@@ -81,7 +58,7 @@ ModelPtr named(const QString& fullName)
 
 bool calledHere(const Part& unit, const QString& group, int macID)
 {
-    return unit.name == group && unit.calling_IDD == macID && unit.calling_typeID == kCallerMachine;
+    return unit.name == group && unit.calling_IDD == macID && unit.calling_typeID == kLaborCallerMachine;
 }
 }  // namespace
 
@@ -97,11 +74,15 @@ void machine::call_Labor()
         ModelPtr place = named(placeName);
         Mdata& calls = callCount(*group);
         Mdata& table = callTable(*group);
-        const int n = count(calls) + 1;
+        const int n = labor_Count(calls) + 1;
+        if (n > kMaxLaborCalls) {
+            report_LaborTableFull(*group, QStringLiteral("呼叫表（500行）"));
+            return;
+        }
         calls.data = static_cast<float>(n);
         writeCall(table, n, place->fullName(), quantity, mac_ID);
         // Units of the group standing free at the work place are taken first.
-        const int missing = answerCall(*group, *place, quantity, place->id, mac_ID, kCallerMachine);
+        const int missing = answerCall(*group, *place, quantity, place->id, mac_ID, kLaborCallerMachine);
         if (missing < 1)
             calls.data = static_cast<float>(n - 1);
         else
@@ -154,15 +135,15 @@ void machine::Answer_calling()
         return;
     Mdata& calls = callCount(*group);
     Mdata& table = callTable(*group);
-    const Mdata& camps = groupTable(*group, "camp_INFO(100)");
-    const int n = count(calls);
-    const int nCamps = count(groupTable(*group, "num_Camp"));
+    const Mdata& camps = labor_Table(*group, "camp_INFO(100)");
+    const int n = std::min(labor_Count(calls), kMaxLaborCalls);
+    const int nCamps = std::min(labor_Count(labor_Table(*group, "num_Camp")), kMaxLaborCamps);
     bool served = false;
     for (int i = 1; i <= n && !served; ++i) {
-        ModelPtr place = named(callCell(table, 1, i));
-        const int wanted = vb::roundToInt16(vb::val(callCell(table, 2, i)));
-        const int caller = vb::roundToInt16(vb::val(callCell(table, 4, i)));
-        const int kind = vb::roundToInt16(vb::val(callCell(table, 5, i)));
+        ModelPtr place = named(labor_CallCell(table, 1, i));
+        const int wanted = vb::roundToInt16(vb::val(labor_CallCell(table, 2, i)));
+        const int caller = vb::roundToInt16(vb::val(labor_CallCell(table, 4, i)));
+        const int kind = vb::roundToInt16(vb::val(labor_CallCell(table, 5, i)));
         for (int j = 1; j <= nCamps; ++j) {
             ModelPtr camp = named(vb::toString(camps.get_Data(7, 2, j, 0, 0)));
             const int missing = answerCall(*group, *camp, wanted, place->id, caller, kind);
@@ -187,22 +168,8 @@ void machine::Answer_calling()
             break;
         }
     }
-    if (!served)
-        return;
-    // Close up the table: the calls still wanting units, in their order.
-    std::vector<std::array<QString, kCallColumns + 1>> kept;
-    for (int i = 1; i <= n; ++i) {
-        if (vb::val(callCell(table, 2, i)) <= 0.0)
-            continue;
-        std::array<QString, kCallColumns + 1> row;
-        for (int c = 1; c <= kCallColumns; ++c)
-            row[c] = callCell(table, c, i);
-        kept.push_back(std::move(row));
-    }
-    for (size_t r = 0; r < kept.size(); ++r)
-        for (int c = 1; c <= kCallColumns; ++c)
-            table.set_Data(7, 3, c, static_cast<int>(r + 1), 0, kept[r][c]);
-    calls.data = static_cast<float>(kept.size());
+    if (served)
+        compact_LaborCalls(*group);
 }
 
 void machine::route_firstPath()
