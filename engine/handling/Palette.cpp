@@ -1,6 +1,8 @@
 #include "engine/handling/Palette.h"
 
 #include "engine/handling/CompositeBuild.h"
+#include "engine/handling/Conveyor.h"
+#include "engine/handling/PathNetwork.h"
 #include "engine/handling/TrackGroup.h"
 #include "engine/handling/VehicleElement.h"
 #include "engine/model/Buffer.h"
@@ -38,7 +40,8 @@ const PaletteRow kRows[] = {
     {PaletteKind::Part, "Part", CreateKind::Part},          {PaletteKind::Machine, "Machine", CreateKind::Machine},
     {PaletteKind::Buffer, "Buffer", CreateKind::Buffer},    {PaletteKind::Vehicle, "Vehicle", CreateKind::Vehicle},
     {PaletteKind::Shift, "Shift", CreateKind::Shift},       {PaletteKind::Track, "Track", CreateKind::Track},
-    {PaletteKind::Camp, "Camp", CreateKind::Buffer},
+    {PaletteKind::Camp, "Camp", CreateKind::Buffer},       {PaletteKind::Conveyor, "Con", CreateKind::Conveyor},
+    {PaletteKind::Path, "Path", CreateKind::Path},
 };
 const PaletteRow* rowOf(int kind)
 {
@@ -72,6 +75,19 @@ bool campDefaults(model& node)
     return true;
 }
 
+// The composites' builders report through the group: built (ele_ID 1) or undone.
+bool conveyorDefaults(model& group)
+{
+    const QString one = QStringLiteral("1"), ten = QStringLiteral("10");
+    create_ConveyorGroup(group, QStringLiteral("Fixed"), QStringLiteral("100"), ten, ten, one, one, {}, {}, {}, {});
+    return group.ele_ID == 1;
+}
+bool pathDefaults(model& group)
+{
+    create_PathGroup(group, QStringLiteral("1000"), QStringLiteral("100"), {}, {}, {});
+    return group.ele_ID == 1;
+}
+
 // The element of a palette kind for its new node; name is the element name the part-like
 // creators receive.
 bool makeElement(int kind, model& node, const QString& name)
@@ -83,6 +99,8 @@ bool makeElement(int kind, model& node, const QString& name)
     case PaletteKind::Vehicle: return create_VehicleEle(node, name, {});
     case PaletteKind::Shift: set_NodeIcon(node, kShiftPicture); return true;
     case PaletteKind::Track: return create_TrackGroup(node, {});
+    case PaletteKind::Conveyor: return conveyorDefaults(node);
+    case PaletteKind::Path: return pathDefaults(node);
     case PaletteKind::Camp: return campDefaults(node);
     default: return false;
     }
@@ -173,11 +191,12 @@ bool create_DefaultEle(const ModelPtr& made)
     case NodeKind::Buffer: return bufferDefaults(node);
     case NodeKind::Shift: set_NodeIcon(node, kShiftPicture); return true;
     case NodeKind::Module:
-        if (composite_Kind(node) == CompositeKind::Track) {
-            cur_EditNode = made;
-            return create_TrackGroup(node, {});
+        switch (composite_Kind(node)) {
+        case CompositeKind::Track: cur_EditNode = made; return create_TrackGroup(node, {});
+        case CompositeKind::Conveyor: cur_EditNode = made; return conveyorDefaults(node);
+        case CompositeKind::Path: cur_EditNode = made; return pathDefaults(node);
+        default: return true;
         }
-        return true;
     default: return true;
     }
 }

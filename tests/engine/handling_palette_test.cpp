@@ -106,6 +106,30 @@ TEST_F(PaletteTest, ATrackIsBuiltAndBecomesTheEditedNode)
     EXPECT_EQ(key->initial_ValueS, QStringLiteral("0"));
 }
 
+TEST_F(PaletteTest, ConveyorsAndPathsAreBuiltWithTheirDefaults)
+{
+    ModelPtr c = place(PaletteKind::Conveyor);
+    EXPECT_EQ(c->name, QStringLiteral("Con1"));
+    EXPECT_EQ(c->initial_ValueS, QStringLiteral("Conveyor"));
+    EXPECT_EQ(c->ele_ID, 1);
+    EXPECT_EQ(cur_EditNode, c);
+    ModelPtr belt;
+    find_ChildByName(*c, QStringLiteral("GPBpath_Buf"), belt);
+    ASSERT_TRUE(belt);
+    EXPECT_EQ(buffer_At(belt->ele_ID)->thre_T, QStringLiteral("100"));
+    EXPECT_EQ(buffer_At(belt->ele_ID)->num_limit, 10);
+
+    ModelPtr p = place(PaletteKind::Path);
+    EXPECT_EQ(p->name, QStringLiteral("Path1"));
+    EXPECT_EQ(p->ele_ID, 1);
+    EXPECT_EQ(cur_EditNode, p);
+    ModelPtr path;
+    find_ChildByName(*p, QStringLiteral("GPBpath_bf"), path);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(buffer_At(path->ele_ID)->num_limit, 1000);
+    EXPECT_EQ(buffer_At(path->ele_ID)->thre_T, QStringLiteral("100"));
+}
+
 TEST_F(PaletteTest, AnElementThatCannotBeMadeTakesItsNodeAlong)
 {
     std::fill(used_MachineID.begin() + 1, used_MachineID.end(), 1);
@@ -166,10 +190,12 @@ TEST_F(PaletteTest, CreationDialogDefaults)
     EXPECT_TRUE(create_DefaultEle(vehicle));
     EXPECT_EQ(part_At(vehicle->ele_ID)->used_ID, PartRole::Vehicle);
 
-    ModelPtr track = make(main(), QStringLiteral("T"), CreateKind::Track);
-    EXPECT_TRUE(create_DefaultEle(track));
-    EXPECT_EQ(track->ele_ID, 1);
-    EXPECT_EQ(cur_EditNode, track);
+    for (const int kind : {CreateKind::Track, CreateKind::Conveyor, CreateKind::Path}) {
+        ModelPtr group = make(main(), QStringLiteral("G%1").arg(kind), kind);
+        EXPECT_TRUE(create_DefaultEle(group));
+        EXPECT_EQ(group->ele_ID, 1) << kind;
+        EXPECT_EQ(cur_EditNode, group);
+    }
 
     // Modules without a kind word, variables and functions get nothing.
     for (const int kind : {CreateKind::Module, CreateKind::Variable, CreateKind::Function}) {
@@ -179,7 +205,8 @@ TEST_F(PaletteTest, CreationDialogDefaults)
         EXPECT_EQ(n->ele_ID, ele);
         EXPECT_EQ(n->num_Child, 0);
     }
-    EXPECT_EQ(n_Machine, 5);  // the track's five machines only
+    // The composites' machines only: five of the track, three of the conveyor.
+    EXPECT_EQ(n_Machine, 8);
 }
 
 // A product module with its bill-of-materials table (text), its numeric copy, the receiving
