@@ -7,8 +7,8 @@ extreme numbers; a hostile snippet spliced in), runs each through vbsrun with a 
 address-space limit, and counts how they end: clean, script error, signal, hang. A script that
 ends by a signal or runs past the limit is kept in OUT/findings with its output. A hang is sampled
 with gdb: where the engine is still running statements (a loop or a recursion the mutation made
-endless: the script asks for it) it counts as a script loop, elsewhere (a library call that never
-returns) as a hang.
+endless: the script asks for it) it counts as a script loop; elsewhere it runs again with ten
+times the limit and counts as slow when it ends then, as a hang when it does not.
 
     benchmarks/fuzz/vbs_mutate.py --vbsrun build/dev/bin/vbsrun [--count 20000] [--seed 1]
         [--timeout 5] [--jobs N] [--out build/vbs_mutate]
@@ -131,7 +131,7 @@ def running_statements(stack):
     # three or more script calls, on the stack. A library call that never returns elsewhere is
     # a hang.
     frames = [l for l in stack.splitlines() if l.startswith('#')]
-    if any(re.search(r'kova::vbs::detail::(For|ForEach|Do)Stmt::exec', f) for f in frames):
+    if any(re.search(r'kova::vbs::.*\b(For|ForEach|Do|Wend|While)Stmt::exec', f) for f in frames):
         return True
     return sum(1 for f in frames if 'Engine::callProc' in f) >= 3
 
@@ -150,6 +150,8 @@ def run_one(args, idx, script, opts):
         os.killpg(p.pid, signal.SIGKILL)
         p.communicate()
         kind = 'loop' if all(running_statements(s) for s in stacks) else 'hang'
+        if kind == 'hang' and finishes(args, path, opts, env):
+            kind = 'slow'
         keep(args, path, kind, '\n----\n'.join(stacks))
         return kind
     if p.returncode < 0:
@@ -157,6 +159,17 @@ def run_one(args, idx, script, opts):
         return 'signal'
     path.unlink()
     return 'clean' if p.returncode == 0 else 'error'
+
+
+def finishes(args, path, opts, env):
+    # Given ten times the limit, it ends: slow work the script asked for, not a hang.
+    try:
+        subprocess.run([args.vbsrun] + opts + [str(path)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       stdin=subprocess.DEVNULL, env=env, preexec_fn=None if args.no_limit else limit_memory,
+                       timeout=args.timeout * 10)
+        return True
+    except subprocess.TimeoutExpired:
+        return False
 
 
 def keep(args, path, kind, detail):
@@ -183,7 +196,7 @@ def main():
     sources = sorted((ROOT / 'tests' / 'vbscript').glob('*.vbs'))
     texts = [s.read_text(encoding='utf-8') for s in sources]
     rng = random.Random(args.seed)
-    counts = {'clean': 0, 'error': 0, 'signal': 0, 'hang': 0, 'loop': 0}
+    counts = {'clean': 0, 'error': 0, 'signal': 0, 'hang': 0, 'loop': 0, 'slow': 0}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         futures = []
         for i in range(args.count):
@@ -195,9 +208,10 @@ def main():
             if n % 1000 == 0:
                 print('%d scripts: %s' % (n, counts), flush=True)
     print('%d scripts from %d conformance files (seed %d, %.0f s each at most): %d clean, %d script '
-          'errors, %d signals, %d hangs, %d endless script loops (findings in %s)'
+          'errors, %d signals, %d hangs, %d endless script loops, %d slow (ended within ten times the '
+          'limit; findings in %s)'
           % (args.count, len(texts), args.seed, args.timeout, counts['clean'], counts['error'],
-             counts['signal'], counts['hang'], counts['loop'], out / 'findings'))
+             counts['signal'], counts['hang'], counts['loop'], counts['slow'], out / 'findings'))
     return 1 if counts['signal'] or counts['hang'] else 0
 
 

@@ -365,17 +365,15 @@ void noteMade(RuntimeState& rt, const DispatchPtr& obj)
     rt.made.push_back(obj);
 }
 
+// Allocates nothing (it runs in the engine's destructor): an object freed by an earlier one's
+// values dropping only leaves its entry expired.
 void dropMade(RuntimeState& rt)
 {
-    std::vector<DispatchPtr> live;
     for (const std::weak_ptr<Dispatch>& w : rt.made) {
         if (DispatchPtr p = w.lock())
-            live.push_back(std::move(p));
+            p->dropValues();
     }
-    rt.made.clear();
-    rt.made.shrink_to_fit();
-    for (const DispatchPtr& p : live)
-        p->dropValues();
+    std::vector<std::weak_ptr<Dispatch>>().swap(rt.made);
 }
 
 }  // namespace kova::vbs
