@@ -4,7 +4,6 @@
 // of equal length, which a depth-first search that only drops routes longer than the best one
 // found would walk one by one. Reports the time of one search and of building the network.
 #include "benchmarks/workloads/FreshModel.h"
-#include "datatables/Mdata.h"
 #include "engine/handling/PathNetwork.h"
 #include "engine/handling/Route.h"
 #include "engine/model/Buffer.h"
@@ -29,28 +28,13 @@ QString cell(int r, int c)
     return QStringLiteral("C%1_%2").arg(r).arg(c);
 }
 
-void variable(model& group, const char* name, int subKind, ModelPtr& out)
-{
-    create_Node(group, QString::fromLatin1(name), CreateKind::Variable, subKind, {}, out);
-}
-
-// A Path group from one cell to another, with its children as the builder makes them.
+// A Path group from one cell to another.
 void link(model& main, int index, const QString& from, const QString& to)
 {
-    ModelPtr g, id, ns, si, ne, ei, b;
+    ModelPtr g;
     create_Node(main, QStringLiteral("P") + QString::number(index), CreateKind::Path, 0, {}, g);
-    g->ele_ID = 1;
-    variable(*g, "path_bfID", 0, id);
-    variable(*g, "num_Start", 0, ns);
-    variable(*g, "start_INFO(100)", 2, si);
-    variable(*g, "num_End", 0, ne);
-    variable(*g, "end_INFO(100)", 2, ei);
-    create_Node(*g, QStringLiteral("GPBpath_bf"), CreateKind::Buffer, 0, {}, b);
-    create_BufferEle(*b, BufferMode::Path, 1000, QStringLiteral("1"), {}, {}, {});
-    ns->data->data = 1;
-    ne->data->data = 1;
-    si->data->set_Data(7, 2, 1, 0, 0, QStringLiteral("MM_Model_") + from);
-    ei->data->set_Data(7, 2, 1, 0, 0, QStringLiteral("MM_Model_") + to);
+    create_PathGroup(*g, QStringLiteral("1000"), QStringLiteral("1"), {}, {}, {});
+    write_PathLists(*g, {QStringLiteral("MM_Model_") + from}, {QStringLiteral("MM_Model_") + to});
 }
 
 // The grid and its network as run preparation builds it; answers the seconds of the build.

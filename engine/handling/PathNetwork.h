@@ -5,6 +5,7 @@
 #include "engine/model/Model.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -29,6 +30,16 @@ void init_Path(model& group, int32_t position);
 // three empty rules. All or nothing, as the conveyor's.
 bool create_PathGroup(model& group, const QString& capacity, const QString& length, const QString& onJoin,
                       const QString& onLeave, const QString& push);
+
+// The Path dialog's lists without the window. Adds the full name of a machine or buffer to a start
+// or end list; refused with the dialog's messages: no such node or another kind, a name the list
+// has, a 101st name.
+enum class PathEnd { Start, End };
+bool add_PathEnd(QStringList& list, const QString& fullName, PathEnd which);
+// Writes the lists into the group's variables (counts with their texts, entries 1..n, the list
+// nodes' initial value 3); entries past the new counts keep their texts. False when a list holds
+// more than 100 names (message shown) or a variable is missing.
+bool write_PathLists(model& group, const QStringList& starts, const QStringList& ends);
 
 void reset_PathNetwork();
 

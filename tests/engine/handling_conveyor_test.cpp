@@ -478,5 +478,41 @@ TEST_F(ConveyorTest, ARunCarriesEachPartOverTheBandAndShipsItAtTheEnd)
     EXPECT_EQ(path(*g).Nparts(), 0);
 }
 
+TEST_F(ConveyorTest, AQueingBandAccumulatesBehindABusyMachineAndFeedsItInTurn)
+{
+    // A machine of cycle 10 behind a queuing band of 10 (speed 2, spacing 0, at most 3 parts)
+    // fed every 1 from a machine that pushes into the conveyor's pull machine. The first part
+    // reaches the end at 4.5; from then on one part leaves every 10: shipped at 14.5 .. 94.5.
+    counter(QStringLiteral("covers"));
+    counter(QStringLiteral("frees"));
+    Band b;
+    b.mode = QStringLiteral("Queing");
+    b.length = QStringLiteral("10");
+    b.speed = QStringLiteral("2");
+    b.spacing = QStringLiteral("0");
+    b.maxParts = QStringLiteral("3");
+    b.push = QStringLiteral("push_to = array(\"MM_Model_M\")");
+    ModelPtr g = conveyor(QStringLiteral("C"), b);
+    sensor(*g, 1, QStringLiteral("5"), QStringLiteral("MM_Model_covers = MM_Model_covers + 1"),
+           QStringLiteral("MM_Model_frees = MM_Model_frees + 1"));
+    Part& s = source(QStringLiteral("S"), 1, QStringLiteral("push_to = array(\"MM_Model_F\")"));
+    machine& feed = mac(QStringLiteral("F"), {}, QStringLiteral("push_to = array(\"MM_Model_C\")"));
+    machine& m = mac(QStringLiteral("M"), {}, QStringLiteral("push_to = array(\"ship\")"));
+    m.ct = m.ct0 = QStringLiteral("10");
+    setRunLength(QStringLiteral("100"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, frmMDI::RunEnd::RunLength);
+    EXPECT_EQ(Model_base::prt_Shipped[s.p_ID], 9);
+    // The band is full, its parts closed up from the end; the feeding chain waits.
+    EXPECT_EQ(heads(*g), (std::vector<double>{10, 9, 8}));
+    EXPECT_EQ(pull(*g).status_ID, MachineStatus::Blocked);
+    EXPECT_EQ(feed.status_ID, MachineStatus::Blocked);
+    EXPECT_EQ(path(*g).total_In, 9 + 1 + 1 + 3);  // shipped, in M, in the routing machine, on the band
+    // The sensor at 5 saw parts pass (closed-up parts pass it as one cover) and is free now.
+    EXPECT_GE(count(QStringLiteral("covers")), 1.0f);
+    EXPECT_LE(count(QStringLiteral("covers")), 14.0f);
+    EXPECT_EQ(count(QStringLiteral("frees")), count(QStringLiteral("covers")));
+    EXPECT_EQ(scriptEntry(*g, "sensor_Status(100)", 1), 0.0f);
+}
+
 }  // namespace
 }  // namespace kova::test

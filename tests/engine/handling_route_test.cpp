@@ -8,8 +8,10 @@
 #include "engine/handling/PathNetwork.h"
 #include "engine/handling/Route.h"
 #include "engine/model/TreeMirror.h"
+#include "platform/automation/Convert.h"
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
+#include "engine/run/RunDriver.h"
 #include "scripting/host/ScriptHost.h"
 
 #include <QRandomGenerator>
@@ -48,8 +50,13 @@ protected:
     {
         ModelPtr g = make(main(), name, Path);
         EXPECT_TRUE(Model_base::create_PathGroup(*g, QStringLiteral("1000"), length, {}, {}, {}));
-        fill(*child(*g, "num_Start"), *child(*g, "start_INFO(100)"), starts);
-        fill(*child(*g, "num_End"), *child(*g, "end_INFO(100)"), ends);
+        const auto fulls = [](const QStringList& names) {
+            QStringList out;
+            for (const QString& n : names)
+                out << full(n);
+            return out;
+        };
+        EXPECT_TRUE(Model_base::write_PathLists(*g, fulls(starts), fulls(ends)));
         return g;
     }
     static ModelPtr child(const model& g, const char* name)
@@ -58,12 +65,6 @@ protected:
         Model_base::find_ChildByName(g, QLatin1String(name), c);
         EXPECT_TRUE(c) << name;
         return c;
-    }
-    static void fill(model& count, model& list, const QStringList& names)
-    {
-        count.data->data = static_cast<float>(names.size());
-        for (int i = 0; i < names.size(); ++i)
-            list.data->set_Data(7, 2, i + 1, 0, 0, full(names[i]));
     }
 
     // The network of the Path groups as run preparation builds it.
@@ -397,6 +398,68 @@ TEST_F(RouteTest, UnitsKeepTheirRoutesInTheirOwnRows)
     test::desktop().expectMsgBox(vbOK, QStringLiteral("人工：MM_Model_Crew的人工单元数量超过系统上限500，请核查！"));
     EXPECT_EQ(h.findRoute(*node(0), *node(1), unit), 0);
     EXPECT_EQ(Model_base::run_OK, 0);
+}
+
+TEST_F(RouteTest, APathWithoutListsIsASegmentPartsArePushedInto)
+{
+    ModelPtr p = make(main(), QStringLiteral("P"), Path);
+    ASSERT_TRUE(Model_base::create_PathGroup(*p, QStringLiteral("1000"), QStringLiteral("4"), {}, {},
+                                             QStringLiteral("push_to = array(\"MM_Model_B\")")));
+    buffer& b = buf(QStringLiteral("B"), BufferMode::Default, 10);
+    Part& s = source(QStringLiteral("S"), QStringLiteral("1"), 0.0f, 1);
+    s.pushStr = QStringLiteral("push_to = array(\"MM_Model_P\")");
+    // The part walks the path for its length over its speed (1): it reaches B at 4.
+    frmMDI::Text2_Change(QStringLiteral("3"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(b.Nparts(), 0);
+    EXPECT_EQ(Model_base::n_pathLink, 0);
+    frmMDI::Text2_Change(QStringLiteral("4"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(b.Nparts(), 1);
+}
+
+TEST_F(RouteTest, TheListsTakeMachinesAndBuffersOnceAndAtMostAHundred)
+{
+    place(QStringLiteral("A"));
+    make(main(), QStringLiteral("V"), Variable, 0);
+    using Model_base::PathEnd;
+    QStringList list;
+    EXPECT_TRUE(Model_base::add_PathEnd(list, full("A"), PathEnd::Start));
+    const struct {
+        const char* name;
+        PathEnd which;
+        const char* message;
+    } refusals[] = {
+        {"MM_Model_A", PathEnd::Start, "该名称已存在列表中，请核查！"},
+        {"MM_Model_V", PathEnd::Start, "路径始发点元素为空或者非路径出发点元素，请核查！"},
+        {"MM_Model_None", PathEnd::End, "路径终止点元素为空或者非路径出发点元素，请核查！"},
+        {"mm_model_a", PathEnd::End, "路径终止点元素为空或者非路径出发点元素，请核查！"},  // names compare exactly
+    };
+    for (const auto& r : refusals) {
+        desktop().expectMsgBox(vbOK, QString::fromUtf8(r.message));
+        EXPECT_FALSE(Model_base::add_PathEnd(list, QString::fromLatin1(r.name), r.which)) << r.name;
+    }
+    EXPECT_EQ(list, QStringList{full("A")});
+    for (int i = 2; i <= 100; ++i)
+        list << QStringLiteral("X") + QString::number(i);
+    place(QStringLiteral("B"));
+    desktop().expectMsgBox(vbOK, QStringLiteral("列表最多容纳100个元素，请核查！"));
+    EXPECT_FALSE(Model_base::add_PathEnd(list, full("B"), PathEnd::End));
+    EXPECT_EQ(list.size(), 100);
+
+    // Written lists: counts with their texts, names in order, entries past the count kept.
+    ModelPtr g = pathGroup(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("A")});
+    EXPECT_TRUE(Model_base::write_PathLists(*g, {full("B")}, {}));
+    EXPECT_EQ(child(*g, "num_Start")->data->data, 1.0f);
+    EXPECT_EQ(child(*g, "num_Start")->data->data_S, QStringLiteral("1"));
+    EXPECT_EQ(child(*g, "num_End")->data->data_S, QStringLiteral("0"));
+    const model& starts = *child(*g, "start_INFO(100)");
+    EXPECT_EQ(vb::toString(starts.data->get_Data(7, 2, 1, 0, 0)), full("B"));
+    EXPECT_EQ(vb::toString(starts.data->get_Data(7, 2, 2, 0, 0)), full("B"));  // the old second entry
+    EXPECT_EQ(starts.initial_ValueS, QStringLiteral("3"));
+    list << full("B");
+    desktop().expectMsgBox(vbOK, QStringLiteral("列表最多容纳100个元素，请核查！"));
+    EXPECT_FALSE(Model_base::write_PathLists(*g, list, {}));
 }
 
 }  // namespace
