@@ -59,11 +59,12 @@ private:
         prepared_ = vbs::ScriptControl::Prepared(text_);
     }
 
+    // What a call reads first (the text is read only when it changed).
     QString body_;
-    QString text_;
     bool built_ = false;
     vbs::ScriptControl::Prepared prepared_;
     vbs::ScriptControl::GlobalRef variable_;
+    QString text_;
 };
 
 // Runs text as statements at global level in the main engine; false with err filled on failure.

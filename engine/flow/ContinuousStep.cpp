@@ -182,16 +182,24 @@ void move_fluids()
 
 void check_levelAlarms()
 {
-    for_EachPipe([](pipe& p) {
+    // The level kept is the one after the actions, which may change any element's contents. Only
+    // an element with alarms runs script here: while none has, the level compared is the one after.
+    bool scripted = false;
+    for_EachPipe([&](pipe& p) {
         const double now = level_Of(p);
+        if (p.num_Rising < 1 && p.num_Falling < 1) {
+            p.cur_Level = now;
+            return;
+        }
+        scripted = true;
         if (now >= p.cur_Level)
             p.check_risingAction(p.cur_Level, now);
         // The rising action may have moved the level it is compared with.
         if (now <= p.cur_Level)
             p.check_fallingAction(p.cur_Level, now);
     });
-    // The actions may have changed contents: the level kept is the one after them.
-    for_EachPipe([](pipe& p) { p.cur_Level = level_Of(p); });
+    if (scripted)
+        for_EachPipe([](pipe& p) { p.cur_Level = level_Of(p); });
 }
 
 void book_fullEmptyTime()

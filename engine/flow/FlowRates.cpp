@@ -109,12 +109,12 @@ template <class Pass, class Open>
 int settle(Pass pass, Open open, const QString& tail)
 {
     const int bound = 8 * network_Size() + 32;
-    for (int passes = 1; open() != 0; ++passes) {
+    for (int passes = 1; open.any(); ++passes) {
         const uint64_t before = Model_continuos::rate_Changes;
         pass();
         if (Model_continuos::rate_Changes != before && passes < bound)
             continue;
-        if (open() == 0)
+        if (!open.any())
             break;
         // The sink only ever waits for the elements that feed it: name one of those.
         QString name;
@@ -155,6 +155,11 @@ struct OpenCount {
                 ++n;
         });
         return n;
+    }
+    // Whether some element is open: the walk ends at the first.
+    bool any() const
+    {
+        return !Model_continuos::for_EachPipe([](const pipe& p) { return !Left(p); });
     }
     bool left(const pipe& p) const { return Left(p); }
 };

@@ -10,9 +10,9 @@
 namespace kova {
 
 struct pipe::Statements {
-    Model_base::StatementText capacity, initial, minCapacity, ct, risingLevel, fallingLevel, setupT, setupValue,
-        brkBTW, brkCT;
-    Model_base::StatementText fillRule, flowRule;
+    // What every step runs first, together.
+    Model_base::StatementText capacity, ct, flowRule, fillRule;
+    Model_base::StatementText initial, minCapacity, risingLevel, fallingLevel, setupT, setupValue, brkBTW, brkCT;
 };
 
 struct fluid::Statements {

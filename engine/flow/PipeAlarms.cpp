@@ -27,7 +27,7 @@ void pipe::check_risingAction(double before_Level, double after_Level)
 void pipe::check_fallingAction(double before_Level, double after_Level)
 {
     // An empty element raises no falling alarm.
-    if (Vconts() == 0.0)
+    if (num_Falling < 1 || Vconts() == 0.0)
         return;
     const float b = static_cast<float>(before_Level);
     const float a = static_cast<float>(after_Level);

@@ -40,19 +40,26 @@ public:
     fluid(const fluid&) = delete;
     fluid& operator=(const fluid&) = delete;
 
-    // ---- public fields, in interface order ----
+    // ---- what the step reads of a segment, first in the record (one cache line) ----
+    double Volume = 0.0;
+    double head_Pos = 0.0;
+    int num_Mixture = 1;
+    FluidPtr NextNode;
+
+private:
+    std::array<int, kListSize + 1> mixFluidID_{};
+
+public:
+    // ---- the other public fields, in interface order ----
     int prt_Type = 0;
     int p_ID = 0;
     int N = 1;
     int cre_ID = 0;
-    double Volume = 0.0;
-    double head_Pos = 0.0;
     int32_t drawColor = 0;
     int num_point = 0;
     int pipe_drawID = 0;
     float fluid_V = 0.0f;
     Variant num_Vout;
-    int num_Mixture = 1;
     float Volume_in = 0.0f;
     float Volume_rejected = 0.0f;
     float Volume_inprocess = 0.0f;
@@ -97,7 +104,6 @@ public:
     float tanker_V = 0.0f;
     int TPA_id = 0;
     float tugger_Time = 0.0f;
-    FluidPtr NextNode;
 
     // Run-time cap of an Active source near its maximum; none after re_set.
     std::optional<float> cap_Rate;
@@ -156,9 +162,9 @@ private:
     std::shared_ptr<Statements> statements_;  // made on first use (segments never need it)
 
     static bool inList(int k) { return k >= 0 && k <= kListSize; }
-    // A segment's components, read at every step; the output list of a source and the drawing
-    // points are made on their first write (a segment never has outputs, most have no points).
-    std::array<int, kListSize + 1> mixFluidID_{};
+    // The components' volumes (the ids are first in the record); the output list of a source and
+    // the drawing points are made on their first write (a segment never has outputs, most have no
+    // points).
     std::array<double, kListSize + 1> mixVolume_{};
     struct Point {
         float x = 0.0f, y = 0.0f;

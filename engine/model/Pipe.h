@@ -121,15 +121,16 @@ public:
     int status_fullID = 0;
     int status_flowID = 0;
     int32_t Operation_Num = 0;
-    QString actOnInputStr, actOnStartStr, actOnFinishStr, actOnOutputStr, pullStr, pushStr;
     QString pullStr0, pushStr0, actOnInputStr0, actOnStartStr0, actOnFinishStr0, actOnOutputStr0;
-    QString pullStr_RTF, pushStr_RTF, actOnInputStr_RTF, actOnStartStr_RTF, actOnFinishStr_RTF,
-        actOnOutputStr_RTF;
     int num_Setup = 0;
     int cur_prt = 0;
     int num_Break = 0;
     int num_Rising = 0;
     int num_Falling = 0;
+    // The typed rules (the step runs their translations above), after the fields the step reads.
+    QString actOnInputStr, actOnStartStr, actOnFinishStr, actOnOutputStr, pullStr, pushStr;
+    QString pullStr_RTF, pushStr_RTF, actOnInputStr_RTF, actOnStartStr_RTF, actOnFinishStr_RTF,
+        actOnOutputStr_RTF;
 
     // Clears the rate fields and tables at the start of every step.
     void init_pipeVinout();

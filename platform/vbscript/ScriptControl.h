@@ -67,9 +67,10 @@ public:
 
     private:
         friend class ScriptControl;
-        QString text_;
+        // The unit and its engine first: a run of a compiled statement reads nothing else.
         std::shared_ptr<detail::Unit> unit_;
         uint64_t engine_ = 0;
+        QString text_;
     };
     Prepared prepare(const QString& statement) { return Prepared(statement); }
     bool execute(Prepared& statement);
