@@ -369,7 +369,7 @@ BitsOperand bitsOf(const Variant& v0)
     const Variant& v = operand(v0, holder);
     switch (v.type()) {
     case T::Null: return {BK::Long, 0, true};
-    case T::Empty: return {BK::Integer, 0, false};
+    case T::Empty: return {BK::Long, 0, false};  // Empty And Empty is a Long
     case T::Boolean: return {BK::Boolean, v.boolValue() ? -1 : 0, false};
     case T::Byte: return {BK::Byte, v.byteValue(), false};
     case T::Integer: return {BK::Integer, v.intValue(), false};
@@ -443,7 +443,9 @@ Variant logic(LogicOp op, const Variant& a0, const Variant& b0)
         case LogicOp::Imp:
             if (x.null)  // Null Imp True is True
                 return isAllOnes(y) ? bitsResult(y.v, y.kind) : Variant::null();
-            return x.v == 0 ? bitsResult(allOnes(x.kind), x.kind) : Variant::null();  // False Imp Null
+            // x Imp Null is Not x where that is not 0 (False Imp Null is True, CByte(170) Imp Null
+            // the Byte 85), else Null (True Imp Null).
+            return (~x.v & allOnes(x.kind)) != 0 ? bitsResult(~x.v, x.kind) : Variant::null();
         default: return Variant::null();
         }
     }

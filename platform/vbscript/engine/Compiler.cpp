@@ -1062,6 +1062,7 @@ private:
             auto n = mk<AssignStmt>(s);
             n->isSet = isSet;
             n->target = variableNode(r, t);
+            n->memberTarget = r.k == RK::MeMember;
             n->value = expr(v);
             return n;
         }
@@ -1069,6 +1070,7 @@ private:
         n->isSet = isSet;
         n->value = expr(*s.b);
         n->target = target(t);
+        n->memberTarget = dynamic_cast<MemberNode*>(n->target.get()) || dynamic_cast<MeMemberNode*>(n->target.get());
         return n;
     }
 
@@ -1100,8 +1102,7 @@ private:
             c.a->col = e.col;
             n->e = callNode(c);
         } else if (e.k == EK::Member) {
-            static const std::vector<ExprPtr> none;
-            n->e = memberNode(e, &none);
+            n->e = memberNode(e, nullptr);
         } else {
             n->e = expr(e);
         }

@@ -389,12 +389,13 @@ Variant MeNode::eval(Frame& f)
 
 Variant NewNode::eval(Frame& f)
 {
+    // The built-in class keeps its name: a script class called RegExp does not replace it.
+    if (foldName(name) == QLatin1String("regexp"))
+        return Variant(newRegExp());
     if (g && g->kind == GKind::Class) {
         std::shared_ptr<ClassDef> keep = g->cls;
         return newInstance(*f.eng, keep);
     }
-    if (foldName(name) == QLatin1String("regexp"))
-        return Variant(newRegExp());
     raiseNamed(vberr::ClassNotDefined, name);
 }
 
@@ -634,10 +635,27 @@ Variant MeMemberNode::eval(Frame& f)
     raiseNamed(vberr::NoSuchMember, cm.name);
 }
 
+// A field's value with arguments: an element of an array, the default member of an object; a
+// plain value takes none ("o.p(0)" is no member call, "o.p()" an invalid call).
+static Variant fieldWithArgs(Frame& f, const Variant& fv, const std::vector<EPtr>& args, bool parens, const QString& name)
+{
+    if (fv.type() == VT::Array || fv.type() == VT::Object)
+        return args.empty() ? fv : indexValue(f, fv, args, name);
+    if (!args.empty())
+        raiseNamed(vberr::NoSuchMember, name);
+    if (parens)
+        raiseNamed(vberr::InvalidCall, name);
+    return fv;
+}
+
+// A Let receives the value as given (an object itself); a field or a host property its default
+// value. A Set needs a Set procedure where the member has property procedures.
 static void putClassMember(Frame& f, ClassInstance* inst, const ClassMember& cm, const std::vector<EPtr>& args,
                            Variant&& v, bool isSet)
 {
     if (cm.field >= 0) {
+        if (!isSet)
+            v = letValue(std::move(v));
         Variant& fv = inst->fields[size_t(cm.field)];
         if (args.empty())
             fv = std::move(v);
@@ -645,9 +663,13 @@ static void putClassMember(Frame& f, ClassInstance* inst, const ClassMember& cm,
             assignIndexed(f, fv, args, std::move(v), isSet, cm.name);
         return;
     }
+    if (isSet && !cm.set && cm.let)
+        raiseNamed(vberr::NoSuchMember, cm.name);
     Proc* p = isSet ? (cm.set ? cm.set : nullptr) : (cm.let ? cm.let : nullptr);
     if (!p)
         p = cm.let ? cm.let : cm.set;
+    if (p == cm.set && !isSet)
+        v = letValue(std::move(v));
     if (!p)
         raiseNamed(vberr::WrongArgCount, cm.name);
     std::vector<Variant> vals;
@@ -717,10 +739,8 @@ KOVA_HOT Variant MemberNode::eval(Frame& f)
         const ClassMember& cm = inst->cls->members[size_t(classMember(inst))];
         if (!cm.isPublic && f.me != inst)
             raiseNamed(vberr::NoSuchMember, name);
-        if (cm.field >= 0) {
-            const Variant& fv = inst->fields[size_t(cm.field)];
-            return args.empty() ? fv : indexValue(f, fv, args, name);
-        }
+        if (cm.field >= 0)
+            return fieldWithArgs(f, inst->fields[size_t(cm.field)], args, hasArgs, name);
         if (cm.get)
             return f.eng->callProc(cm.get, inst, f, args);
         if (cm.method)
@@ -749,6 +769,8 @@ void MemberNode::assign(Frame& f, Variant&& v, bool isSet)
         return;
     }
     const int32_t id = dispId(d);
+    if (!isSet)
+        v = letValue(std::move(v));
     HostArgs ha(f, args, 1);
     ha.buf.p[ha.buf.n - 1] = std::move(v);
     d->invoke(id, isSet ? InvokePropertyPutRef : InvokePropertyPut, ha.buf.span());
@@ -859,7 +881,7 @@ Flow AssignStmt::exec(Frame& f)
     if (isSet) {
         if (v.type() != VT::Object)
             throw VbError(vberr::ObjectRequired);
-    } else {
+    } else if (!memberTarget) {
         v = letValue(std::move(v));
     }
     target->assign(f, std::move(v), isSet);

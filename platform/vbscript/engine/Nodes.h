@@ -403,7 +403,7 @@ struct MemberNode final : ENode {
     Global* objGlobal = nullptr;
     QString name;
     std::vector<EPtr> args;
-    bool hasArgs = false;
+    bool hasArgs = false;  // written with parentheses
     // caches
     std::weak_ptr<Dispatch> cObj;
     Dispatch* cObjRaw = nullptr;
@@ -679,6 +679,7 @@ struct ExprStmt final : SNode {  // a call statement
 struct AssignStmt final : SNode {
     EPtr target, value;
     bool isSet = false;
+    bool memberTarget = false;  // a class or host member: it takes the value as a Let receives it
     Flow exec(Frame& f) override;
 };
 

@@ -259,14 +259,20 @@ TEST(Operators, LogicalOperators)
         {"false imp null", opImp, Fa, Null(), T},
         {"true imp null", opImp, T, Null(), Null()},
         {"null and null", opAnd, Null(), Null(), Null()},
-        {"empty and integer", opAnd, Variant(), I(5), I(0)},
+        {"byte imp null: Not of the byte", opImp, B(170), Null(), B(85)},
+        {"all-ones byte imp null", opImp, B(0xFF), Null(), Null()},
+        {"empty and integer: a Long", opAnd, Variant(), I(5), L(0)},
+        {"empty or empty", opOr, Variant(), Variant(), L(0)},
+        {"empty xor true", opXor, Variant(), T, L(-1)},
+        {"empty eqv byte", opEqv, Variant(), B(1), L(-2)},
+        {"empty imp empty", opImp, Variant(), Variant(), L(-1)},
     });
     EXPECT_TRUE(opNot(Variant(true)).identical(Variant(false)));
     EXPECT_TRUE(opNot(I(0)).identical(I(-1)));
     EXPECT_TRUE(opNot(B(0x0F)).identical(B(0xF0)));
     EXPECT_TRUE(opNot(L(5)).identical(L(-6)));
     EXPECT_TRUE(opNot(D(1.5)).identical(L(-3)));  // 2 rounded, then every bit flipped
-    EXPECT_TRUE(opNot(Variant()).identical(I(-1)));
+    EXPECT_TRUE(opNot(Variant()).identical(L(-1)));
     EXPECT_TRUE(opNot(Null()).isNull());
 }
 
