@@ -715,9 +715,12 @@ bool toBool(const Variant& v0)
     case Variant::Type::Date: return v.dateValue() != 0.0;
     case Variant::Type::String: {
         const QString t = v.stringValue().trimmed();
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        // "#TRUE#" and "#FALSE#" are the texts Booleans are written as in files.
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("#True#"), Qt::CaseInsensitive) == 0)
             return true;
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("#False#"), Qt::CaseInsensitive) == 0)
             return false;
         ParsedNumber p;
         return numberOrRaise(v.stringValue(), p) != 0.0;
@@ -755,6 +758,8 @@ uint8_t toByte(const Variant& v0)
     const Variant& v = v0.deref();
     if (v.type() == Variant::Type::Byte)
         return v.byteValue();
+    if (v.type() == Variant::Type::Boolean)  // its bits: True is 255
+        return v.boolValue() ? 255 : 0;
     const double r = roundBankers(toDouble(v));
     if (!(r >= 0.0 && r <= 255.0))
         raise(vberr::Overflow);

@@ -157,8 +157,12 @@ private:
             switch (s->k) {
             case SK::Dim:
                 for (const DimItem& d : s->dims) {
-                    if (dynProc_ && dynProc_->slotNames.contains(d.key))
+                    if (dynProc_ && dynProc_->slotNames.contains(d.key)) {
+                        // A name of the procedure's own code: the call now declares it (its
+                        // value stays in the procedure's slot; Option Explicit lets it pass).
+                        u_.extraDims.push_back(d.key);
                         continue;
+                    }
                     declareUnitName(d.key, d.line, d.col);
                     if (dynProc_) {
                         // Dim in a text Execute runs inside a procedure: a local of that call.
@@ -1100,14 +1104,59 @@ private:
             c.a->key = e.key;
             c.a->line = e.line;
             c.a->col = e.col;
-            n->e = callNode(c);
+            n->e = variableStatement(e, callNode(c));
         } else if (e.k == EK::Member) {
             n->e = memberNode(e, nullptr);
         } else {
             n->e = expr(e);
+            if (dynamic_cast<BuiltinNode*>(n->e.get()))
+                n->e = at(std::make_unique<LibraryStatementNode>(std::move(n->e)), e.line, e.col);
         }
         return n;
     }
+
+    // A variable named as a statement: an object there has its default member called, a plain
+    // value is a type mismatch. A global is looked at when the statement runs (it may be a procedure).
+    struct VariableStatementNode final : ENode {
+        EPtr value;  // the variable, or null for a global
+        Global* g = nullptr;
+        EPtr call;
+        Variant eval(Frame& f) override
+        {
+            const bool plain = value ? value->eval(f).type() != VT::Object
+                                     : g->kind == GKind::Variable && g->value.type() != VT::Object;
+            if (plain)
+                raiseNamed(vberr::TypeMismatch, g ? g->name : QString());
+            return call->eval(f);
+        }
+    };
+    EPtr variableStatement(const Expr& name, EPtr call)
+    {
+        Resolved r = resolve(name.key, name.name, true);
+        if (r.k == RK::Const || r.k == RK::MeMember || (r.k == RK::Global && freeGlobal(r, name.key)))
+            return call;
+        auto n = at(std::make_unique<VariableStatementNode>(), name.line, name.col);
+        if (r.k == RK::Global)
+            n->g = r.g;
+        else
+            n->value = variableNode(r, name);
+        n->call = std::move(call);
+        return n;
+    }
+
+    // A library function called as a statement: a Byte result is a type the statement cannot
+    // take ("Call CByte(1)").
+    struct LibraryStatementNode final : ENode {
+        EPtr call;
+        explicit LibraryStatementNode(EPtr c) : call(std::move(c)) {}
+        Variant eval(Frame& f) override
+        {
+            Variant v = call->eval(f);
+            if (v.type() == VT::Byte)
+                throw VbError(vberr::UnsupportedType);
+            return v;
+        }
+    };
 };
 
 }  // namespace

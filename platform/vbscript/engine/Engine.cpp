@@ -136,9 +136,13 @@ public:
         case Raise: {
             if (args.empty() || !has(0))
                 throw VbError(vberr::WrongArgCount, describe(vberr::WrongArgCount, QStringLiteral("Err.Raise")));
-            const int32_t n = vb::toLong(arg(0));
-            QString src = has(1) ? vb::toString(arg(1)) : QString();
-            QString desc = has(2) ? vb::toString(arg(2)) : QString();
+            // A number in the language's own error range (&H800A0000 + n) is the error n.
+            int32_t n = vb::toLong(arg(0));
+            if ((uint32_t(n) & 0xFFFF0000u) == 0x800A0000u)
+                n = int32_t(uint32_t(n) & 0xFFFFu);
+            // What is not given comes from the Err object where it was not cleared.
+            QString src = has(1) ? vb::toString(arg(1)) : e.source;
+            QString desc = has(2) ? vb::toString(arg(2)) : e.description;
             if (desc.isEmpty())
                 desc = VbError::standardDescription(n);
             if (desc.isEmpty())
@@ -608,7 +612,9 @@ std::shared_ptr<Unit> Engine::dynUnit(const QString& text, bool expressionMode, 
         auto src = std::make_shared<SourceText>();
         src->text = text;
         errPos = ErrorPos{true, ce.line, ce.col, src};
-        throw VbError(ce.number, compileErrorText(ce.number), kCompileSource);
+        // Eval's text is one expression: whatever is wrong with it is a syntax error.
+        const int number = expressionMode && ce.number != cerr::TooComplex ? cerr::Syntax : ce.number;
+        throw VbError(number, compileErrorText(number), kCompileSource);
     }
     if (m.size() > 2000)
         m.clear();
@@ -745,6 +751,8 @@ Variant DynCodeNode::eval(Frame& f)
         raiseNamed(vberr::WrongArgCount, QString::fromLatin1(names[kind]));
     }
     Variant a = letValue(args[0]->eval(f));
+    if (kind != GetRef && a.type() != VT::String)
+        throw VbError(vberr::TypeMismatch);
     const QString text = vb::toString(a);
     switch (kind) {
     case GetRef: {

@@ -211,6 +211,12 @@ void MeFieldNode::assign(Frame& f, Variant&& v, bool)
     f.me->fields[size_t(field)] = std::move(v);
 }
 
+// An undefined global name in a procedure whose call declared it by an Execute text ("Dim v").
+static Variant* executedLocal(Frame& f, const Global* g)
+{
+    return f.extra ? f.findExtra(foldName(g->name)) : nullptr;
+}
+
 static Variant readGlobal(Frame& f, Global* g, bool explicit_)
 {
     switch (g->kind) {
@@ -231,6 +237,8 @@ static Variant readGlobal(Frame& f, Global* g, bool explicit_)
     case GKind::Undefined:
         if (f.eng->bindHostMember(g))
             return readGlobal(f, g, explicit_);
+        if (Variant* x = executedLocal(f, g))
+            return *x;
         if (explicit_)
             raiseNamed(vberr::VariableUndefined, g->name);
         return Variant();
@@ -246,6 +254,8 @@ static Variant* refGlobal(Frame& f, Global* g, bool explicit_)
     case GKind::Undefined:
         if (f.eng->bindHostMember(g))
             return nullptr;
+        if (Variant* x = executedLocal(f, g))
+            return x;
         if (explicit_)
             raiseNamed(vberr::VariableUndefined, g->name);
         g->kind = GKind::Variable;
@@ -264,6 +274,10 @@ static void assignGlobal(Frame& f, Global* g, bool explicit_, Variant&& v, bool 
     case GKind::Undefined:
         if (f.eng->bindHostMember(g)) {
             assignGlobal(f, g, explicit_, std::move(v), isSet);
+            return;
+        }
+        if (Variant* x = executedLocal(f, g)) {
+            *x = std::move(v);
             return;
         }
         if (explicit_)
@@ -304,12 +318,18 @@ bool DynNode::useGlobal(Frame& f) const
     return f.eng->bindHostMember(g);
 }
 
+// Under Option Explicit the name must have been declared by an Execute text of this call.
+void DynNode::checkDeclared(Frame& f) const
+{
+    if (explicit_ && !f.findExtra(foldName(g->name)))
+        raiseNamed(vberr::VariableUndefined, g->name);
+}
+
 Variant DynNode::eval(Frame& f)
 {
     if (useGlobal(f))
         return readGlobal(f, g, false);
-    if (explicit_)
-        raiseNamed(vberr::VariableUndefined, g->name);
+    checkDeclared(f);
     return f.locals[slot].deref();
 }
 
@@ -317,8 +337,7 @@ Variant* DynNode::ref(Frame& f)
 {
     if (useGlobal(f))
         return refGlobal(f, g, false);
-    if (explicit_)
-        raiseNamed(vberr::VariableUndefined, g->name);
+    checkDeclared(f);
     return &f.locals[slot].deref();
 }
 
@@ -328,8 +347,7 @@ void DynNode::assign(Frame& f, Variant&& v, bool isSet)
         assignGlobal(f, g, false, std::move(v), isSet);
         return;
     }
-    if (explicit_)
-        raiseNamed(vberr::VariableUndefined, g->name);
+    checkDeclared(f);
     f.locals[slot].deref() = std::move(v);
 }
 

@@ -193,6 +193,7 @@ struct DynNode final : ENode {
     bool explicit_;
     DynNode(int s, Global* gg, bool ex) : slot(s), g(gg), explicit_(ex) { pure = true; }
     bool useGlobal(Frame& f) const;
+    void checkDeclared(Frame& f) const;
     Variant eval(Frame& f) override;
     Variant* ref(Frame& f) override;
     void assign(Frame& f, Variant&& v, bool isSet) override;
