@@ -491,12 +491,12 @@ public:
             if (put)
                 rt::raise(vberr::NoSuchMember);
             wantArgs(args, 1);
-            return Variant(compiled().match(rt::toStr(args[0].deref())).hasMatch());
+            return Variant(compiled().match(textArg(args[0])).hasMatch());
         case kExecute: {
             if (put)
                 rt::raise(vberr::NoSuchMember);
             wantArgs(args, 1);
-            const QString subject = rt::toStr(args[0].deref());
+            const QString subject = textArg(args[0]);
             std::vector<Variant> matches;
             for (const Found& f : findAll(subject))
                 matches.emplace_back(DispatchPtr(std::make_shared<MatchObject>(subject, f)));
@@ -506,12 +506,21 @@ public:
             if (put)
                 rt::raise(vberr::NoSuchMember);
             wantArgs(args, 2);
-            return Variant(replace(rt::toStr(args[0].deref()), args[1].deref()));
+            return Variant(replace(textArg(args[0]), args[1].deref()));
         default: rt::raise(vberr::NoSuchMember);
         }
     }
 
 private:
+    // A text argument of a method: Null is no text for the object (a type mismatch, where the
+    // library functions answer Null or 94).
+    static QString textArg(const Variant& v)
+    {
+        if (v.deref().isNull())
+            rt::raise(vberr::TypeMismatch);
+        return rt::toStr(v.deref());
+    }
+
     const QRegularExpression& compiled()
     {
         if (dirty_) {
@@ -623,7 +632,7 @@ private:
         // A function reference (GetRef) computes each replacement from the match, the groups,
         // the position and the whole text.
         const DispatchPtr fn = with.isObject() ? with.objRef() : DispatchPtr();
-        const QString text = fn ? QString() : rt::toStr(with);
+        const QString text = fn ? QString() : textArg(with);
         QString out;
         qsizetype last = 0;
         for (const Found& f : findAll(subject)) {
