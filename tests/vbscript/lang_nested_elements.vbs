@@ -17,6 +17,9 @@ Sub Local()
     WScript.Echo "local:", m(0)(1)
 End Sub
 Local
+Dim deep : deep = Array(Array(Array(1, 2), "b"), 0)
+deep(0)(0)(1) = 20
+WScript.Echo "three levels:", deep(0)(0)(0), deep(0)(0)(1), deep(0)(1)
 Dim d : Set d = CreateObject("Scripting.Dictionary")
 Dim h : h = Array(d)
 h(0)("k") = "v"
@@ -28,3 +31,6 @@ Err.Clear
 Dim z : z = Array("text")
 z(0)(0) = 1
 WScript.Echo "element no array:", Err.Number
+Err.Clear
+deep(0)(1)(0) = 1
+WScript.Echo "middle element no array:", Err.Number, deep(0)(1)

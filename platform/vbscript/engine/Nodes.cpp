@@ -801,40 +801,56 @@ Variant ValueCallNode::eval(Frame& f)
     return indexValue(f, v, args, QString());
 }
 
-// "x(0)(1) = v": into an element of an array (or the default member of an object) that is itself
-// an element of an array in a variable. Both lists are evaluated before any array is looked up.
+// "x(0)(1) = v", "x(0)(1)(2) = v": into an element of an array (or the default member of an
+// object) reached through elements of arrays from a variable. Every list is evaluated before any
+// array is looked up, so no code runs while an element is held.
 void ValueCallNode::assign(Frame& f, Variant&& v, bool isSet)
 {
-    std::vector<Variant> inner;
-    inner.reserve(args.size() + 1);
-    for (const EPtr& a : args) {
-        if (!a)
-            throw VbError(vberr::SubscriptOutOfRange);
-        inner.push_back(letValue(a->eval(f)));
+    std::vector<const ValueCallNode*> levels;  // outermost last
+    ENode* root = this;
+    while (auto* vc = dynamic_cast<ValueCallNode*>(root)) {
+        levels.push_back(vc);
+        root = vc->base.get();
+    }
+    std::vector<std::vector<Variant>> lists(levels.size());
+    for (size_t k = levels.size(); k-- > 0;) {
+        for (const EPtr& a : levels[k]->args) {
+            if (!a)
+                throw VbError(vberr::SubscriptOutOfRange);
+            lists[k].push_back(letValue(a->eval(f)));
+        }
     }
     Variant* holder = nullptr;
     std::vector<int32_t> outer;
-    if (!base->elemRef(f, holder, outer))
+    if (!root->elemRef(f, holder, outer))
         throw VbError(vberr::IllegalAssignment);
-    Variant& arr = holder->deref();
-    if (arr.type() != VT::Array || !arr.arrayRef())
+    Variant* cur = &holder->deref();
+    if (cur->type() != VT::Array || !cur->arrayRef())
         throw VbError(vberr::TypeMismatch);
-    Variant& elem = arr.arrayForWrite().at(outer);
-    if (elem.type() == VT::Array && elem.arrayRef()) {
+    cur = &cur->arrayForWrite().at(outer);
+    auto indices = [](const std::vector<Variant>& list) {
         std::vector<int32_t> subs;
-        subs.reserve(inner.size());
-        for (const Variant& i : inner)
+        subs.reserve(list.size());
+        for (const Variant& i : list)
             subs.push_back(toIndex(i));
-        elem.arrayForWrite().at(subs) = std::move(v);
+        return subs;
+    };
+    for (size_t k = levels.size(); k-- > 1;) {
+        if (cur->type() != VT::Array || !cur->arrayRef())
+            throw VbError(vberr::TypeMismatch);
+        cur = &cur->arrayForWrite().at(indices(lists[k]));
+    }
+    if (cur->type() == VT::Array && cur->arrayRef()) {
+        cur->arrayForWrite().at(indices(lists[0])) = std::move(v);
         return;
     }
-    if (elem.type() == VT::Object && elem.objRef()) {
-        DispatchPtr o = elem.objRef();
-        inner.push_back(std::move(v));
-        o->invoke(DISPID_VALUE, isSet ? InvokePropertyPutRef : InvokePropertyPut, std::span<Variant>(inner));
+    if (cur->type() == VT::Object && cur->objRef()) {
+        DispatchPtr o = cur->objRef();
+        lists[0].push_back(std::move(v));
+        o->invoke(DISPID_VALUE, isSet ? InvokePropertyPutRef : InvokePropertyPut, std::span<Variant>(lists[0]));
         return;
     }
-    throw VbError(elem.type() == VT::Object ? vberr::ObjectRequired : vberr::TypeMismatch);
+    throw VbError(cur->type() == VT::Object ? vberr::ObjectRequired : vberr::TypeMismatch);
 }
 
 // ------------------------------------------------------------ operators
