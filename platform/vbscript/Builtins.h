@@ -24,6 +24,9 @@ struct RuntimeState {
     // freed ones whenever it doubles.
     std::vector<std::weak_ptr<Dispatch>> made;
     size_t madePruneAt = 1024;
+    // The locale SetLocale chose: the conversion and format functions write and read numbers
+    // with its separators. 2052 (zh-CN) is the system's.
+    int32_t locale = 2052;
 };
 
 // Notes an object the engine made (RuntimeState::made).

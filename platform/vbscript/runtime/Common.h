@@ -39,6 +39,19 @@ constexpr int kSystemFirstDayOfWeek = 2;   // vbMonday
 constexpr int kSystemFirstWeekOfYear = 1;  // vbFirstJan1
 constexpr int32_t kLocaleId = 2052;        // zh-CN
 
+// The separators of numbers in a locale SetLocale knows.
+struct NumberStyle {
+    QChar decimal = u'.';
+    QChar group = u',';
+};
+// The style of a locale id; false when the id is none SetLocale knows.
+bool numberStyleOf(int32_t locale, NumberStyle& out);
+NumberStyle numberStyle(const RuntimeState& rt);
+// A number's text in the fixed style ("1,234.5") written in the locale's ("1.234,5" under 1031).
+QString localNumberText(const RuntimeState& rt, const QString& fixed);
+// A text written in the locale's style read back into the fixed one the conversions parse.
+QString fixedNumberText(const RuntimeState& rt, const QString& local);
+
 // Topic tables.
 std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> conversionBuiltins();

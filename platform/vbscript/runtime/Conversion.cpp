@@ -15,15 +15,34 @@ Variant scalarArg(const Variant& v)
     return valueOf(v);
 }
 
-Variant fnCBool(BuiltinArgs& c) { return vb::cbool(scalarArg(c[0])); }
-Variant fnCByte(BuiltinArgs& c) { return vb::cbyte(scalarArg(c[0])); }
-Variant fnCCur(BuiltinArgs& c) { return vb::ccur(scalarArg(c[0])); }
+// A text read as a number in the locale SetLocale chose.
+Variant numberArg(BuiltinArgs& c)
+{
+    Variant v = scalarArg(c[0]);
+    if (v.isString())
+        return Variant(fixedNumberText(c.state, v.stringValue()));
+    return v;
+}
+
+Variant fnCBool(BuiltinArgs& c) { return vb::cbool(numberArg(c)); }
+Variant fnCByte(BuiltinArgs& c) { return vb::cbyte(numberArg(c)); }
+Variant fnCCur(BuiltinArgs& c) { return vb::ccur(numberArg(c)); }
 Variant fnCDate(BuiltinArgs& c) { return vb::cdate(scalarArg(c[0])); }
-Variant fnCDbl(BuiltinArgs& c) { return vb::cdbl(scalarArg(c[0])); }
-Variant fnCInt(BuiltinArgs& c) { return vb::cint(scalarArg(c[0])); }
-Variant fnCLng(BuiltinArgs& c) { return vb::clng(scalarArg(c[0])); }
-Variant fnCSng(BuiltinArgs& c) { return vb::csng(scalarArg(c[0])); }
-Variant fnCStr(BuiltinArgs& c) { return vb::cstr(scalarArg(c[0])); }
+Variant fnCDbl(BuiltinArgs& c) { return vb::cdbl(numberArg(c)); }
+Variant fnCInt(BuiltinArgs& c) { return vb::cint(numberArg(c)); }
+Variant fnCLng(BuiltinArgs& c) { return vb::clng(numberArg(c)); }
+Variant fnCSng(BuiltinArgs& c) { return vb::csng(numberArg(c)); }
+
+// A number's text has the decimal separator of the locale SetLocale chose.
+Variant fnCStr(BuiltinArgs& c)
+{
+    const Variant v = scalarArg(c[0]);
+    Variant s = vb::cstr(v);
+    const auto t = v.type();
+    if (t == Variant::Type::Double || t == Variant::Type::Single || t == Variant::Type::Currency)
+        return Variant(localNumberText(c.state, s.stringValue()));
+    return s;
+}
 
 // The bits Hex and Oct show: Byte and Integer values keep their 8 and 16 bits (Hex(-1) is "FFFF"),
 // everything else is rounded to a Long first.

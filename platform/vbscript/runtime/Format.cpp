@@ -182,9 +182,9 @@ QString digitsText(const Decimal& d, const Style& st)
 
 enum class Kind { Number, Currency, Percent };
 
-QString formatValue(const BuiltinArgs& c, Kind kind)
+QString formatFixed(const BuiltinArgs& c, Kind kind)
 {
-    Decimal d = decimalOf(c[0]);
+    Decimal d = decimalOf(c[0].isString() ? Variant(fixedNumberText(c.state, c[0].stringValue())) : c[0]);
     const Style st = styleArgs(c, 1);
     if (kind == Kind::Percent && !d.digits.empty())
         d.point += 2;
@@ -201,6 +201,13 @@ QString formatValue(const BuiltinArgs& c, Kind kind)
     if (!d.negative)
         return body;
     return st.parens ? QStringLiteral("(") + body + QStringLiteral(")") : QStringLiteral("-") + body;
+}
+
+// The text of FormatNumber, FormatPercent and FormatCurrency, with the separators of the locale
+// SetLocale chose (the currency sign stays the system's).
+QString formatValue(const BuiltinArgs& c, Kind kind)
+{
+    return localNumberText(c.state, formatFixed(c, kind));
 }
 
 Variant fnFormatNumber(BuiltinArgs& c) { return Variant(formatValue(c, Kind::Number)); }

@@ -36,6 +36,8 @@ bool numericValue(const Variant& v)
 
 Variant fnIsNumeric(BuiltinArgs& c)
 {
+    if (c[0].isString())
+        return Variant(numericValue(Variant(fixedNumberText(c.state, c[0].stringValue()))));
     const Variant& v = c[0];
     if (v.type() == T::Object) {
         if (!v.objRef())
@@ -78,21 +80,59 @@ Variant fnScriptEngineMajorVersion(BuiltinArgs&) { return Variant(int32_t(5)); }
 Variant fnScriptEngineMinorVersion(BuiltinArgs&) { return Variant(int32_t(8)); }
 Variant fnScriptEngineBuildVersion(BuiltinArgs&) { return Variant(int32_t(16384)); }
 
-// Only the Chinese settings of the original environment exist; SetLocale accepts a locale and
-// keeps formatting as it is.
-Variant fnGetLocale(BuiltinArgs&) { return Variant(kLocaleId); }
+// The locales SetLocale knows, by id and by tag, with their number separators.
+struct LocaleDef {
+    int32_t id;
+    const char* tag;
+    char16_t decimal;
+    char16_t group;
+};
+constexpr LocaleDef kLocales[] = {
+    {2052, "zh-cn", u'.', u','}, {1028, "zh-tw", u'.', u','}, {1033, "en-us", u'.', u','},
+    {2057, "en-gb", u'.', u','}, {1041, "ja-jp", u'.', u','}, {1042, "ko-kr", u'.', u','},
+    {1031, "de-de", u',', u'.'}, {3079, "de-at", u',', u'.'}, {1040, "it-it", u',', u'.'},
+    {3082, "es-es", u',', u'.'}, {1043, "nl-nl", u',', u'.'}, {1046, "pt-br", u',', u'.'},
+    {1036, "fr-fr", u',', u'\u00A0'}, {1049, "ru-ru", u',', u'\u00A0'}, {1045, "pl-pl", u',', u'\u00A0'},
+};
 
+const LocaleDef* localeById(int32_t id)
+{
+    for (const LocaleDef& l : kLocales) {
+        if (l.id == id)
+            return &l;
+    }
+    return nullptr;
+}
+
+Variant fnGetLocale(BuiltinArgs& c) { return Variant(c.state.locale); }
+
+// SetLocale(id or tag) answers the locale before; 0 or no argument is the system's.
 Variant fnSetLocale(BuiltinArgs& c)
 {
+    const int32_t before = c.state.locale;
+    int32_t id = kLocaleId;
     if (c.has(0)) {
         const Variant v = valueOf(c[0]);
-        if (!v.isString()) {
-            const int32_t id = toLng(v);
-            if (id < 0)
+        if (v.isString()) {
+            const QString tag = v.stringValue().trimmed().toLower();
+            const LocaleDef* hit = nullptr;
+            for (const LocaleDef& l : kLocales) {
+                if (tag == QLatin1String(l.tag))
+                    hit = &l;
+            }
+            if (!hit)
                 raise(vberr::InvalidCall);
+            id = hit->id;
+        } else {
+            const int32_t n = toLng(v);
+            if (n != 0 && !localeById(n))
+                raise(vberr::InvalidCall);
+            if (n != 0)
+                id = n;
         }
     }
-    return Variant(kLocaleId);
+    c.state.locale = id;
+    return Variant(before);
 }
 
 const BuiltinDef kInspection[] = {
@@ -114,5 +154,57 @@ const BuiltinDef kInspection[] = {
 }  // namespace
 
 std::span<const BuiltinDef> inspectionBuiltins() { return kInspection; }
+
+bool numberStyleOf(int32_t locale, NumberStyle& out)
+{
+    const LocaleDef* l = localeById(locale);
+    if (!l)
+        return false;
+    out.decimal = QChar(l->decimal);
+    out.group = QChar(l->group);
+    return true;
+}
+
+NumberStyle numberStyle(const RuntimeState& rt)
+{
+    NumberStyle st;
+    numberStyleOf(rt.locale, st);
+    return st;
+}
+
+QString localNumberText(const RuntimeState& rt, const QString& fixed)
+{
+    const NumberStyle st = numberStyle(rt);
+    if (st.decimal == u'.' && st.group == u',')
+        return fixed;
+    QString out = fixed;
+    for (QChar& ch : out) {
+        if (ch == u'.')
+            ch = st.decimal;
+        else if (ch == u',')
+            ch = st.group;
+    }
+    return out;
+}
+
+QString fixedNumberText(const RuntimeState& rt, const QString& local)
+{
+    const NumberStyle st = numberStyle(rt);
+    if (st.decimal == u'.' && st.group == u',')
+        return local;
+    QString out;
+    out.reserve(local.size());
+    for (QChar ch : local) {
+        if (ch == st.group)
+            continue;
+        if (ch == st.decimal)
+            out.append(u'.');
+        else if (ch == u'.' || ch == u',')
+            out.append(u' ');  // the fixed style's separators mean nothing here: no number
+        else
+            out.append(ch);
+    }
+    return out;
+}
 
 }  // namespace kova::vbs::rt

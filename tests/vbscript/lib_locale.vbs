@@ -1,0 +1,19 @@
+' SetLocale answers the locale before and changes the separators the conversion and format
+' functions use; GetLocale answers the locale in use
+WScript.Echo "system:", GetLocale()
+WScript.Echo "SetLocale(1031) answers:", SetLocale(1031)
+WScript.Echo "GetLocale:", GetLocale()
+WScript.Echo "CStr(1.5):", CStr(1.5), CStr(CSng(0.25)), CStr(CCur(2.5)), CStr(12)
+WScript.Echo "CDbl(""1,5"") * 2:", CDbl("1,5") * 2 = 3
+WScript.Echo "CDbl(""1.234,5"") = 1234.5:", CDbl("1.234,5") = 1234.5
+WScript.Echo "IsNumeric:", IsNumeric("1,5"), IsNumeric("1,5,5")
+WScript.Echo "FormatNumber:", FormatNumber(1234.5, 1), FormatPercent(0.125, 1)
+WScript.Echo "SetLocale(""en-us"") answers:", SetLocale("en-us"), GetLocale()
+WScript.Echo "en-us:", CStr(1.5), FormatNumber(1234.5, 1), CDbl("1,234.5") = 1234.5
+WScript.Echo "SetLocale(0) answers:", SetLocale(0), GetLocale()
+On Error Resume Next
+SetLocale 99999
+WScript.Echo "unknown locale:", Err.Number, GetLocale()
+Err.Clear
+SetLocale "xx-yy"
+WScript.Echo "unknown tag:", Err.Number, GetLocale()
