@@ -7,6 +7,7 @@
 #include "engine/model/Model.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kova {
 
@@ -25,6 +26,33 @@ void release_LaborCall(const model& bufferNode, Part& unit);
 // Adds a place to the group's camps unless it is there; false (message, run stopped) when the 100
 // camps are taken.
 bool register_Camp(model& crew, const QString& placeFullName);
+
+// What a Labor group is built with (the palette's defaults) and the action on create of its units.
+struct LaborSettings {
+    QString units = QStringLiteral("1");
+    QString camp;
+    QString speed = QStringLiteral("10");
+    QString shift = QStringLiteral("Always_Available");
+    QString onCreate, onCreate_RTF;
+};
+// Builds the group's variables and hidden elements (all or nothing); with hideChildren their tree
+// entries go. False after the message: a number of units that rounds below 1 (it would read as
+// "no limit"), or a build that could not complete.
+bool create_LaborGroup(model& crew, const LaborSettings& s, bool hideChildren = true);
+
+// The fields of the crew's definition dialog: Text1 the group's full name, Text2 the number of
+// units, Text3 the home camp, Text4 the walking speed, Combo1 the shift and its list.
+struct LaborForm {
+    QString Text1, Text2 = QStringLiteral("1"), Text3, Text4 = QStringLiteral("1"), Combo1;
+    QStringList shifts;
+    QString actOnCre, actOnCre_RTF;
+};
+// The dialog's fields for a crew: "Always_Available" and every shift node's full name in the list;
+// a built crew's settings.
+LaborForm labor_Load(const model& crew);
+// The dialog's confirm: checks the camp (and the number of units), then builds a new crew or
+// writes a built one. False, with nothing stored, after the message of the failed check.
+bool labor_Confirm(model& crew, const LaborForm& f);
 
 // Run preparation of a Labor group (its list position): the element ids of its source and answer
 // machine, the source's name, the answer machine's group, one camp, no calls, the shift's slot.
