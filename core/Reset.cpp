@@ -34,6 +34,7 @@
 #include "scripting/host/ScriptHost.h"
 #include "scripting/rules/EditorState.h"
 #include "scripting/services/ServicesElements.h"
+#include "scripting/services/ServicesHandling.h"
 #include "scripting/services/ServicesRun.h"
 
 namespace kova {
@@ -67,6 +68,7 @@ void reset_All()
     Model_base::reset_ScriptHost();
     Model_function::reset_ServicesRun();
     Model_function::register_ElementServices();
+    Model_function::register_HandlingServices();
     Model_drawings::reset();
     Model_drawings::reset_Redraw();
     R_Layout::reset_Layout();

@@ -54,6 +54,12 @@ LaborForm labor_Load(const model& crew);
 // writes a built one. False, with nothing stored, after the message of the failed check.
 bool labor_Confirm(model& crew, const LaborForm& f);
 
+// The labour statistics of a group: one line of sta_Table per unit (1 the group, 2 the place, 3
+// its serial, 4 jobs, 5 working time, 6 used working time), from its camps in camp-list order and
+// then from the path buffer of every Path group; a unit working at the machine that called it
+// counts its job so far. Nothing is written past the table's 1000 rows (message, run stopped).
+void get_campSta(const model& crew);
+
 // Run preparation of a Labor group (its list position): the element ids of its source and answer
 // machine, the source's name, the answer machine's group, one camp, no calls, the shift's slot.
 void init_Labor(model& crew, int32_t position);
