@@ -2,6 +2,7 @@
 
 #include "engine/handling/CompositeBuild.h"
 #include "engine/handling/Conveyor.h"
+#include "engine/handling/PaletteSetups.h"
 #include "engine/handling/PathNetwork.h"
 #include "engine/handling/TrackGroup.h"
 #include "engine/handling/VehicleElement.h"
@@ -41,7 +42,11 @@ const PaletteRow kRows[] = {
     {PaletteKind::Buffer, "Buffer", CreateKind::Buffer},    {PaletteKind::Vehicle, "Vehicle", CreateKind::Vehicle},
     {PaletteKind::Shift, "Shift", CreateKind::Shift},       {PaletteKind::Track, "Track", CreateKind::Track},
     {PaletteKind::Camp, "Camp", CreateKind::Buffer},       {PaletteKind::Conveyor, "Con", CreateKind::Conveyor},
-    {PaletteKind::Path, "Path", CreateKind::Path},
+    {PaletteKind::Path, "Path", CreateKind::Path},         {PaletteKind::Fluid, "Fluid", CreateKind::Fluid},
+    {PaletteKind::Pipe, "Pipe", CreateKind::Pipe},         {PaletteKind::Tank, "Tank", CreateKind::Tank},
+    {PaletteKind::Processor, "Processor", CreateKind::Processor},
+    {PaletteKind::PieChart, "PieChart", CreateKind::PieChart},
+    {PaletteKind::TimeSeries, "TimeSeries", CreateKind::TimeSeries},
 };
 const PaletteRow* rowOf(int kind)
 {
@@ -75,17 +80,35 @@ bool campDefaults(model& node)
     return true;
 }
 
-// The composites' builders report through the group: built (ele_ID 1) or undone.
 bool conveyorDefaults(model& group)
 {
     const QString one = QStringLiteral("1"), ten = QStringLiteral("10");
-    create_ConveyorGroup(group, QStringLiteral("Fixed"), QStringLiteral("100"), ten, ten, one, one, {}, {}, {}, {});
-    return group.ele_ID == 1;
+    return create_ConveyorGroup(group, QStringLiteral("Fixed"), QStringLiteral("100"), ten, ten, one, one, {}, {}, {},
+                                {});
 }
 bool pathDefaults(model& group)
 {
-    create_PathGroup(group, QStringLiteral("1000"), QStringLiteral("100"), {}, {}, {});
-    return group.ele_ID == 1;
+    return create_PathGroup(group, QStringLiteral("1000"), QStringLiteral("100"), {}, {}, {});
+}
+bool fluidDefaults(model& node, const QString& name)
+{
+    return create_FluidEle(node, name, {}, QStringLiteral("1"), 0.0f, 0, {}, {}, {});
+}
+// kind 1 pipe, 2 tank, 3 processor.
+bool pipeDefaults(model& node, int kind)
+{
+    PipeSetup s;
+    s.cycleTime = QStringLiteral("10");
+    s.setupTime = QStringLiteral("0");
+    s.capacity = QStringLiteral("1000");
+    s.outputQty = QStringLiteral("0");
+    s.initialVolume = QStringLiteral("0");
+    return create_PipeEle(node, kind, s);
+}
+bool chartDefaults(model& node, const QString& name, bool pie)
+{
+    const QString one = QStringLiteral("1");
+    return pie ? create_PieChartEle(node, name, one, {}, one) : create_TimeSeriesEle(node, name, one, {}, one);
 }
 
 // The element of a palette kind for its new node; name is the element name the part-like
@@ -102,6 +125,12 @@ bool makeElement(int kind, model& node, const QString& name)
     case PaletteKind::Conveyor: return conveyorDefaults(node);
     case PaletteKind::Path: return pathDefaults(node);
     case PaletteKind::Camp: return campDefaults(node);
+    case PaletteKind::Fluid: return fluidDefaults(node, name);
+    case PaletteKind::Pipe: return pipeDefaults(node, 1);
+    case PaletteKind::Tank: return pipeDefaults(node, 2);
+    case PaletteKind::Processor: return pipeDefaults(node, 3);
+    case PaletteKind::PieChart: return chartDefaults(node, name, true);
+    case PaletteKind::TimeSeries: return chartDefaults(node, name, false);
     default: return false;
     }
 }
@@ -186,7 +215,13 @@ bool create_DefaultEle(const ModelPtr& made)
             return partDefaults(node, {});
         if (word == QLatin1String("Vehicle"))
             return create_VehicleEle(node, {}, {});
+        if (word == QLatin1String("PieChart") || word == QLatin1String("TimeSeries"))
+            return chartDefaults(node, {}, word == QLatin1String("PieChart"));
         return true;
+    case NodeKind::Fluid: return fluidDefaults(node, {});
+    case NodeKind::Pipe: return pipeDefaults(node, 1);
+    case NodeKind::Tank: return pipeDefaults(node, 2);
+    case NodeKind::Processor: return pipeDefaults(node, 3);
     case NodeKind::Machine: return machineDefaults(node);
     case NodeKind::Buffer: return bufferDefaults(node);
     case NodeKind::Shift: set_NodeIcon(node, kShiftPicture); return true;

@@ -130,6 +130,47 @@ TEST_F(PaletteTest, ConveyorsAndPathsAreBuiltWithTheirDefaults)
     EXPECT_EQ(buffer_At(path->ele_ID)->thre_T, QStringLiteral("100"));
 }
 
+TEST_F(PaletteTest, FlowEquipmentAndChartsGetTheirSetUps)
+{
+    ModelPtr f = place(PaletteKind::Fluid);
+    EXPECT_EQ(f->name, QStringLiteral("Fluid1"));
+    EXPECT_EQ(fluid_At(f->ele_ID)->name, QStringLiteral("Fluid1"));
+    EXPECT_EQ(fluid_At(f->ele_ID)->interval, QStringLiteral("1"));
+    EXPECT_EQ(picture(*f), 16);
+    const struct {
+        int kind, type, picture;
+        const char* name;
+    } flows[] = {{PaletteKind::Pipe, 1, 17, "Pipe1"}, {PaletteKind::Tank, 2, 18, "Tank1"},
+                 {PaletteKind::Processor, 3, 19, "Processor1"}};
+    for (const auto& c : flows) {
+        ModelPtr n = place(c.kind);
+        EXPECT_EQ(n->name, QString::fromLatin1(c.name));
+        const kova::pipe& p = *pipe_At(n->ele_ID);
+        EXPECT_EQ(p.mac_typeID, c.type);
+        EXPECT_EQ(p.ct, QStringLiteral("10"));
+        EXPECT_EQ(p.setup_CT, QStringLiteral("0"));
+        EXPECT_EQ(p.input_NumStr, QStringLiteral("1000"));
+        EXPECT_EQ(p.output_NumStr, QStringLiteral("0"));
+        EXPECT_EQ(p.newPrt_Name, QStringLiteral("0"));
+        EXPECT_EQ(picture(*n), c.picture);
+    }
+    const struct {
+        int kind, role, picture;
+        const char* name;
+    } charts[] = {{PaletteKind::PieChart, PartRole::PieSampler, 20, "PieChart1"},
+                  {PaletteKind::TimeSeries, PartRole::SeriesSampler, 21, "TimeSeries1"}};
+    for (const auto& c : charts) {
+        ModelPtr n = place(c.kind);
+        EXPECT_EQ(n->name, QString::fromLatin1(c.name));
+        const Part& p = *part_At(n->ele_ID);
+        EXPECT_EQ(p.used_ID, c.role);
+        EXPECT_EQ(p.first_Arrival, 1.0f);
+        EXPECT_EQ(p.interval, QStringLiteral("1"));
+        EXPECT_EQ(p.name, QString::fromLatin1(c.name));
+        EXPECT_EQ(picture(*n), c.picture);
+    }
+}
+
 TEST_F(PaletteTest, AnElementThatCannotBeMadeTakesItsNodeAlong)
 {
     std::fill(used_MachineID.begin() + 1, used_MachineID.end(), 1);
@@ -196,6 +237,17 @@ TEST_F(PaletteTest, CreationDialogDefaults)
         EXPECT_EQ(group->ele_ID, 1) << kind;
         EXPECT_EQ(cur_EditNode, group);
     }
+
+    ModelPtr tank = make(main(), QStringLiteral("Tk"), CreateKind::Tank);
+    EXPECT_TRUE(create_DefaultEle(tank));
+    EXPECT_EQ(pipe_At(tank->ele_ID)->mac_typeID, 2);
+    ModelPtr series = make(main(), QStringLiteral("S"), CreateKind::TimeSeries);
+    EXPECT_TRUE(create_DefaultEle(series));
+    EXPECT_EQ(part_At(series->ele_ID)->used_ID, PartRole::SeriesSampler);
+    EXPECT_TRUE(part_At(series->ele_ID)->name.isEmpty());
+    ModelPtr fluidNode = make(main(), QStringLiteral("F"), CreateKind::Fluid);
+    EXPECT_TRUE(create_DefaultEle(fluidNode));
+    EXPECT_GE(fluidNode->ele_ID, 1);
 
     // Modules without a kind word, variables and functions get nothing.
     for (const int kind : {CreateKind::Module, CreateKind::Variable, CreateKind::Function}) {
