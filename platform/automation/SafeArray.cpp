@@ -119,25 +119,9 @@ const Variant& SafeArray::at(std::span<const int32_t> subscripts) const
     return data_[offset(subscripts)];
 }
 
-Variant& SafeArray::at1(int32_t i)
+void SafeArray::outOfRange()
 {
-    if (bounds_.size() != 1)
-        throw VbError(vberr::SubscriptOutOfRange);
-    const int64_t rel = int64_t(i) - bounds_[0].lower;
-    if (rel < 0 || rel >= bounds_[0].count)
-        throw VbError(vberr::SubscriptOutOfRange);
-    return data_[size_t(rel)];
-}
-
-Variant& SafeArray::at2(int32_t i, int32_t j)
-{
-    if (bounds_.size() != 2)
-        throw VbError(vberr::SubscriptOutOfRange);
-    const int64_t ri = int64_t(i) - bounds_[0].lower;
-    const int64_t rj = int64_t(j) - bounds_[1].lower;
-    if (ri < 0 || ri >= bounds_[0].count || rj < 0 || rj >= bounds_[1].count)
-        throw VbError(vberr::SubscriptOutOfRange);
-    return data_[size_t(ri) + size_t(rj) * size_t(bounds_[0].count)];
+    throw VbError(vberr::SubscriptOutOfRange);
 }
 
 void SafeArray::redim(std::vector<ArrayBound> bounds, bool preserve)

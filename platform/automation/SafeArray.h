@@ -45,8 +45,27 @@ public:
     // Element by subscripts; throws VbError 9 (subscript out of range) on a wrong count or value.
     Variant& at(std::span<const int32_t> subscripts);
     const Variant& at(std::span<const int32_t> subscripts) const;
-    Variant& at1(int32_t i);  // one-dimensional fast path
-    Variant& at2(int32_t i, int32_t j);
+    // One and two dimensions, inline: a call into this library per element was a tenth of a
+    // script loop that reads and writes an array.
+    Variant& at1(int32_t i)
+    {
+        if (bounds_.size() != 1) [[unlikely]]
+            outOfRange();
+        const int64_t rel = int64_t(i) - bounds_[0].lower;
+        if (rel < 0 || rel >= bounds_[0].count) [[unlikely]]
+            outOfRange();
+        return data_[size_t(rel)];
+    }
+    Variant& at2(int32_t i, int32_t j)
+    {
+        if (bounds_.size() != 2) [[unlikely]]
+            outOfRange();
+        const int64_t ri = int64_t(i) - bounds_[0].lower;
+        const int64_t rj = int64_t(j) - bounds_[1].lower;
+        if (ri < 0 || ri >= bounds_[0].count || rj < 0 || rj >= bounds_[1].count) [[unlikely]]
+            outOfRange();
+        return data_[size_t(ri) + size_t(rj) * size_t(bounds_[0].count)];
+    }
     // Flat storage in first-index-fastest order.
     std::vector<Variant>& data() { return data_; }
     const std::vector<Variant>& data() const { return data_; }
@@ -58,6 +77,7 @@ public:
     void clearValues();
 
 private:
+    [[noreturn]] static void outOfRange();  // VbError 9
     size_t offset(std::span<const int32_t> subscripts) const;
 
     std::vector<ArrayBound> bounds_;

@@ -33,56 +33,6 @@ class ClassInstance;
 
 enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
 
-// A plain number an expression answers without building a Variant: 16 bytes, returned in
-// registers. Any other value (Boxed) is left in the caller's box.
-enum class NumKind : uint8_t { Boxed, Integer, Long, Double };
-struct Num {
-    NumKind k = NumKind::Boxed;
-    union {
-        int64_t i;  // Integer, Long
-        double d;   // Double
-    };
-    static Num boxed() { return Num{}; }
-    static Num integer(int64_t v) { Num n; n.k = NumKind::Integer; n.i = v; return n; }
-    static Num lng(int64_t v) { Num n; n.k = NumKind::Long; n.i = v; return n; }
-    static Num dbl(double v) { Num n; n.k = NumKind::Double; n.d = v; return n; }
-    bool isInt() const { return k == NumKind::Integer || k == NumKind::Long; }
-    double asDouble() const { return k == NumKind::Double ? d : double(i); }
-    // Requires k != Boxed.
-    Variant variant() const
-    {
-        switch (k) {
-        case NumKind::Integer: return Variant(int16_t(i));
-        case NumKind::Long: return Variant(int32_t(i));
-        default: return Variant(d);
-        }
-    }
-};
-inline Num numOf(const Variant& v)
-{
-    switch (v.type()) {
-    case Variant::Type::Integer: return Num::integer(v.intValue());
-    case Variant::Type::Long: return Num::lng(v.longValue());
-    case Variant::Type::Double: return Num::dbl(v.doubleValue());
-    default: return Num::boxed();
-    }
-}
-// v as a Num; a value that is no plain number is copied into box.
-inline Num readNum(const Variant& v, Variant& box)
-{
-    const Num n = numOf(v);
-    if (n.k == NumKind::Boxed)
-        box = v;
-    return n;
-}
-// The value a Num answer stands for (box when Boxed).
-inline Variant takeNum(const Num& n, Variant& box)
-{
-    if (n.k == NumKind::Boxed)
-        return std::move(box);
-    return n.variant();
-}
-
 // An expression node.
 struct ENode {
     int line = 0;
@@ -91,13 +41,6 @@ struct ENode {
     bool pure = false;  // no calls, no side effects
     virtual ~ENode() = default;
     virtual Variant eval(Frame& f) = 0;
-    // The value as a plain number, or Boxed with the value in box (arithmetic, assignments and
-    // subscripts read numbers through this without a Variant in between).
-    virtual Num num(Frame& f, Variant& box)
-    {
-        box = eval(f);
-        return numOf(box);
-    }
     // The variable slot for a by-reference argument; nullptr when the expression is no variable.
     virtual Variant* ref(Frame&) { return nullptr; }
     // An array element for a by-reference argument: the variable holding the array and the

@@ -32,7 +32,7 @@ void subscripts(Frame& f, const std::vector<EPtr>& args, std::vector<int32_t>& o
     for (const EPtr& a : args) {
         if (!a)
             throw VbError(vberr::SubscriptOutOfRange);
-        out.push_back(indexOf(f, *a));
+        out.push_back(toIndex(a->eval(f)));
     }
 }
 
@@ -48,7 +48,7 @@ struct Subscripts {
             for (size_t k = 0; k < n; ++k) {
                 if (!args[k])
                     throw VbError(vberr::SubscriptOutOfRange);
-                two[k] = indexOf(f, *args[k]);
+                two[k] = toIndex(args[k]->eval(f));
             }
             return;
         }
@@ -149,7 +149,7 @@ void Operand::init(ENode* node)
     if (auto* l = dynamic_cast<LitNode*>(node))
         lit = &l->v;
     else if (auto* loc = dynamic_cast<LocalNode*>(node))
-        slot = numSlot = loc->slot;
+        slot = loc->slot;
 }
 
 void ENode::assign(Frame&, Variant&&, bool)
@@ -425,14 +425,14 @@ Variant* LocalCallNode::element(Frame& f, Variant* slot)
 {
     const size_t na = args.size();
     if (na == 1 && args[0]) {
-        const int32_t i = indexOf(f, *args[0]);
+        const int32_t i = toIndex(args[0]->eval(f));
         if (slot->type() != VT::Array || !slot->arrayRef())
             raiseNamed(vberr::TypeMismatch, name);
         return &slot->arrayRef()->at1(i);
     }
     if (na == 2 && args[0] && args[1]) {
-        const int32_t i = indexOf(f, *args[0]);
-        const int32_t j = indexOf(f, *args[1]);
+        const int32_t i = toIndex(args[0]->eval(f));
+        const int32_t j = toIndex(args[1]->eval(f));
         if (slot->type() != VT::Array || !slot->arrayRef())
             raiseNamed(vberr::TypeMismatch, name);
         return &slot->arrayRef()->at2(i, j);
@@ -474,10 +474,10 @@ KOVA_HOT void LocalCallNode::assign(Frame& f, Variant&& v, bool isSet)
         raiseNamed(vberr::TypeMismatch, name);
     if (slot->type() == VT::Array && slot->arrayRef() && plainSubscripts(args)) [[likely]] {
         const size_t na = args.size();
-        const int32_t i = indexOf(f, *args[0]);
-        const int32_t j = na == 2 ? indexOf(f, *args[1]) : 0;
+        const int32_t i = toIndex(args[0]->eval(f));
+        const int32_t j = na == 2 ? toIndex(args[1]->eval(f)) : 0;
         arrayAfterSubscripts(*slot, name);
-        SafeArray& arr = slot->arrayForWrite();
+        SafeArray& arr = writableArray(*slot);
         (na == 1 ? arr.at1(i) : arr.at2(i, j)) = std::move(v);
         return;
     }

@@ -51,30 +51,14 @@ inline Variant doubleResult(double r)
     return Variant(r);
 }
 
-// The Num forms of intResult and doubleResult.
-inline Num intNum(int64_t r, bool small)
+// The array v holds (dereferenced, an array) for writing: in place when v alone holds it, else
+// copied first by the automation layer's rule.
+[[gnu::always_inline]] inline SafeArray& writableArray(Variant& v)
 {
-    if (small && r >= -32768 && r <= 32767)
-        return Num::integer(r);
-    if (r >= INT32_MIN && r <= INT32_MAX)
-        return Num::lng(r);
-    return Num::dbl(double(r));
-}
-inline Num doubleNum(double r)
-{
-    if (!std::isfinite(r)) [[unlikely]]
-        vb::raiseArithmetic(vberr::Overflow);
-    return Num::dbl(r);
-}
-
-// A subscript: Integer and Long as they are, anything else by the conversion rules.
-inline int32_t indexOf(Frame& f, ENode& e)
-{
-    Variant box;
-    const Num n = e.num(f, box);
-    if (n.isInt()) [[likely]]
-        return int32_t(n.i);
-    return toIndex(takeNum(n, box));
+    const ArrayPtr& a = v.arrayRef();
+    if (a && a.use_count() == 1) [[likely]]
+        return *a;
+    return v.arrayForWrite();
 }
 
 // An operand for the general operators: objects give their default value.
@@ -132,14 +116,12 @@ struct LitNode final : ENode {
         pure = true;
     }
     Variant eval(Frame&) override { return v; }
-    Num num(Frame&, Variant& box) override { return readNum(v, box); }
 };
 
 struct LocalNode final : ENode {
     int slot;
     explicit LocalNode(int s) : slot(s) { pure = true; }
     KOVA_HOT Variant eval(Frame& f) override { return f.locals[slot].deref(); }
-    KOVA_HOT Num num(Frame& f, Variant& box) override { return readNum(f.locals[slot].deref(), box); }
     Variant* ref(Frame& f) override { return &f.locals[slot].deref(); }
     bool elemRef(Frame&, Variant*&, std::vector<int32_t>&) override { return false; }
     void assign(Frame& f, Variant&& v, bool isSet) override;
@@ -149,7 +131,6 @@ struct OuterLocalNode final : ENode {
     int slot;
     explicit OuterLocalNode(int s) : slot(s) { pure = true; }
     KOVA_HOT Variant eval(Frame& f) override { return f.outer->locals[slot].deref(); }
-    KOVA_HOT Num num(Frame& f, Variant& box) override { return readNum(f.outer->locals[slot].deref(), box); }
     Variant* ref(Frame& f) override { return &f.outer->locals[slot].deref(); }
     void assign(Frame& f, Variant&& v, bool isSet) override;
 };
@@ -158,7 +139,6 @@ struct MeFieldNode final : ENode {
     int field;
     explicit MeFieldNode(int i) : field(i) { pure = true; }
     KOVA_HOT Variant eval(Frame& f) override { return f.me->fields[size_t(field)]; }
-    KOVA_HOT Num num(Frame& f, Variant& box) override { return readNum(f.me->fields[size_t(field)], box); }
     Variant* ref(Frame& f) override { return &f.me->fields[size_t(field)]; }
     void assign(Frame& f, Variant&& v, bool isSet) override;
 };
@@ -173,13 +153,6 @@ struct GlobalNode final : ENode {
         if (g->kind == GKind::Variable) [[likely]]
             return g->value;
         return slowRead(f);
-    }
-    KOVA_HOT Num num(Frame& f, Variant& box) override
-    {
-        if (g->kind == GKind::Variable) [[likely]]
-            return readNum(g->value, box);
-        box = slowRead(f);
-        return numOf(box);
     }
     Variant slowRead(Frame& f);
     Variant* ref(Frame& f) override;
@@ -236,7 +209,6 @@ struct ParenNode final : ENode {
         pure = a->pure;
     }
     KOVA_HOT Variant eval(Frame& f) override { return a->eval(f); }
-    KOVA_HOT Num num(Frame& f, Variant& box) override { return a->num(f, box); }
 };
 
 struct NewNode final : ENode {
@@ -315,19 +287,10 @@ struct LocalElemNode final : ENode {
             return *element(f);
         return general->eval(f);
     }
-    // A number in the element is read where it is.
-    KOVA_HOT Num num(Frame& f, Variant& box) override
-    {
-        const Variant& arr = f.locals[slot].deref();
-        if (arr.type() == VT::Array && arr.arrayRef()) [[likely]]
-            return readNum(*element(f), box);
-        box = general->eval(f);
-        return numOf(box);
-    }
     // The subscript is evaluated before the array is looked at again (a call may replace it).
     Variant* element(Frame& f)
     {
-        const int32_t i = indexOf(f, *index);
+        const int32_t i = toIndex(index->eval(f));
         const Variant& arr = f.locals[slot].deref();
         if (arr.type() != VT::Array || !arr.arrayRef())
             raiseNamed(vberr::TypeMismatch, general->name);
@@ -338,11 +301,11 @@ struct LocalElemNode final : ENode {
     {
         Variant& arr = f.locals[slot].deref();
         if (arr.type() == VT::Array && arr.arrayRef()) [[likely]] {
-            const int32_t i = indexOf(f, *index);
+            const int32_t i = toIndex(index->eval(f));
             Variant& again = f.locals[slot].deref();
             if (again.type() != VT::Array || !again.arrayRef())
                 raiseNamed(vberr::TypeMismatch, general->name);
-            again.arrayForWrite().at1(i) = std::move(v);
+            writableArray(again).at1(i) = std::move(v);
             return;
         }
         general->assign(f, std::move(v), isSet);
@@ -440,8 +403,7 @@ struct DynCodeNode final : ENode {
 struct Operand {
     ENode* n = nullptr;
     const Variant* lit = nullptr;
-    int slot = -1;     // read in place by get (not for a left operand the right one may change)
-    int numSlot = -1;  // the local read by num (a copy: always safe)
+    int slot = -1;
     void init(ENode* node);
     KOVA_HOT const Variant& get(Frame& f, Variant& tmp) const
     {
@@ -451,14 +413,6 @@ struct Operand {
             return f.locals[slot].deref();
         tmp = n->eval(f);
         return tmp;
-    }
-    KOVA_HOT Num num(Frame& f, Variant& box) const
-    {
-        if (lit)
-            return readNum(*lit, box);
-        if (numSlot >= 0)
-            return readNum(f.locals[numSlot].deref(), box);
-        return n->num(f, box);
     }
 };
 
@@ -476,103 +430,103 @@ struct BinNode : ENode {
     }
 };
 
-// An operator whose results are mostly plain numbers: it answers num, and eval builds the
-// Variant from that. D::apply gets both operands (left evaluated first) and their boxes, and
-// goes to D::general (the automation layer's rules) for what its fast path does not take.
-template <class D>
-struct NumBinNode : BinNode {
+struct AddNode final : BinNode {
     using BinNode::BinNode;
-    KOVA_HOT Num num(Frame& f, Variant& box) final
+    KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant bx, by;
-        const Num x = oa.num(f, bx);
-        const Num y = ob.num(f, by);
-        return D::apply(x, y, bx, by, box);
-    }
-    KOVA_HOT Variant eval(Frame& f) final
-    {
-        Variant box;
-        const Num n = num(f, box);
-        return takeNum(n, box);
-    }
-    // The general rules, with every operand as a Variant.
-    [[gnu::noinline]] static Num general(const Num& x, const Num& y, Variant& bx, Variant& by, Variant& box)
-    {
-        if (x.k != NumKind::Boxed)
-            bx = x.variant();
-        if (y.k != NumKind::Boxed)
-            by = y.variant();
-        Opnd p(bx), q(by);
-        box = D::rule(p.v, q.v);
-        return numOf(box);
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
+        const VT tx = x.type(), ty = y.type();
+        if (isIntT(tx) && isIntT(ty))
+            return intResult(ival(x) + ival(y), tx == VT::Integer && ty == VT::Integer);
+        if (tx == VT::Double && ty == VT::Double)
+            return doubleResult(x.doubleValue() + y.doubleValue());
+        if ((tx == VT::Double && isIntT(ty)) || (ty == VT::Double && isIntT(tx)))
+            return doubleResult(dval(x) + dval(y));
+        if (vb::isSingleMix(tx, ty))
+            return vb::singleMix<vb::QuickOp::Add>(x, y);
+        Opnd p(x), q(y);
+        return vb::add(p.v, q.v);
     }
 };
-
-// + - *: integers keep their width where the result fits, other numbers go by Double, Single
+// - and *: integers keep their width where the result fits, other numbers go by Double, Single
 // mixes by their short path, the rest by the general rules.
 template <vb::QuickOp Op>
-struct ArithNode final : NumBinNode<ArithNode<Op>> {
-    static_assert(Op == vb::QuickOp::Add || Op == vb::QuickOp::Sub || Op == vb::QuickOp::Mul);
-    using NumBinNode<ArithNode<Op>>::NumBinNode;
+struct SubMulNode final : BinNode {
+    static_assert(Op == vb::QuickOp::Sub || Op == vb::QuickOp::Mul);
+    using BinNode::BinNode;
     template <class T>
-    static T op(T x, T y)
+    static T apply(T x, T y)
     {
-        return Op == vb::QuickOp::Add ? x + y : (Op == vb::QuickOp::Sub ? x - y : x * y);
+        return Op == vb::QuickOp::Sub ? x - y : x * y;
     }
-    static Num apply(const Num& x, const Num& y, Variant& bx, Variant& by, Variant& box)
+    KOVA_HOT Variant eval(Frame& f) override
     {
-        if (x.isInt() && y.isInt())
-            return intNum(op(x.i, y.i), x.k == NumKind::Integer && y.k == NumKind::Integer);
-        if (x.k != NumKind::Boxed && y.k != NumKind::Boxed)
-            return doubleNum(op(x.asDouble(), y.asDouble()));
-        return ArithNode::general(x, y, bx, by, box);
-    }
-    static Variant rule(const Variant& x, const Variant& y)
-    {
-        if (vb::isSingleMix(x.type(), y.type()))
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
+        const VT tx = x.type(), ty = y.type();
+        if (isIntT(tx) && isIntT(ty))
+            return intResult(apply(ival(x), ival(y)), tx == VT::Integer && ty == VT::Integer);
+        if (isNumT(tx) && isNumT(ty))
+            return doubleResult(apply(dval(x), dval(y)));
+        if (vb::isSingleMix(tx, ty))
             return vb::singleMix<Op>(x, y);
-        return Op == vb::QuickOp::Add ? vb::add(x, y) : (Op == vb::QuickOp::Sub ? vb::sub(x, y) : vb::mul(x, y));
+        Opnd p(x), q(y);
+        return Op == vb::QuickOp::Sub ? vb::sub(p.v, q.v) : vb::mul(p.v, q.v);
     }
 };
-using AddNode = ArithNode<vb::QuickOp::Add>;
-using SubNode = ArithNode<vb::QuickOp::Sub>;
-using MulNode = ArithNode<vb::QuickOp::Mul>;
-
-struct DivNode final : NumBinNode<DivNode> {
-    using NumBinNode::NumBinNode;
-    static Num apply(const Num& x, const Num& y, Variant& bx, Variant& by, Variant& box)
+using SubNode = SubMulNode<vb::QuickOp::Sub>;
+using MulNode = SubMulNode<vb::QuickOp::Mul>;
+struct DivNode final : BinNode {
+    using BinNode::BinNode;
+    KOVA_HOT Variant eval(Frame& f) override
     {
-        if (x.k != NumKind::Boxed && y.k != NumKind::Boxed) {
-            const double d = y.asDouble();
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
+        if (isNumT(x.type()) && isNumT(y.type())) {
+            const double d = dval(y);
             if (d != 0.0)
-                return doubleNum(x.asDouble() / d);
+                return doubleResult(dval(x) / d);
         }
-        return general(x, y, bx, by, box);
-    }
-    static Variant rule(const Variant& x, const Variant& y)
-    {
         if (vb::isSingleMix(x.type(), y.type()))
             return vb::singleMix<vb::QuickOp::Div>(x, y);
-        return vb::div(x, y);
+        Opnd p(x), q(y);
+        return vb::div(p.v, q.v);
     }
 };
-
-// \ and Mod: Integer and Long operands in 32 bits (a zero or -1 divisor by the general rules).
-template <bool IsMod>
-struct IntDivModNode final : NumBinNode<IntDivModNode<IsMod>> {
-    using NumBinNode<IntDivModNode<IsMod>>::NumBinNode;
-    static Num apply(const Num& x, const Num& y, Variant& bx, Variant& by, Variant& box)
+struct IntDivNode final : BinNode {
+    using BinNode::BinNode;
+    KOVA_HOT Variant eval(Frame& f) override
     {
-        if (x.isInt() && y.isInt() && y.i != 0 && y.i != -1) {
-            const int32_t p = int32_t(x.i), q = int32_t(y.i);
-            return intNum(IsMod ? p % q : p / q, x.k == NumKind::Integer && y.k == NumKind::Integer);
+        Variant x = a->eval(f);
+        Variant y = b->eval(f);
+        if (isIntT(x.type()) && isIntT(y.type())) {
+            const int64_t d = ival(y);
+            if (d != 0 && d != -1)
+                return intResult(int32_t(ival(x)) / int32_t(d), x.type() == VT::Integer && y.type() == VT::Integer);
         }
-        return IntDivModNode::general(x, y, bx, by, box);
+        Opnd p(x), q(y);
+        return vb::intDiv(p.v, q.v);
     }
-    static Variant rule(const Variant& x, const Variant& y) { return IsMod ? vb::mod(x, y) : vb::intDiv(x, y); }
 };
-using IntDivNode = IntDivModNode<false>;
-using ModNode = IntDivModNode<true>;
+struct ModNode final : BinNode {
+    using BinNode::BinNode;
+    KOVA_HOT Variant eval(Frame& f) override
+    {
+        Variant x = a->eval(f);
+        Variant y = b->eval(f);
+        if (isIntT(x.type()) && isIntT(y.type())) {
+            const int64_t d = ival(y);
+            if (d != 0 && d != -1)
+                return intResult(int32_t(ival(x)) % int32_t(d), x.type() == VT::Integer && y.type() == VT::Integer);
+        }
+        Opnd p(x), q(y);
+        return vb::mod(p.v, q.v);
+    }
+};
 struct PowNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
@@ -629,27 +583,17 @@ struct LogicNode final : BinNode {
 struct NegNode final : ENode {
     EPtr a;
     explicit NegNode(EPtr x) : a(std::move(x)) { pure = a->pure; }
-    KOVA_HOT Num num(Frame& f, Variant& box) override
-    {
-        Variant bx;
-        const Num x = a->num(f, bx);
-        if (x.k == NumKind::Integer && x.i != -32768)
-            return Num::integer(-x.i);
-        if (x.k == NumKind::Long && x.i != INT32_MIN)
-            return Num::lng(-x.i);
-        if (x.k == NumKind::Double)
-            return Num::dbl(-x.d);
-        if (x.k != NumKind::Boxed)
-            bx = x.variant();
-        Opnd p(bx);
-        box = vb::neg(p.v);
-        return numOf(box);
-    }
     KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant box;
-        const Num n = num(f, box);
-        return takeNum(n, box);
+        Variant x = a->eval(f);
+        if (x.type() == VT::Integer && x.intValue() != -32768)
+            return Variant(int16_t(-x.intValue()));
+        if (x.type() == VT::Long && x.longValue() != INT32_MIN)
+            return Variant(int32_t(-x.longValue()));
+        if (x.type() == VT::Double)
+            return Variant(-x.doubleValue());
+        Opnd p(x);
+        return vb::neg(p.v);
     }
 };
 
@@ -689,12 +633,7 @@ struct AssignLocalStmt final : SNode {
     EPtr value;
     KOVA_HOT Flow exec(Frame& f) override
     {
-        Variant v;
-        const Num n = value->num(f, v);
-        if (n.k != NumKind::Boxed) [[likely]] {
-            f.locals[slot].deref() = n.variant();
-            return Flow::Normal;
-        }
+        Variant v = value->eval(f);
         if (v.type() == VT::Object) [[unlikely]]
             v = defaultValue(v);
         f.locals[slot].deref() = std::move(v);
@@ -709,11 +648,8 @@ struct AssignGlobalStmt final : SNode {
     EPtr own;
     KOVA_HOT Flow exec(Frame& f) override
     {
-        Variant v;
-        const Num n = value->num(f, v);
-        if (n.k != NumKind::Boxed) [[likely]]
-            v = n.variant();
-        else if (v.type() == VT::Object) [[unlikely]]
+        Variant v = value->eval(f);
+        if (v.type() == VT::Object) [[unlikely]]
             v = defaultValue(v);
         if (g->kind == GKind::Variable) [[likely]] {
             g->value = std::move(v);

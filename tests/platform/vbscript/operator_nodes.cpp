@@ -1,7 +1,8 @@
 // The script's + - * / \ Mod take their own short paths for the common numeric subtypes; over a
 // grid of values of every subtype pair, with the operands as global variables, procedure locals,
-// array elements and literals, and with the result passed through two negations, each must give
-// what the automation layer's general rules give: the same subtype and bits, or the same error.
+// array elements and literals, and in longer expressions (the result or each operand passed
+// through two negations), each must give what the automation layer's general rules give: the
+// same subtype and bits, or the same error.
 #include "platform/automation/Convert.h"
 #include "platform/automation/Operators.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -56,7 +57,8 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
     for (size_t k = 0; k < std::size(ops); ++k) {
         const QString fn = QString::fromUtf8(fnOf[k]), op = QString::fromUtf8(ops[k].op);
         code += QStringLiteral("Function %1(a, b)\r\n%1 = a %2 b\r\nEnd Function\r\n"
-                               "Function %1E(a, b)\r\nDim e(1)\r\ne(0) = a : e(1) = b\r\n%1E = e(0) %2 e(1)\r\nEnd Function\r\n")
+                               "Function %1E(a, b)\r\nDim e(1)\r\ne(0) = a : e(1) = b\r\n%1E = e(0) %2 e(1)\r\nEnd Function\r\n"
+                               "Function %1N(a, b)\r\n%1N = -(-(a %2 b))\r\nEnd Function\r\n")
                     .arg(fn, op);
     }
     ASSERT_TRUE(sc.addCode(code));
@@ -98,14 +100,28 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
                     twice = general([](const Variant& x, const Variant&) { return kova::vb::neg(kova::vb::neg(x)); },
                                     want.value, Variant());
                 }
-                SCOPED_TRACE(std::string(av) + " " + ops[k].op + " " + bv + " negated twice");
-                const bool ok = sc.executeStatement(QStringLiteral("r = -(-(a %1 b))").arg(op));
-                EXPECT_EQ(ok, twice.error == 0);
-                if (twice.error) {
-                    EXPECT_EQ(sc.error().number, twice.error);
-                    continue;
+                // And each operand negated twice first (the right one from the stack).
+                const auto negTwice = [](const Variant& x) { return kova::vb::neg(kova::vb::neg(x)); };
+                Expected both = general([](const Variant& x, const Variant&) { return kova::vb::neg(kova::vb::neg(x)); }, a, Variant());
+                if (!both.error) {
+                    const Expected nb = general([](const Variant& x, const Variant&) { return kova::vb::neg(kova::vb::neg(x)); }, b, Variant());
+                    both = nb.error ? nb : general(ops[k].general, negTwice(a), negTwice(b));
                 }
-                EXPECT_TRUE(sc.global(QStringLiteral("r")).identical(twice.value));
+                const std::pair<QString, const Expected*> flat[] = {
+                    {QStringLiteral("r = -(-(a %1 b))").arg(op), &twice},
+                    {QStringLiteral("r = %1N(a, b)").arg(fn), &twice},
+                    {QStringLiteral("r = -(-a) %1 -(-b)").arg(op), &both},
+                };
+                for (const auto& [form, want2] : flat) {
+                    SCOPED_TRACE(std::string(av) + " " + ops[k].op + " " + bv + " as " + form.toStdString());
+                    const bool ok = sc.executeStatement(form);
+                    EXPECT_EQ(ok, want2->error == 0);
+                    if (want2->error) {
+                        EXPECT_EQ(sc.error().number, want2->error);
+                        continue;
+                    }
+                    EXPECT_TRUE(sc.global(QStringLiteral("r")).identical(want2->value));
+                }
             }
         }
     }
