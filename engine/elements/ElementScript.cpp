@@ -32,12 +32,17 @@ bool eval_Slot(const QString& head, const QString& expression, const QString& va
     return true;
 }
 
-const Variant& StatementText::read(const QString& variable)
+vbs::ScriptControl::GlobalRef& StatementText::ref(const QString& variable)
 {
     const QString& held = variable_.name();
     if (held.constData() != variable.constData() && held != variable)
         variable_ = vbs::ScriptControl::GlobalRef(variable);
-    return frmMDI::mysc().value(variable_);
+    return variable_;
+}
+
+const Variant& StatementText::read(const QString& variable)
+{
+    return frmMDI::mysc().value(ref(variable));
 }
 
 bool StatementText::run(vbs::ScriptError& err)
@@ -81,14 +86,15 @@ vbs::ScriptError conversion_Error(int number, const QString& description, const 
 
 namespace {
 template <class T, class Convert>
-bool eval_Converted(StatementText& slot, const QString& variable, T& out, vbs::ScriptError& err, Convert convert)
+bool eval_Converted(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, T& out, vbs::ScriptError& err,
+                    Convert convert)
 {
     if (!slot.run(err))
         return false;
     try {
         // Converted where it lies; an object's default value runs script, which may replace the
         // variable, so that one is converted from a copy.
-        const Variant& live = slot.read(variable);
+        const Variant& live = frmMDI::mysc().value(variable);
         out = live.type() == Variant::Type::Object ? convert(Variant(live)) : convert(live);
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
@@ -98,19 +104,29 @@ bool eval_Converted(StatementText& slot, const QString& variable, T& out, vbs::S
 }
 }  // namespace
 
-bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err)
+bool eval_ToSingle(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, float& out, vbs::ScriptError& err)
 {
     return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toSingle(v); });
 }
 
-bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err)
+bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, double& out, vbs::ScriptError& err)
 {
     return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toDouble(v); });
 }
 
+bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err)
+{
+    return eval_ToSingle(slot, slot.ref(variable), out, err);
+}
+
+bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err)
+{
+    return eval_ToDouble(slot, slot.ref(variable), out, err);
+}
+
 bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err)
 {
-    return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toInteger(v); });
+    return eval_Converted(slot, slot.ref(variable), out, err, [](const Variant& v) { return vb::toInteger(v); });
 }
 
 QString element_FullName(int eleID, NodeKind typeID, const QString& fallback)

@@ -45,6 +45,8 @@ public:
     // The value of a global of the main engine after the statement ran: the name is resolved once
     // per engine, then read in place (valid until the next statement runs).
     const Variant& read(const QString& variable);
+    // The statement's own handle on that global.
+    vbs::ScriptControl::GlobalRef& ref(const QString& variable);
 
 private:
     bool changed(const QString& body) const
@@ -83,6 +85,9 @@ bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, 
 bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err);
 bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err);
 bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err);
+// The same with the variable read through a handle the caller keeps (one for many statements).
+bool eval_ToSingle(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, float& out, vbs::ScriptError& err);
+bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, double& out, vbs::ScriptError& err);
 
 // Reads a global of the main engine.
 Variant script_Global(const QString& name);

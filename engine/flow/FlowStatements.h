@@ -26,8 +26,25 @@ namespace Model_continuos {
 // later statements. False with err filled when a statement fails.
 bool run_FlowRule(int which, Model_base::StatementText& rule, const QString& ruleText, Variant& first,
                   Variant& connect, vbs::ScriptError& err);
-// The presets' statements, shared by every element (compiled once per engine), let go (reset_Flow).
+// The presets' statements, shared by every element (compiled once per engine), and the handles
+// below, let go (reset_Flow).
 void reset_RulePresets();
+
+// The globals the flow reads back after its statements: one handle each for every element (a
+// handle per element and value was one more cache line in every element-step).
+struct FlowGlobal {
+    explicit FlowGlobal(const QString& name) : ref(name) {}
+    vbs::ScriptControl::GlobalRef ref;
+};
+struct FlowGlobals {
+    FlowGlobal capacity{QStringLiteral("pipe_capacity")}, initial{QStringLiteral("pipe_initial")},
+        minCapacity{QStringLiteral("pipe_minCapacity")}, ct{QStringLiteral("pipe_CT")},
+        risingLevel{QStringLiteral("pipe_risingLevel")}, fallingLevel{QStringLiteral("pipe_fallingLevel")},
+        setupT{QStringLiteral("pipe_setupT")}, setupValue{QStringLiteral("pipe_setupValue")},
+        brkBTW{QStringLiteral("pipe_brkBTW")}, brkCT{QStringLiteral("pipe_brkCT")},
+        connectWith{QStringLiteral("connect_with")};
+};
+FlowGlobals& flow_Globals();
 
 // Whether an answer asks for its connection: element 0 other than the text "NULL". Throws
 // VbError when the answer is no array or has no element 0.

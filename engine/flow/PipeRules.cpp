@@ -27,12 +27,19 @@ namespace {
 // The presets are the same text for every element: one statement each keeps the step's working set
 // small (a copy per element cost about 4% of an element-step at 1000 elements, benchmarks/bench_flow).
 StatementText g_fillPreset, g_flowPreset;
+FlowGlobals g_globals;
 }  // namespace
 
 void reset_RulePresets()
 {
     g_fillPreset = StatementText();
     g_flowPreset = StatementText();
+    g_globals = FlowGlobals();
+}
+
+FlowGlobals& flow_Globals()
+{
+    return g_globals;
 }
 
 bool run_FlowRule(int which, StatementText& rule, const QString& ruleText, Variant& first, Variant& connect,
@@ -51,7 +58,7 @@ bool run_FlowRule(int which, StatementText& rule, const QString& ruleText, Varia
     if (!rule.run(err))
         return false;
     first = preset.read(fill ? QStringLiteral("flow_from") : QStringLiteral("flow_to"));
-    connect = rule.read(QStringLiteral("connect_with"));
+    connect = frmMDI::mysc().value(g_globals.connectWith.ref);
     return true;
 }
 

@@ -21,6 +21,11 @@ QString entryLabel(int idd, const QString& text)
     return QStringLiteral(" 第") + Model_continuos::entry_Text(idd) + text;
 }
 
+Model_continuos::FlowGlobals& globals()
+{
+    return Model_continuos::flow_Globals();
+}
+
 StatementText& slot(StatementText& s, const QString& head, const QString& expression)
 {
     s.of(head, expression);
@@ -45,21 +50,21 @@ void pipe::report_Error(const QString& label, const vbs::ScriptError& err) const
     report_ScriptError(node_FullName(), label, err);
 }
 
-double pipe::eval_Double(StatementText& s, const QString& variable, const QString& label)
+double pipe::eval_Double(StatementText& s, Model_continuos::FlowGlobal& variable, const QString& label)
 {
     double value = 0.0;
     vbs::ScriptError err;
-    if (eval_ToDouble(s, variable, value, err))
+    if (eval_ToDouble(s, variable.ref, value, err))
         return value;
     report_Error(label, err);
     return 0.0;
 }
 
-float pipe::eval_Single(StatementText& s, const QString& variable, const QString& label)
+float pipe::eval_Single(StatementText& s, Model_continuos::FlowGlobal& variable, const QString& label)
 {
     float value = 0.0f;
     vbs::ScriptError err;
-    if (eval_ToSingle(s, variable, value, err))
+    if (eval_ToSingle(s, variable.ref, value, err))
         return value;
     report_Error(label, err);
     return 0.0f;
@@ -133,75 +138,75 @@ void pipe::action_on_Falling(int idd)
 double pipe::capacity()
 {
     return eval_Double(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
-                       QStringLiteral("pipe_capacity"), QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+                       globals().capacity, QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
 }
 
 double pipe::initial_Vol()
 {
     // A pipe starts full: its initial volume is its capacity.
     const QString& text = mac_typeID == PipeType::Pipe ? input_NumStr : newPrt_Name;
-    return eval_Double(slot(statements().initial, QStringLiteral("pipe_initial ="), text), QStringLiteral("pipe_initial"),
+    return eval_Double(slot(statements().initial, QStringLiteral("pipe_initial ="), text), globals().initial,
                        QStringLiteral(" 初始管道容量定义语法错误，请核查: 错误行号："));
 }
 
 float pipe::input_Num()
 {
     return eval_Single(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
-                       QStringLiteral("pipe_capacity"), QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+                       globals().capacity, QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
 }
 
 float pipe::output_Num()
 {
     return eval_Single(slot(statements().minCapacity, QStringLiteral("pipe_minCapacity ="), output_NumStr),
-                       QStringLiteral("pipe_minCapacity"),
+                       globals().minCapacity,
                        QStringLiteral(" 处理器最小容量定义语法错误，请核查: 错误行号："));
 }
 
 float pipe::get_CT()
 {
-    return eval_Single(slot(statements().ct, QStringLiteral("pipe_CT="), ct), QStringLiteral("pipe_CT"),
+    return eval_Single(slot(statements().ct, QStringLiteral("pipe_CT="), ct), globals().ct,
                        QStringLiteral(" 管道流速定义语法错误，请核查: 错误行号："));
 }
 
 float pipe::get_risingLevel(int idd)
 {
     return eval_Single(slot(statements().risingLevel, QStringLiteral("pipe_risingLevel ="), get_risingLevelStr(idd)),
-                       QStringLiteral("pipe_risingLevel"),
+                       globals().risingLevel,
                        entryLabel(idd, QStringLiteral("个Rising Level定义语法错误，请核查: 错误行号：")));
 }
 
 float pipe::get_fallingLevel(int idd)
 {
     return eval_Single(slot(statements().fallingLevel, QStringLiteral("pipe_fallingLevel ="), get_fallingLevelStr(idd)),
-                       QStringLiteral("pipe_fallingLevel"),
+                       globals().fallingLevel,
                        entryLabel(idd, QStringLiteral("个Falling Level定义语法错误，请核查: 错误行号：")));
 }
 
 float pipe::get_setupT(int idd)
 {
     return eval_Single(slot(statements().setupT, QStringLiteral("pipe_setupT ="), get_setupTime(idd)),
-                       QStringLiteral("pipe_setupT"),
+                       globals().setupT,
                        entryLabel(idd, QStringLiteral("个set up Time 定义语法错误，请核查: 错误行号：")));
 }
 
 float pipe::get_setupValue(int idd)
 {
     return eval_Single(slot(statements().setupValue, QStringLiteral("pipe_setupValue ="), get_valueStr(idd)),
-                       QStringLiteral("pipe_setupValue"),
+                       globals().setupValue,
                        entryLabel(idd, QStringLiteral("个set up Value 定义语法错误，请核查: 错误行号：")));
 }
 
 float pipe::get_brkBTW(int idd)
 {
     return eval_Single(slot(statements().brkBTW, QStringLiteral("pipe_brkBTW ="), get_btwStr(idd)),
-                       QStringLiteral("pipe_brkBTW"),
+                       globals().brkBTW,
                        entryLabel(idd, QStringLiteral("个break BTW间隔定义语法错误，请核查: 错误行号：")));
 }
 
 float pipe::get_brkCT(int idd)
 {
     return eval_Single(slot(statements().brkCT, QStringLiteral("pipe_brkCT ="), get_breakTime(idd)),
-                       QStringLiteral("pipe_brkCT"),
+                       globals().brkCT,
                        entryLabel(idd, QStringLiteral("个break time 定义语法错误，请核查: 错误行号：")));
 }
 

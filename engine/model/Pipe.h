@@ -24,6 +24,9 @@ struct ScriptError;
 namespace Model_base {
 class StatementText;
 }
+namespace Model_continuos {
+struct FlowGlobal;
+}
 
 namespace PipeType {
 inline constexpr int Pipe = 1;
@@ -299,8 +302,8 @@ private:
     struct Statements;
     Statements& statements();
     std::shared_ptr<Statements> statements_;  // made on first use
-    double eval_Double(Model_base::StatementText& slot, const QString& variable, const QString& label);
-    float eval_Single(Model_base::StatementText& slot, const QString& variable, const QString& label);
+    double eval_Double(Model_base::StatementText& slot, Model_continuos::FlowGlobal& variable, const QString& label);
+    float eval_Single(Model_base::StatementText& slot, Model_continuos::FlowGlobal& variable, const QString& label);
     void run_Action(const QString& text, const QString& label);
     void report_Error(const QString& label, const vbs::ScriptError& err) const;
     int run_Condition(const QString& rule, int which);
