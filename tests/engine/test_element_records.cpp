@@ -381,6 +381,42 @@ TEST_F(Records, PipeStatisticsRowsByKind)
         EXPECT_FLOAT_EQ(sta_MacCell(3, c), procRow[c - 4]) << c;
 }
 
+// A processor's queue row: its state, then the parts waiting in the input queue of the machine of
+// the same number, kind and count in the order the kinds first come.
+TEST_F(Records, PipeQueueRowCountsTheWaitingPartsByKind)
+{
+    using namespace Model_base;
+    kova::pipe p;
+    p.mac_typeID = PipeType::Processor;
+    p.mac_ID = 3;
+    p.status_ID = PipeStatus::Finished;
+    all_inBuffer[3] = std::make_shared<in_buffer>();
+    for (int kind : {4, 6, 4}) {
+        auto part = std::make_shared<Part>();
+        part->cre_ID = kind;
+        all_inBuffer[3]->add_Node(part);
+    }
+    int kinds = -1;
+    simu_Clock = 0.0f;
+    p.get_staExplode(kinds);
+    EXPECT_EQ(kinds, 0);
+    EXPECT_EQ(n_staMacRow, 0);  // nothing at clock 0
+    simu_Clock = 5.0f;
+    p.get_staExplode(kinds);
+    EXPECT_EQ(kinds, 2);
+    ASSERT_EQ(n_staMacRow, 1);
+    const float row[] = {2, 4, 2, 6, 1, 0};
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(sta_MacCell(1, c), row[c - 1]) << c;
+
+    kinds = -1;
+    all_inBuffer[3] = std::make_shared<in_buffer>();  // nobody waiting
+    p.get_staExplode(kinds);
+    EXPECT_EQ(kinds, 0);
+    EXPECT_EQ(sta_MacCell(2, 1), 2.0f);
+    EXPECT_EQ(sta_MacCell(2, 2), 0.0f);
+}
+
 TEST_F(Records, MachinePieTimesAddTheRunningState)
 {
     Model_base::simu_Clock = 50.0f;
