@@ -232,6 +232,13 @@ FileResult Writer::commit()
         return status_;
     }
     const QString path = file_->fileName();
+    // What is still buffered is written here, not by the commit: the commit's own flush drops a
+    // refused write and renames the cut file over the old one.
+    if (!file_->flush()) {
+        status_ = FileResult::failure(FileError::DeviceIO, path, file_->errorString());
+        cancel();
+        return status_;
+    }
     if (!file_->commit()) {
         const QString detail = file_->errorString();
         const QFileInfo fi(path);

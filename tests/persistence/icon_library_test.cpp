@@ -4,6 +4,7 @@
 
 #include "persistence/GridStore.h"
 #include "persistence/IconLibrary.h"
+#include "support/FileSizeLimit.h"
 
 using namespace kova;
 using namespace kova::test;
@@ -168,4 +169,14 @@ TEST_F(IconLibraryTest, AFailedSaveNamesTheFileAndKeepsTheOldOne)
     const QString target = path("none/lib.KVicon");
     test::desktop().expectMsgBoxContaining(QStringLiteral("图标库文件 ") + target + QStringLiteral(" 保存失败"), vbOK);
     EXPECT_FALSE(save_ICON(target, 6));
+    // A file there already, and a write the system refuses past 64 bytes: the old file stays.
+    const QString old = path("lib.KVicon");
+    writeBytes(old, "old");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("图标库文件 ") + old + QStringLiteral(" 保存失败"), vbOK);
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(save_ICON(old, 6));
+    }
+    EXPECT_EQ(fileBytes(old), QByteArray("old"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lib.KVicon")});
 }

@@ -7,6 +7,7 @@
 #include "engine/run/RunControl.h"
 #include "persistence/GridStore.h"
 #include "persistence/ModelCommands.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +191,35 @@ TEST_F(CommandsTest, AFailedSaveNamesTheFileAndNeverTellsOfACompleteOne)
     frmMDI::Comd6_Click();  // a "模型保存完成！" now would be a message nobody expected
     EXPECT_FALSE(test::desktop().busy());
     EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(CommandsTest, ASaveThatTheSystemRefusesMidwayKeepsTheOldFile)
+{
+    frmMDI::Comd1_Click();
+    // Save and the short save onto an existing file while no file may grow past 64 bytes.
+    const struct {
+        const char* name;
+        void (*save)();
+    } saves[] = {
+        {"save", [] { frmMDI::Comd6_Click(); }},
+        {"short save", [] { frmMDI::Comd6_save_Click(); }},
+    };
+    const QString target = path("old.KVsim");
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.name);
+        writeBytes(target, "old");
+        frmMDI::open_fileStr = target;
+        cur_FilePath = target;
+        test::desktop().expectMsgBoxContaining(QStringLiteral("模型文件 ") + target + QStringLiteral(" 保存失败"), vbOK);
+        {
+            FileSizeLimit limit(64);
+            s.save();
+        }
+        EXPECT_TRUE(test::desktop().verifyAllAnswersUsed());
+        EXPECT_EQ(fileBytes(target), QByteArray("old"));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.KVsim")});
+        EXPECT_FALSE(test::desktop().busy());
+    }
 }
 
 TEST_F(CommandsTest, DuringARunSaveDoesNothingAndSaveAsWrites)

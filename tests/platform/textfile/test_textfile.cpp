@@ -1,6 +1,7 @@
 // Text files in code page 936 with CR LF, read back line by line, and the atomic writer.
 #include "platform/textfile/TextFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace kova::textfile;
@@ -234,39 +233,31 @@ TEST_F(AtomicWriter, AbandonedByAnErrorMidwayLeavesTheOldFile)
 }
 
 // A write that the system refuses part way (file size limit): commit fails, the old file stays.
+// A large file fails while its lines are written, a small one only when the commit writes what
+// is still buffered.
 TEST_F(AtomicWriter, WriteErrorMidwayLeavesTheOldFile)
 {
-    struct LimitFileSize {
-        rlimit saved{};
-        void (*savedHandler)(int) = nullptr;
-        explicit LimitFileSize(rlim_t bytes)
+    const struct {
+        rlim_t limit;
+        int lines;
+    } cases[] = {{4096, 5000}, {64, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        FileResult res;
         {
-            getrlimit(RLIMIT_FSIZE, &saved);
-            savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit lim = saved;
-            lim.rlim_cur = bytes;
-            setrlimit(RLIMIT_FSIZE, &lim);
+            kova::test::FileSizeLimit limit(c.limit);
+            Writer w;
+            ASSERT_TRUE(w.open(target));
+            for (int i = 0; i < c.lines; ++i)
+                w.writeLine(QStringLiteral("a line that makes the file larger than the limit %1").arg(i));
+            res = w.commit();
         }
-        ~LimitFileSize()
-        {
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, savedHandler);
-        }
-    };
-
-    FileResult res;
-    {
-        LimitFileSize limit(4096);
-        Writer w;
-        ASSERT_TRUE(w.open(target));
-        for (int i = 0; i < 5000; ++i)
-            w.writeLine(QStringLiteral("a line that makes the file larger than the limit %1").arg(i));
-        res = w.commit();
+        EXPECT_FALSE(res.ok());
+        EXPECT_EQ(res.error, FileError::DeviceIO);
+        EXPECT_EQ(res.vbNumber(), 57);
+        expectOldFileIntact();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
-    EXPECT_FALSE(res.ok());
-    EXPECT_EQ(res.error, FileError::DeviceIO);
-    EXPECT_EQ(res.vbNumber(), 57);
-    expectOldFileIntact();
 }
 
 TEST_F(AtomicWriter, ReadOnlyFolderLeavesTheOldFile)
