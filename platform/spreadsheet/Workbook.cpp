@@ -575,9 +575,10 @@ Status Workbook::saveAs(const QString& path)
     QByteArray bytes;
     if (Status s = BookIo::writeXlsx(*this, bytes); !s)
         return s;
-    // Written aside and moved into place only once complete.
+    // Written aside and moved into place only once complete. The flush comes before the commit,
+    // whose own flush loses a refused write and renames the cut file over the old one.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit())
         return Status::failure(QStringLiteral("保存工作簿失败：") + path + QStringLiteral("（")
                                + out.errorString() + QStringLiteral("）"));
     // Continue from what was written, so that the next save copies from this package.

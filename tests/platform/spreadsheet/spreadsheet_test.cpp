@@ -4,6 +4,7 @@
 
 #include "platform/automation/Convert.h"
 #include "platform/automation/SafeArray.h"
+#include "support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -556,6 +557,24 @@ TEST(XlsxWrite, SavingIntoAMissingFolderFailsAndKeepsTheFile)
     EXPECT_TRUE(s.error().contains(QStringLiteral("保存工作簿失败")));
     EXPECT_FALSE(book->saveAs(QStringLiteral("/tmp/x.xls")).ok());
     EXPECT_FALSE(Workbook::create()->save().ok());  // no path yet
+    // A workbook there already, and a write the system refuses past 64 bytes: it stays.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    {
+        kova::test::FileSizeLimit limit(64);
+        s = book->saveAs(path);
+    }
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("保存工作簿失败")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
