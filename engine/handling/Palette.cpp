@@ -1,6 +1,7 @@
 #include "engine/handling/Palette.h"
 
 #include "engine/handling/CompositeBuild.h"
+#include "engine/handling/Labor.h"
 #include "engine/handling/Conveyor.h"
 #include "engine/handling/PaletteSetups.h"
 #include "engine/handling/PathNetwork.h"
@@ -47,6 +48,7 @@ const PaletteRow kRows[] = {
     {PaletteKind::Processor, "Processor", CreateKind::Processor},
     {PaletteKind::PieChart, "PieChart", CreateKind::PieChart},
     {PaletteKind::TimeSeries, "TimeSeries", CreateKind::TimeSeries},
+    {PaletteKind::Labor, "Labor", CreateKind::Labor},
 };
 const PaletteRow* rowOf(int kind)
 {
@@ -123,6 +125,7 @@ bool makeElement(int kind, model& node, const QString& name)
     case PaletteKind::Shift: set_NodeIcon(node, kShiftPicture); return true;
     case PaletteKind::Track: return create_TrackGroup(node, {});
     case PaletteKind::Conveyor: return conveyorDefaults(node);
+    case PaletteKind::Labor: return create_LaborGroup(node, {});
     case PaletteKind::Path: return pathDefaults(node);
     case PaletteKind::Camp: return campDefaults(node);
     case PaletteKind::Fluid: return fluidDefaults(node, name);
@@ -230,6 +233,7 @@ bool create_DefaultEle(const ModelPtr& made)
         case CompositeKind::Track: cur_EditNode = made; return create_TrackGroup(node, {});
         case CompositeKind::Conveyor: cur_EditNode = made; return conveyorDefaults(node);
         case CompositeKind::Path: cur_EditNode = made; return pathDefaults(node);
+        case CompositeKind::Labor: return create_LaborGroup(node, {});
         default: return true;
         }
     default: return true;

@@ -5,6 +5,7 @@
 
 #include "datatables/Mdata.h"
 #include "engine/handling/Labor.h"
+#include "engine/handling/Palette.h"
 #include "engine/model/TreeMirror.h"
 
 using namespace kova;
@@ -196,4 +197,21 @@ TEST_F(CrewBuild, AChangedCampUnmarksTheOldOneUnlessAnotherCrewStillNamesIt)
     ASSERT_TRUE(labor_Confirm(*b, f));
     EXPECT_EQ(h1.used_ID, BufferRole::Ordinary);
     EXPECT_EQ(h2.used_ID, BufferRole::LaborCamp);
+}
+
+TEST_F(CrewBuild, ThePaletteAndTheCreationDialogMakeACrewWithItsDefaults)
+{
+    ModelPtr placed;
+    ASSERT_TRUE(create_PaletteElement(main(), PaletteKind::Labor, placed));
+    EXPECT_EQ(placed->name, QStringLiteral("Labor1"));
+    ModelPtr made = crew(QStringLiteral("Made"));
+    ASSERT_TRUE(create_DefaultEle(made));
+    for (const ModelPtr& g : {placed, made}) {
+        EXPECT_EQ(g->ele_ID, 1);
+        const Part& p = source(*g);
+        EXPECT_EQ(p.Max_num, 1);
+        EXPECT_EQ(p.speed, 10.0f);
+        EXPECT_EQ(camp(*g), QString());
+        EXPECT_EQ(child(*g, "shift_Name").data->data_S, QStringLiteral("Always_Available"));
+    }
 }
