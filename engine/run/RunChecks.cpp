@@ -236,15 +236,29 @@ bool index_PathLinks()
 {
     if (g_outLinks.empty())
         g_outLinks.assign(static_cast<size_t>(kOutLinkNodes) * kOutLinkEntries, 0);
+    // The link rows by start node, in row order: one pass over the links, not one per node.
+    std::vector<int32_t> first(static_cast<size_t>(n_Node) + 2, 0);
+    std::vector<int> rows(static_cast<size_t>(n_pathLink));
+    const auto startOf = [](int row) { return static_cast<int32_t>(std::lround(path_Links[row].startNode)); };
+    for (int row = 1; row <= n_pathLink; ++row) {
+        const int32_t p = startOf(row);
+        if (p >= 1 && p <= n_Node)
+            ++first[p + 1];
+    }
+    for (int32_t p = 1; p <= n_Node + 1; ++p)
+        first[p] += first[p - 1];
+    std::vector<int32_t> fill(first.begin(), first.end() - 1);
+    for (int row = 1; row <= n_pathLink; ++row) {
+        const int32_t p = startOf(row);
+        if (p >= 1 && p <= n_Node)
+            rows[static_cast<size_t>(fill[p]++)] = row;
+    }
     for (int32_t pos = 1; pos <= n_Node; ++pos) {
         const model& node = *all_Node[pos];
         if (node.type_ID != NodeKind::Machine && node.type_ID != NodeKind::Buffer)
             continue;
         const int32_t p = node.id;
-        int count = 0;
-        for (int row = 1; row <= n_pathLink; ++row)
-            if (static_cast<int32_t>(std::lround(path_Links[row].startNode)) == p)
-                ++count;
+        const int count = p >= 1 && p <= n_Node ? first[p + 1] - first[p] : 0;
         if (count == 0 && (p < 1 || p > kOutLinkNodes))
             continue;  // nothing to note for a node beyond the index
         if (p < 1 || p > kOutLinkNodes || count > kOutLinkEntries - 1) {
@@ -254,10 +268,8 @@ bool index_PathLinks()
             return false;
         }
         int16_t* entries = &g_outLinks[static_cast<size_t>(p - 1) * kOutLinkEntries];
-        int k = 1;
-        for (int row = 1; row <= n_pathLink; ++row)
-            if (static_cast<int32_t>(std::lround(path_Links[row].startNode)) == p)
-                entries[k++] = static_cast<int16_t>(row);
+        for (int k = 0; k < count; ++k)
+            entries[k + 1] = static_cast<int16_t>(rows[static_cast<size_t>(first[p] + k)]);
         entries[0] = static_cast<int16_t>(count);
     }
     return true;
