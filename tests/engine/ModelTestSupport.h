@@ -5,6 +5,7 @@
 #include "core/Reset.h"
 #include "engine/EnginePrinters.h"
 #include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
 #include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"
 #include "support/TestDesktop.h"
@@ -38,6 +39,14 @@ protected:
     static model& root() { return *Model_base::model_Root; }
     static model& main() { return *Model_base::model_MainNode; }
 
+    // The child of a node with this name (without regard to case); fails the test when none.
+    static ModelPtr named_Child(const model& node, const char* name)
+    {
+        ModelPtr c;
+        Model_base::find_ChildByName(node, QLatin1String(name), c);
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
     // Names of the children of a node, in child order.
     static QStringList childNames(const model& node)
     {

@@ -47,16 +47,9 @@ protected:
                                                      b.onJoin, b.onFront, b.push, b.pull));
         return g;
     }
-    static ModelPtr child(const model& g, const char* name)
-    {
-        ModelPtr c;
-        Model_base::find_ChildByName(g, QLatin1String(name), c);
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
-    static buffer& path(const model& g) { return *Model_base::all_Buffer[child(g, "GPBpath_Buf")->ele_ID]; }
-    static machine& base(const model& g) { return *Model_base::all_Machine[child(g, "GPBbase_Mac")->ele_ID]; }
-    static machine& pull(const model& g) { return *Model_base::all_Machine[child(g, "GPBpull_Mac")->ele_ID]; }
+    static buffer& path(const model& g) { return *Model_base::all_Buffer[named_Child(g, "GPBpath_Buf")->ele_ID]; }
+    static machine& base(const model& g) { return *Model_base::all_Machine[named_Child(g, "GPBbase_Mac")->ele_ID]; }
+    static machine& pull(const model& g) { return *Model_base::all_Machine[named_Child(g, "GPBpull_Mac")->ele_ID]; }
     static void sensor(const model& g, int i, const QString& pos, const QString& on = {}, const QString& off = {})
     {
         machine& m = base(g);
@@ -66,14 +59,14 @@ protected:
         m.set_setupOn(i, on);
         m.set_setupResume(i, off);
     }
-    static float value(const model& g, const char* name) { return Model_base::get_NodeValue(*child(g, name)); }
+    static float value(const model& g, const char* name) { return Model_base::get_NodeValue(*named_Child(g, name)); }
     static float entry(const model& g, const char* name, int i)
     {
-        return static_cast<float>(vb::toDouble(child(g, name)->data->get_Data(child(g, name)->data->type_ID, 2, i, 0, 0)));
+        return static_cast<float>(vb::toDouble(named_Child(g, name)->data->get_Data(named_Child(g, name)->data->type_ID, 2, i, 0, 0)));
     }
     static float scriptEntry(const model& g, const char* name, int i)
     {
-        return Model_base::get_NodeValueDim1(*child(g, name), i);
+        return Model_base::get_NodeValueDim1(*named_Child(g, name), i);
     }
     static ModelPtr counter(const QString& name) { return make(main(), name, Variable, 0); }
     static float count(const QString& name)
@@ -97,7 +90,7 @@ protected:
         return p;
     }
     static void step(const model& g) { Model_base::run_ConveyorStep(g); }
-    static void setStep(const model& g, double m) { Model_base::assign_NodeValue(*child(g, "monitor_T"), Variant(m)); }
+    static void setStep(const model& g, double m) { Model_base::assign_NodeValue(*named_Child(g, "monitor_T"), Variant(m)); }
     static std::vector<double> heads(const model& g)
     {
         std::vector<double> v;
@@ -125,11 +118,11 @@ TEST_F(ConveyorTest, TheBuilderMakesTheGroupWithItsRules)
     EXPECT_EQ(childNames(*g), (QStringList{"monitor_T", "move_T", "sensor_Status(100)", "sensor_Pos(100)", "num_sensor",
                                            "monitor_prtID", "base_macID", "path_bfID", "pull_macID", "GPBmonitor_Prt",
                                            "GPBrouting_Mac", "GPBpath_Buf", "GPBbase_Mac", "GPBpull_Mac"}));
-    EXPECT_EQ(child(*g, "monitor_T")->type_ID, NodeKind::VarReal);
-    EXPECT_EQ(child(*g, "monitor_T")->data->data_S, QStringLiteral("0"));
-    EXPECT_EQ(child(*g, "sensor_Status(100)")->type_ID, NodeKind::VarInteger);
-    EXPECT_EQ(child(*g, "sensor_Pos(100)")->type_ID, NodeKind::VarReal);
-    const Part& monitor = *Model_base::all_Part[child(*g, "GPBmonitor_Prt")->ele_ID];
+    EXPECT_EQ(named_Child(*g, "monitor_T")->type_ID, NodeKind::VarReal);
+    EXPECT_EQ(named_Child(*g, "monitor_T")->data->data_S, QStringLiteral("0"));
+    EXPECT_EQ(named_Child(*g, "sensor_Status(100)")->type_ID, NodeKind::VarInteger);
+    EXPECT_EQ(named_Child(*g, "sensor_Pos(100)")->type_ID, NodeKind::VarReal);
+    const Part& monitor = *Model_base::all_Part[named_Child(*g, "GPBmonitor_Prt")->ele_ID];
     EXPECT_EQ(monitor.prt_Type, 1);
     EXPECT_EQ(monitor.interval, QStringLiteral("MM_Model_C_monitor_T"));
     EXPECT_EQ(monitor.Max_num, 0);
@@ -145,7 +138,7 @@ TEST_F(ConveyorTest, TheBuilderMakesTheGroupWithItsRules)
     EXPECT_EQ(m.input_NumStr, QStringLiteral("1"));
     EXPECT_EQ(m.output_NumStr, QStringLiteral("1"));
     EXPECT_EQ(m.num_Setup, 0);
-    EXPECT_EQ(Model_base::all_Machine[child(*g, "GPBrouting_Mac")->ele_ID]->pushStr,
+    EXPECT_EQ(Model_base::all_Machine[named_Child(*g, "GPBrouting_Mac")->ele_ID]->pushStr,
               QStringLiteral("push_to = array(\"ship\")"));
 
     // The group shows in the tree view, its children do not.
@@ -192,7 +185,7 @@ TEST_F(ConveyorTest, PreparationLaysOutTheSensorsAndLinksTheGroup)
               (std::vector<float>{10, 20, 30, 100}));
     EXPECT_EQ(scriptEntry(*g, "sensor_Pos(100)", 1), 10.0f);
     EXPECT_EQ(scriptEntry(*g, "sensor_Pos(100)", 4), 100.0f);
-    EXPECT_EQ(child(*g, "num_sensor")->data->data, 4.0f);
+    EXPECT_EQ(named_Child(*g, "num_sensor")->data->data, 4.0f);
     EXPECT_EQ(g->num_Sensor, 4);
     for (int d = 1; d <= 4; ++d)
         EXPECT_EQ(scriptEntry(*g, "sensor_Status(100)", d), 0.0f);
@@ -201,24 +194,24 @@ TEST_F(ConveyorTest, PreparationLaysOutTheSensorsAndLinksTheGroup)
 
     // Element ids in the variables and the node, roles and the group's list position.
     const int32_t pos = g->id;
-    const ModelPtr monitorNode = child(*g, "GPBmonitor_Prt");
-    EXPECT_EQ(child(*g, "monitor_prtID")->data->data_S, QString::number(monitorNode->ele_ID));
+    const ModelPtr monitorNode = named_Child(*g, "GPBmonitor_Prt");
+    EXPECT_EQ(named_Child(*g, "monitor_prtID")->data->data_S, QString::number(monitorNode->ele_ID));
     EXPECT_EQ(Model_base::all_Part[monitorNode->ele_ID]->used_ID, PartRole::ConveyorMonitor);
     EXPECT_EQ(Model_base::all_Part[monitorNode->ele_ID]->model_ID, pos);
-    EXPECT_EQ(g->base_ID, child(*g, "GPBbase_Mac")->ele_ID);
-    EXPECT_EQ(child(*g, "base_macID")->data->data, static_cast<float>(g->base_ID));
-    EXPECT_EQ(g->path_ID, child(*g, "GPBpath_Buf")->ele_ID);
-    EXPECT_EQ(g->path_IDD, child(*g, "GPBpath_Buf")->id);
-    EXPECT_EQ(g->pull_ID, child(*g, "GPBpull_Mac")->ele_ID);
+    EXPECT_EQ(g->base_ID, named_Child(*g, "GPBbase_Mac")->ele_ID);
+    EXPECT_EQ(named_Child(*g, "base_macID")->data->data, static_cast<float>(g->base_ID));
+    EXPECT_EQ(g->path_ID, named_Child(*g, "GPBpath_Buf")->ele_ID);
+    EXPECT_EQ(g->path_IDD, named_Child(*g, "GPBpath_Buf")->id);
+    EXPECT_EQ(g->pull_ID, named_Child(*g, "GPBpull_Mac")->ele_ID);
     EXPECT_EQ(pull(*g).used_ID, 1);
     EXPECT_EQ(pull(*g).model_ID, pos);
-    EXPECT_EQ(g->sensorPos_ID, child(*g, "sensor_Pos(100)")->id);
-    EXPECT_EQ(g->sensorStatus_ID, child(*g, "sensor_Status(100)")->id);
-    EXPECT_EQ(g->monitorT_ID, child(*g, "monitor_T")->id);
-    EXPECT_EQ(g->moveT_ID, child(*g, "move_T")->id);
+    EXPECT_EQ(g->sensorPos_ID, named_Child(*g, "sensor_Pos(100)")->id);
+    EXPECT_EQ(g->sensorStatus_ID, named_Child(*g, "sensor_Status(100)")->id);
+    EXPECT_EQ(g->monitorT_ID, named_Child(*g, "monitor_T")->id);
+    EXPECT_EQ(g->moveT_ID, named_Child(*g, "move_T")->id);
     // The lookups compare exactly.
     EXPECT_EQ(Model_base::path_bfName(*g), QStringLiteral("MM_Model_C_GPBpath_Buf"));
-    child(*g, "GPBbase_Mac")->name = QStringLiteral("gpbbase_mac");
+    named_Child(*g, "GPBbase_Mac")->name = QStringLiteral("gpbbase_mac");
     EXPECT_EQ(Model_base::base_macID(*g), 0);
 }
 
@@ -246,7 +239,7 @@ TEST_F(ConveyorTest, PreparationRefusesWhatWouldNotRun)
         sensor(*g, 1, QStringLiteral("100"));
         sensor(*g, 2, QString::fromUtf8(c.position));
         if (c.dropPull)
-            child(*g, "GPBpull_Mac")->name = QStringLiteral("Gone");
+            named_Child(*g, "GPBpull_Mac")->name = QStringLiteral("Gone");
         desktop().expectMsgBox(vbOK, QString::fromUtf8(c.message));
         EXPECT_FALSE(Model_base::prepare_Run());
         EXPECT_EQ(Model_base::run_OK, 0);
@@ -438,7 +431,7 @@ TEST_F(ConveyorTest, SortedInsertions)
     ModelPtr table = make(main(), QStringLiteral("T(2,3)"), Variable, 1);
     ModelPtr scalar = make(main(), QStringLiteral("X"), Variable, 1);
     ASSERT_TRUE(Model_base::prepare_Run());
-    const model& positions = *child(*g, "sensor_Pos(100)");
+    const model& positions = *named_Child(*g, "sensor_Pos(100)");
     Model_base::set_arrayItem(positions, 1, 5.0f);
     Model_base::set_arrayItem(positions, 2, 2.0f);
     Model_base::set_arrayItem(positions, 3, 7.0f);

@@ -59,13 +59,6 @@ protected:
         EXPECT_TRUE(Model_base::write_PathLists(*g, fulls(starts), fulls(ends)));
         return g;
     }
-    static ModelPtr child(const model& g, const char* name)
-    {
-        ModelPtr c;
-        Model_base::find_ChildByName(g, QLatin1String(name), c);
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
 
     // The network of the Path groups as run preparation builds it.
     static void prepare()
@@ -131,9 +124,9 @@ TEST_F(RouteTest, TheBuilderMakesThePathWithItsBuffer)
     EXPECT_EQ(Model_base::model_tree().indexOf(QStringLiteral("MM_Model_P_GPBpath_bf")), 0);
     EXPECT_EQ(childNames(*g), (QStringList{"path_bfID", "num_Start", "start_INFO(100)", "num_End", "end_INFO(100)",
                                            "GPBpath_bf"}));
-    EXPECT_EQ(child(*g, "start_INFO(100)")->type_ID, NodeKind::VarText);
-    EXPECT_EQ(child(*g, "num_End")->type_ID, NodeKind::VarInteger);
-    const buffer& b = *Model_base::all_Buffer[child(*g, "GPBpath_bf")->ele_ID];
+    EXPECT_EQ(named_Child(*g, "start_INFO(100)")->type_ID, NodeKind::VarText);
+    EXPECT_EQ(named_Child(*g, "num_End")->type_ID, NodeKind::VarInteger);
+    const buffer& b = *Model_base::all_Buffer[named_Child(*g, "GPBpath_bf")->ele_ID];
     EXPECT_EQ(b.bf_Type, BufferMode::Path);
     EXPECT_EQ(b.used_ID, BufferRole::PathPath);
     EXPECT_EQ(b.num_limit, 3);
@@ -233,7 +226,7 @@ TEST_F(RouteTest, AGroupWithoutItsPathBufferFailsThePreparation)
 {
     ModelPtr g = make(main(), QStringLiteral("P"), Path);
     Model_base::create_PathGroup(*g, QStringLiteral("1000"), QStringLiteral("100"), {}, {}, {});
-    child(*g, "GPBpath_bf")->name = QStringLiteral("Other");
+    named_Child(*g, "GPBpath_bf")->name = QStringLiteral("Other");
     test::desktop().expectMsgBox(vbOK, QStringLiteral("组合元素：MM_Model_P缺少内部元素GPBpath_bf，请核查！"));
     Model_base::run_OK = 1;
     Model_base::init_Path(*g, g->id);
@@ -450,10 +443,10 @@ TEST_F(RouteTest, TheListsTakeMachinesAndBuffersOnceAndAtMostAHundred)
     // Written lists: counts with their texts, names in order, entries past the count kept.
     ModelPtr g = pathGroup(QStringLiteral("P"), {QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("A")});
     EXPECT_TRUE(Model_base::write_PathLists(*g, {full("B")}, {}));
-    EXPECT_EQ(child(*g, "num_Start")->data->data, 1.0f);
-    EXPECT_EQ(child(*g, "num_Start")->data->data_S, QStringLiteral("1"));
-    EXPECT_EQ(child(*g, "num_End")->data->data_S, QStringLiteral("0"));
-    const model& starts = *child(*g, "start_INFO(100)");
+    EXPECT_EQ(named_Child(*g, "num_Start")->data->data, 1.0f);
+    EXPECT_EQ(named_Child(*g, "num_Start")->data->data_S, QStringLiteral("1"));
+    EXPECT_EQ(named_Child(*g, "num_End")->data->data_S, QStringLiteral("0"));
+    const model& starts = *named_Child(*g, "start_INFO(100)");
     EXPECT_EQ(vb::toString(starts.data->get_Data(7, 2, 1, 0, 0)), full("B"));
     EXPECT_EQ(vb::toString(starts.data->get_Data(7, 2, 2, 0, 0)), full("B"));  // the old second entry
     EXPECT_EQ(starts.initial_ValueS, QStringLiteral("3"));
