@@ -6,6 +6,7 @@
 #include "engine/elements/ElementHooks.h"
 #include "engine/elements/LaborTables.h"
 #include "engine/model/Buffer.h"
+#include "engine/model/CompositeKind.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -117,7 +118,7 @@ int answer_LaborCall(model& crew, model& camp, int needed, int destination, int 
         return needed;
     buffer* b = camp.type_ID == NodeKind::Buffer ? buffer_At(camp.ele_ID) : nullptr;
     const ModelPtr& place = all_Node[destination];
-    if (!b || !place || !labor_OnDuty(crew))
+    if (!b || !place || composite_Kind(crew) != CompositeKind::Labor || !labor_OnDuty(crew))
         return needed;
     int taken = 0;
     for (Part* p = b->head->NextNode.get(); p && taken < needed; p = p->NextNode.get()) {
@@ -138,8 +139,9 @@ int answer_LaborCall(model& crew, model& camp, int needed, int destination, int 
 
 void release_LaborCall(const model& bufferNode, Part& unit)
 {
+    // Only a prepared Labor group has its tables.
     ModelPtr crew = node_ByFullName(unit.name);
-    if (!crew)
+    if (!crew || composite_Kind(*crew) != CompositeKind::Labor)
         return;
     if (labor_Count(labor_Table(*crew, "num_Call")) <= 0) {
         sendHome(bufferNode, *crew, unit);

@@ -325,3 +325,21 @@ TEST_F(CrewPreparation, AGroupMissingAHiddenChildFailsNamingTheGroup)
     EXPECT_EQ(run_OK, 0);
     EXPECT_EQ(crew_.answer->model_ID, 0);  // nothing prepared
 }
+
+TEST_F(CrewCalls, ANameThatIsNoLaborGroupAnswersAndReleasesNothing)
+{
+    buf(QStringLiteral("W"), BufferMode::Default, 10);
+    PartPtr u = unit(*home_, 1);
+    u->name = QStringLiteral("MM_Model_Home");  // a buffer, not a crew
+    u->occupied_ID = 1;
+    u->destination_ID = 77;
+    renumber_Nodes();
+    release_LaborCall(node(QStringLiteral("W")), *u);
+    EXPECT_EQ(u->occupied_ID, 1);
+    EXPECT_EQ(u->destination_ID, 77);
+    EXPECT_EQ(answer_LaborCall(node(QStringLiteral("Home")), node(QStringLiteral("Home")), 1,
+                               node(QStringLiteral("W")).id, 5, 2),
+              1);
+    EXPECT_TRUE(routes_.empty());
+    EXPECT_EQ(run_OK, 1);
+}
