@@ -455,5 +455,26 @@ TEST_F(RouteTest, TheListsTakeMachinesAndBuffersOnceAndAtMostAHundred)
     EXPECT_FALSE(Model_base::write_PathLists(*g, list, {}));
 }
 
+TEST_F(RouteTest, ARouteLongerThanTheTableIsRefused)
+{
+    // A chain of 501 links: one more than a route holds.
+    QString last = QStringLiteral("N0");
+    place(last);
+    for (int i = 1; i <= 501; ++i) {
+        const QString next = QStringLiteral("N") + QString::number(i);
+        place(next);
+        pathGroup(QStringLiteral("P") + QString::number(i), {last}, {next}, QStringLiteral("1"));
+        last = next;
+    }
+    prepare();
+    const ModelPtr from = Model_base::node_ByFullName(full("N0"));
+    EXPECT_EQ(route(*from, *Model_base::node_ByFullName(full("N500"))).size(), 500u);
+    desktop().expectMsgBox(
+        vbOK, QStringLiteral("DFS报警：寻找从路径节点MM_Model_N0到MM_Model_N501之间路径失败，请核查路网信息！"));
+    frmMDI::run_View().panel5.clear();
+    EXPECT_TRUE(route(*from, *Model_base::node_ByFullName(full("N501"))).empty());
+    EXPECT_TRUE(frmMDI::run_View().panel5.isEmpty());  // the box told it
+}
+
 }  // namespace
 }  // namespace kova::test
