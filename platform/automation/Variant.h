@@ -103,7 +103,8 @@ public:
         }
         return *this;
     }
-    Variant& operator=(Variant&& o) noexcept
+    // Forced inline: the profiled script library kept it as a call, 7% of an arithmetic loop.
+    [[gnu::always_inline]] Variant& operator=(Variant&& o) noexcept
     {
         if (this != &o) {
             destroy();

@@ -497,36 +497,29 @@ struct DivNode final : BinNode {
         return vb::div(p.v, q.v);
     }
 };
-struct IntDivNode final : BinNode {
+// \ and Mod: Integer and Long operands in 32 bits (a zero or -1 divisor by the general rules).
+// The operands are read like those of + - * (a literal or local without a call or a copy).
+template <bool IsMod>
+struct IntDivModNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant x = a->eval(f);
-        Variant y = b->eval(f);
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
         if (isIntT(x.type()) && isIntT(y.type())) {
             const int64_t d = ival(y);
-            if (d != 0 && d != -1)
-                return intResult(int32_t(ival(x)) / int32_t(d), x.type() == VT::Integer && y.type() == VT::Integer);
+            if (d != 0 && d != -1) {
+                const int32_t p = int32_t(ival(x)), q = int32_t(d);
+                return intResult(IsMod ? p % q : p / q, x.type() == VT::Integer && y.type() == VT::Integer);
+            }
         }
         Opnd p(x), q(y);
-        return vb::intDiv(p.v, q.v);
+        return IsMod ? vb::mod(p.v, q.v) : vb::intDiv(p.v, q.v);
     }
 };
-struct ModNode final : BinNode {
-    using BinNode::BinNode;
-    KOVA_HOT Variant eval(Frame& f) override
-    {
-        Variant x = a->eval(f);
-        Variant y = b->eval(f);
-        if (isIntT(x.type()) && isIntT(y.type())) {
-            const int64_t d = ival(y);
-            if (d != 0 && d != -1)
-                return intResult(int32_t(ival(x)) % int32_t(d), x.type() == VT::Integer && y.type() == VT::Integer);
-        }
-        Opnd p(x), q(y);
-        return vb::mod(p.v, q.v);
-    }
-};
+using IntDivNode = IntDivModNode<false>;
+using ModNode = IntDivModNode<true>;
 struct PowNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
