@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -52,6 +50,8 @@ struct RouteState {
     // Links ending at each node position (from the out-lists), for the reverse pass.
     std::vector<int> inStart;
     std::vector<int> inLinks;
+    std::vector<std::pair<double, int32_t>> open;  // the reverse pass's heap
+    std::vector<int> winner;                        // the best route across the start links
     bool boundsHold = true;   // no negative length: toTarget bounds every remaining route
     double leastTotal = 0.0;  // least total length from the search's start node
     std::vector<int16_t> laborRoute = std::vector<int16_t>(static_cast<size_t>(kLaborRoutes) * kLaborRouteLinks, 0);
@@ -139,13 +139,15 @@ void computeBounds(int32_t target)
             g.boundsHold = false;
     if (target < 1 || target > n_Node)
         return;
-    using Item = std::pair<double, int32_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    // A min-heap in kept storage: a search allocates nothing once the tables have grown.
+    const auto later = [](const auto& a, const auto& b) { return a > b; };
+    g.open.clear();
     g.toTarget[target] = 0.0;
-    open.push({0.0, target});
-    while (!open.empty()) {
-        const auto [d, w] = open.top();
-        open.pop();
+    g.open.emplace_back(0.0, target);
+    while (!g.open.empty()) {
+        std::pop_heap(g.open.begin(), g.open.end(), later);
+        const auto [d, w] = g.open.back();
+        g.open.pop_back();
         if (d > g.toTarget[w])
             continue;
         for (int i = g.inStart[w]; i < g.inStart[w + 1]; ++i) {
@@ -155,7 +157,8 @@ void computeBounds(int32_t target)
             const double len = g.boundsHold ? static_cast<double>(path_Links[link].travelT) : 0.0;
             if (u >= 1 && u <= n_Node && d + len < g.toTarget[u]) {
                 g.toTarget[u] = d + len;
-                open.push({d + len, u});
+                g.open.emplace_back(d + len, u);
+                std::push_heap(g.open.begin(), g.open.end(), later);
             }
         }
     }
@@ -305,7 +308,8 @@ void find_PathRoute(const model& from, const model& to, int16_t& count)
         return;
     computeBounds(to.id);
     g.leastTotal = remaining(from.id);
-    std::vector<int> winner;
+    std::vector<int>& winner = g.winner;
+    winner.clear();
     float winnerLength = 0.0f;
     bool failed = false;
     for (int k = 1, c = outCount(from.id); k <= c && !failed; ++k) {
