@@ -124,8 +124,8 @@ bool makeElement(int kind, model& node, const QString& name)
     case PaletteKind::Vehicle: return create_VehicleEle(node, name, {});
     case PaletteKind::Shift: set_NodeIcon(node, kShiftPicture); return true;
     case PaletteKind::Track: return create_TrackGroup(node, {});
-    case PaletteKind::Conveyor: return conveyorDefaults(node);
     case PaletteKind::Labor: return create_LaborGroup(node, {});
+    case PaletteKind::Conveyor: return conveyorDefaults(node);
     case PaletteKind::Path: return pathDefaults(node);
     case PaletteKind::Camp: return campDefaults(node);
     case PaletteKind::Fluid: return fluidDefaults(node, name);
@@ -195,7 +195,8 @@ bool create_PaletteElement(model& module, int kind, ModelPtr& out)
     if (!create_Node(module, name, row->factoryKind, 0, {}, node))
         return false;
     made.add(node);
-    if (is_Composite(*node))
+    const CompositeKind group = composite_Kind(*node);
+    if (group == CompositeKind::Track || group == CompositeKind::Conveyor || group == CompositeKind::Path)
         cur_EditNode = node;
     // A node whose element could not be made goes again: nothing half-made stays in the model.
     if (!makeElement(kind, *node, name)) {

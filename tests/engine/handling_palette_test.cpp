@@ -130,6 +130,18 @@ TEST_F(PaletteTest, ConveyorsAndPathsAreBuiltWithTheirDefaults)
     EXPECT_EQ(buffer_At(path->ele_ID)->thre_T, QStringLiteral("100"));
 }
 
+// Only a new Track, Conveyor or Path becomes the edited node (its dialog follows); a crew does not.
+TEST_F(PaletteTest, ALaborGroupDoesNotBecomeTheEditedNode)
+{
+    cur_EditNode.reset();
+    ModelPtr placed;
+    ASSERT_TRUE(create_PaletteElement(main(), PaletteKind::Labor, placed));
+    EXPECT_FALSE(cur_EditNode);
+    ModelPtr made = make(main(), QStringLiteral("Crew"), CreateKind::Labor);
+    ASSERT_TRUE(create_DefaultEle(made));
+    EXPECT_FALSE(cur_EditNode);
+}
+
 TEST_F(PaletteTest, FlowEquipmentAndChartsGetTheirSetUps)
 {
     ModelPtr f = place(PaletteKind::Fluid);

@@ -132,6 +132,17 @@ TEST_F(VehicleTest, ConfirmMakesTheElementWithTheDialogsValues)
     EXPECT_EQ(back.Text3, QStringLiteral("12"));
 }
 
+TEST_F(VehicleTest, AnUnnamedElementShowsAndThenStoresTheNodesFullName)
+{
+    ModelPtr n = vehicleNode();
+    ASSERT_TRUE(create_VehicleEle(*n, {}, {}));  // as the creation dialog makes it
+    EXPECT_TRUE(part_At(n->ele_ID)->name.isEmpty());
+    const VehicleForm f = vehicle_Load(*n);
+    EXPECT_EQ(f.Text1, QStringLiteral("MM_Model_Vehicle1"));
+    ASSERT_TRUE(vehicle_confirm(*n, f));
+    EXPECT_EQ(part_At(n->ele_ID)->name, QStringLiteral("MM_Model_Vehicle1"));
+}
+
 TEST_F(VehicleTest, ConfirmingTwiceLeavesOneArrivalAtZeroInEachList)
 {
     ModelPtr n = vehicleNode();
