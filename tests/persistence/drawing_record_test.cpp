@@ -6,7 +6,9 @@
 #include "persistence/DrawingRecord.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <sys/stat.h>
 
@@ -301,6 +303,68 @@ TEST_F(DrawingRecordTest, AnIconWhosePictureCannotBeShownIsKeptWithoutItAndTheRe
         EXPECT_TRUE(machine_At(child(line, "M1")->ele_ID));
         EXPECT_TRUE(child(line, "S1"));
     }
+}
+
+// The header of a width x height BMP in 24 bits (decoded with 4 bytes a pixel) and one pixel: the
+// decoder takes the rows missing from the file as blank, so a huge picture is a tiny file.
+QByteArray bmpHeaderOf(quint32 width, quint32 height)
+{
+    const quint32 offset = 14 + 40;
+    const QByteArray pixels("\x00\x00\xff\x00", 4);
+    QByteArray out;
+    const auto u16 = [&out](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto u32 = [&u16](quint32 v) { u16(quint16(v & 0xffff)), u16(quint16(v >> 16)); };
+    out.append("BM");
+    u32(offset + quint32(pixels.size()));
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(width);
+    u32(height);
+    u16(1);
+    u16(24);
+    u32(0);  // not compressed
+    u32(0);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    return out + pixels;
+}
+
+TEST_F(DrawingRecordTest, APictureLargerThanTheBoundIsKeptOutAndASmallerOneDecodes)
+{
+    // The bound holds whatever limit the process had before (Qt's own default or none at all).
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
+    struct Case {
+        quint32 height;
+        bool shown;
+    } cases[] = {
+        {4100, false},  // 16384 x 4100 x 4 bytes: 256.25 MB
+        {1000, true},   // 62.5 MB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        const QString file = dir_.filePath(QStringLiteral("big%1.bmp").arg(c.height));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bmpHeaderOf(16384, c.height)), 14 + 40 + 4);
+        out.close();
+        goldenWith("icon.KVsim", {{146, file}});
+        fresh();
+        dropMain();
+        test::desktop().clearRecords();
+        if (!c.shown)
+            test::desktop().expectMsgBox(vbOK, missingIcon(file));
+        ModelPtr top;
+        ASSERT_EQ(read(rootPtr(), path("icon.KVsim"), &top), ReadResult::Done);
+        EXPECT_EQ(test::desktop().messageCount(), c.shown ? 0 : 1);
+        const drawings* icon = Model_drawings::item(child(*child(*top, "Line"), "M1")->get_displayItem(1));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->str, c.shown ? file : QString());
+    }
+    QImageReader::setAllocationLimit(before);
 }
 
 TEST_F(DrawingRecordTest, OnlyARegularFileIsEverTakenForAPicture)
