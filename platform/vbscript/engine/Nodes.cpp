@@ -752,7 +752,11 @@ KOVA_HOT Variant MemberNode::eval(Frame& f)
 {
     Variant held;
     const Variant& o = memberObject(f, *obj, objGlobal, held, name);
-    const DispatchPtr& d = o.objRef();
+    return valueOn(f, o.objRef());
+}
+
+KOVA_HOT Variant MemberNode::valueOn(Frame& f, const DispatchPtr& d)
+{
     if (ClassInstance* inst = asInstance(d)) {
         const ClassMember& cm = inst->cls->members[size_t(classMember(inst))];
         if (!cm.isPublic && f.me != inst)
@@ -795,6 +799,43 @@ void MemberNode::assign(Frame& f, Variant&& v, bool isSet)
     ha.writeBack();
 }
 
+// "o.a(0)" as the start of "o.a(0)(1) = v": an element of the array a class field holds is
+// assigned in place, as from a variable; any other member's value (a property, a host member
+// such as a Dictionary's item) is a copy fetched into tmp, so only an object in it sees the
+// assignment. keep holds the object while its field is written.
+Variant* MemberNode::place(Frame& f, Variant& keep, Variant& tmp)
+{
+    Variant held;
+    keep = memberObject(f, *obj, objGlobal, held, name);
+    const DispatchPtr& d = keep.objRef();
+    if (ClassInstance* inst = asInstance(d); inst && !args.empty()) {
+        const ClassMember& cm = inst->cls->members[size_t(classMember(inst))];
+        if ((cm.isPublic || f.me == inst) && cm.field >= 0 && inst->fields[size_t(cm.field)].type() == VT::Array) {
+            std::vector<int32_t> subs;
+            subscripts(f, args, subs);
+            Variant& fv = inst->fields[size_t(cm.field)];
+            arrayAfterSubscripts(fv, name);
+            return &fv.arrayForWrite().at(subs);
+        }
+    }
+    tmp = valueOn(f, d);
+    return &tmp;
+}
+
+// The start of a chain of element assignments that is no element of an array variable: the
+// value of a call or member, or nullptr where the start is no place at all (501).
+static Variant* chainStart(Frame& f, ENode& root, Variant& keep, Variant& tmp)
+{
+    if (auto* m = dynamic_cast<MemberNode*>(&root))
+        return m->place(f, keep, tmp);
+    if (dynamic_cast<MeMemberNode*>(&root) || dynamic_cast<LocalCallNode*>(&root) ||
+        dynamic_cast<LocalElemNode*>(&root) || dynamic_cast<GlobalCallNode*>(&root)) {
+        tmp = root.eval(f);
+        return &tmp;
+    }
+    return nullptr;
+}
+
 Variant ValueCallNode::eval(Frame& f)
 {
     Variant v = base->eval(f);
@@ -822,12 +863,16 @@ void ValueCallNode::assign(Frame& f, Variant&& v, bool isSet)
     }
     Variant* holder = nullptr;
     std::vector<int32_t> outer;
-    if (!root->elemRef(f, holder, outer))
+    Variant keep, tmp;
+    Variant* cur = nullptr;
+    if (root->elemRef(f, holder, outer)) {
+        cur = &holder->deref();
+        if (cur->type() != VT::Array || !cur->arrayRef())
+            throw VbError(vberr::TypeMismatch);
+        cur = &cur->arrayForWrite().at(outer);
+    } else if (!(cur = chainStart(f, *root, keep, tmp))) {
         throw VbError(vberr::IllegalAssignment);
-    Variant* cur = &holder->deref();
-    if (cur->type() != VT::Array || !cur->arrayRef())
-        throw VbError(vberr::TypeMismatch);
-    cur = &cur->arrayForWrite().at(outer);
+    }
     auto indices = [](const std::vector<Variant>& list) {
         std::vector<int32_t> subs;
         subs.reserve(list.size());

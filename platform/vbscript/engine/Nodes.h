@@ -379,6 +379,9 @@ struct MemberNode final : ENode {
     int classMember(ClassInstance* inst);
     int32_t dispId(const DispatchPtr& o);
     Variant eval(Frame& f) override;
+    Variant valueOn(Frame& f, const DispatchPtr& d);
+    // The member's value as a place to assign into (see the definition).
+    Variant* place(Frame& f, Variant& keep, Variant& tmp);
     void assign(Frame& f, Variant&& v, bool isSet) override;
 };
 
