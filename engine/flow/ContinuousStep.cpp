@@ -183,7 +183,8 @@ void move_fluids()
 void check_levelAlarms()
 {
     // The level kept is the one after the actions, which may change any element's contents. Only
-    // an element with alarms runs script here: while none has, the level compared is the one after.
+    // an element with alarms runs script here: while none has, the level compared is the one after
+    // (one level per element instead of two; its figures with the records' in RareTable.h).
     bool scripted = false;
     for_EachPipe([&](pipe& p) {
         const double now = level_Of(p);

@@ -4,7 +4,11 @@
 // these tables inline a pipe took 39 KB (now 7 KB), a machine 25 KB (now 2 KB) and a segment 2 KB
 // (now 1.2 KB), and a step of 1000 elements ran out of the core's cache. benchmarks/bench_flow,
 // 1000 elements, best ns per element-step over 5 runs (release tree without profile, busy machine):
-// 1117 before, 1006 after; 100 elements 548 and 539.
+// 1117 before, 1006 after; 100 elements 548 and 539. With the rest of the step's layout work (the
+// fields a step reads at the front of the segment, pipe and statement records, one handle per
+// flow global, one level per element in the alarm stage), release tree with profile, 8 runs each,
+// alternating, load 25: 1000 elements best 1075 -> 801 (median 1103 -> 820), 100 elements
+// 498 -> 453, 10 elements 617 -> 584; the goal's ratio 2.04..2.16 -> 1.70..1.79.
 #pragma once
 
 #include <array>
