@@ -344,11 +344,8 @@ Variant fnString(BuiltinArgs& c)
         const int32_t code = toLng(ch);
         unit = chrOf(((code % 256) + 256) % 256);
     }
-    QString r;
-    r.reserve(qsizetype(n) * unit.size());
-    for (int32_t i = 0; i < n; ++i)
-        r.append(unit);
-    return Variant(r);
+    // One allocation filled by doubling copies (100 M characters: 1.5 s appended one by one).
+    return Variant(unit.repeated(n));
 }
 
 Variant fnStrReverse(BuiltinArgs& c)
