@@ -112,6 +112,20 @@ TEST_F(TrackRunTest, LoadThenUnloadAll)
     EXPECT_EQ(carried(QStringLiteral("MM_Model_Park")), 0);  // it leaves empty
 }
 
+TEST_F(TrackRunTest, AnEmptyVehiclePassesTheUnloadStationDeliveringNothing)
+{
+    buf(QStringLiteral("Dest"));
+    buf(QStringLiteral("Park"));
+    TrackSettings unload;
+    unload.unloadTo = QStringLiteral("MM_Model_Dest");
+    unload.push = pushTo(QStringLiteral("MM_Model_Park"));
+    ModelPtr t = track(QStringLiteral("T"), unload);
+    vehicle(QStringLiteral("2"), pushTo(t->fullName()));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(inBuffer(QStringLiteral("MM_Model_Dest")), 0);
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 1);
+}
+
 TEST_F(TrackRunTest, UnloadTwoOfThreeThenTopUpAtOneStop)
 {
     supply();
