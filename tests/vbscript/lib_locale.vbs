@@ -17,3 +17,20 @@ WScript.Echo "unknown locale:", Err.Number, GetLocale()
 Err.Clear
 SetLocale "xx-yy"
 WScript.Echo "unknown tag:", Err.Number, GetLocale()
+Err.Clear
+' The operators' implicit conversions follow the locale too; a text literal beside a number is
+' not folded when compiled, since the locale is chosen when the code runs
+SetLocale 1031
+Dim half : half = 0.5
+WScript.Echo "1031 arithmetic:", "1,5" + 1 = 2.5, "1,5" * 2 = 3, -"1,5" = -1.5, "3" - "1,5" = 1.5, "7,5" \ 2
+WScript.Echo "1031 &:", "x" & 1.5, 2.5 & "", half & "|" & 12, "a" + "b", "1,5" + "1"
+WScript.Echo "1031 comparisons:", "1,5" = 1.5, "0,5" = half, 1.5 < "1,75"
+Select Case "2,5"
+Case 2.5: WScript.Echo "1031 Select Case: 2.5"
+Case Else: WScript.Echo "1031 Select Case: none"
+End Select
+WScript.Echo "1031 a group separator:", "1.5" + 1
+SetLocale 1033
+WScript.Echo "1033:", "1.5" + 1 = 2.5, "x" & 1.5, "1.5" = 1.5, "1,000" * 2
+SetLocale 2052
+WScript.Echo "2052:", "x" & 1.5, "2.5" * 2

@@ -695,7 +695,8 @@ private:
         }
         case EK::Unary: {
             EPtr a = expr(*e.a);
-            if (LitNode* l = asLit(a)) {
+            // A text is read as a number in the locale SetLocale chose at run time.
+            if (LitNode* l = asLit(a); l && l->v.type() != VT::String) {
                 try {
                     Variant v = e.op == UNeg ? vb::neg(l->v) : e.op == UNot ? vb::opNot(l->v) : l->v;
                     return at(std::make_unique<LitNode>(std::move(v), l->hard), e.line, e.col);
@@ -728,7 +729,8 @@ private:
         EPtr b = unparen(expr(*e.b));
         LitNode* la = asLit(a);
         LitNode* lb = asLit(b);
-        if (la && lb && e.op != BIs && la->v.type() != VT::Object && lb->v.type() != VT::Object) {
+        if (la && lb && e.op != BIs && la->v.type() != VT::Object && lb->v.type() != VT::Object &&
+            !byLocale(e.op, la->v, lb->v)) {
             // Fold constant operands (a failing operation is left to run time). The result is
             // no literal: it compares as a computed value ("010" = (5 + 5) is False).
             try {
@@ -742,6 +744,18 @@ private:
             }
         }
         return at(makeBinary(e.op, std::move(a), std::move(b)), e.line, e.col);
+    }
+
+    // An operation whose result depends on the locale SetLocale chooses at run time: a text read
+    // as a number, a number with decimals written as text.
+    static bool byLocale(uint8_t op, const Variant& x, const Variant& y)
+    {
+        const bool tx = x.type() == VT::String, ty = y.type() == VT::String;
+        if (op == BConcat)
+            return hasDecimals(x.type()) || hasDecimals(y.type());
+        if (op == BAdd || (op >= BEq && op <= BGe))
+            return tx != ty;
+        return tx || ty;
     }
 
     static EPtr makeBinary(uint8_t op, EPtr a, EPtr b)

@@ -905,7 +905,7 @@ KOVA_HOT Variant CmpNode::eval(Frame& f)
     Variant t1, t2;
     const Variant& x = oa.get(f, t1);
     const Variant& y = ob.get(f, t2);
-    const vb::CompareResult r = compareValues(x, a->hard, y, b->hard);
+    const vb::CompareResult r = compareValues(f.eng->rt, x, a->hard, y, b->hard);
     if (r == vb::CompareResult::Null)
         return Variant::null();
     switch (op) {
@@ -1099,7 +1099,7 @@ Flow SelectStmt::exec(Frame& f)
 bool SelectStmt::caseHit(Frame& f, Item& it, const Variant& v, bool th)
 {
     Variant x = letValue(it.a->eval(f));
-    const vb::CompareResult r = compareValues(v, th, x, it.a->hard);
+    const vb::CompareResult r = compareValues(f.eng->rt, v, th, x, it.a->hard);
     if (r == vb::CompareResult::Null)
         return false;
     switch (it.kind) {
@@ -1109,7 +1109,7 @@ bool SelectStmt::caseHit(Frame& f, Item& it, const Variant& v, bool th)
         if (r == vb::CompareResult::Less)
             return false;
         Variant y = letValue(it.b->eval(f));
-        const vb::CompareResult r2 = compareValues(v, th, y, it.b->hard);
+        const vb::CompareResult r2 = compareValues(f.eng->rt, v, th, y, it.b->hard);
         return r2 == vb::CompareResult::Less || r2 == vb::CompareResult::Equal;
     }
     default:

@@ -8,6 +8,7 @@
 
 #include "platform/automation/Convert.h"
 #include "platform/automation/Operators.h"
+#include "platform/vbscript/runtime/Common.h"
 
 #include <cmath>
 
@@ -68,7 +69,38 @@ struct Opnd {
     explicit Opnd(const Variant& x) : v(x.type() == VT::Object ? (tmp = defaultValue(x), tmp) : x) {}
 };
 
-inline vb::CompareResult compareValues(const Variant& a, bool ah, const Variant& b, bool bh)
+// The implicit conversions of the operators read and write numbers with the separators of the
+// locale SetLocale chose. The locale is the engine's own state: the automation layer's
+// conversions, which the host services also use to write files, keep the fixed style.
+inline bool localStyle(const RuntimeState& st)
+{
+    const rt::NumberStyle ns = rt::numberStyle(st);
+    return ns.decimal != u'.' || ns.group != u',';
+}
+inline bool hasDecimals(VT t) { return t == VT::Double || t == VT::Single || t == VT::Currency; }
+// A text an operator reads as a number: written in the locale's style, read in the fixed one.
+inline const Variant& numberOperand(const RuntimeState& st, const Variant& v, Variant& tmp)
+{
+    if (v.type() != VT::String || !localStyle(st))
+        return v;
+    tmp = Variant(rt::fixedNumberText(st, v.stringValue()));
+    return tmp;
+}
+// A number an operator writes as text (&, a text compared with it): the locale's separators.
+inline const Variant& textOperand(const RuntimeState& st, const Variant& v, Variant& tmp)
+{
+    if (!hasDecimals(v.type()) || !localStyle(st))
+        return v;
+    tmp = Variant(rt::localNumberText(st, vb::toString(v)));
+    return tmp;
+}
+// + reads a text as a number only beside a number (two texts are joined).
+inline bool readsText(const Variant& other)
+{
+    return other.type() != VT::String && other.type() != VT::Empty && other.type() != VT::Null;
+}
+
+inline vb::CompareResult compareText(const Variant& a, bool ah, const Variant& b, bool bh)
 {
     if (isNumT(a.type()) && isNumT(b.type())) {
         if (isIntT(a.type()) && isIntT(b.type())) {
@@ -80,6 +112,22 @@ inline vb::CompareResult compareValues(const Variant& a, bool ah, const Variant&
     }
     Opnd x(a), y(b);
     return vb::compare(x.v, ah, y.v, bh);
+}
+
+// A text compared with a number: a hard number reads the text in the locale's style, a hard text
+// reads the number as its text in that style.
+inline vb::CompareResult compareValues(const RuntimeState& st, const Variant& a, bool ah, const Variant& b, bool bh)
+{
+    const bool aText = a.type() == VT::String, bText = b.type() == VT::String;
+    if (aText == bText || !localStyle(st) || !(aText ? readsText(b) : readsText(a)))
+        return compareText(a, ah, b, bh);
+    const Variant& text = aText ? a : b;
+    const Variant& num = aText ? b : a;
+    const bool numHard = aText ? bh : ah, textHard = aText ? ah : bh;
+    Variant t1, t2;
+    const Variant& x = numHard ? numberOperand(st, text, t1) : text;
+    const Variant& y = !numHard && textHard ? textOperand(st, num, t2) : num;
+    return aText ? compareText(x, ah, y, bh) : compareText(y, ah, x, bh);
 }
 
 inline bool truthOf(const Variant& v)
@@ -450,7 +498,9 @@ struct AddNode final : BinNode {
         if (vb::isSingleMix(tx, ty))
             return vb::singleMix<vb::QuickOp::Add>(x, y);
         Opnd p(x), q(y);
-        return vb::add(p.v, q.v);
+        Variant n1, n2;
+        const RuntimeState& st = f.eng->rt;
+        return vb::add(readsText(q.v) ? numberOperand(st, p.v, n1) : p.v, readsText(p.v) ? numberOperand(st, q.v, n2) : q.v);
     }
 };
 // - and *: integers keep their width where the result fits, other numbers go by Double, Single
@@ -477,7 +527,10 @@ struct SubMulNode final : BinNode {
         if (vb::isSingleMix(tx, ty))
             return vb::singleMix<Op>(x, y);
         Opnd p(x), q(y);
-        return Op == vb::QuickOp::Sub ? vb::sub(p.v, q.v) : vb::mul(p.v, q.v);
+        Variant n1, n2;
+        const Variant& u = numberOperand(f.eng->rt, p.v, n1);
+        const Variant& w = numberOperand(f.eng->rt, q.v, n2);
+        return Op == vb::QuickOp::Sub ? vb::sub(u, w) : vb::mul(u, w);
     }
 };
 using SubNode = SubMulNode<vb::QuickOp::Sub>;
@@ -497,7 +550,10 @@ struct DivNode final : BinNode {
         if (vb::isSingleMix(x.type(), y.type()))
             return vb::singleMix<vb::QuickOp::Div>(x, y);
         Opnd p(x), q(y);
-        return vb::div(p.v, q.v);
+        Variant n1, n2;
+        const Variant& u = numberOperand(f.eng->rt, p.v, n1);
+        const Variant& w = numberOperand(f.eng->rt, q.v, n2);
+        return vb::div(u, w);
     }
 };
 // \ and Mod: Integer and Long operands in 32 bits (a zero or -1 divisor by the general rules).
@@ -518,7 +574,10 @@ struct IntDivModNode final : BinNode {
             }
         }
         Opnd p(x), q(y);
-        return IsMod ? vb::mod(p.v, q.v) : vb::intDiv(p.v, q.v);
+        Variant n1, n2;
+        const Variant& u = numberOperand(f.eng->rt, p.v, n1);
+        const Variant& w = numberOperand(f.eng->rt, q.v, n2);
+        return IsMod ? vb::mod(u, w) : vb::intDiv(u, w);
     }
 };
 using IntDivNode = IntDivModNode<false>;
@@ -530,7 +589,10 @@ struct PowNode final : BinNode {
         Variant x = a->eval(f);
         Variant y = b->eval(f);
         Opnd p(x), q(y);
-        return vb::pow(p.v, q.v);
+        Variant n1, n2;
+        const Variant& u = numberOperand(f.eng->rt, p.v, n1);
+        const Variant& w = numberOperand(f.eng->rt, q.v, n2);
+        return vb::pow(u, w);
     }
 };
 struct ConcatNode final : BinNode {
@@ -545,9 +607,12 @@ struct ConcatNode final : BinNode {
             case VT::String:
                 x.stringRef().append(y.stringValue());
                 return x;
+            case VT::Double:
+                if (localStyle(f.eng->rt))
+                    break;
+                [[fallthrough]];
             case VT::Integer:
             case VT::Long:
-            case VT::Double:
                 x.stringRef().append(vb::toString(y));
                 return x;
             default:
@@ -555,7 +620,8 @@ struct ConcatNode final : BinNode {
             }
         }
         Opnd p(x), q(y);
-        return vb::concat(p.v, q.v);
+        Variant n1, n2;
+        return vb::concat(textOperand(f.eng->rt, p.v, n1), textOperand(f.eng->rt, q.v, n2));
     }
 };
 
@@ -589,7 +655,8 @@ struct NegNode final : ENode {
         if (x.type() == VT::Double)
             return Variant(-x.doubleValue());
         Opnd p(x);
-        return vb::neg(p.v);
+        Variant n;
+        return vb::neg(numberOperand(f.eng->rt, p.v, n));
     }
 };
 
