@@ -34,3 +34,12 @@ SetLocale 1033
 WScript.Echo "1033:", "1.5" + 1 = 2.5, "x" & 1.5, "1.5" = 1.5, "1,000" * 2
 SetLocale 2052
 WScript.Echo "2052:", "x" & 1.5, "2.5" * 2
+' FormatCurrency puts the locale's sign where the locale writes it; an explicit choice of
+' parentheses overrides the locale's negative pattern
+Sub Amounts(id)
+    SetLocale id
+    WScript.Echo id & " currency:", FormatCurrency(1234.5), FormatCurrency(-1234.5), FormatCurrency(-1, 2, -2, True), FormatCurrency(-1, 2, -2, False)
+End Sub
+Amounts 2052
+Amounts 1031
+Amounts 1033

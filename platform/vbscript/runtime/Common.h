@@ -52,6 +52,12 @@ QString localNumberText(const RuntimeState& rt, const QString& fixed);
 // A text written in the locale's style read back into the fixed one the conversions parse.
 QString fixedNumberText(const RuntimeState& rt, const QString& local);
 
+// FormatCurrency's choice of parentheses for a negative amount: the locale's pattern by default.
+enum class CurrencyParens : uint8_t { LocaleDefault, Yes, No };
+// An amount in the currency pattern of the locale SetLocale chose (its sign and where it goes);
+// digits are the amount's digits without sign, in the fixed style.
+QString currencyText(const RuntimeState& rt, const QString& digits, bool negative, CurrencyParens parens);
+
 // Topic tables.
 std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> conversionBuiltins();

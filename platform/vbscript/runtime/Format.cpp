@@ -123,6 +123,7 @@ struct Style {
     int decimals = 2;
     bool leadingDigit = true;
     bool parens = false;
+    bool parensGiven = false;
     bool grouping = true;
 };
 
@@ -149,6 +150,7 @@ Style styleArgs(const BuiltinArgs& c, size_t first)
     }
     s.leadingDigit = tristateArg(c, first + 1, true);
     s.parens = tristateArg(c, first + 2, false);
+    s.parensGiven = c.has(first + 2) && toLng(c[first + 2]) != -2;
     s.grouping = tristateArg(c, first + 3, true);
     return s;
 }
@@ -190,13 +192,12 @@ QString formatFixed(const BuiltinArgs& c, Kind kind)
         d.point += 2;
     roundDecimal(d, st.decimals);
     QString body = digitsText(d, st);
-    const QString yuan = QStringLiteral("\u00A5");
     if (kind == Kind::Percent)
         body.append(u'%');
     if (kind == Kind::Currency) {
-        if (!d.negative)
-            return yuan + body;
-        return st.parens ? QStringLiteral("(") + yuan + body + QStringLiteral(")") : yuan + QStringLiteral("-") + body;
+        const CurrencyParens parens = !st.parensGiven ? CurrencyParens::LocaleDefault
+                                                      : (st.parens ? CurrencyParens::Yes : CurrencyParens::No);
+        return currencyText(c.state, body, d.negative, parens);
     }
     if (!d.negative)
         return body;
@@ -204,7 +205,7 @@ QString formatFixed(const BuiltinArgs& c, Kind kind)
 }
 
 // The text of FormatNumber, FormatPercent and FormatCurrency, with the separators of the locale
-// SetLocale chose (the currency sign stays the system's).
+// SetLocale chose, FormatCurrency with its sign and pattern.
 QString formatValue(const BuiltinArgs& c, Kind kind)
 {
     return localNumberText(c.state, formatFixed(c, kind));

@@ -86,13 +86,26 @@ struct LocaleDef {
     const char* tag;
     char16_t decimal;
     char16_t group;
+    const char16_t* currency;
+    const char16_t* positive;  // "$" the sign, "n" the digits
+    const char16_t* negative;
 };
 constexpr LocaleDef kLocales[] = {
-    {2052, "zh-cn", u'.', u','}, {1028, "zh-tw", u'.', u','}, {1033, "en-us", u'.', u','},
-    {2057, "en-gb", u'.', u','}, {1041, "ja-jp", u'.', u','}, {1042, "ko-kr", u'.', u','},
-    {1031, "de-de", u',', u'.'}, {3079, "de-at", u',', u'.'}, {1040, "it-it", u',', u'.'},
-    {3082, "es-es", u',', u'.'}, {1043, "nl-nl", u',', u'.'}, {1046, "pt-br", u',', u'.'},
-    {1036, "fr-fr", u',', u'\u00A0'}, {1049, "ru-ru", u',', u'\u00A0'}, {1045, "pl-pl", u',', u'\u00A0'},
+    {2052, "zh-cn", u'.', u',', u"\u00A5", u"$n", u"$-n"},
+    {1028, "zh-tw", u'.', u',', u"NT$", u"$n", u"-$n"},
+    {1033, "en-us", u'.', u',', u"$", u"$n", u"($n)"},
+    {2057, "en-gb", u'.', u',', u"\u00A3", u"$n", u"-$n"},
+    {1041, "ja-jp", u'.', u',', u"\u00A5", u"$n", u"-$n"},
+    {1042, "ko-kr", u'.', u',', u"\u20A9", u"$n", u"-$n"},
+    {1031, "de-de", u',', u'.', u"\u20AC", u"n $", u"-n $"},
+    {3079, "de-at", u',', u'.', u"\u20AC", u"$ n", u"-$ n"},
+    {1040, "it-it", u',', u'.', u"\u20AC", u"$ n", u"-$ n"},
+    {3082, "es-es", u',', u'.', u"\u20AC", u"n $", u"-n $"},
+    {1043, "nl-nl", u',', u'.', u"\u20AC", u"$ n", u"$ -n"},
+    {1046, "pt-br", u',', u'.', u"R$", u"$ n", u"-$ n"},
+    {1036, "fr-fr", u',', u'\u00A0', u"\u20AC", u"n $", u"-n $"},
+    {1049, "ru-ru", u',', u'\u00A0', u"\u20BD", u"n $", u"-n $"},
+    {1045, "pl-pl", u',', u'\u00A0', u"z\u0142", u"n $", u"-n $"},
 };
 
 const LocaleDef* localeById(int32_t id)
@@ -163,6 +176,38 @@ bool numberStyleOf(int32_t locale, NumberStyle& out)
     out.decimal = QChar(l->decimal);
     out.group = QChar(l->group);
     return true;
+}
+
+// A pattern of the table with the sign and the digits put in.
+static QString currencyPattern(const char16_t* pattern, const QString& sign, const QString& digits)
+{
+    QString out;
+    for (const char16_t* p = pattern; *p; ++p) {
+        if (*p == u'$')
+            out += sign;
+        else if (*p == u'n')
+            out += digits;
+        else
+            out += QChar(*p);
+    }
+    return out;
+}
+
+QString currencyText(const RuntimeState& rt, const QString& digits, bool negative, CurrencyParens parens)
+{
+    const LocaleDef* l = localeById(rt.locale);
+    if (!l)
+        l = localeById(kLocaleId);
+    const QString sign = QString::fromUtf16(l->currency);
+    const QString positive = currencyPattern(l->positive, sign, digits);
+    if (!negative)
+        return positive;
+    const bool localParens = l->negative[0] == u'(';
+    if (parens == CurrencyParens::Yes)
+        return QStringLiteral("(") + positive + QStringLiteral(")");
+    if (parens == CurrencyParens::No && localParens)
+        return QStringLiteral("-") + positive;
+    return currencyPattern(l->negative, sign, digits);
 }
 
 NumberStyle numberStyle(const RuntimeState& rt)
