@@ -43,3 +43,20 @@ End Sub
 Amounts 2052
 Amounts 1031
 Amounts 1033
+' Dates: CStr, & and FormatDateTime write the locale's day and month order and separators, CDate
+' reads them; a midnight time or a zero day is left out as in the system's form
+Dim stamp : stamp = DateSerial(2026, 3, 5) + TimeSerial(14, 7, 9)
+Sub Dates(id)
+    SetLocale id
+    WScript.Echo id & " dates:", CStr(stamp), "|", CStr(DateSerial(2026, 3, 5)), "|", CStr(TimeSerial(9, 5, 0)), "|", _
+        "on " & DateSerial(2026, 3, 5), "|", FormatDateTime(stamp, vbShortDate), "|", FormatDateTime(stamp, vbLongTime), "|", _
+        FormatDateTime(stamp, vbShortTime)
+End Sub
+Dates 2052
+Dates 1031
+Dates 1033
+SetLocale 1031
+WScript.Echo "1031 CDate:", Month(CDate("05.03.2026")), Day(CDate("05.03.2026 14:00")), Hour(CDate("05.03.2026 14:00")), Month(CDate("2026-03-05"))
+SetLocale 1033
+WScript.Echo "1033 CDate:", Month(CDate("3/5/2026")), Day(CDate("3/5/2026"))
+SetLocale 0

@@ -752,7 +752,7 @@ private:
     {
         const bool tx = x.type() == VT::String, ty = y.type() == VT::String;
         if (op == BConcat)
-            return hasDecimals(x.type()) || hasDecimals(y.type());
+            return hasDecimals(x.type()) || hasDecimals(y.type()) || x.type() == VT::Date || y.type() == VT::Date;
         if (op == BAdd || (op >= BEq && op <= BGe))
             return tx != ty;
         return tx || ty;

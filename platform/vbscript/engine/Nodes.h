@@ -86,9 +86,13 @@ inline const Variant& numberOperand(const RuntimeState& st, const Variant& v, Va
     tmp = Variant(rt::fixedNumberText(st, v.stringValue()));
     return tmp;
 }
-// A number an operator writes as text (&, a text compared with it): the locale's separators.
+// A number or date an operator writes as text (&, a text compared with it): the locale's style.
 inline const Variant& textOperand(const RuntimeState& st, const Variant& v, Variant& tmp)
 {
+    if (v.type() == VT::Date && st.locale != rt::kLocaleId) {
+        tmp = Variant(rt::localDateText(st, v.dateValue(), rt::DateForm::General));
+        return tmp;
+    }
     if (!hasDecimals(v.type()) || !localStyle(st))
         return v;
     tmp = Variant(rt::localNumberText(st, vb::toString(v)));

@@ -58,6 +58,15 @@ enum class CurrencyParens : uint8_t { LocaleDefault, Yes, No };
 // digits are the amount's digits without sign, in the fixed style.
 QString currencyText(const RuntimeState& rt, const QString& digits, bool negative, CurrencyParens parens);
 
+// A date's text in the locale SetLocale chose: the general form of CStr (date and time, either
+// left out when zero), the short date, the long time.
+enum class DateForm : uint8_t { General, ShortDate, LongTime };
+QString localDateText(const RuntimeState& rt, double serial, DateForm form);
+
+// A date text written in the locale's day and month order read back into the order the
+// conversions parse.
+QString fixedDateText(const RuntimeState& rt, const QString& local);
+
 // Topic tables.
 std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> conversionBuiltins();

@@ -27,7 +27,13 @@ Variant numberArg(BuiltinArgs& c)
 Variant fnCBool(BuiltinArgs& c) { return vb::cbool(numberArg(c)); }
 Variant fnCByte(BuiltinArgs& c) { return vb::cbyte(numberArg(c)); }
 Variant fnCCur(BuiltinArgs& c) { return vb::ccur(numberArg(c)); }
-Variant fnCDate(BuiltinArgs& c) { return vb::cdate(scalarArg(c[0])); }
+Variant fnCDate(BuiltinArgs& c)
+{
+    const Variant v = scalarArg(c[0]);
+    if (v.isString())
+        return vb::cdate(Variant(fixedDateText(c.state, v.stringValue())));
+    return vb::cdate(v);
+}
 Variant fnCDbl(BuiltinArgs& c) { return vb::cdbl(numberArg(c)); }
 Variant fnCInt(BuiltinArgs& c) { return vb::cint(numberArg(c)); }
 Variant fnCLng(BuiltinArgs& c) { return vb::clng(numberArg(c)); }
@@ -39,6 +45,8 @@ Variant fnCStr(BuiltinArgs& c)
     const Variant v = scalarArg(c[0]);
     Variant s = vb::cstr(v);
     const auto t = v.type();
+    if (t == Variant::Type::Date)
+        return Variant(localDateText(c.state, v.dateValue(), DateForm::General));
     if (t == Variant::Type::Double || t == Variant::Type::Single || t == Variant::Type::Currency)
         return Variant(localNumberText(c.state, s.stringValue()));
     return s;

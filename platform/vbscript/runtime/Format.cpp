@@ -223,13 +223,10 @@ Variant fnFormatDateTime(BuiltinArgs& c)
     const double d = dateArg(c[0]);
     switch (fmt) {
     case 1: return Variant(longDateText(d));
-    case 2: {
-        const DateParts p = partsOf(d);
-        return Variant(QStringLiteral("%1/%2/%3").arg(p.year).arg(p.month).arg(p.day));
-    }
-    case 3: return Variant(longTimeText(d));
+    case 2: return Variant(localDateText(c.state, d, DateForm::ShortDate));
+    case 3: return Variant(localDateText(c.state, d, DateForm::LongTime));
     case 4: return Variant(shortTimeText(d));
-    default: return Variant(vb::formatDate(d));
+    default: return Variant(localDateText(c.state, d, DateForm::General));
     }
 }
 

@@ -1,8 +1,11 @@
 // Inspection functions: Is*, TypeName, VarType, ScriptEngine*, GetLocale/SetLocale.
 #include "platform/vbscript/runtime/Common.h"
+#include "platform/vbscript/runtime/DateUtil.h"
 
 #include "platform/automation/Convert.h"
 #include "platform/automation/Dispatch.h"
+
+#include <QRegularExpression>
 
 namespace kova::vbs::rt {
 
@@ -89,23 +92,28 @@ struct LocaleDef {
     const char16_t* currency;
     const char16_t* positive;  // "$" the sign, "n" the digits
     const char16_t* negative;
+    // Dates: d/dd day, M/MM month, yyyy year, H/HH 24-hour, h/hh 12-hour, mm, ss, tt the half.
+    const char16_t* shortDate;
+    const char16_t* longTime;
+    const char16_t* am;
+    const char16_t* pm;
 };
 constexpr LocaleDef kLocales[] = {
-    {2052, "zh-cn", u'.', u',', u"\u00A5", u"$n", u"$-n"},
-    {1028, "zh-tw", u'.', u',', u"NT$", u"$n", u"-$n"},
-    {1033, "en-us", u'.', u',', u"$", u"$n", u"($n)"},
-    {2057, "en-gb", u'.', u',', u"\u00A3", u"$n", u"-$n"},
-    {1041, "ja-jp", u'.', u',', u"\u00A5", u"$n", u"-$n"},
-    {1042, "ko-kr", u'.', u',', u"\u20A9", u"$n", u"-$n"},
-    {1031, "de-de", u',', u'.', u"\u20AC", u"n $", u"-n $"},
-    {3079, "de-at", u',', u'.', u"\u20AC", u"$ n", u"-$ n"},
-    {1040, "it-it", u',', u'.', u"\u20AC", u"$ n", u"-$ n"},
-    {3082, "es-es", u',', u'.', u"\u20AC", u"n $", u"-n $"},
-    {1043, "nl-nl", u',', u'.', u"\u20AC", u"$ n", u"$ -n"},
-    {1046, "pt-br", u',', u'.', u"R$", u"$ n", u"-$ n"},
-    {1036, "fr-fr", u',', u'\u00A0', u"\u20AC", u"n $", u"-n $"},
-    {1049, "ru-ru", u',', u'\u00A0', u"\u20BD", u"n $", u"-n $"},
-    {1045, "pl-pl", u',', u'\u00A0', u"z\u0142", u"n $", u"-n $"},
+    {2052, "zh-cn", u'.', u',', u"\u00A5", u"$n", u"$-n", u"yyyy/M/d", u"H:mm:ss", nullptr, nullptr},
+    {1028, "zh-tw", u'.', u',', u"NT$", u"$n", u"-$n", u"yyyy/M/d", u"tt hh:mm:ss", u"\u4E0A\u5348", u"\u4E0B\u5348"},
+    {1033, "en-us", u'.', u',', u"$", u"$n", u"($n)", u"M/d/yyyy", u"h:mm:ss tt", u"AM", u"PM"},
+    {2057, "en-gb", u'.', u',', u"\u00A3", u"$n", u"-$n", u"dd/MM/yyyy", u"HH:mm:ss", nullptr, nullptr},
+    {1041, "ja-jp", u'.', u',', u"\u00A5", u"$n", u"-$n", u"yyyy/MM/dd", u"H:mm:ss", nullptr, nullptr},
+    {1042, "ko-kr", u'.', u',', u"\u20A9", u"$n", u"-$n", u"yyyy-MM-dd", u"tt h:mm:ss", u"\uC624\uC804", u"\uC624\uD6C4"},
+    {1031, "de-de", u',', u'.', u"\u20AC", u"n $", u"-n $", u"dd.MM.yyyy", u"HH:mm:ss", nullptr, nullptr},
+    {3079, "de-at", u',', u'.', u"\u20AC", u"$ n", u"-$ n", u"dd.MM.yyyy", u"HH:mm:ss", nullptr, nullptr},
+    {1040, "it-it", u',', u'.', u"\u20AC", u"$ n", u"-$ n", u"dd/MM/yyyy", u"HH:mm:ss", nullptr, nullptr},
+    {3082, "es-es", u',', u'.', u"\u20AC", u"n $", u"-n $", u"dd/MM/yyyy", u"H:mm:ss", nullptr, nullptr},
+    {1043, "nl-nl", u',', u'.', u"\u20AC", u"$ n", u"$ -n", u"d-M-yyyy", u"HH:mm:ss", nullptr, nullptr},
+    {1046, "pt-br", u',', u'.', u"R$", u"$ n", u"-$ n", u"dd/MM/yyyy", u"HH:mm:ss", nullptr, nullptr},
+    {1036, "fr-fr", u',', u'\u00A0', u"\u20AC", u"n $", u"-n $", u"dd/MM/yyyy", u"HH:mm:ss", nullptr, nullptr},
+    {1049, "ru-ru", u',', u'\u00A0', u"\u20BD", u"n $", u"-n $", u"dd.MM.yyyy", u"H:mm:ss", nullptr, nullptr},
+    {1045, "pl-pl", u',', u'\u00A0', u"z\u0142", u"n $", u"-n $", u"dd.MM.yyyy", u"HH:mm:ss", nullptr, nullptr},
 };
 
 const LocaleDef* localeById(int32_t id)
@@ -208,6 +216,71 @@ QString currencyText(const RuntimeState& rt, const QString& digits, bool negativ
     if (parens == CurrencyParens::No && localParens)
         return QStringLiteral("-") + positive;
     return currencyPattern(l->negative, sign, digits);
+}
+
+// A date or time written by a pattern of the table.
+static QString datePattern(const LocaleDef& l, const char16_t* pattern, const DateParts& p)
+{
+    QString out;
+    for (const char16_t* c = pattern; *c;) {
+        const char16_t ch = *c;
+        int run = 1;
+        while (c[run] == ch)
+            ++run;
+        c += run;
+        const int width = run >= 2 ? 2 : 1;
+        switch (ch) {
+        case u'y': out += QString::number(p.year).rightJustified(4, u'0'); break;
+        case u'M': out += QString::number(p.month).rightJustified(width, u'0'); break;
+        case u'd': out += QString::number(p.day).rightJustified(width, u'0'); break;
+        case u'H': out += QString::number(p.hour).rightJustified(width, u'0'); break;
+        case u'h': out += QString::number(p.hour % 12 == 0 ? 12 : p.hour % 12).rightJustified(width, u'0'); break;
+        case u'm': out += QString::number(p.minute).rightJustified(2, u'0'); break;
+        case u's': out += QString::number(p.second).rightJustified(2, u'0'); break;
+        case u't': out += QString::fromUtf16(p.hour < 12 ? l.am : l.pm); break;
+        default: out += QString(run, QChar(ch)); break;
+        }
+    }
+    return out;
+}
+
+QString localDateText(const RuntimeState& rt, double serial, DateForm form)
+{
+    const LocaleDef* l = localeById(rt.locale);
+    if (!l || l->id == kLocaleId) {
+        if (form == DateForm::ShortDate) {
+            const DateParts p = partsOf(serial);
+            return QStringLiteral("%1/%2/%3").arg(p.year).arg(p.month).arg(p.day);
+        }
+        return form == DateForm::LongTime ? longTimeText(serial) : vb::formatDate(serial);
+    }
+    const DateParts p = partsOf(serial);
+    if (form == DateForm::ShortDate)
+        return datePattern(*l, l->shortDate, p);
+    if (form == DateForm::LongTime)
+        return datePattern(*l, l->longTime, p);
+    // The general form leaves out a zero day and a midnight time, as the fixed one does.
+    const QString fixed = vb::formatDate(serial);
+    const bool hasDay = fixed.contains(u'/'), hasTime = fixed.contains(u':');
+    QString out;
+    if (hasDay)
+        out = datePattern(*l, l->shortDate, p);
+    if (hasTime)
+        out += (hasDay ? QStringLiteral(" ") : QString()) + datePattern(*l, l->longTime, p);
+    return out;
+}
+
+QString fixedDateText(const RuntimeState& rt, const QString& local)
+{
+    const LocaleDef* l = localeById(rt.locale);
+    if (!l || l->shortDate[0] != u'd')
+        return local;
+    // Day first: "05.03.2026" is read as month/day/year, the order the conversions know.
+    static const QRegularExpression dayFirst(QStringLiteral("^(\\s*)(\\d{1,2})([./-])(\\d{1,2})\\3(\\d{2,4})"));
+    const QRegularExpressionMatch m = dayFirst.match(local);
+    if (!m.hasMatch())
+        return local;
+    return m.captured(1) + m.captured(4) + u'/' + m.captured(2) + u'/' + m.captured(5) + local.mid(m.capturedEnd());
 }
 
 NumberStyle numberStyle(const RuntimeState& rt)
