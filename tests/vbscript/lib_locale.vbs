@@ -60,3 +60,7 @@ WScript.Echo "1031 CDate:", Month(CDate("05.03.2026")), Day(CDate("05.03.2026 14
 SetLocale 1033
 WScript.Echo "1033 CDate:", Month(CDate("3/5/2026")), Day(CDate("3/5/2026"))
 SetLocale 0
+SetLocale 1031
+WScript.Echo "1031 date texts:", IsDate("31.12.2026"), Month(DateValue("05.03.2026")), Day("05.03.2026"), Month("05.03.2026")
+SetLocale 0
+WScript.Echo "2052 date texts:", IsDate("31.12.2026"), Month("2026/3/5")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/automation/Variant.h"
+#include "platform/vbscript/Builtins.h"
 
 #include <QString>
 
@@ -28,7 +29,8 @@ double serialOf(double linear);
 bool inDateRange(double serial);
 
 // A date argument: Date as is, strings read as dates, numbers as serials (CDate rules).
-double dateArg(const Variant& v);
+// A text is read in the day and month order of the locale SetLocale chose.
+double dateArg(const RuntimeState& st, const Variant& v);
 
 // Chinese texts of the original environment.
 QString monthName(int month, bool abbreviated);    // "一月" / "1月"

@@ -59,11 +59,13 @@ DateParts partsOf(double serial)
     return p;
 }
 
-double dateArg(const Variant& in)
+double dateArg(const RuntimeState& st, const Variant& in)
 {
     if (in.isArray())
         raise(vberr::TypeMismatch);
-    const Variant v = valueOf(in);
+    Variant v = valueOf(in);
+    if (v.isString())
+        v = Variant(fixedDateText(st, v.stringValue()));
     if (v.type() == Variant::Type::Null)
         raise(vberr::InvalidUseOfNull);
     const double d = v.type() == Variant::Type::Date ? v.dateValue() : vb::toDate(v);
@@ -147,7 +149,7 @@ Variant partFn(BuiltinArgs& c)
 {
     if (c[0].isNull())
         return Variant::null();
-    return Variant(int16_t(partsOf(dateArg(c[0])).*field));
+    return Variant(int16_t(partsOf(dateArg(c.state, c[0])).*field));
 }
 
 int firstDayArg(const BuiltinArgs& c, size_t i)
@@ -178,7 +180,7 @@ Variant fnWeekday(BuiltinArgs& c)
     const int firstDay = firstDayArg(c, 1);
     if (c[0].isNull())
         return Variant::null();
-    return Variant(int16_t(weekdayFrom(dateArg(c[0]), firstDay)));
+    return Variant(int16_t(weekdayFrom(dateArg(c.state, c[0]), firstDay)));
 }
 
 Variant fnMonthName(BuiltinArgs& c)
@@ -244,14 +246,14 @@ Variant fnDateValue(BuiltinArgs& c)
 {
     if (c[0].isNull())
         return Variant::null();
-    return dateV(dayOf(dateArg(c[0])));
+    return dateV(dayOf(dateArg(c.state, c[0])));
 }
 
 Variant fnTimeValue(BuiltinArgs& c)
 {
     if (c[0].isNull())
         return Variant::null();
-    return dateV(timeOf(dateArg(c[0])));
+    return dateV(timeOf(dateArg(c.state, c[0])));
 }
 
 // ---- arithmetic -------------------------------------------------------------------------
@@ -294,7 +296,7 @@ Variant fnDateAdd(BuiltinArgs& c)
     const double n = toDbl(c[1]);
     if (c[2].isNull())
         return Variant::null();
-    const double base = dateArg(c[2]);
+    const double base = dateArg(c.state, c[2]);
     if (!(std::fabs(n) < 1e10))
         raise(vberr::InvalidCall);
     const double k = vb::roundBankers(n);
@@ -343,8 +345,8 @@ Variant fnDateDiff(BuiltinArgs& c)
     firstWeekArg(c, 4);
     if (c[1].isNull() || c[2].isNull())
         return Variant::null();
-    const double a = dateArg(c[1]);
-    const double b = dateArg(c[2]);
+    const double a = dateArg(c.state, c[1]);
+    const double b = dateArg(c.state, c[2]);
     const DateParts pa = partsOf(a);
     const DateParts pb = partsOf(b);
     const double dayA = dayOf(a), dayB = dayOf(b);
@@ -401,7 +403,7 @@ Variant fnDatePart(BuiltinArgs& c)
     const int firstWeek = firstWeekArg(c, 3);
     if (c[1].isNull())
         return Variant::null();
-    const double d = dateArg(c[1]);
+    const double d = dateArg(c.state, c[1]);
     const DateParts p = partsOf(d);
     int r = 0;
     switch (unit) {
@@ -426,7 +428,7 @@ Variant fnIsDate(BuiltinArgs& c)
         return Variant(true);
     if (v.type() == T::String) {
         double s = 0;
-        return Variant(vb::parseDate(v.stringValue(), s) && inDateRange(s));
+        return Variant(vb::parseDate(fixedDateText(c.state, v.stringValue()), s) && inDateRange(s));
     }
     if (v.type() == T::Object && v.objRef()) {
         try {

@@ -220,7 +220,7 @@ Variant fnFormatDateTime(BuiltinArgs& c)
     const int32_t fmt = c.has(1) ? toLng(c[1]) : 0;
     if (fmt < 0 || fmt > 4)
         raise(vberr::InvalidCall);
-    const double d = dateArg(c[0]);
+    const double d = dateArg(c.state, c[0]);
     switch (fmt) {
     case 1: return Variant(longDateText(d));
     case 2: return Variant(localDateText(c.state, d, DateForm::ShortDate));
