@@ -64,3 +64,12 @@ SetLocale 1031
 WScript.Echo "1031 date texts:", IsDate("31.12.2026"), Month(DateValue("05.03.2026")), Day("05.03.2026"), Month("05.03.2026")
 SetLocale 0
 WScript.Echo "2052 date texts:", IsDate("31.12.2026"), Month("2026/3/5")
+' Names of months and weekdays and the long date
+Sub Names(id)
+    SetLocale id
+    WScript.Echo id & " names:", FormatDateTime(DateSerial(2026, 3, 5), vbLongDate), "|", MonthName(3), MonthName(3, True), WeekdayName(5), WeekdayName(5, True)
+End Sub
+Names 2052
+Names 1031
+Names 1033
+SetLocale 0

@@ -67,6 +67,12 @@ QString localDateText(const RuntimeState& rt, double serial, DateForm form);
 // conversions parse.
 QString fixedDateText(const RuntimeState& rt, const QString& local);
 
+// Month and weekday names and the long date in the locale SetLocale chose (English and German
+// here; the other locales keep the system's names).
+QString localMonthName(const RuntimeState& rt, int month, bool abbreviated);
+QString localWeekdayName(const RuntimeState& rt, int weekday, bool abbreviated);
+QString localLongDate(const RuntimeState& rt, double serial);
+
 // Topic tables.
 std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> conversionBuiltins();

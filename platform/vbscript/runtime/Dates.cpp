@@ -189,7 +189,7 @@ Variant fnMonthName(BuiltinArgs& c)
     if (m < 1 || m > 12)
         raise(vberr::InvalidCall);
     const bool abbr = c.has(1) && toBoolean(c[1]);
-    return Variant(monthName(m, abbr));
+    return Variant(localMonthName(c.state, m, abbr));
 }
 
 Variant fnWeekdayName(BuiltinArgs& c)
@@ -199,7 +199,7 @@ Variant fnWeekdayName(BuiltinArgs& c)
         raise(vberr::InvalidCall);
     const bool abbr = c.has(1) && toBoolean(c[1]);
     const int firstDay = firstDayArg(c, 2);
-    return Variant(weekdayName((w - 1 + firstDay - 1) % 7 + 1, abbr));
+    return Variant(localWeekdayName(c.state, (w - 1 + firstDay - 1) % 7 + 1, abbr));
 }
 
 // ---- building ---------------------------------------------------------------------------

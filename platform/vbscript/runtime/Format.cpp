@@ -222,7 +222,7 @@ Variant fnFormatDateTime(BuiltinArgs& c)
         raise(vberr::InvalidCall);
     const double d = dateArg(c.state, c[0]);
     switch (fmt) {
-    case 1: return Variant(longDateText(d));
+    case 1: return Variant(localLongDate(c.state, d));
     case 2: return Variant(localDateText(c.state, d, DateForm::ShortDate));
     case 3: return Variant(localDateText(c.state, d, DateForm::LongTime));
     case 4: return Variant(shortTimeText(d));

@@ -283,6 +283,87 @@ QString fixedDateText(const RuntimeState& rt, const QString& local)
     return m.captured(1) + m.captured(4) + u'/' + m.captured(2) + u'/' + m.captured(5) + local.mid(m.capturedEnd());
 }
 
+namespace {
+// Month and weekday names of the locales that have them here; the others keep the system's.
+struct DateNames {
+    int32_t locale;
+    const char* months[12];
+    const char* shortMonths[12];
+    const char* weekdays[7];  // Sunday first
+    const char* shortWeekdays[7];
+    const char* longDate;  // "dddd" the weekday, "MMMM" the month, d and yyyy as above
+};
+constexpr DateNames kDateNames[] = {
+    {1033,
+     {"January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+      "November", "December"},
+     {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
+     {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"},
+     {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+     "dddd, MMMM d, yyyy"},
+    {1031,
+     {"Januar", "Februar", "M\u00E4rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober",
+      "November", "Dezember"},
+     {"Jan", "Feb", "M\u00E4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
+     {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"},
+     {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"},
+     "dddd, d. MMMM yyyy"},
+};
+
+const DateNames* namesOf(const RuntimeState& rt)
+{
+    for (const DateNames& n : kDateNames) {
+        if (n.locale == rt.locale)
+            return &n;
+    }
+    return nullptr;
+}
+}  // namespace
+
+QString localMonthName(const RuntimeState& rt, int month, bool abbreviated)
+{
+    const DateNames* n = namesOf(rt);
+    if (!n || month < 1 || month > 12)
+        return monthName(month, abbreviated);
+    return QString::fromUtf8((abbreviated ? n->shortMonths : n->months)[month - 1]);
+}
+
+QString localWeekdayName(const RuntimeState& rt, int weekday, bool abbreviated)
+{
+    const DateNames* n = namesOf(rt);
+    if (!n || weekday < 1 || weekday > 7)
+        return weekdayName(weekday, abbreviated);
+    return QString::fromUtf8((abbreviated ? n->shortWeekdays : n->weekdays)[weekday - 1]);
+}
+
+QString localLongDate(const RuntimeState& rt, double serial)
+{
+    const DateNames* n = namesOf(rt);
+    if (!n)
+        return longDateText(serial);
+    const DateParts p = partsOf(serial);
+    const QString pattern = QString::fromUtf8(n->longDate);
+    QString out;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar ch = pattern[i];
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == ch)
+            ++run;
+        i += run;
+        if (ch == u'd' && run == 4)
+            out += QString::fromUtf8(n->weekdays[p.weekday - 1]);
+        else if (ch == u'M' && run == 4)
+            out += QString::fromUtf8(n->months[p.month - 1]);
+        else if (ch == u'd')
+            out += QString::number(p.day);
+        else if (ch == u'y')
+            out += QString::number(p.year);
+        else
+            out += QString(run, ch);
+    }
+    return out;
+}
+
 NumberStyle numberStyle(const RuntimeState& rt)
 {
     NumberStyle st;
