@@ -14,10 +14,12 @@ using namespace kova::bench;
 
 namespace {
 
-// Counts chosen so that the script engine's paths weigh about as much as the run's: with too
+// Counts chosen so that the script engine's paths weigh about as much as the runs': with too
 // little script work, procedure calls counted as lukewarm and ran slower than without a profile.
+// The machine lines doubled the runs' share: with four script runs sub_calls took 1.13 times its
+// time without a profile (an earlier commit), with twelve 0.99 (docs/ARCHITECTURE.md, "Build").
 constexpr float kRunLength = 200000.0f;
-constexpr int kScriptRuns = 4;
+constexpr int kScriptRuns = 12;
 
 bool trainRun(const char* line, const char* variant)
 {
