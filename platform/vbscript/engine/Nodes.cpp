@@ -1249,36 +1249,31 @@ Flow ForEachStmt::exec(Frame& f)
     } catch (const VbError& e) {
         return bodyAfterHeaderError(f, e, body, Flow::ExitFor);
     }
+    // One turn: the element into the loop variable, then the body.
+    auto turn = [&](Variant item) {
+        const bool obj = item.type() == VT::Object;
+        var->assign(f, std::move(item), obj);
+        return body.exec(f);
+    };
+    auto loopEnd = [](Flow fl) { return fl == Flow::ExitFor ? Flow::Normal : fl; };
     if (c.type() == VT::Array) {
         ArrayPtr arr = c.arrayRef();
         if (!arr)
             return Flow::Normal;
         const size_t n = arr->size();
         for (size_t i = 0; i < n && i < arr->size(); ++i) {
-            Variant v = arr->data()[i];
-            const bool obj = v.type() == VT::Object;
-            var->assign(f, std::move(v), obj);
-            const Flow fl = body.exec(f);
-            if (fl != Flow::Normal) {
-                if (fl == Flow::ExitFor)
-                    return Flow::Normal;
-                return fl;
-            }
+            const Flow fl = turn(arr->data()[i]);
+            if (fl != Flow::Normal)
+                return loopEnd(fl);
         }
         return Flow::Normal;
     }
     DispatchPtr keep = c.objRef();
     Variant v;
     while (en->next(v)) {
-        Variant item = v.deref();
-        const bool obj = item.type() == VT::Object;
-        var->assign(f, std::move(item), obj);
-        const Flow fl = body.exec(f);
-        if (fl != Flow::Normal) {
-            if (fl == Flow::ExitFor)
-                return Flow::Normal;
-            return fl;
-        }
+        const Flow fl = turn(v.deref());
+        if (fl != Flow::Normal)
+            return loopEnd(fl);
     }
     return Flow::Normal;
 }
