@@ -46,6 +46,12 @@ For i = 5 To 1
     WScript.Echo "never"
 Next
 WScript.Echo "empty range leaves", i
+For i = 32760 To 32770 : Next
+WScript.Echo "empty body:", i, TypeName(i)
+For i = 10 To 1 Step -3 : Next
+WScript.Echo "empty body down:", i, TypeName(i)
+For i = 2147483645 To 2147483647 : Next
+WScript.Echo "empty body past Long:", i, TypeName(i)
 
 n = 0
 Do While n < 5
