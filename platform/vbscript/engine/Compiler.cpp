@@ -1,5 +1,6 @@
 // Turns a syntax tree into run nodes: every name is resolved here, once.
 #include "Ast.h"
+#include "Code.h"
 #include "Engine.h"
 #include "Errors.h"
 #include "Lexer.h"
@@ -106,6 +107,7 @@ private:
         int* nslots = nullptr;
         std::vector<int> withSlots;
         int loops = 0;
+        std::vector<int> temps;  // slots of the register code's temporaries, shared by its blocks
     };
 
     Engine& eng_;
@@ -789,6 +791,16 @@ private:
             if (n)
                 out.stmts.push_back(std::move(n));
         }
+        // Inside a loop the block runs as register code.
+        if (sc_.loops > 0)
+            out.code = buildCode(out, [this](int i) { return tempSlot(i); });
+    }
+
+    int tempSlot(int i)
+    {
+        while (int(sc_.temps.size()) <= i)
+            sc_.temps.push_back((*sc_.nslots)++);
+        return sc_.temps[size_t(i)];
     }
 
     // The left side of an assignment, Set, For, ReDim and the like.

@@ -60,8 +60,20 @@ struct SNode {
 };
 using SPtr = std::unique_ptr<SNode>;
 
+// Register code of a block (Code.h); its deleter and runner are out of line.
+struct Code;
+struct CodeDeleter {
+    void operator()(Code* c) const;
+};
+struct CountedLoop;
+// Runs the code once, or, given a counted loop whose first turn is due, every turn of it.
+Flow runCode(const Code& c, Frame& f, CountedLoop* loop = nullptr);
+
 struct Block {
     std::vector<SPtr> stmts;
+    // A block inside a loop runs as register code (its inline statements keep only their
+    // positions then); the others run statement by statement.
+    std::unique_ptr<Code, CodeDeleter> code;
     Flow exec(Frame& f) const;
 };
 
@@ -404,6 +416,8 @@ bool stmtError(Frame& f, const SNode* s, const VbError& e);
 // Inline: loops and conditionals run their bodies without a call into the library's exports.
 inline Flow Block::exec(Frame& f) const
 {
+    if (code)
+        return runCode(*code, f);
     for (const SPtr& s : stmts) {
         Flow fl;
         try {

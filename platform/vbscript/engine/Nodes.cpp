@@ -1164,23 +1164,6 @@ static Variant forBound(Variant v)
     }
 }
 
-// One step of a counter that is an Integer or a Long: the old value is overwritten in place. False
-// once it left the Long range (it is a Double then).
-static inline bool stepCounter(Variant* slot, int64_t& cv, VT& ct, int64_t s, bool smallStep)
-{
-    cv += s;
-    if (smallStep && ct == VT::Integer && cv >= -32768 && cv <= 32767) {
-        new (slot) Variant(int16_t(cv));
-    } else if (cv >= INT32_MIN && cv <= INT32_MAX) {
-        new (slot) Variant(int32_t(cv));
-        ct = VT::Long;
-    } else {
-        new (slot) Variant(double(cv));
-        return false;
-    }
-    return true;
-}
-
 // The turns of a loop with an empty body; false when the counter left the Long range. The counter
 // is counted in locals: the slot's stores could otherwise alias cv and ct.
 [[gnu::noinline]] static bool countEmpty(Variant* slot, int64_t& cv, VT& ct, int64_t e, int64_t s, bool smallStep)
@@ -1213,39 +1196,37 @@ KOVA_HOT Flow ForStmt::exec(Frame& f)
     Variant* slot = counter->ref(f);
     if (slot && isIntT(start.type()) && isIntT(end.type()) && isIntT(stp.type()) && isIntT(slot->type())) {
         // The counter lives in a register; the variable is re-read only when the body changed it.
-        const int64_t e = ival(end);
-        const int64_t s = ival(stp);
-        const bool smallStep = stp.type() == VT::Integer;
-        const bool emptyBody = body.stmts.empty();
-        int64_t cv = ival(*slot);
-        VT ct = slot->type();
+        CountedLoop loop{slot, ival(*slot), ival(end), ival(stp), slot->type(), stp.type() == VT::Integer};
         // An empty body counts in a function of its own, with no call in it, so that the counter,
         // bound and step stay in registers whatever the profile says (10 M empty turns in the loop
         // that calls the body: 9.5 ms with the profile, 7.6 without; like this 5.4 and 5.6).
-        if (emptyBody) {
-            if (countEmpty(slot, cv, ct, e, s, smallStep))
+        if (body.stmts.empty()) {
+            if (countEmpty(slot, loop.cv, loop.ct, loop.e, loop.s, loop.smallStep))
                 return Flow::Normal;
             goto general_check;
         }
-        for (;;) {
-            if (s >= 0 ? cv > e : cv < e)
-                return Flow::Normal;
-            const Flow fl = runBody(body, f);
-            if (fl != Flow::Normal) {
-                if (fl == Flow::ExitFor)
-                    return Flow::Normal;
-                return fl;
-            }
-            const Variant& c2 = *slot;
-            if (c2.type() != ct || ival(c2) != cv) [[unlikely]] {
-                if (!isIntT(c2.type()))
-                    goto general_step;
-                cv = ival(c2);
-                ct = c2.type();
-            }
-            if (!stepCounter(slot, cv, ct, s, smallStep))
-                goto general_check;
+        if (loop.ended())
+            return Flow::Normal;
+        CountedLoop::Next next;
+        if (body.code) {
+            // Register code runs every turn in one call.
+            const Flow fl = runCode(*body.code, f, &loop);
+            if (fl != Flow::Normal)
+                return fl == Flow::ExitFor ? Flow::Normal : fl;
+            next = loop.next;
+        } else {
+            do {
+                const Flow fl = runBody(body, f);
+                if (fl != Flow::Normal)
+                    return fl == Flow::ExitFor ? Flow::Normal : fl;
+                next = loop.advance();
+            } while (next == CountedLoop::Next::Turn);
         }
+        if (next == CountedLoop::Next::Done)
+            return Flow::Normal;
+        if (next == CountedLoop::Next::GeneralStep)
+            goto general_step;
+        goto general_check;
     }
     for (;;) {
     general_check: {

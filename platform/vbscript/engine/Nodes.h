@@ -485,107 +485,105 @@ struct BinNode : ENode {
     }
 };
 
-struct AddNode final : BinNode {
-    using BinNode::BinNode;
-    KOVA_HOT Variant eval(Frame& f) override
-    {
-        Variant t1, t2;
-        const Variant& x = oa.get(f, t1);
-        const Variant& y = ob.get(f, t2);
-        const VT tx = x.type(), ty = y.type();
-        if (isIntT(tx) && isIntT(ty))
-            return intResult(ival(x) + ival(y), tx == VT::Integer && ty == VT::Integer);
-        if (tx == VT::Double && ty == VT::Double)
-            return doubleResult(x.doubleValue() + y.doubleValue());
-        if ((tx == VT::Double && isIntT(ty)) || (ty == VT::Double && isIntT(tx)))
-            return doubleResult(dval(x) + dval(y));
-        if (vb::isSingleMix(tx, ty))
-            return vb::singleMix<vb::QuickOp::Add>(x, y);
-        Opnd p(x), q(y);
-        Variant n1, n2;
-        const RuntimeState& st = f.eng->rt;
-        return vb::add(readsText(q.v) ? numberOperand(st, p.v, n1) : p.v, readsText(p.v) ? numberOperand(st, q.v, n2) : q.v);
-    }
-};
-// - and *: integers keep their width where the result fits, other numbers go by Double, Single
-// mixes by their short path, the rest by the general rules.
-template <vb::QuickOp Op>
-struct SubMulNode final : BinNode {
-    static_assert(Op == vb::QuickOp::Sub || Op == vb::QuickOp::Mul);
-    using BinNode::BinNode;
-    template <class T>
-    static T apply(T x, T y)
-    {
-        return Op == vb::QuickOp::Sub ? x - y : x * y;
-    }
-    KOVA_HOT Variant eval(Frame& f) override
-    {
-        Variant t1, t2;
-        const Variant& x = oa.get(f, t1);
-        const Variant& y = ob.get(f, t2);
-        const VT tx = x.type(), ty = y.type();
-        if (isIntT(tx) && isIntT(ty))
-            return intResult(apply(ival(x), ival(y)), tx == VT::Integer && ty == VT::Integer);
-        if (isNumT(tx) && isNumT(ty))
-            return doubleResult(apply(dval(x), dval(y)));
-        if (vb::isSingleMix(tx, ty))
-            return vb::singleMix<Op>(x, y);
-        Opnd p(x), q(y);
-        Variant n1, n2;
-        const Variant& u = numberOperand(f.eng->rt, p.v, n1);
-        const Variant& w = numberOperand(f.eng->rt, q.v, n2);
-        return Op == vb::QuickOp::Sub ? vb::sub(u, w) : vb::mul(u, w);
-    }
-};
-using SubNode = SubMulNode<vb::QuickOp::Sub>;
-using MulNode = SubMulNode<vb::QuickOp::Mul>;
-struct DivNode final : BinNode {
-    using BinNode::BinNode;
-    KOVA_HOT Variant eval(Frame& f) override
-    {
-        Variant t1, t2;
-        const Variant& x = oa.get(f, t1);
-        const Variant& y = ob.get(f, t2);
-        if (isNumT(x.type()) && isNumT(y.type())) {
-            const double d = dval(y);
-            if (d != 0.0)
-                return doubleResult(dval(x) / d);
+// The short path of + - * / \ and Mod: Integer, Long and Double operands, without the general
+// rules. True with the result in r; false (r untouched) for every other case. Integers keep their
+// width where the result fits, \ and Mod work in 32 bits (a zero or -1 divisor by the general
+// rules), other numbers go by Double. The operands are read before r is written: r may be one of
+// them.
+enum class Arith : uint8_t { Add, Sub, Mul, Div, IntDiv, Mod };
+template <Arith Op>
+[[gnu::always_inline]] inline bool quickArith(const Variant& x, const Variant& y, Variant& r)
+{
+    const VT tx = x.type(), ty = y.type();
+    if constexpr (Op == Arith::IntDiv || Op == Arith::Mod) {
+        if (!isIntT(tx) || !isIntT(ty))
+            return false;
+        const int64_t d = ival(y);
+        if (d == 0 || d == -1)
+            return false;
+        const int32_t p = int32_t(ival(x)), q = int32_t(d);
+        r = intResult(Op == Arith::Mod ? p % q : p / q, tx == VT::Integer && ty == VT::Integer);
+        return true;
+    } else if constexpr (Op == Arith::Div) {
+        if (!isNumT(tx) || !isNumT(ty))
+            return false;
+        const double d = dval(y);
+        if (d == 0.0)
+            return false;
+        r = doubleResult(dval(x) / d);
+        return true;
+    } else {
+        if (isIntT(tx) && isIntT(ty)) {
+            const int64_t a = ival(x), b = ival(y);
+            r = intResult(Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b,
+                          tx == VT::Integer && ty == VT::Integer);
+            return true;
         }
+        if (!isNumT(tx) || !isNumT(ty))
+            return false;
+        const double a = dval(x), b = dval(y);
+        r = doubleResult(Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b);
+        return true;
+    }
+}
+
+// The rest of an operator's rules: Single mixes by their short path, everything else by the
+// general operators (objects give their default value, texts read in the locale's style).
+template <Arith Op>
+Variant generalArith(Frame& f, const Variant& x, const Variant& y)
+{
+    constexpr vb::QuickOp q = Op == Arith::Add ? vb::QuickOp::Add
+                              : Op == Arith::Sub ? vb::QuickOp::Sub
+                              : Op == Arith::Mul ? vb::QuickOp::Mul
+                                                 : vb::QuickOp::Div;
+    if constexpr (Op != Arith::IntDiv && Op != Arith::Mod) {
         if (vb::isSingleMix(x.type(), y.type()))
-            return vb::singleMix<vb::QuickOp::Div>(x, y);
-        Opnd p(x), q(y);
-        Variant n1, n2;
-        const Variant& u = numberOperand(f.eng->rt, p.v, n1);
-        const Variant& w = numberOperand(f.eng->rt, q.v, n2);
-        return vb::div(u, w);
+            return vb::singleMix<q>(x, y);
     }
-};
-// \ and Mod: Integer and Long operands in 32 bits (a zero or -1 divisor by the general rules).
-// The operands are read like those of + - * (a literal or local without a call or a copy).
-template <bool IsMod>
-struct IntDivModNode final : BinNode {
+    Opnd p(x), o(y);
+    Variant n1, n2;
+    const RuntimeState& st = f.eng->rt;
+    if constexpr (Op == Arith::Add) {
+        // + reads a text as a number only beside a number (two texts are joined).
+        return vb::add(readsText(o.v) ? numberOperand(st, p.v, n1) : p.v, readsText(p.v) ? numberOperand(st, o.v, n2) : o.v);
+    } else {
+        const Variant& u = numberOperand(st, p.v, n1);
+        const Variant& w = numberOperand(st, o.v, n2);
+        switch (Op) {
+        case Arith::Sub: return vb::sub(u, w);
+        case Arith::Mul: return vb::mul(u, w);
+        case Arith::Div: return vb::div(u, w);
+        case Arith::IntDiv: return vb::intDiv(u, w);
+        default: return vb::mod(u, w);
+        }
+    }
+}
+
+// + - * / \ Mod. The operands are read in place when they are literals or locals.
+template <Arith Op>
+struct ArithNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
     {
         Variant t1, t2;
         const Variant& x = oa.get(f, t1);
         const Variant& y = ob.get(f, t2);
-        if (isIntT(x.type()) && isIntT(y.type())) {
-            const int64_t d = ival(y);
-            if (d != 0 && d != -1) {
-                const int32_t p = int32_t(ival(x)), q = int32_t(d);
-                return intResult(IsMod ? p % q : p / q, x.type() == VT::Integer && y.type() == VT::Integer);
-            }
-        }
-        Opnd p(x), q(y);
-        Variant n1, n2;
-        const Variant& u = numberOperand(f.eng->rt, p.v, n1);
-        const Variant& w = numberOperand(f.eng->rt, q.v, n2);
-        return IsMod ? vb::mod(u, w) : vb::intDiv(u, w);
+        return apply(f, x, y);
+    }
+    KOVA_HOT static Variant apply(Frame& f, const Variant& x, const Variant& y)
+    {
+        Variant r;
+        if (quickArith<Op>(x, y, r))
+            return r;
+        return generalArith<Op>(f, x, y);
     }
 };
-using IntDivNode = IntDivModNode<false>;
-using ModNode = IntDivModNode<true>;
+using AddNode = ArithNode<Arith::Add>;
+using SubNode = ArithNode<Arith::Sub>;
+using MulNode = ArithNode<Arith::Mul>;
+using DivNode = ArithNode<Arith::Div>;
+using IntDivNode = ArithNode<Arith::IntDiv>;
+using ModNode = ArithNode<Arith::Mod>;
 struct PowNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
@@ -781,6 +779,50 @@ struct SelectStmt final : SNode {
     std::vector<Clause> clauses;
     Flow exec(Frame& f) override;
     static bool caseHit(Frame& f, Item& it, const Variant& v, bool th);
+};
+
+// One step of a counter that is an Integer or a Long: the old value is overwritten in place. False
+// once it left the Long range (it is a Double then).
+inline bool stepCounter(Variant* slot, int64_t& cv, VT& ct, int64_t s, bool smallStep)
+{
+    cv += s;
+    if (smallStep && ct == VT::Integer && cv >= -32768 && cv <= 32767) {
+        new (slot) Variant(int16_t(cv));
+    } else if (cv >= INT32_MIN && cv <= INT32_MAX) {
+        new (slot) Variant(int32_t(cv));
+        ct = VT::Long;
+    } else {
+        new (slot) Variant(double(cv));
+        return false;
+    }
+    return true;
+}
+
+// A For over Integer and Long bounds: its counter kept in registers between the turns.
+struct CountedLoop {
+    enum class Next : uint8_t { Turn, Done, GeneralStep, GeneralCheck };
+    Variant* slot;
+    int64_t cv, e, s;
+    VT ct;
+    bool smallStep;
+    Next next = Next::Done;  // how the loop goes on after register code ran its turns
+
+    bool ended() const { return s >= 0 ? cv > e : cv < e; }
+    // After a turn: the counter re-read (the body may have set it: the loop goes on by the
+    // general rules when it is no Integer or Long now), stepped and tested.
+    [[gnu::always_inline]] Next advance()
+    {
+        const Variant& c2 = *slot;
+        if (c2.type() != ct || ival(c2) != cv) [[unlikely]] {
+            if (!isIntT(c2.type()))
+                return Next::GeneralStep;
+            cv = ival(c2);
+            ct = c2.type();
+        }
+        if (!stepCounter(slot, cv, ct, s, smallStep))
+            return Next::GeneralCheck;
+        return ended() ? Next::Done : Next::Turn;
+    }
 };
 
 struct ForStmt final : SNode {

@@ -1,0 +1,522 @@
+#include "Code.h"
+
+#include "Nodes.h"
+
+namespace kova::vbs::detail {
+
+void CodeDeleter::operator()(Code* c) const
+{
+    delete c;
+}
+
+namespace {
+
+// The opcode of an operator the code runs inline; Return for any other node.
+CodeOp arithmeticOp(const ENode* n)
+{
+    if (dynamic_cast<const AddNode*>(n))
+        return CodeOp::Add;
+    if (dynamic_cast<const SubNode*>(n))
+        return CodeOp::Sub;
+    if (dynamic_cast<const MulNode*>(n))
+        return CodeOp::Mul;
+    if (dynamic_cast<const DivNode*>(n))
+        return CodeOp::Div;
+    if (dynamic_cast<const IntDivNode*>(n))
+        return CodeOp::IntDiv;
+    if (dynamic_cast<const ModNode*>(n))
+        return CodeOp::Mod;
+    return CodeOp::Return;
+}
+
+// An element of a local array the code reads or writes inline: its subscript has no calls, so
+// reading it first, or again on the tree's path, changes nothing.
+LocalElemNode* inlineElement(ENode* n)
+{
+    auto* e = dynamic_cast<LocalElemNode*>(n);
+    return e && e->index->pure ? e : nullptr;
+}
+
+bool isPlainOperand(const ENode* n)
+{
+    return dynamic_cast<const LitNode*>(n) || dynamic_cast<const LocalNode*>(n);
+}
+
+class Builder {
+public:
+    Builder(Code& c, const std::function<Reg(int)>& tempSlot) : c_(c), tempSlot_(tempSlot) {}
+
+    // Whether statement s runs inline (else the tree runs it): an assignment to a local or to an
+    // element of a local array, whose temporaries an instruction can count.
+    static bool runsInline(const SNode& s)
+    {
+        if (auto* a = dynamic_cast<const AssignLocalStmt*>(&s))
+            return valueInline(a->value.get()) && fewTemps(a->value.get());
+        auto* a = dynamic_cast<const AssignStmt*>(&s);
+        return a && !a->isSet && !a->memberTarget && inlineElement(a->target.get()) && fewTemps(a->value.get())
+               && fewTemps(static_cast<LocalElemNode*>(a->target.get())->index);
+    }
+
+    void statement(SPtr& s, uint16_t index)
+    {
+        c_.starts.push_back(uint32_t(c_.ins.size()));
+        c_.stmts.push_back(s.get());
+        stmt_ = index;
+        used_ = 0;
+        holdsValues_ = false;
+        if (auto* a = dynamic_cast<AssignLocalStmt*>(s.get()); a && runsInline(*a)) {
+            assignLocal(*a);
+        } else if (auto* as = dynamic_cast<AssignStmt*>(s.get()); as && runsInline(*as)) {
+            assignElement(*as, *static_cast<LocalElemNode*>(as->target.get()));
+        } else {
+            emit(CodeOp::Exec).p = s.get();
+            return;
+        }
+        endStatement();
+    }
+
+    void finish()
+    {
+        c_.starts.push_back(uint32_t(c_.ins.size()));
+        emit(CodeOp::Return);
+        const uint32_t coldBase = uint32_t(c_.ins.size());
+        for (const Fixup& fx : fixups_)
+            c_.ins[fx.at].y = Reg(coldBase + fx.cold);
+        c_.ins.insert(c_.ins.end(), cold_.begin(), cold_.end());
+    }
+
+private:
+    // A value in a register: a temporary of the statement or not; clean when it can be no object.
+    struct Val {
+        Reg r;
+        bool temp;
+        bool clean;
+    };
+    struct Fixup {
+        size_t at;
+        uint32_t cold;
+    };
+
+    static ENode* unparen(ENode* n)
+    {
+        while (auto* p = dynamic_cast<ParenNode*>(n))
+            n = p->a.get();
+        return n;
+    }
+    // At most two temporaries a node (its value, a copy of its left operand), half of what an
+    // instruction counts for the two trees of a statement.
+    static bool fewTemps(ENode* n)
+    {
+        int budget = (int(kNoEnd) - 1) / 4;
+        return nodesWithin(n, budget);
+    }
+    static bool nodesWithin(ENode* n, int& budget)
+    {
+        if (--budget < 0)
+            return false;
+        n = unparen(n);
+        if (arithmeticOp(n) != CodeOp::Return) {
+            auto* b = static_cast<BinNode*>(n);
+            return nodesWithin(b->a.get(), budget) && nodesWithin(b->b.get(), budget);
+        }
+        if (LocalElemNode* e = inlineElement(n))
+            return nodesWithin(e->index, budget);
+        return true;
+    }
+    static bool valueInline(ENode* n)
+    {
+        n = unparen(n);
+        return isPlainOperand(n) || arithmeticOp(n) != CodeOp::Return || inlineElement(n);
+    }
+
+    Ins& emit(CodeOp op, Reg a = 0, Reg x = 0, Reg y = 0)
+    {
+        Ins i;
+        i.op = op;
+        i.stmt = stmt_;
+        i.a = a;
+        i.x = x;
+        i.y = y;
+        c_.ins.push_back(i);
+        return c_.ins.back();
+    }
+    // The statement's last instruction ends it, and so does the out-of-line store that stands
+    // in for it.
+    void endStatement()
+    {
+        const uint8_t release = uint8_t(holdsValues_ ? used_ : 0);
+        c_.ins.back().release = release;
+        if (storeCold_ >= 0)
+            cold_[size_t(storeCold_)].release = release;
+        storeCold_ = -1;
+    }
+
+    // An out-of-line pair (the tree's path of an element) that goes back to the next instruction.
+    void cold(Ins first, size_t checkAt)
+    {
+        fixups_.push_back({checkAt, uint32_t(cold_.size())});
+        first.stmt = stmt_;
+        cold_.push_back(first);
+        Ins back;
+        back.op = CodeOp::Jump;
+        back.stmt = stmt_;
+        back.y = Reg(c_.ins.size());
+        cold_.push_back(back);
+    }
+
+    Reg newTemp()
+    {
+        const Reg t = tempSlot_(used_);
+        if (size_t(used_) == c_.temps.size())
+            c_.temps.push_back(t);
+        ++used_;
+        return t;
+    }
+    Reg constant(const Variant& v)
+    {
+        c_.consts.push_back(v);
+        return ~Reg(c_.consts.size() - 1);
+    }
+    // A node an instruction calls: taken from its tree unless that tree stays (borrowed).
+    ENode* kept(EPtr& owner, ENode* n, bool borrowed)
+    {
+        if (!borrowed && owner.get() == n) {
+            c_.keep.push_back(std::move(owner));
+            return c_.keep.back().get();
+        }
+        if (!borrowed) {
+            // n is inside parentheses: keep the whole owner.
+            c_.keep.push_back(std::move(owner));
+        }
+        return n;
+    }
+
+    // local = value
+    void assignLocal(AssignLocalStmt& s)
+    {
+        ENode* v = unparen(s.value.get());
+        const CodeOp op = arithmeticOp(v);
+        if (op != CodeOp::Return) {
+            arithmetic(op, *static_cast<BinNode*>(v), s.slot, false);
+        } else {
+            const Val x = operand(s.value, false);
+            emit(x.temp ? CodeOp::LetMove : CodeOp::Let, s.slot, x.r);
+        }
+        s.value.reset();
+    }
+
+    // a(i) = value, a a local: the value first and as an assignment takes it, then the element.
+    void assignElement(AssignStmt& s, LocalElemNode& e)
+    {
+        Val v = operand(s.value, false);
+        if (!v.temp || !v.clean) {
+            const Reg t = v.temp ? v.r : newTemp();
+            emit(v.temp ? CodeOp::LetMove : CodeOp::Let, t, v.r);
+            v = {t, true, true};
+        }
+        c_.keep.push_back(std::move(s.target));
+        ENode* node = &e;
+        EPtr& index = e.general->args[0];
+        if (isPlainOperand(index.get())) {
+            const Val i = operand(index, true);
+            emit(CodeOp::ElemSet, e.slot, i.r, v.r).p = node;
+        } else {
+            const size_t check = c_.ins.size();
+            emit(CodeOp::ElemCheck, 0, e.slot);
+            const Val i = operand(index, true);
+            emit(CodeOp::ElemSetChecked, e.slot, i.r, v.r).p = node;
+            Ins store;
+            store.op = CodeOp::Store;
+            store.x = v.r;
+            store.p = node;
+            storeCold_ = int(cold_.size());
+            cold(store, check);
+        }
+        s.value.reset();
+    }
+
+    // A register holding n's value.
+    Val operand(EPtr& owner, bool borrowed)
+    {
+        ENode* n = unparen(owner.get());
+        if (auto* l = dynamic_cast<LitNode*>(n))
+            return {constant(l->v), false, l->v.type() != VT::Object};
+        if (auto* l = dynamic_cast<LocalNode*>(n))
+            return {l->slot, false, false};
+        const Reg t = newTemp();
+        if (const CodeOp op = arithmeticOp(n); op != CodeOp::Return) {
+            arithmetic(op, *static_cast<BinNode*>(n), t, borrowed);
+            return {t, true, true};
+        }
+        holdsValues_ = true;
+        if (LocalElemNode* e = inlineElement(n)) {
+            element(*e, kept(owner, n, borrowed), t);
+            return {t, true, false};
+        }
+        emit(CodeOp::Eval, t).p = kept(owner, n, borrowed);
+        return {t, true, false};
+    }
+
+    // dst = x op y, the operands in the tree's order. The left one, a local, is copied first
+    // when the right one may change it. Unless borrowed, the nodes the instructions call are
+    // taken from the operator's tree (it goes with its statement).
+    void arithmetic(CodeOp op, BinNode& b, Reg dst, bool borrowed)
+    {
+        Val x = operand(b.a, borrowed);
+        if (!x.temp && x.r >= 0 && !b.b->pure) {
+            const Reg t = newTemp();
+            emit(CodeOp::Move, t, x.r);
+            x = {t, true, false};
+        }
+        const Val y = operand(b.b, borrowed);
+        emit(op, dst, x.r, y.r);
+    }
+
+    // dst = element of a local array (node: the element's tree, for its other cases).
+    void element(LocalElemNode& e, ENode* node, Reg dst)
+    {
+        EPtr& index = e.general->args[0];
+        if (isPlainOperand(index.get())) {
+            const Val i = operand(index, true);
+            emit(CodeOp::ElemGet, dst, e.slot, i.r).p = node;
+            return;
+        }
+        const size_t check = c_.ins.size();
+        emit(CodeOp::ElemCheck, 0, e.slot);
+        const Val i = operand(index, true);
+        emit(CodeOp::ElemGetChecked, dst, e.slot, i.r).p = node;
+        Ins eval;
+        eval.op = CodeOp::Eval;
+        eval.a = dst;
+        eval.p = node;
+        cold(eval, check);
+    }
+
+    Code& c_;
+    const std::function<Reg(int)>& tempSlot_;
+    std::vector<Ins> cold_;
+    std::vector<Fixup> fixups_;
+    uint16_t stmt_ = 0;
+    int used_ = 0;
+    bool holdsValues_ = false;  // a temporary may hold what the tree would have let go
+    int storeCold_ = -1;        // the out-of-line store of the statement, if any
+};
+
+}  // namespace
+
+std::unique_ptr<Code, CodeDeleter> buildCode(Block& b, const std::function<Reg(int)>& tempSlot)
+{
+    if (b.stmts.empty() || b.stmts.size() > UINT16_MAX)
+        return nullptr;
+    bool any = false;
+    for (const SPtr& s : b.stmts)
+        any = any || Builder::runsInline(*s);
+    if (!any)
+        return nullptr;
+    std::unique_ptr<Code, CodeDeleter> c(new Code);
+    Builder builder(*c, tempSlot);
+    for (size_t i = 0; i < b.stmts.size(); ++i)
+        builder.statement(b.stmts[i], uint16_t(i));
+    builder.finish();
+    c->ins.shrink_to_fit();
+    c->consts.shrink_to_fit();
+    return c;
+}
+
+namespace {
+
+[[gnu::always_inline]] inline int32_t indexOf(const Variant& v)
+{
+    if (v.type() == VT::Integer)
+        return v.intValue();
+    if (v.type() == VT::Long)
+        return v.longValue();
+    return toIndex(v);
+}
+
+[[gnu::always_inline]] inline bool holdsArray(const Variant& v)
+{
+    return v.type() == VT::Array && v.arrayRef();
+}
+
+[[gnu::always_inline]] inline void letGo(Variant& v)
+{
+    const VT t = v.type();
+    if (t == VT::String || t == VT::Object || t == VT::Array)
+        v = Variant();
+}
+
+[[gnu::always_inline]] inline void endOfStatement(const Code& c, Frame& f, Variant* L, uint8_t release)
+{
+    for (uint8_t i = 0; i < release; ++i)
+        letGo(L[c.temps[i]]);
+    if (!f.eng->pendingTerminate.empty()) [[unlikely]]
+        f.eng->runPendingTerminates();
+}
+
+[[noreturn, gnu::noinline]] void notAnArray(const void* node)
+{
+    raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
+}
+
+// After an error in the statement of ip: its temporaries let go (as the tree's unwinding lets
+// go of its values), then the next statement under On Error Resume Next, else null (the caller
+// rethrows, the position noted).
+[[gnu::noinline]] const Ins* afterError(const Code& c, Frame& f, const Ins* ip, const VbError& e)
+{
+    for (Reg t : c.temps)
+        letGo(f.locals[t]);
+    if (!stmtError(f, c.stmts[ip->stmt], e))
+        return nullptr;
+    return c.ins.data() + c.starts[size_t(ip->stmt) + 1];
+}
+
+}  // namespace
+
+Flow runCode(const Code& c, Frame& f, CountedLoop* loop)
+{
+    Variant* const L = f.locals;
+    const Variant* const K = c.consts.data();
+    const Ins* const base = c.ins.data();
+    const Ins* ip = base;
+    auto val = [L, K](Reg r) -> const Variant& { return r >= 0 ? L[r].deref() : K[~r]; };
+    static const void* const labels[] = {
+        &&op_exec,  &&op_eval,     &&op_move,           &&op_let,     &&op_letmove,
+        &&op_add,   &&op_sub,    &&op_mul,      &&op_div,            &&op_intdiv,  &&op_mod,
+        &&op_eget,  &&op_egetc,  &&op_eset,     &&op_esetc,          &&op_echeck,  &&op_store,
+        &&op_jump,  &&op_return,
+    };
+    static_assert(sizeof(labels) / sizeof(labels[0]) == size_t(CodeOp::Return) + 1);
+#define KOVA_DISPATCH() goto* labels[size_t(ip->op)]
+#define KOVA_NEXT()      \
+    do {                 \
+        ++ip;            \
+        KOVA_DISPATCH(); \
+    } while (0)
+// The next instruction after one that may end its statement.
+#define KOVA_NEXT_END()                         \
+    do {                                        \
+        if (ip->release != kNoEnd)              \
+            endOfStatement(c, f, L, ip->release); \
+        ++ip;                                   \
+        KOVA_DISPATCH();                        \
+    } while (0)
+// The short path in place; the general rules return a value the slot takes after them.
+#define KOVA_ARITH(Node, Kind)                                          \
+    {                                                                   \
+        const Variant& x = val(ip->x);                                  \
+        const Variant& y = val(ip->y);                                  \
+        if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {   \
+            Variant r = Node::apply(f, x, y);                           \
+            L[ip->a].deref() = std::move(r);                            \
+        }                                                               \
+        KOVA_NEXT_END();                                                \
+    }
+    for (;;) {
+        try {
+            KOVA_DISPATCH();
+        op_exec: {
+            const Flow fl = static_cast<SNode*>(ip->p)->exec(f);
+            if (fl != Flow::Normal)
+                return fl;
+            if (!f.eng->pendingTerminate.empty()) [[unlikely]]
+                f.eng->runPendingTerminates();
+            KOVA_NEXT();
+        }
+        op_eval:
+            L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+            KOVA_NEXT();
+        op_move:
+            L[ip->a] = val(ip->x);
+            KOVA_NEXT();
+        op_let: {
+            Variant v = val(ip->x);
+            L[ip->a].deref() = letValue(std::move(v));
+            KOVA_NEXT_END();
+        }
+        op_letmove: {
+            Variant v = std::move(L[ip->x]);
+            L[ip->a].deref() = letValue(std::move(v));
+            KOVA_NEXT_END();
+        }
+        op_add:
+            KOVA_ARITH(AddNode, Arith::Add)
+        op_sub:
+            KOVA_ARITH(SubNode, Arith::Sub)
+        op_mul:
+            KOVA_ARITH(MulNode, Arith::Mul)
+        op_div:
+            KOVA_ARITH(DivNode, Arith::Div)
+        op_intdiv:
+            KOVA_ARITH(IntDivNode, Arith::IntDiv)
+        op_mod:
+            KOVA_ARITH(ModNode, Arith::Mod)
+        op_eget:
+            if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
+                L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+                KOVA_NEXT();
+            }
+            goto op_egetc;
+        op_egetc: {
+            // The subscript is read before the array is looked at again (its default value may
+            // run code).
+            const int32_t i = indexOf(val(ip->y));
+            const Variant& arr = L[ip->x].deref();
+            if (!holdsArray(arr)) [[unlikely]]
+                notAnArray(ip->p);
+            L[ip->a] = arr.arrayRef()->at1(i);
+            KOVA_NEXT();
+        }
+        op_eset:
+            if (!holdsArray(L[ip->a].deref())) [[unlikely]] {
+                static_cast<ENode*>(ip->p)->assign(f, std::move(L[ip->y]), false);
+                KOVA_NEXT_END();
+            }
+            goto op_esetc;
+        op_esetc: {
+            const int32_t i = indexOf(val(ip->x));
+            Variant& arr = L[ip->a].deref();
+            if (!holdsArray(arr)) [[unlikely]]
+                notAnArray(ip->p);
+            writableArray(arr).at1(i) = std::move(L[ip->y]);
+            KOVA_NEXT_END();
+        }
+        op_echeck:
+            if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
+                ip = base + ip->y;
+                KOVA_DISPATCH();
+            }
+            KOVA_NEXT();
+        op_store:
+            static_cast<ENode*>(ip->p)->assign(f, std::move(L[ip->x]), false);
+            KOVA_NEXT_END();
+        op_jump:
+            ip = base + ip->y;
+            KOVA_DISPATCH();
+        op_return:
+            if (loop) {
+                loop->next = loop->advance();
+                if (loop->next == CountedLoop::Next::Turn) {
+                    ip = base;
+                    KOVA_DISPATCH();
+                }
+            }
+            return Flow::Normal;
+        } catch (const VbError& e) {
+            ip = afterError(c, f, ip, e);
+            if (!ip)
+                throw;
+        } catch (const std::bad_alloc&) {
+            const VbError e(vberr::OutOfMemory);
+            ip = afterError(c, f, ip, e);
+            if (!ip)
+                throw e;
+        }
+    }
+#undef KOVA_ARITH
+#undef KOVA_NEXT_END
+#undef KOVA_NEXT
+#undef KOVA_DISPATCH
+}
+
+}  // namespace kova::vbs::detail

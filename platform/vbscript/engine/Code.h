@@ -1,0 +1,66 @@
+// Register code: the statements of a block inside a loop as instructions of one dispatch loop.
+// Operands are frame slots (locals and the block's temporaries) or constants. Assignments to a
+// local or to an element of a local array, with arithmetic of literals, locals and elements, run
+// inline; every other statement runs through its tree node (Exec), every other expression too
+// (Eval). The tree keeps each statement for its position; an inline one gives its expression
+// nodes up (the instructions keep the few they still call).
+#pragma once
+
+#include "Engine.h"
+
+#include <functional>
+
+namespace kova::vbs::detail {
+
+// Operand: a frame slot when >= 0, else constant ~v.
+using Reg = int32_t;
+
+enum class CodeOp : uint8_t {
+    Exec,            // the tree runs statement p; a flow other than Normal leaves the block
+    Eval,            // a = the tree's value of expression p
+    Move,            // a (a temporary) = x
+    Let,             // a (deref) = x as an assignment takes it (an object gives its default value)
+    LetMove,         // the same, x a temporary given up
+    Add,             // a (deref) = x + y, and so on by the operators' rules
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    ElemGet,         // a = element y of the array local x holds; else the tree's node p
+    ElemGetChecked,  // the same after ElemCheck
+    ElemSet,         // element x of the array local a holds = y (a temporary); else node p
+    ElemSetChecked,  // the same after ElemCheck
+    ElemCheck,       // local x holds no array: on at instruction y (the tree's path)
+    Store,           // node p (an element) takes temporary x
+    Jump,            // on at instruction y
+    Return,          // the block ran to its end
+};
+
+// The last instruction of an inline statement ends it: its first `release` temporaries let go
+// of what they hold, then waiting Class_Terminate calls run (as after every statement).
+constexpr uint8_t kNoEnd = 0xFF;
+
+struct Ins {
+    CodeOp op = CodeOp::Return;
+    uint8_t release = kNoEnd;  // kNoEnd, or the last of its statement (see above)
+    uint16_t stmt = 0;         // the statement it belongs to
+    Reg a = 0, x = 0, y = 0;
+    void* p = nullptr;  // SNode* for Exec, else an ENode*
+};
+
+struct Code {
+    std::vector<Ins> ins;
+    std::vector<Variant> consts;
+    std::vector<const SNode*> stmts;  // the block's statements (owned by the block)
+    std::vector<uint32_t> starts;     // first instruction of each statement, then of the end
+    std::vector<Reg> temps;           // the temporaries' slots, as statement ends and errors count them
+    std::vector<EPtr> keep;           // nodes instructions call, taken from their statements
+};
+
+// The code for block b, or null when none of its statements would run inline. tempSlot(i) is the
+// frame slot of the block's i-th temporary (blocks of one procedure may share them: a block's
+// temporaries live only within one of its statements).
+std::unique_ptr<Code, CodeDeleter> buildCode(Block& b, const std::function<Reg(int)>& tempSlot);
+
+}  // namespace kova::vbs::detail
