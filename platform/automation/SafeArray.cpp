@@ -57,6 +57,7 @@ SafeArray::SafeArray(std::vector<ArrayBound> bounds, bool fixed) : fixed_(fixed)
 {
     const size_t n = checkedSize(bounds);
     bounds_ = std::move(bounds);
+    shapeChanged();
     resizeData(data_, n);
 }
 
@@ -69,6 +70,7 @@ ArrayPtr SafeArray::fromValues(std::vector<Variant> values)
 {
     auto a = std::make_shared<SafeArray>();
     a->bounds_.push_back(ArrayBound{0, int32_t(values.size())});
+    a->shapeChanged();
     a->data_ = std::move(values);
     // Elements are values, never links into someone else's variables.
     for (Variant& v : a->data_) {
@@ -141,12 +143,21 @@ void SafeArray::redim(std::vector<ArrayBound> bounds, bool preserve)
         // First index fastest: the elements that stay are exactly the storage's prefix.
         resizeData(data_, n);
         bounds_ = std::move(bounds);
+        shapeChanged();
         return;
     }
     std::vector<Variant> fresh;
     resizeData(fresh, n);
     data_ = std::move(fresh);
     bounds_ = std::move(bounds);
+    shapeChanged();
+}
+
+void SafeArray::shapeChanged()
+{
+    const bool one = bounds_.size() == 1;
+    lower1_ = one ? bounds_[0].lower : 0;
+    count1_ = one ? bounds_[0].count : -1;
 }
 
 void SafeArray::clearValues()

@@ -47,12 +47,12 @@ public:
     const Variant& at(std::span<const int32_t> subscripts) const;
     // One and two dimensions, inline: a call into this library per element was a tenth of a
     // script loop that reads and writes an array.
+    // The first dimension's bounds of a one-dimensional array are kept beside the storage (one
+    // load less per element).
     Variant& at1(int32_t i)
     {
-        if (bounds_.size() != 1) [[unlikely]]
-            outOfRange();
-        const int64_t rel = int64_t(i) - bounds_[0].lower;
-        if (rel < 0 || rel >= bounds_[0].count) [[unlikely]]
+        const int64_t rel = int64_t(i) - lower1_;
+        if (rel < 0 || rel >= count1_) [[unlikely]]
             outOfRange();
         return data_[size_t(rel)];
     }
@@ -80,8 +80,12 @@ private:
     [[noreturn]] static void outOfRange();  // VbError 9
     size_t offset(std::span<const int32_t> subscripts) const;
 
+    void shapeChanged();  // after every change of bounds_
+
     std::vector<ArrayBound> bounds_;
     std::vector<Variant> data_;
+    int32_t lower1_ = 0;
+    int32_t count1_ = -1;  // -1 unless one-dimensional: at1 raises 9 for every subscript then
     bool fixed_ = false;
 };
 

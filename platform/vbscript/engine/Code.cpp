@@ -80,8 +80,12 @@ public:
         c_.starts.push_back(uint32_t(c_.ins.size()));
         emit(CodeOp::Return);
         const uint32_t coldBase = uint32_t(c_.ins.size());
-        for (const Fixup& fx : fixups_)
-            c_.ins[fx.at].y = Reg(coldBase + fx.cold);
+        for (const Fixup& fx : fixups_) {
+            if (fx.viaP)
+                c_.ins[fx.at].p = reinterpret_cast<void*>(uintptr_t(coldBase + fx.cold));
+            else
+                c_.ins[fx.at].y = Reg(coldBase + fx.cold);
+        }
         c_.ins.insert(c_.ins.end(), cold_.begin(), cold_.end());
     }
 
@@ -92,9 +96,11 @@ private:
         bool temp;
         bool clean;
     };
+    // An instruction that goes out of line: by its y (a check) or its p (a subscript's bail-out).
     struct Fixup {
         size_t at;
         uint32_t cold;
+        bool viaP;
     };
 
     static ENode* unparen(ENode* n)
@@ -151,10 +157,11 @@ private:
         storeCold_ = -1;
     }
 
-    // An out-of-line pair (the tree's path of an element) that goes back to the next instruction.
-    void cold(Ins first, size_t checkAt)
+    // An out-of-line pair (the tree's path of an element) that goes back to the next instruction;
+    // its index among the out-of-line instructions.
+    uint32_t coldPair(Ins first)
     {
-        fixups_.push_back({checkAt, uint32_t(cold_.size())});
+        const uint32_t at = uint32_t(cold_.size());
         first.stmt = stmt_;
         cold_.push_back(first);
         Ins back;
@@ -162,6 +169,60 @@ private:
         back.stmt = stmt_;
         back.y = Reg(c_.ins.size());
         cold_.push_back(back);
+        return at;
+    }
+
+    // How the subscript of an inline element runs: a literal or local read in place; arithmetic
+    // of those, whose short path has no effect and raises nothing, before the array is looked
+    // at (any other case leaves for the tree's path); else after a check of the array, as the
+    // tree orders it.
+    enum class IndexForm : uint8_t { Plain, Quick, Checked };
+    static IndexForm indexForm(ENode* index)
+    {
+        if (isPlainOperand(unparen(index)))
+            return IndexForm::Plain;
+        return quickOnly(index) ? IndexForm::Quick : IndexForm::Checked;
+    }
+    static bool quickOnly(ENode* n)
+    {
+        n = unparen(n);
+        if (isPlainOperand(n))
+            return true;
+        if (arithmeticOp(n) == CodeOp::Return)
+            return false;
+        auto* b = static_cast<BinNode*>(n);
+        return quickOnly(b->a.get()) && quickOnly(b->b.get());
+    }
+
+    // The subscript's register, then the element instruction (get or set, node p), with the
+    // tree's path out of line (first, then back).
+    void elementAccess(LocalElemNode& e, ENode* node, Ins& access, Reg& indexField, Ins treePath)
+    {
+        EPtr& index = e.general->args[0];
+        const IndexForm form = indexForm(index.get());
+        size_t check = 0;
+        if (form == IndexForm::Checked) {
+            check = c_.ins.size();
+            emit(CodeOp::ElemCheck, 0, e.slot);
+        }
+        const uint32_t coldAt = uint32_t(cold_.size());
+        if (form == IndexForm::Quick)
+            bailTo_ = int(coldAt);
+        indexField = operand(index, true).r;
+        bailTo_ = -1;
+        access.stmt = stmt_;
+        access.p = node;
+        if (form == IndexForm::Checked)
+            access.op = access.op == CodeOp::ElemGet ? CodeOp::ElemGetChecked : CodeOp::ElemSetChecked;
+        c_.ins.push_back(access);
+        if (form == IndexForm::Plain)
+            return;
+        treePath.p = node;
+        if (treePath.op == CodeOp::Store)
+            storeCold_ = int(coldAt);
+        coldPair(treePath);
+        if (form == IndexForm::Checked)
+            fixups_.push_back({check, coldAt, false});
     }
 
     Reg newTemp()
@@ -215,23 +276,14 @@ private:
             v = {t, true, true};
         }
         c_.keep.push_back(std::move(s.target));
-        ENode* node = &e;
-        EPtr& index = e.general->args[0];
-        if (isPlainOperand(index.get())) {
-            const Val i = operand(index, true);
-            emit(CodeOp::ElemSet, e.slot, i.r, v.r).p = node;
-        } else {
-            const size_t check = c_.ins.size();
-            emit(CodeOp::ElemCheck, 0, e.slot);
-            const Val i = operand(index, true);
-            emit(CodeOp::ElemSetChecked, e.slot, i.r, v.r).p = node;
-            Ins store;
-            store.op = CodeOp::Store;
-            store.x = v.r;
-            store.p = node;
-            storeCold_ = int(cold_.size());
-            cold(store, check);
-        }
+        Ins set;
+        set.op = CodeOp::ElemSet;
+        set.a = e.slot;
+        set.y = v.r;
+        Ins store;
+        store.op = CodeOp::Store;
+        store.x = v.r;
+        elementAccess(e, &e, set, set.x, store);
         s.value.reset();
     }
 
@@ -270,26 +322,22 @@ private:
         }
         const Val y = operand(b.b, borrowed);
         emit(op, dst, x.r, y.r);
+        // A subscript's arithmetic leaves its general rules to the tree's path of the element.
+        if (bailTo_ >= 0)
+            fixups_.push_back({c_.ins.size() - 1, uint32_t(bailTo_), true});
     }
 
     // dst = element of a local array (node: the element's tree, for its other cases).
     void element(LocalElemNode& e, ENode* node, Reg dst)
     {
-        EPtr& index = e.general->args[0];
-        if (isPlainOperand(index.get())) {
-            const Val i = operand(index, true);
-            emit(CodeOp::ElemGet, dst, e.slot, i.r).p = node;
-            return;
-        }
-        const size_t check = c_.ins.size();
-        emit(CodeOp::ElemCheck, 0, e.slot);
-        const Val i = operand(index, true);
-        emit(CodeOp::ElemGetChecked, dst, e.slot, i.r).p = node;
+        Ins get;
+        get.op = CodeOp::ElemGet;
+        get.a = dst;
+        get.x = e.slot;
         Ins eval;
         eval.op = CodeOp::Eval;
         eval.a = dst;
-        eval.p = node;
-        cold(eval, check);
+        elementAccess(e, node, get, get.y, eval);
     }
 
     Code& c_;
@@ -300,6 +348,7 @@ private:
     int used_ = 0;
     bool holdsValues_ = false;  // a temporary may hold what the tree would have let go
     int storeCold_ = -1;        // the out-of-line store of the statement, if any
+    int bailTo_ = -1;           // while a subscript's arithmetic is emitted: its tree's path
 };
 
 }  // namespace
@@ -407,6 +456,10 @@ Flow runCode(const Code& c, Frame& f, CountedLoop* loop)
         const Variant& x = val(ip->x);                                  \
         const Variant& y = val(ip->y);                                  \
         if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {   \
+            if (ip->p) {                                                \
+                ip = base + reinterpret_cast<uintptr_t>(ip->p);         \
+                KOVA_DISPATCH();                                        \
+            }                                                           \
             Variant r = Node::apply(f, x, y);                           \
             L[ip->a].deref() = std::move(r);                            \
         }                                                               \

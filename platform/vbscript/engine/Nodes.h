@@ -44,14 +44,6 @@ inline Variant intResult(int64_t r, bool small)
     return Variant(double(r));
 }
 
-// A Double result: past the Double range it is an overflow, as in the general operators.
-inline Variant doubleResult(double r)
-{
-    if (!std::isfinite(r)) [[unlikely]]
-        vb::raiseArithmetic(vberr::Overflow);
-    return Variant(r);
-}
-
 // The array v holds (dereferenced, an array) for writing: in place when v alone holds it, else
 // copied first by the automation layer's rule.
 [[gnu::always_inline]] inline SafeArray& writableArray(Variant& v)
@@ -486,10 +478,11 @@ struct BinNode : ENode {
 };
 
 // The short path of + - * / \ and Mod: Integer, Long and Double operands, without the general
-// rules. True with the result in r; false (r untouched) for every other case. Integers keep their
-// width where the result fits, \ and Mod work in 32 bits (a zero or -1 divisor by the general
-// rules), other numbers go by Double. The operands are read before r is written: r may be one of
-// them.
+// rules. True with the result in r; false (r untouched) for every other case, a Double result
+// past the range included (the general rules raise the overflow): the short path never raises.
+// Integers keep their width where the result fits, \ and Mod work in 32 bits (a zero or -1
+// divisor by the general rules), other numbers go by Double. The operands are read before r is
+// written: r may be one of them.
 enum class Arith : uint8_t { Add, Sub, Mul, Div, IntDiv, Mod };
 template <Arith Op>
 [[gnu::always_inline]] inline bool quickArith(const Variant& x, const Variant& y, Variant& r)
@@ -510,7 +503,10 @@ template <Arith Op>
         const double d = dval(y);
         if (d == 0.0)
             return false;
-        r = doubleResult(dval(x) / d);
+        const double q = dval(x) / d;
+        if (!std::isfinite(q)) [[unlikely]]
+            return false;
+        r = Variant(q);
         return true;
     } else {
         if (isIntT(tx) && isIntT(ty)) {
@@ -522,7 +518,10 @@ template <Arith Op>
         if (!isNumT(tx) || !isNumT(ty))
             return false;
         const double a = dval(x), b = dval(y);
-        r = doubleResult(Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b);
+        const double v = Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b;
+        if (!std::isfinite(v)) [[unlikely]]
+            return false;
+        r = Variant(v);
         return true;
     }
 }
