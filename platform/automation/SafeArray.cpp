@@ -155,9 +155,8 @@ void SafeArray::redim(std::vector<ArrayBound> bounds, bool preserve)
 
 void SafeArray::shapeChanged()
 {
-    const bool one = bounds_.size() == 1;
-    lower1_ = one ? bounds_[0].lower : 0;
-    count1_ = one ? bounds_[0].count : -1;
+    oneDim_ = bounds_.size() == 1;
+    lower1_ = oneDim_ ? bounds_[0].lower : 0;
 }
 
 void SafeArray::clearValues()

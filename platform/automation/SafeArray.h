@@ -47,12 +47,12 @@ public:
     const Variant& at(std::span<const int32_t> subscripts) const;
     // One and two dimensions, inline: a call into this library per element was a tenth of a
     // script loop that reads and writes an array.
-    // The first dimension's bounds of a one-dimensional array are kept beside the storage (one
-    // load less per element).
+    // A one-dimensional array keeps its lower bound beside the storage, whose size is its count
+    // (one dependent load less per element).
     Variant& at1(int32_t i)
     {
-        const int64_t rel = int64_t(i) - lower1_;
-        if (rel < 0 || rel >= count1_) [[unlikely]]
+        const uint64_t rel = uint64_t(int64_t(i) - lower1_);
+        if (!oneDim_ || rel >= data_.size()) [[unlikely]]
             outOfRange();
         return data_[size_t(rel)];
     }
@@ -84,9 +84,9 @@ private:
 
     std::vector<ArrayBound> bounds_;
     std::vector<Variant> data_;
-    int32_t lower1_ = 0;
-    int32_t count1_ = -1;  // -1 unless one-dimensional: at1 raises 9 for every subscript then
     bool fixed_ = false;
+    bool oneDim_ = false;
+    int32_t lower1_ = 0;
 };
 
 }  // namespace kova

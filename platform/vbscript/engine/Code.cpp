@@ -4,11 +4,6 @@
 
 namespace kova::vbs::detail {
 
-void CodeDeleter::operator()(Code* c) const
-{
-    delete c;
-}
-
 namespace {
 
 // The opcode of an operator the code runs inline; Return for any other node.
@@ -57,19 +52,20 @@ public:
                && fewTemps(static_cast<LocalElemNode*>(a->target.get())->index);
     }
 
-    void statement(SPtr& s, uint16_t index)
+    // Statement s, given to the code: kept when the tree runs it, else only its position.
+    void statement(SPtr s, uint16_t index)
     {
-        c_.starts.push_back(uint32_t(c_.ins.size()));
-        c_.stmts.push_back(s.get());
         stmt_ = index;
         used_ = 0;
         holdsValues_ = false;
+        c_.stmts.push_back({nullptr, s->line, s->col});
         if (auto* a = dynamic_cast<AssignLocalStmt*>(s.get()); a && runsInline(*a)) {
             assignLocal(*a);
         } else if (auto* as = dynamic_cast<AssignStmt*>(s.get()); as && runsInline(*as)) {
             assignElement(*as, *static_cast<LocalElemNode*>(as->target.get()));
         } else {
             emit(CodeOp::Exec).p = s.get();
+            c_.stmts.back().tree = std::move(s);
             return;
         }
         endStatement();
@@ -77,7 +73,6 @@ public:
 
     void finish()
     {
-        c_.starts.push_back(uint32_t(c_.ins.size()));
         emit(CodeOp::Return);
         const uint32_t coldBase = uint32_t(c_.ins.size());
         for (const Fixup& fx : fixups_) {
@@ -353,23 +348,30 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Code, CodeDeleter> buildCode(Block& b, const std::function<Reg(int)>& tempSlot)
+void buildCode(Block& b, const std::function<Reg(int)>& tempSlot)
 {
     if (b.stmts.empty() || b.stmts.size() > UINT16_MAX)
-        return nullptr;
+        return;
     bool any = false;
     for (const SPtr& s : b.stmts)
         any = any || Builder::runsInline(*s);
     if (!any)
-        return nullptr;
-    std::unique_ptr<Code, CodeDeleter> c(new Code);
+        return;
+    auto c = std::make_unique<Code>();
+    c->line = b.stmts[0]->line;
+    c->col = b.stmts[0]->col;
+    c->stmts.reserve(b.stmts.size());
     Builder builder(*c, tempSlot);
     for (size_t i = 0; i < b.stmts.size(); ++i)
-        builder.statement(b.stmts[i], uint16_t(i));
+        builder.statement(std::move(b.stmts[i]), uint16_t(i));
     builder.finish();
     c->ins.shrink_to_fit();
     c->consts.shrink_to_fit();
-    return c;
+    c->temps.shrink_to_fit();
+    c->keep.shrink_to_fit();
+    b.stmts.clear();
+    b.stmts.push_back(std::move(c));
+    b.stmts.shrink_to_fit();
 }
 
 namespace {
@@ -415,14 +417,19 @@ namespace {
 {
     for (Reg t : c.temps)
         letGo(f.locals[t]);
-    if (!stmtError(f, c.stmts[ip->stmt], e))
+    const Code::Stmt& s = c.stmts[ip->stmt];
+    if (!stmtError(f, s.line, s.col, e))
         return nullptr;
-    return c.ins.data() + c.starts[size_t(ip->stmt) + 1];
+    // The next statement's first instruction, or the end.
+    const Ins* next = c.ins.data();
+    while (next->op != CodeOp::Return && next->stmt <= ip->stmt)
+        ++next;
+    return next;
 }
 
 }  // namespace
 
-Flow runCode(const Code& c, Frame& f, CountedLoop* loop)
+Flow runCode(Code& c, Frame& f, CountedLoop* loop)
 {
     Variant* const L = f.locals;
     const Variant* const K = c.consts.data();

@@ -2,8 +2,8 @@
 // Operands are frame slots (locals and the block's temporaries) or constants. Assignments to a
 // local or to an element of a local array, with arithmetic of literals, locals and elements, run
 // inline; every other statement runs through its tree node (Exec), every other expression too
-// (Eval). The tree keeps each statement for its position; an inline one gives its expression
-// nodes up (the instructions keep the few they still call).
+// (Eval). A statement that runs inline keeps its position only (the instructions keep the few
+// nodes they still call).
 #pragma once
 
 #include "Engine.h"
@@ -49,18 +49,27 @@ struct Ins {
     void* p = nullptr;  // SNode* for Exec, else an ENode*
 };
 
-struct Code {
+// A block's statements as one: the block holds nothing else then.
+struct Code final : SNode {
+    // A statement: the tree of one the code runs through it (Exec), else null (its nodes went
+    // with the compilation); the position its errors report.
+    struct Stmt {
+        SPtr tree;
+        int32_t line, col;
+    };
     std::vector<Ins> ins;
     std::vector<Variant> consts;
-    std::vector<const SNode*> stmts;  // the block's statements (owned by the block)
-    std::vector<uint32_t> starts;     // first instruction of each statement, then of the end
-    std::vector<Reg> temps;           // the temporaries' slots, as statement ends and errors count them
-    std::vector<EPtr> keep;           // nodes instructions call, taken from their statements
+    std::vector<Stmt> stmts;
+    std::vector<Reg> temps;  // the temporaries' slots, as statement ends and errors count them
+    std::vector<EPtr> keep;  // nodes instructions call, taken from their statements
+
+    Flow exec(Frame& f) override { return runCode(*this, f); }
+    Code* code() override { return this; }
 };
 
-// The code for block b, or null when none of its statements would run inline. tempSlot(i) is the
-// frame slot of the block's i-th temporary (blocks of one procedure may share them: a block's
-// temporaries live only within one of its statements).
-std::unique_ptr<Code, CodeDeleter> buildCode(Block& b, const std::function<Reg(int)>& tempSlot);
+// Turns block b into register code (b then holds the code alone) unless none of its statements
+// would run inline. tempSlot(i) is the frame slot of the block's i-th temporary (blocks of one
+// procedure may share them: a block's temporaries live only within one of its statements).
+void buildCode(Block& b, const std::function<Reg(int)>& tempSlot);
 
 }  // namespace kova::vbs::detail

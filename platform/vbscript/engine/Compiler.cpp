@@ -791,9 +791,11 @@ private:
             if (n)
                 out.stmts.push_back(std::move(n));
         }
+        // Declarations compile to nothing: the block keeps no room for them.
+        out.stmts.shrink_to_fit();
         // Inside a loop the block runs as register code.
         if (sc_.loops > 0)
-            out.code = buildCode(out, [this](int i) { return tempSlot(i); });
+            buildCode(out, [this](int i) { return tempSlot(i); });
     }
 
     int tempSlot(int i)

@@ -724,12 +724,17 @@ bool resumeError(Frame& f, const VbError& e)
 
 bool stmtError(Frame& f, const SNode* s, const VbError& e)
 {
+    return stmtError(f, s->line, s->col, e);
+}
+
+bool stmtError(Frame& f, int line, int col, const VbError& e)
+{
     Engine& eng = *f.eng;
     if (!f.resumeNext) {
         if (!eng.errPos.set) {
             eng.errPos.set = true;
-            eng.errPos.line = s->line;
-            eng.errPos.col = s->col;
+            eng.errPos.line = line;
+            eng.errPos.col = col;
             eng.errPos.src = f.proc ? f.proc->src : (f.unit ? f.unit->src : nullptr);
         }
         return false;

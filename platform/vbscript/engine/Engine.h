@@ -52,28 +52,23 @@ struct ENode {
 };
 using EPtr = std::unique_ptr<ENode>;
 
+struct Code;
 struct SNode {
     int line = 0;
     int col = 0;
     virtual ~SNode() = default;
     virtual Flow exec(Frame& f) = 0;
+    // The register code this statement is (a block inside a loop is one), or null.
+    virtual Code* code() { return nullptr; }
 };
 using SPtr = std::unique_ptr<SNode>;
 
-// Register code of a block (Code.h); its deleter and runner are out of line.
-struct Code;
-struct CodeDeleter {
-    void operator()(Code* c) const;
-};
 struct CountedLoop;
-// Runs the code once, or, given a counted loop whose first turn is due, every turn of it.
-Flow runCode(const Code& c, Frame& f, CountedLoop* loop = nullptr);
+// Runs register code once, or, given a counted loop whose first turn is due, every turn of it.
+Flow runCode(Code& c, Frame& f, CountedLoop* loop = nullptr);
 
 struct Block {
     std::vector<SPtr> stmts;
-    // A block inside a loop runs as register code (its inline statements keep only their
-    // positions then); the others run statement by statement.
-    std::unique_ptr<Code, CodeDeleter> code;
     Flow exec(Frame& f) const;
 };
 
@@ -412,12 +407,11 @@ Variant newInstance(Engine& eng, const std::shared_ptr<ClassDef>& cls);
 // An error leaving statement s: recorded and answered true under On Error Resume Next, else its
 // position is noted (first statement only) and false answered.
 bool stmtError(Frame& f, const SNode* s, const VbError& e);
+bool stmtError(Frame& f, int line, int col, const VbError& e);  // the same at a position
 
 // Inline: loops and conditionals run their bodies without a call into the library's exports.
 inline Flow Block::exec(Frame& f) const
 {
-    if (code)
-        return runCode(*code, f);
     for (const SPtr& s : stmts) {
         Flow fl;
         try {

@@ -1208,9 +1208,9 @@ KOVA_HOT Flow ForStmt::exec(Frame& f)
         if (loop.ended())
             return Flow::Normal;
         CountedLoop::Next next;
-        if (body.code) {
+        if (Code* code = body.stmts.size() == 1 ? body.stmts[0]->code() : nullptr) {
             // Register code runs every turn in one call.
-            const Flow fl = runCode(*body.code, f, &loop);
+            const Flow fl = runCode(*code, f, &loop);
             if (fl != Flow::Normal)
                 return fl == Flow::ExitFor ? Flow::Normal : fl;
             next = loop.next;

@@ -253,6 +253,9 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         {"Err.Raise 1234, \"rules\", \"bad\"\r\n", 1234, "rules", 1},
         {"Sub s(a, b)\r\nEnd Sub\r\ns(1, 2)\r\n", 1044, "VBScript 编译器错误", 3},
         {"x = 1\r\n\r\nx.m(1, 2)\r\n", 1044, "VBScript 编译器错误", 3},
+        // Loop bodies inside procedures: locals, arithmetic and elements
+        {"Sub s\r\n  Dim a(2), i\r\n  For i = 0 To 5\r\n    a(i) = i * 2\r\n  Next\r\nEnd Sub\r\ns\r\n", 9, "VBScript 运行时错误", 4},
+        {"Sub s\r\n  Dim i, x\r\n  For i = 1 To 2\r\n    x = i\r\n    x = x / (i - 2)\r\n  Next\r\nEnd Sub\r\ns\r\n", 11, "VBScript 运行时错误", 5},
     };
     for (const Case& c : cases) {
         ScriptControl sc;
@@ -263,6 +266,19 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         EXPECT_GE(sc.error().column, 1) << c.text;
         EXPECT_FALSE(sc.error().description.isEmpty()) << c.text;
     }
+}
+
+// The column is where the failing statement starts, also for the second statement of a line in a
+// loop body.
+TEST(ScriptErrors, ColumnOfAStatementInALoopBody)
+{
+    ScriptControl sc;
+    EXPECT_FALSE(sc.executeStatement(QStringLiteral(
+        "Sub s\r\n  Dim i, x, y\r\n  For i = 1 To 1\r\n    x = 1 : y = x / 0\r\n  Next\r\nEnd Sub\r\ns\r\n")));
+    EXPECT_EQ(sc.error().number, 11);
+    EXPECT_EQ(sc.error().line, 4);
+    EXPECT_EQ(sc.error().column, 13);
+    EXPECT_EQ(sc.error().text, QStringLiteral("    x = 1 : y = x / 0"));
 }
 
 TEST(ScriptErrors, ErrorTextIsTheLineOfTheError)
