@@ -39,7 +39,7 @@ bool isPlainOperand(const ENode* n)
 
 class Builder {
 public:
-    Builder(Code& c, const std::function<Reg(int)>& tempSlot) : c_(c), tempSlot_(tempSlot) {}
+    Builder(Code::Parts& c, const std::function<Reg(int)>& tempSlot) : c_(c), tempSlot_(tempSlot) {}
 
     // Whether statement s runs inline (else the tree runs it): an assignment to a local or to an
     // element of a local array, whose temporaries an instruction can count.
@@ -335,7 +335,7 @@ private:
         elementAccess(e, node, get, get.y, eval);
     }
 
-    Code& c_;
+    Code::Parts& c_;
     const std::function<Reg(int)>& tempSlot_;
     std::vector<Ins> cold_;
     std::vector<Fixup> fixups_;
@@ -357,21 +357,74 @@ void buildCode(Block& b, const std::function<Reg(int)>& tempSlot)
         any = any || Builder::runsInline(*s);
     if (!any)
         return;
-    auto c = std::make_unique<Code>();
-    c->line = b.stmts[0]->line;
-    c->col = b.stmts[0]->col;
-    c->stmts.reserve(b.stmts.size());
-    Builder builder(*c, tempSlot);
+    const int line = b.stmts[0]->line, col = b.stmts[0]->col;
+    Code::Parts parts;
+    parts.stmts.reserve(b.stmts.size());
+    Builder builder(parts, tempSlot);
     for (size_t i = 0; i < b.stmts.size(); ++i)
         builder.statement(std::move(b.stmts[i]), uint16_t(i));
     builder.finish();
-    c->ins.shrink_to_fit();
-    c->consts.shrink_to_fit();
-    c->temps.shrink_to_fit();
-    c->keep.shrink_to_fit();
+    auto c = std::make_unique<Code>(std::move(parts));
+    c->line = line;
+    c->col = col;
     b.stmts.clear();
     b.stmts.push_back(std::move(c));
     b.stmts.shrink_to_fit();
+}
+
+namespace {
+
+// Room for n values of T at offset `at` of the storage (aligned for T); the offset after them.
+template <class T>
+size_t place(size_t at, size_t n)
+{
+    at = (at + alignof(T) - 1) / alignof(T) * alignof(T);
+    return at + n * sizeof(T);
+}
+
+template <class T>
+void fill(Code::Array<T>& a, std::byte* storage, size_t& at, std::vector<T>& from)
+{
+    at = (at + alignof(T) - 1) / alignof(T) * alignof(T);
+    a.data = reinterpret_cast<T*>(storage + at);
+    a.size = uint32_t(from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        new (a.data + i) T(std::move(from[i]));
+    at += from.size() * sizeof(T);
+}
+
+template <class T>
+void destroy(Code::Array<T>& a)
+{
+    for (T& v : a)
+        v.~T();
+}
+
+}  // namespace
+
+// The arrays in one block: a loop body is a few instructions, and five blocks of their own made
+// its code larger than the tree it replaces.
+Code::Code(Parts&& p)
+{
+    size_t size = place<Variant>(0, p.consts.size());
+    size = place<Ins>(size, p.ins.size());
+    size = place<Stmt>(size, p.stmts.size());
+    size = place<EPtr>(size, p.keep.size());
+    size = place<Reg>(size, p.temps.size());
+    storage_ = std::make_unique_for_overwrite<std::byte[]>(size);
+    size_t at = 0;
+    fill(consts, storage_.get(), at, p.consts);
+    fill(ins, storage_.get(), at, p.ins);
+    fill(stmts, storage_.get(), at, p.stmts);
+    fill(keep, storage_.get(), at, p.keep);
+    fill(temps, storage_.get(), at, p.temps);
+}
+
+Code::~Code()
+{
+    destroy(keep);
+    destroy(stmts);
+    destroy(consts);
 }
 
 namespace {
@@ -421,7 +474,7 @@ namespace {
     if (!stmtError(f, s.line, s.col, e))
         return nullptr;
     // The next statement's first instruction, or the end.
-    const Ins* next = c.ins.data();
+    const Ins* next = c.ins.data;
     while (next->op != CodeOp::Return && next->stmt <= ip->stmt)
         ++next;
     return next;
@@ -432,8 +485,8 @@ namespace {
 Flow runCode(Code& c, Frame& f, CountedLoop* loop)
 {
     Variant* const L = f.locals;
-    const Variant* const K = c.consts.data();
-    const Ins* const base = c.ins.data();
+    const Variant* const K = c.consts.data;
+    const Ins* const base = c.ins.data;
     const Ins* ip = base;
     auto val = [L, K](Reg r) -> const Variant& { return r >= 0 ? L[r].deref() : K[~r]; };
     static const void* const labels[] = {

@@ -57,14 +57,39 @@ struct Code final : SNode {
         SPtr tree;
         int32_t line, col;
     };
-    std::vector<Ins> ins;
-    std::vector<Variant> consts;
-    std::vector<Stmt> stmts;
-    std::vector<Reg> temps;  // the temporaries' slots, as statement ends and errors count them
-    std::vector<EPtr> keep;  // nodes instructions call, taken from their statements
+    template <class T>
+    struct Array {
+        T* data = nullptr;
+        uint32_t size = 0;
+        T& operator[](size_t i) const { return data[i]; }
+        T* begin() const { return data; }
+        T* end() const { return data + size; }
+    };
+    // What the compilation collects, packed into the code's one block of storage.
+    struct Parts {
+        std::vector<Ins> ins;
+        std::vector<Variant> consts;
+        std::vector<Stmt> stmts;
+        std::vector<Reg> temps;  // the temporaries' slots, as statement ends and errors count them
+        std::vector<EPtr> keep;  // nodes instructions call, taken from their statements
+    };
+
+    explicit Code(Parts&& parts);
+    ~Code() override;
+    Code(const Code&) = delete;
+    Code& operator=(const Code&) = delete;
+
+    Array<Ins> ins;
+    Array<Variant> consts;
+    Array<Stmt> stmts;
+    Array<Reg> temps;
+    Array<EPtr> keep;
 
     Flow exec(Frame& f) override { return runCode(*this, f); }
     Code* code() override { return this; }
+
+private:
+    std::unique_ptr<std::byte[]> storage_;
 };
 
 // Turns block b into register code (b then holds the code alone) unless none of its statements

@@ -568,30 +568,23 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
     if (!lru.empty()) {
         const CacheEntry& front = lru.front();
         if (front.expr == expressionMode && front.key.size() == text.size()
-            && (front.key.constData() == text.constData() || front.key == text))
+            && (front.key.constData() == text.constData() || sameText(front.key, text)))
             return front.unit;
     }
-    // One hash for a hit and for a miss: the entry is made on the lookup and filled after.
-    auto& index = expressionMode ? exprCacheIndex : cacheIndex;
-    CachePos& pos = index[text];
-    if (pos.set) {
+    // A hit is one hash; a miss compiles first (a text that fails leaves no entry).
+    CacheIndex& index = expressionMode ? exprCacheIndex : cacheIndex;
+    if (auto found = index.find(text); found != index.end()) {
+        const CachePos& pos = found->second;
         if (pos.it != lru.begin())
             lru.splice(lru.begin(), lru, pos.it);
         return pos.it->unit;
     }
-    std::shared_ptr<Unit> u;
-    try {
-        u = compile(text, expressionMode, nullptr);
-    } catch (...) {
-        index.remove(text);
-        throw;
-    }
+    std::shared_ptr<Unit> u = compile(text, expressionMode, nullptr);
     lru.push_front(CacheEntry{text, expressionMode, u});
-    pos.it = lru.begin();
-    pos.set = true;
+    index[text].it = lru.begin();
     while (lru.size() > cacheCapacity) {
         const CacheEntry& last = lru.back();
-        (last.expr ? exprCacheIndex : cacheIndex).remove(last.key);
+        (last.expr ? exprCacheIndex : cacheIndex).erase(last.key);
         lru.pop_back();
     }
     return lru.front().unit;

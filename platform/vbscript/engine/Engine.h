@@ -13,11 +13,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <deque>
 #include <list>
 #include <memory>
 #include <new>
 #include <typeinfo>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -342,10 +344,27 @@ struct Engine {
     std::list<CacheEntry> lru;
     struct CachePos {
         std::list<CacheEntry>::iterator it;
-        bool set = false;
     };
-    QHash<QString, CachePos> cacheIndex;      // statements
-    QHash<QString, CachePos> exprCacheIndex;  // Eval expressions
+    // Texts hash with the standard library's byte hash: Qt's string hash and comparison were
+    // two fifths of a statement found by its hash.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const noexcept
+        {
+            return std::hash<std::u16string_view>{}(std::u16string_view(s.utf16(), size_t(s.size())));
+        }
+    };
+    struct TextEq {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return sameText(a, b); }
+    };
+    static bool sameText(QStringView a, QStringView b) noexcept
+    {
+        return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+    }
+    using CacheIndex = std::unordered_map<QString, CachePos, TextHash, TextEq>;
+    CacheIndex cacheIndex;      // statements
+    CacheIndex exprCacheIndex;  // Eval expressions
     size_t cacheCapacity = 4096;
     // The reference stays good until the cache changes (a running unit stays, see Unit::running).
     const std::shared_ptr<Unit>& cached(const QString& text, bool expressionMode);
