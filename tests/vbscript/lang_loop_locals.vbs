@@ -243,6 +243,29 @@ Sub Order()
     WScript.Echo "order:", y, x
 End Sub
 
+Dim g
+ReDim g(2)
+
+Class Shrinker
+    Public Default Property Get Value
+        ReDim g(0)
+        Value = 1
+    End Property
+End Class
+
+' The operands are read before an operator's default value runs (it shrinks the array)
+Sub ReadFirst(arr)
+    Dim o, i, x, y
+    Set o = New Shrinker
+    For i = 1 To 1
+        x = o + arr(2)
+        ReDim g(2)
+        g(2) = 50
+        y = arr(2) + o
+    Next
+    WScript.Echo "read first:", x, y, UBound(g)
+End Sub
+
 Widths
 Doubles
 Divisions
@@ -255,3 +278,5 @@ Counters
 DoLoops
 Nested
 Order
+g(2) = 40
+ReadFirst g

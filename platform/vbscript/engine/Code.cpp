@@ -39,7 +39,7 @@ bool isPlainOperand(const ENode* n)
 
 class Builder {
 public:
-    Builder(Code::Parts& c, const std::function<Reg(int)>& tempSlot) : c_(c), tempSlot_(tempSlot) {}
+    Builder(Code::Parts& c, const TempSlots& tempSlot) : c_(c), tempSlot_(tempSlot) {}
 
     // Whether statement s runs inline (else the tree runs it): an assignment to a local or to an
     // element of a local array, whose temporaries an instruction can count.
@@ -56,8 +56,8 @@ public:
     void statement(SPtr s, uint16_t index)
     {
         stmt_ = index;
-        used_ = 0;
-        holdsValues_ = false;
+        values_ = 0;
+        numbers_ = 0;
         c_.stmts.push_back({nullptr, s->line, s->col});
         if (auto* a = dynamic_cast<AssignLocalStmt*>(s.get()); a && runsInline(*a)) {
             assignLocal(*a);
@@ -145,7 +145,7 @@ private:
     // in for it.
     void endStatement()
     {
-        const uint8_t release = uint8_t(holdsValues_ ? used_ : 0);
+        const uint8_t release = uint8_t(values_);
         c_.ins.back().release = release;
         if (storeCold_ >= 0)
             cold_[size_t(storeCold_)].release = release;
@@ -189,6 +189,15 @@ private:
         return quickOnly(b->a.get()) && quickOnly(b->b.get());
     }
 
+    static CodeOp checkedForm(CodeOp op)
+    {
+        switch (op) {
+        case CodeOp::ElemGet: return CodeOp::ElemGetChecked;
+        case CodeOp::ElemRef: return CodeOp::ElemRefChecked;
+        default: return CodeOp::ElemSetChecked;
+        }
+    }
+
     // The subscript's register, then the element instruction (get or set, node p), with the
     // tree's path out of line (first, then back).
     void elementAccess(LocalElemNode& e, ENode* node, Ins& access, Reg& indexField, Ins treePath)
@@ -208,7 +217,7 @@ private:
         access.stmt = stmt_;
         access.p = node;
         if (form == IndexForm::Checked)
-            access.op = access.op == CodeOp::ElemGet ? CodeOp::ElemGetChecked : CodeOp::ElemSetChecked;
+            access.op = checkedForm(access.op);
         c_.ins.push_back(access);
         if (form == IndexForm::Plain)
             return;
@@ -220,14 +229,17 @@ private:
             fixups_.push_back({check, coldAt, false});
     }
 
-    Reg newTemp()
+    // A temporary for any value (an object, an array, a text the tree would let go of at the
+    // statement's end), or for a number or text an operator made.
+    Reg valueTemp()
     {
-        const Reg t = tempSlot_(used_);
-        if (size_t(used_) == c_.temps.size())
+        const Reg t = tempSlot_(TempKind::Value, values_);
+        if (size_t(values_) == c_.temps.size())
             c_.temps.push_back(t);
-        ++used_;
+        ++values_;
         return t;
     }
+    Reg numberTemp() { return tempSlot_(TempKind::Number, numbers_++); }
     Reg constant(const Variant& v)
     {
         c_.consts.push_back(v);
@@ -266,7 +278,7 @@ private:
     {
         Val v = operand(s.value, false);
         if (!v.temp || !v.clean) {
-            const Reg t = v.temp ? v.r : newTemp();
+            const Reg t = v.temp ? v.r : valueTemp();
             emit(v.temp ? CodeOp::LetMove : CodeOp::Let, t, v.r);
             v = {t, true, true};
         }
@@ -282,23 +294,24 @@ private:
         s.value.reset();
     }
 
-    // A register holding n's value.
-    Val operand(EPtr& owner, bool borrowed)
+    // A register holding n's value. An element of a local array may be read in place (inPlace:
+    // the next instruction is the operator that reads it, before anything else can run).
+    Val operand(EPtr& owner, bool borrowed, bool inPlace = false)
     {
         ENode* n = unparen(owner.get());
         if (auto* l = dynamic_cast<LitNode*>(n))
             return {constant(l->v), false, l->v.type() != VT::Object};
         if (auto* l = dynamic_cast<LocalNode*>(n))
             return {l->slot, false, false};
-        const Reg t = newTemp();
         if (const CodeOp op = arithmeticOp(n); op != CodeOp::Return) {
+            const Reg t = numberTemp();
             arithmetic(op, *static_cast<BinNode*>(n), t, borrowed);
             return {t, true, true};
         }
-        holdsValues_ = true;
+        const Reg t = valueTemp();
         if (LocalElemNode* e = inlineElement(n)) {
-            element(*e, kept(owner, n, borrowed), t);
-            return {t, true, false};
+            element(*e, kept(owner, n, borrowed), t, inPlace);
+            return {inPlace ? kElementInPlace : t, !inPlace, false};
         }
         emit(CodeOp::Eval, t).p = kept(owner, n, borrowed);
         return {t, true, false};
@@ -309,46 +322,48 @@ private:
     // taken from the operator's tree (it goes with its statement).
     void arithmetic(CodeOp op, BinNode& b, Reg dst, bool borrowed)
     {
-        Val x = operand(b.a, borrowed);
+        // The left operand is an element read in place only when nothing runs between.
+        Val x = operand(b.a, borrowed, isPlainOperand(unparen(b.b.get())));
         if (!x.temp && x.r >= 0 && !b.b->pure) {
-            const Reg t = newTemp();
+            const Reg t = valueTemp();
             emit(CodeOp::Move, t, x.r);
             x = {t, true, false};
         }
-        const Val y = operand(b.b, borrowed);
+        const Val y = operand(b.b, borrowed, true);
         emit(op, dst, x.r, y.r);
         // A subscript's arithmetic leaves its general rules to the tree's path of the element.
         if (bailTo_ >= 0)
             fixups_.push_back({c_.ins.size() - 1, uint32_t(bailTo_), true});
     }
 
-    // dst = element of a local array (node: the element's tree, for its other cases).
-    void element(LocalElemNode& e, ENode* node, Reg dst)
+    // dst = element of a local array (node: the element's tree, for its other cases); in place,
+    // the element is pointed at (dst holds the tree's value where that is taken).
+    void element(LocalElemNode& e, ENode* node, Reg dst, bool inPlace)
     {
         Ins get;
-        get.op = CodeOp::ElemGet;
+        get.op = inPlace ? CodeOp::ElemRef : CodeOp::ElemGet;
         get.a = dst;
         get.x = e.slot;
         Ins eval;
-        eval.op = CodeOp::Eval;
+        eval.op = inPlace ? CodeOp::EvalRef : CodeOp::Eval;
         eval.a = dst;
         elementAccess(e, node, get, get.y, eval);
     }
 
     Code::Parts& c_;
-    const std::function<Reg(int)>& tempSlot_;
+    const TempSlots& tempSlot_;
     std::vector<Ins> cold_;
     std::vector<Fixup> fixups_;
     uint16_t stmt_ = 0;
-    int used_ = 0;
-    bool holdsValues_ = false;  // a temporary may hold what the tree would have let go
+    int values_ = 0;   // value temporaries of the statement (let go at its end)
+    int numbers_ = 0;  // number temporaries
     int storeCold_ = -1;        // the out-of-line store of the statement, if any
     int bailTo_ = -1;           // while a subscript's arithmetic is emitted: its tree's path
 };
 
 }  // namespace
 
-void buildCode(Block& b, const std::function<Reg(int)>& tempSlot)
+void buildCode(Block& b, const TempSlots& tempSlot)
 {
     if (b.stmts.empty() || b.stmts.size() > UINT16_MAX)
         return;
@@ -458,6 +473,18 @@ namespace {
         f.eng->runPendingTerminates();
 }
 
+// An operator's general rules may run script code (an object's default value): an element read
+// in place is copied first, as the tree reads it.
+template <class Node>
+[[gnu::noinline]] Variant generalRules(Frame& f, const Ins* ip, const Variant& x, const Variant& y)
+{
+    if (ip->x == kElementInPlace || ip->y == kElementInPlace) {
+        const Variant xc = x, yc = y;
+        return Node::apply(f, xc, yc);
+    }
+    return Node::apply(f, x, y);
+}
+
 [[noreturn, gnu::noinline]] void notAnArray(const void* node)
 {
     raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
@@ -488,11 +515,17 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
     const Variant* const K = c.consts.data;
     const Ins* const base = c.ins.data;
     const Ins* ip = base;
-    auto val = [L, K](Reg r) -> const Variant& { return r >= 0 ? L[r].deref() : K[~r]; };
+    const Variant* E = nullptr;  // the element an ElemRef points at
+    auto val = [L, K, &E](Reg r) -> const Variant& {
+        if (r >= 0)
+            return L[r].deref();
+        return r == kElementInPlace ? *E : K[~r];
+    };
     static const void* const labels[] = {
         &&op_exec,  &&op_eval,     &&op_move,           &&op_let,     &&op_letmove,
         &&op_add,   &&op_sub,    &&op_mul,      &&op_div,            &&op_intdiv,  &&op_mod,
-        &&op_eget,  &&op_egetc,  &&op_eset,     &&op_esetc,          &&op_echeck,  &&op_store,
+        &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_eset,
+        &&op_esetc, &&op_echeck, &&op_store,
         &&op_jump,  &&op_return,
     };
     static_assert(sizeof(labels) / sizeof(labels[0]) == size_t(CodeOp::Return) + 1);
@@ -520,7 +553,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
                 ip = base + reinterpret_cast<uintptr_t>(ip->p);         \
                 KOVA_DISPATCH();                                        \
             }                                                           \
-            Variant r = Node::apply(f, x, y);                           \
+            Variant r = generalRules<Node>(f, ip, x, y);                \
             L[ip->a].deref() = std::move(r);                            \
         }                                                               \
         KOVA_NEXT_END();                                                \
@@ -580,6 +613,25 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             L[ip->a] = arr.arrayRef()->at1(i);
             KOVA_NEXT();
         }
+        op_eref:
+            if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
+                L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+                E = &L[ip->a];
+                KOVA_NEXT();
+            }
+            goto op_erefc;
+        op_erefc: {
+            const int32_t i = indexOf(val(ip->y));
+            const Variant& arr = L[ip->x].deref();
+            if (!holdsArray(arr)) [[unlikely]]
+                notAnArray(ip->p);
+            E = &arr.arrayRef()->at1(i);
+            KOVA_NEXT();
+        }
+        op_evalref:
+            L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+            E = &L[ip->a];
+            KOVA_NEXT();
         op_eset:
             if (!holdsArray(L[ip->a].deref())) [[unlikely]] {
                 static_cast<ENode*>(ip->p)->assign(f, std::move(L[ip->y]), false);

@@ -12,8 +12,9 @@
 
 namespace kova::vbs::detail {
 
-// Operand: a frame slot when >= 0, else constant ~v.
+// Operand: a frame slot when >= 0, else constant ~v, or the element the last ElemRef points at.
 using Reg = int32_t;
+constexpr Reg kElementInPlace = INT32_MIN;
 
 enum class CodeOp : uint8_t {
     Exec,            // the tree runs statement p; a flow other than Normal leaves the block
@@ -29,6 +30,9 @@ enum class CodeOp : uint8_t {
     Mod,
     ElemGet,         // a = element y of the array local x holds; else the tree's node p
     ElemGetChecked,  // the same after ElemCheck
+    ElemRef,         // the same, pointed at for the operator that follows (a: the tree's value)
+    ElemRefChecked,
+    EvalRef,         // a = the tree's value of element p, pointed at as by ElemRef
     ElemSet,         // element x of the array local a holds = y (a temporary); else node p
     ElemSetChecked,  // the same after ElemCheck
     ElemCheck,       // local x holds no array: on at instruction y (the tree's path)
@@ -93,8 +97,13 @@ private:
 };
 
 // Turns block b into register code (b then holds the code alone) unless none of its statements
-// would run inline. tempSlot(i) is the frame slot of the block's i-th temporary (blocks of one
-// procedure may share them: a block's temporaries live only within one of its statements).
-void buildCode(Block& b, const std::function<Reg(int)>& tempSlot);
+// would run inline. tempSlot(kind, i) is the frame slot of the block's i-th temporary of that
+// kind (blocks of one procedure share them: a block's temporaries live only within one of its
+// statements).
+// Value temporaries may hold anything and let go of it at their statement's end; number
+// temporaries hold what operators make (numbers, texts, Null), never an object or array.
+enum class TempKind : uint8_t { Value, Number };
+using TempSlots = std::function<Reg(TempKind, int)>;
+void buildCode(Block& b, const TempSlots& tempSlot);
 
 }  // namespace kova::vbs::detail

@@ -107,7 +107,8 @@ private:
         int* nslots = nullptr;
         std::vector<int> withSlots;
         int loops = 0;
-        std::vector<int> temps;  // slots of the register code's temporaries, shared by its blocks
+        // Slots of the register code's temporaries (value and number ones), shared by its blocks.
+        std::vector<int> temps, numberTemps;
     };
 
     Engine& eng_;
@@ -795,14 +796,14 @@ private:
         out.stmts.shrink_to_fit();
         // Inside a loop the block runs as register code.
         if (sc_.loops > 0)
-            buildCode(out, [this](int i) { return tempSlot(i); });
+            buildCode(out, [this](TempKind k, int i) { return tempSlot(k == TempKind::Value ? sc_.temps : sc_.numberTemps, i); });
     }
 
-    int tempSlot(int i)
+    int tempSlot(std::vector<int>& temps, int i)
     {
-        while (int(sc_.temps.size()) <= i)
-            sc_.temps.push_back((*sc_.nslots)++);
-        return sc_.temps[size_t(i)];
+        while (int(temps.size()) <= i)
+            temps.push_back((*sc_.nslots)++);
+        return temps[size_t(i)];
     }
 
     // The left side of an assignment, Set, For, ReDim and the like.
