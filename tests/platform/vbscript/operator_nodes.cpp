@@ -1,6 +1,6 @@
 // The script's + - * / \ Mod take their own short paths for the common numeric subtypes; over a
 // grid of values of every subtype pair, with the operands as global variables, procedure locals,
-// array elements and literals, and in longer expressions (the result or each operand passed
+// array elements and literals, in loop bodies (register code), and in longer expressions (the result or each operand passed
 // through two negations), each must give what the automation layer's general rules give: the
 // same subtype and bits, or the same error.
 #include "platform/automation/Convert.h"
@@ -58,7 +58,14 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
         const QString fn = QString::fromUtf8(fnOf[k]), op = QString::fromUtf8(ops[k].op);
         code += QStringLiteral("Function %1(a, b)\r\n%1 = a %2 b\r\nEnd Function\r\n"
                                "Function %1E(a, b)\r\nDim e(1)\r\ne(0) = a : e(1) = b\r\n%1E = e(0) %2 e(1)\r\nEnd Function\r\n"
-                               "Function %1N(a, b)\r\n%1N = -(-(a %2 b))\r\nEnd Function\r\n")
+                               "Function %1N(a, b)\r\n%1N = -(-(a %2 b))\r\nEnd Function\r\n"
+                               // In a loop body: locals, elements (the right one read in place),
+                               // an element in place with a local
+                               "Function %1L(a, b)\r\nDim i, r\r\nFor i = 1 To 1\r\nr = a %2 b\r\nNext\r\n%1L = r\r\nEnd Function\r\n"
+                               "Function %1LE(a, b)\r\nDim e(1), i, r\r\ne(0) = a : e(1) = b\r\nFor i = 1 To 1\r\n"
+                               "r = e(0) %2 e(1)\r\nNext\r\n%1LE = r\r\nEnd Function\r\n"
+                               "Function %1LP(a, b)\r\nDim e(0), i, r\r\ne(0) = a\r\nFor i = 1 To 1\r\n"
+                               "r = e(i - 1) %2 b\r\nNext\r\n%1LP = r\r\nEnd Function\r\n")
                     .arg(fn, op);
     }
     ASSERT_TRUE(sc.addCode(code));
@@ -76,7 +83,8 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
                 // when a is one.
                 const QString fn = QString::fromUtf8(fnOf[k]);
                 std::vector<QString> forms = {QStringLiteral("r = a %1 b").arg(op), QStringLiteral("r = %1(a, b)").arg(fn),
-                                              QStringLiteral("r = %1E(a, b)").arg(fn)};
+                                              QStringLiteral("r = %1E(a, b)").arg(fn), QStringLiteral("r = %1L(a, b)").arg(fn),
+                                              QStringLiteral("r = %1LE(a, b)").arg(fn), QStringLiteral("r = %1LP(a, b)").arg(fn)};
                 if (a.type() == Variant::Type::Integer && a.intValue() >= 0)
                     forms.push_back(QStringLiteral("r = %1 %2 b").arg(a.intValue()).arg(op));
                 for (const QString& form : forms) {
