@@ -490,6 +490,17 @@ template <class Node>
     raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
 }
 
+// The element of the array local ip->x holds at subscript `index`. The subscript is read before
+// the array is looked at again (its default value may run code).
+[[gnu::always_inline]] inline Variant& elementAt(Variant* L, const Ins* ip, const Variant& index)
+{
+    const int32_t i = indexOf(index);
+    const Variant& arr = L[ip->x].deref();
+    if (!holdsArray(arr)) [[unlikely]]
+        notAnArray(ip->p);
+    return arr.arrayRef()->at1(i);
+}
+
 // After an error in the statement of ip: its temporaries let go (as the tree's unwinding lets
 // go of its values), then the next statement under On Error Resume Next, else null (the caller
 // rethrows, the position noted).
@@ -603,16 +614,9 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
                 KOVA_NEXT();
             }
             goto op_egetc;
-        op_egetc: {
-            // The subscript is read before the array is looked at again (its default value may
-            // run code).
-            const int32_t i = indexOf(val(ip->y));
-            const Variant& arr = L[ip->x].deref();
-            if (!holdsArray(arr)) [[unlikely]]
-                notAnArray(ip->p);
-            L[ip->a] = arr.arrayRef()->at1(i);
+        op_egetc:
+            L[ip->a] = elementAt(L, ip, val(ip->y));
             KOVA_NEXT();
-        }
         op_eref:
             if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
                 L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
@@ -620,14 +624,9 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
                 KOVA_NEXT();
             }
             goto op_erefc;
-        op_erefc: {
-            const int32_t i = indexOf(val(ip->y));
-            const Variant& arr = L[ip->x].deref();
-            if (!holdsArray(arr)) [[unlikely]]
-                notAnArray(ip->p);
-            E = &arr.arrayRef()->at1(i);
+        op_erefc:
+            E = &elementAt(L, ip, val(ip->y));
             KOVA_NEXT();
-        }
         op_evalref:
             L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
             E = &L[ip->a];
