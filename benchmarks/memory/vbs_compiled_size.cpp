@@ -1,5 +1,6 @@
-// The heap a compiled script holds: each file given is compiled in a fresh engine (a small text
-// first, so the engine's own tables are made), and the bytes the compilation leaves allocated are
+// The heap a compiled script holds: each file given is compiled once in a scratch engine (so
+// that what the library makes on first use is made), then in a fresh engine after a small text
+// (so that the engine's own tables are made), and the bytes that compilation leaves allocated are
 // counted exactly, by this program's own malloc family. Prints one line per file and the total.
 // Usage: vbs_compiled_size FILE.vbs...
 #include "platform/vbscript/engine/Engine.h"
@@ -69,6 +70,11 @@ int main(int argc, char** argv)
             return 1;
         }
         const QString text = QString::fromUtf8(f.readAll());
+        try {
+            kova::vbs::detail::Engine scratch;
+            scratch.compile(text, false, nullptr);
+        } catch (...) {
+        }
         kova::vbs::detail::Engine eng;
         eng.compile(QStringLiteral("x = 1"), false, nullptr);
         const long long before = g_live;

@@ -17,8 +17,8 @@ namespace kova::vbs::detail {
 namespace {
 
 struct Library {
-    QHash<QString, const BuiltinDef*> fns;
-    QHash<QString, Variant> consts;
+    TextMap<const BuiltinDef*> fns;
+    TextMap<Variant> consts;
 };
 
 const Library& library()
@@ -26,9 +26,9 @@ const Library& library()
     static const Library lib = [] {
         Library l;
         for (const BuiltinDef& d : builtinFunctions())
-            l.fns.insert(foldName(QString::fromLatin1(d.name)), &d);
+            l.fns.insert_or_assign(foldName(QString::fromLatin1(d.name)), &d);
         for (const ConstantDef& c : builtinConstants())
-            l.consts.insert(foldName(QString::fromLatin1(c.name)), c.value);
+            l.consts.insert_or_assign(foldName(QString::fromLatin1(c.name)), c.value);
         return l;
     }();
     return lib;
@@ -497,16 +497,16 @@ private:
         Resolved r = resolve(e.key, e.name, false);
         if (freeGlobal(r, e.key)) {
             const Library& lib = library();
-            auto ci = lib.consts.constFind(e.key);
-            if (ci != lib.consts.constEnd())
-                return at(std::make_unique<LitNode>(ci.value(), true), e.line, e.col);
+            auto ci = lib.consts.find(e.key);
+            if (ci != lib.consts.end())
+                return at(std::make_unique<LitNode>(ci->second, true), e.line, e.col);
             const Special sp = specialOf(e.key);
             if (sp == Special::Err)
                 return at(std::make_unique<ErrNode>(), e.line, e.col);
-            auto fi = lib.fns.constFind(e.key);
-            if (fi != lib.fns.constEnd()) {
+            auto fi = lib.fns.find(e.key);
+            if (fi != lib.fns.end()) {
                 auto n = at(std::make_unique<BuiltinNode>(), e.line, e.col);
-                n->def = fi.value();
+                n->def = fi->second;
                 n->g = r.g;
                 n->plainRnd = qstricmp(n->def->name, "Rnd") == 0;
                 return n;
@@ -607,13 +607,13 @@ private:
                 return n;
             }
             const Library& lib = library();
-            auto fi = lib.fns.constFind(callee.key);
-            if (fi != lib.fns.constEnd()) {
+            auto fi = lib.fns.find(callee.key);
+            if (fi != lib.fns.end()) {
                 std::vector<EPtr> args = argList(c.args);
-                if (EPtr lit = literalArray(fi.value(), r.g, args, c.line, c.col))
+                if (EPtr lit = literalArray(fi->second, r.g, args, c.line, c.col))
                     return lit;
                 auto n = at(std::make_unique<BuiltinNode>(), c.line, c.col);
-                n->def = fi.value();
+                n->def = fi->second;
                 n->g = r.g;
                 n->args = std::move(args);
                 n->plainRnd = n->args.empty() && qstricmp(n->def->name, "Rnd") == 0;

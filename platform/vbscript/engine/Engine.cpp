@@ -308,13 +308,13 @@ Engine::~Engine()
 
 Global* Engine::global(const QString& key, const QString& name)
 {
-    auto it = globalIndex.constFind(key);
+    auto it = globalIndex.constFind(TextKey{key});
     if (it != globalIndex.constEnd())
         return it.value();
     globals.emplace_back();
     Global* g = &globals.back();
     g->name = name;
-    globalIndex.insert(key, g);
+    globalIndex.insert(TextKey{key}, g);
     bindHostMember(g);
     return g;
 }

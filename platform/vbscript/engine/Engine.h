@@ -269,6 +269,36 @@ struct ErrorPos {
     std::shared_ptr<SourceText> src;
 };
 
+// Texts and names hash and compare by their bytes (the standard library's hash, memcmp): Qt's
+// string hash and comparison were two fifths of a statement the cache found by its hash, and a
+// tenth of compiling a new one.
+inline bool sameText(QStringView a, QStringView b) noexcept
+{
+    return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+}
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const noexcept
+    {
+        return std::hash<std::u16string_view>{}(std::u16string_view(s.utf16(), size_t(s.size())));
+    }
+};
+struct TextEq {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return sameText(a, b); }
+};
+template <class T>
+using TextMap = std::unordered_map<QString, T, TextHash, TextEq>;
+// A key of a Qt hash that hashes and compares so (Qt's table: no more memory than QString keys).
+struct TextKey {
+    QString s;
+    friend bool operator==(const TextKey& a, const TextKey& b) noexcept { return sameText(a.s, b.s); }
+};
+inline size_t qHash(const TextKey& k, size_t seed) noexcept
+{
+    return TextHash{}(k.s) ^ seed;
+}
+
 struct Engine {
     Engine();
     ~Engine();
@@ -277,7 +307,7 @@ struct Engine {
 
     // Globals
     std::deque<Global> globals;
-    QHash<QString, Global*> globalIndex;
+    QHash<TextKey, Global*> globalIndex;
     std::vector<DispatchPtr> memberObjects;  // AddObject with add-members
     // Host objects that a later AddObject replaced: kept while the engine lives, since member
     // accesses read a host object where its global holds it and a call may be inside it.
@@ -285,7 +315,7 @@ struct Engine {
     Global* global(const QString& key, const QString& name);  // find or create
     Global* findGlobal(const QString& key) const
     {
-        auto it = globalIndex.constFind(key);
+        auto it = globalIndex.constFind(TextKey{key});
         return it == globalIndex.constEnd() ? nullptr : it.value();
     }
     // An undefined name may be a member of an add-members object: bind it.
@@ -345,24 +375,7 @@ struct Engine {
     struct CachePos {
         std::list<CacheEntry>::iterator it;
     };
-    // Texts hash with the standard library's byte hash: Qt's string hash and comparison were
-    // two fifths of a statement found by its hash.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(QStringView s) const noexcept
-        {
-            return std::hash<std::u16string_view>{}(std::u16string_view(s.utf16(), size_t(s.size())));
-        }
-    };
-    struct TextEq {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return sameText(a, b); }
-    };
-    static bool sameText(QStringView a, QStringView b) noexcept
-    {
-        return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
-    }
-    using CacheIndex = std::unordered_map<QString, CachePos, TextHash, TextEq>;
+    using CacheIndex = TextMap<CachePos>;
     CacheIndex cacheIndex;      // statements
     CacheIndex exprCacheIndex;  // Eval expressions
     size_t cacheCapacity = 4096;
