@@ -379,7 +379,7 @@ void buildCode(Block& b, const TempSlots& tempSlot)
     for (size_t i = 0; i < b.stmts.size(); ++i)
         builder.statement(std::move(b.stmts[i]), uint16_t(i));
     builder.finish();
-    auto c = std::make_unique<Code>(std::move(parts));
+    std::unique_ptr<Code> c = Code::make(std::move(parts));
     c->line = line;
     c->col = col;
     b.stmts.clear();
@@ -389,57 +389,48 @@ void buildCode(Block& b, const TempSlots& tempSlot)
 
 namespace {
 
-// Room for n values of T at offset `at` of the storage (aligned for T); the offset after them.
 template <class T>
-size_t place(size_t at, size_t n)
+T* moveInto(T* to, std::vector<T>& from)
 {
-    at = (at + alignof(T) - 1) / alignof(T) * alignof(T);
-    return at + n * sizeof(T);
+    for (T& v : from)
+        new (to++) T(std::move(v));
+    return to;
 }
 
 template <class T>
-void fill(Code::Array<T>& a, std::byte* storage, size_t& at, std::vector<T>& from)
+void destroyAll(T* a, uint32_t n)
 {
-    at = (at + alignof(T) - 1) / alignof(T) * alignof(T);
-    a.data = reinterpret_cast<T*>(storage + at);
-    a.size = uint32_t(from.size());
-    for (size_t i = 0; i < from.size(); ++i)
-        new (a.data + i) T(std::move(from[i]));
-    at += from.size() * sizeof(T);
-}
-
-template <class T>
-void destroy(Code::Array<T>& a)
-{
-    for (T& v : a)
-        v.~T();
+    for (uint32_t i = 0; i < n; ++i)
+        a[i].~T();
 }
 
 }  // namespace
 
-// The arrays in one block: a loop body is a few instructions, and five blocks of their own made
-// its code larger than the tree it replaces.
-Code::Code(Parts&& p)
+std::unique_ptr<Code> Code::make(Parts&& p)
 {
-    size_t size = place<Variant>(0, p.consts.size());
-    size = place<Ins>(size, p.ins.size());
-    size = place<Stmt>(size, p.stmts.size());
-    size = place<EPtr>(size, p.keep.size());
-    size = place<Reg>(size, p.temps.size());
-    storage_ = std::make_unique_for_overwrite<std::byte[]>(size);
-    size_t at = 0;
-    fill(consts, storage_.get(), at, p.consts);
-    fill(ins, storage_.get(), at, p.ins);
-    fill(stmts, storage_.get(), at, p.stmts);
-    fill(keep, storage_.get(), at, p.keep);
-    fill(temps, storage_.get(), at, p.temps);
+    static_assert(sizeof(Code) <= kHead && kHead % 8 == 0);
+    static_assert(sizeof(Variant) % 8 == 0 && sizeof(Ins) % 8 == 0 && sizeof(Stmt) % 8 == 0);
+    const size_t size = kHead + p.consts.size() * sizeof(Variant) + p.ins.size() * sizeof(Ins)
+                        + p.stmts.size() * sizeof(Stmt) + p.keep.size() * sizeof(EPtr) + p.temps.size() * sizeof(Reg);
+    std::unique_ptr<Code> c(new (::operator new(size)) Code);
+    c->nconsts_ = uint32_t(p.consts.size());
+    c->nins_ = uint32_t(p.ins.size());
+    c->nstmts_ = uint32_t(p.stmts.size());
+    c->nkeep_ = uint32_t(p.keep.size());
+    c->ntemps_ = uint32_t(p.temps.size());
+    moveInto(c->consts(), p.consts);
+    moveInto(c->ins(), p.ins);
+    moveInto(c->stmts(), p.stmts);
+    moveInto(c->keep(), p.keep);
+    moveInto(c->temps(), p.temps);
+    return c;
 }
 
 Code::~Code()
 {
-    destroy(keep);
-    destroy(stmts);
-    destroy(consts);
+    destroyAll(keep(), nkeep_);
+    destroyAll(stmts(), nstmts_);
+    destroyAll(consts(), nconsts_);
 }
 
 namespace {
@@ -465,10 +456,10 @@ namespace {
         v = Variant();
 }
 
-[[gnu::always_inline]] inline void endOfStatement(const Code& c, Frame& f, Variant* L, uint8_t release)
+[[gnu::always_inline]] inline void endOfStatement(const Reg* temps, Frame& f, Variant* L, uint8_t release)
 {
     for (uint8_t i = 0; i < release; ++i)
-        letGo(L[c.temps[i]]);
+        letGo(L[temps[i]]);
     if (!f.eng->pendingTerminate.empty()) [[unlikely]]
         f.eng->runPendingTerminates();
 }
@@ -506,13 +497,13 @@ template <class Node>
 // rethrows, the position noted).
 [[gnu::noinline]] const Ins* afterError(const Code& c, Frame& f, const Ins* ip, const VbError& e)
 {
-    for (Reg t : c.temps)
-        letGo(f.locals[t]);
-    const Code::Stmt& s = c.stmts[ip->stmt];
+    for (uint32_t i = 0; i < c.tempCount(); ++i)
+        letGo(f.locals[c.temps()[i]]);
+    const Code::Stmt& s = c.stmts()[ip->stmt];
     if (!stmtError(f, s.line, s.col, e))
         return nullptr;
     // The next statement's first instruction, or the end.
-    const Ins* next = c.ins.data;
+    const Ins* next = c.ins();
     while (next->op != CodeOp::Return && next->stmt <= ip->stmt)
         ++next;
     return next;
@@ -523,8 +514,9 @@ template <class Node>
 Flow runCode(Code& c, Frame& f, CountedLoop* loop)
 {
     Variant* const L = f.locals;
-    const Variant* const K = c.consts.data;
-    const Ins* const base = c.ins.data;
+    const Variant* const K = c.consts();
+    const Ins* const base = c.ins();
+    const Reg* const T = c.temps();
     const Ins* ip = base;
     const Variant* E = nullptr;  // the element an ElemRef points at
     auto val = [L, K, &E](Reg r) -> const Variant& {
@@ -550,7 +542,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
 #define KOVA_NEXT_END()                         \
     do {                                        \
         if (ip->release != kNoEnd)              \
-            endOfStatement(c, f, L, ip->release); \
+            endOfStatement(T, f, L, ip->release); \
         ++ip;                                   \
         KOVA_DISPATCH();                        \
     } while (0)

@@ -53,7 +53,9 @@ struct Ins {
     void* p = nullptr;  // SNode* for Exec, else an ENode*
 };
 
-// A block's statements as one: the block holds nothing else then.
+// A block's statements as one: the block holds nothing else then. The code and its arrays are one
+// allocation (a loop body is a few instructions: blocks of their own made its code larger than
+// the tree it replaces).
 struct Code final : SNode {
     // A statement: the tree of one the code runs through it (Exec), else null (its nodes went
     // with the compilation); the position its errors report.
@@ -61,45 +63,39 @@ struct Code final : SNode {
         SPtr tree;
         int32_t line, col;
     };
-    template <class T>
-    struct Array {
-        T* data = nullptr;
-        uint32_t size = 0;
-        T& operator[](size_t i) const { return data[i]; }
-        T* begin() const { return data; }
-        T* end() const { return data + size; }
-    };
-    // What the compilation collects, packed into the code's one block of storage.
+    // What the compilation collects, packed behind the code.
     struct Parts {
         std::vector<Ins> ins;
         std::vector<Variant> consts;
         std::vector<Stmt> stmts;
-        std::vector<Reg> temps;  // the temporaries' slots, as statement ends and errors count them
+        std::vector<Reg> temps;  // the value temporaries' slots, as statement ends and errors count them
         std::vector<EPtr> keep;  // nodes instructions call, taken from their statements
     };
 
-    explicit Code(Parts&& parts);
+    static std::unique_ptr<Code> make(Parts&& parts);
     ~Code() override;
     Code(const Code&) = delete;
     Code& operator=(const Code&) = delete;
+    static void operator delete(void* p) { ::operator delete(p); }
 
-    Array<Ins> ins;
-    Array<Variant> consts;
-    Array<Stmt> stmts;
-    Array<Reg> temps;
-    Array<EPtr> keep;
+    // The arrays behind the object, in this order; every size is a multiple of 8 but the last.
+    Variant* consts() const { return reinterpret_cast<Variant*>(tail()); }
+    Ins* ins() const { return reinterpret_cast<Ins*>(consts() + nconsts_); }
+    Stmt* stmts() const { return reinterpret_cast<Stmt*>(ins() + nins_); }
+    EPtr* keep() const { return reinterpret_cast<EPtr*>(stmts() + nstmts_); }
+    Reg* temps() const { return reinterpret_cast<Reg*>(keep() + nkeep_); }
+    uint32_t tempCount() const { return ntemps_; }
 
     Flow exec(Frame& f) override { return runCode(*this, f); }
     Code* code() override { return this; }
 
 private:
-    std::unique_ptr<std::byte[]> storage_;
+    Code() = default;
+    static constexpr size_t kHead = 40;  // sizeof(Code) rounded up to 8 (checked in Code.cpp)
+    std::byte* tail() const { return reinterpret_cast<std::byte*>(const_cast<Code*>(this)) + kHead; }
+    uint32_t nconsts_ = 0, nins_ = 0, nstmts_ = 0, nkeep_ = 0, ntemps_ = 0;
 };
 
-// Turns block b into register code (b then holds the code alone) unless none of its statements
-// would run inline. tempSlot(kind, i) is the frame slot of the block's i-th temporary of that
-// kind (blocks of one procedure share them: a block's temporaries live only within one of its
-// statements).
 // Value temporaries may hold anything and let go of it at their statement's end; number
 // temporaries hold what operators make (numbers, texts, Null), never an object or array.
 enum class TempKind : uint8_t { Value, Number };
