@@ -40,7 +40,7 @@ s = ""
 For i = 10 To 1 Step -3 : s = s & i & " " : Next
 WScript.Echo s, "after:", i
 s = ""
-For i = 1 To 2 Step 0.5 : s = s & i & "|" : Next
+For i = 3 To 4 Step 0.25 : s = s & i & "|" : Next
 WScript.Echo s
 For i = 5 To 1
     WScript.Echo "never"
