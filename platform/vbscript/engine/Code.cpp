@@ -152,11 +152,9 @@ private:
         storeCold_ = -1;
     }
 
-    // An out-of-line pair (the tree's path of an element) that goes back to the next instruction;
-    // its index among the out-of-line instructions.
-    uint32_t coldPair(Ins first)
+    // An out-of-line pair (the tree's path of an element) that goes back to the next instruction.
+    void coldPair(Ins first)
     {
-        const uint32_t at = uint32_t(cold_.size());
         first.stmt = stmt_;
         cold_.push_back(first);
         Ins back;
@@ -164,7 +162,6 @@ private:
         back.stmt = stmt_;
         back.y = Reg(c_.ins.size());
         cold_.push_back(back);
-        return at;
     }
 
     // How the subscript of an inline element runs: a literal or local read in place; arithmetic
@@ -245,17 +242,12 @@ private:
         c_.consts.push_back(v);
         return ~Reg(c_.consts.size() - 1);
     }
-    // A node an instruction calls: taken from its tree unless that tree stays (borrowed).
+    // A node an instruction calls (n, the owner's tree or inside its parentheses): the code keeps
+    // the owner's tree unless that tree stays (borrowed).
     ENode* kept(EPtr& owner, ENode* n, bool borrowed)
     {
-        if (!borrowed && owner.get() == n) {
+        if (!borrowed)
             c_.keep.push_back(std::move(owner));
-            return c_.keep.back().get();
-        }
-        if (!borrowed) {
-            // n is inside parentheses: keep the whole owner.
-            c_.keep.push_back(std::move(owner));
-        }
         return n;
     }
 
