@@ -1,5 +1,5 @@
 // Start-up of the program.
-#include "drawing/layout/Redraw.h"
+#include "drawing/Redraw.h"
 #include "platform/canvas/Canvas.h"
 #include "ui/Module1.h"
 #include "ui/QtDesktop.h"

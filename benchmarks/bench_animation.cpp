@@ -8,9 +8,9 @@
 // the canvas (PNG, which clears the canvas to the run-start snapshot after each frame).
 #include "benchmarks/workloads/ProductionLine.h"
 
-#include "drawing/items/Drawings.h"
-#include "drawing/layout/LayoutWindow.h"
-#include "drawing/layout/Redraw.h"
+#include "engine/model/Drawings.h"
+#include "drawing/LayoutWindow.h"
+#include "drawing/Redraw.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/Model.h"

@@ -1,6 +1,6 @@
 // The event calendar under load: N pending events at uniform random times; each handled event
 // schedules one more at the clock plus a uniform random delay, so the calendar stays at N.
-#include "core/Reset.h"
+#include "shell/Reset.h"
 #include "engine/model/EventCalendar.h"
 
 #include <benchmark/benchmark.h>

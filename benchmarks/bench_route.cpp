@@ -11,7 +11,7 @@
 #include "engine/model/NodeFactory.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/run/RunChecks.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 #include <benchmark/benchmark.h>
 

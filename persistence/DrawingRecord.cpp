@@ -1,6 +1,6 @@
 #include "persistence/DrawingRecord.h"
 
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "persistence/FileLines.h"
 #include "platform/textfile/ProgramFolder.h"
 

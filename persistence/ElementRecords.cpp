@@ -8,7 +8,7 @@
 #include "persistence/ReadContext.h"
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
-#include "scripting/host/WorkbookVars.h"
+#include "engine/script/WorkbookVars.h"
 
 namespace kova {
 

@@ -1,7 +1,7 @@
 #include "persistence/ModelCommands.h"
 
-#include "drawing/items/Drawings.h"
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -21,9 +21,9 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/textfile/ProgramFolder.h"
 #include "platform/textfile/TextFile.h"
-#include "scripting/host/Declarations.h"
-#include "scripting/host/ScriptHost.h"
-#include "scripting/host/WorkbookVars.h"
+#include "engine/script/Declarations.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/script/WorkbookVars.h"
 
 #include <QFileInfo>
 

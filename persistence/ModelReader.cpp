@@ -1,7 +1,7 @@
 // Reading a model or module file under a target node, as one transaction.
 #include "datatables/Mdata.h"
-#include "drawing/items/Drawings.h"
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
@@ -16,7 +16,7 @@
 #include "persistence/ReadContext.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/Declarations.h"
+#include "engine/script/Declarations.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,5 +1,5 @@
 // Writing a subtree in the model-file layout (and the short layout).
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "engine/model/ModelTree.h"
 #include "persistence/DrawingRecord.h"
 #include "persistence/ElementRecords.h"
@@ -7,7 +7,7 @@
 #include "persistence/ModelFiles.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/Declarations.h"
+#include "engine/script/Declarations.h"
 
 namespace kova::Model_base {
 

@@ -1,11 +1,11 @@
 #include "persistence/ReadContext.h"
 
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/Shift.h"
 #include "engine/model/WordList.h"
-#include "scripting/host/Declarations.h"
+#include "engine/script/Declarations.h"
 
 namespace kova::Model_files {
 

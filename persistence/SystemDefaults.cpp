@@ -1,7 +1,7 @@
 #include "persistence/SystemDefaults.h"
 
-#include "drawing/items/Drawings.h"
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "platform/automation/Convert.h"

@@ -67,7 +67,7 @@ kova_dev_build() {
 # and the options. A profile is used only by the tree built from the same key.
 kova_profile_key() {
   {
-    find platform datatables engine scripting persistence drawing planning optimisation workbook shell \
+    find platform datatables engine persistence drawing planning optimisation workbook shell \
       ui app benchmarks cmake tools -type f 2>/dev/null | LC_ALL=C sort | xargs -r sha256sum
     sha256sum CMakeLists.txt scripts/deps.sh
     c++ --version | head -1

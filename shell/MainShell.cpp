@@ -1,9 +1,9 @@
 #include "shell/MainShell.h"
 
-#include "drawing/layout/LayoutWindow.h"
-#include "drawing/items/Drawings.h"
-#include "drawing/layout/LayoutFrame.h"
-#include "drawing/layout/Redraw.h"
+#include "drawing/LayoutWindow.h"
+#include "engine/model/Drawings.h"
+#include "drawing/LayoutFrame.h"
+#include "drawing/Redraw.h"
 #include "engine/model/ModelTree.h"
 #include "platform/canvas/Canvas.h"
 #include "engine/model/NodeLookup.h"

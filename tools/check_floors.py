@@ -9,7 +9,7 @@ compiler does (the including file's folder first, then the source root); angle i
 libraries and not checked.
 
 Usage: check_floors.py [SOURCE_ROOT]. Exit status 0 when every include follows the order, 1 with
-one line per offence otherwise, 2 when the table cannot be read.
+one line per offence otherwise (also for a top-level folder whose floors are not consecutive), 2 when the table cannot be read.
 """
 
 import os
@@ -46,6 +46,21 @@ def floor_of(rel, folders):
         if rel.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
             best = (prefix, level)
     return None if best is None else best[1]
+
+
+def folder_runs(floors):
+    """Each top-level folder must hold one run of consecutive floors, so that the folders show the
+    order: an include between two top-level folders then never runs back up."""
+    levels = {}
+    for level, (_, prefixes) in enumerate(floors):
+        for prefix in prefixes:
+            levels.setdefault(prefix.split("/")[0], set()).add(level)
+    offences = []
+    for top, held in sorted(levels.items()):
+        if max(held) - min(held) + 1 != len(held):
+            names = ", ".join(floors[level][0] for level in sorted(held))
+            offences.append(f"{top}/: holds floors that are not consecutive ({names})")
+    return offences
 
 
 def main():
@@ -85,6 +100,7 @@ def main():
                         if other is not None and other > level:
                             offences.append(f"{rel}:{number}: floor {names[level]} includes {target} "
                                             f"of the higher floor {names[other]}")
+    offences += folder_runs(floors)
     for line in offences:
         print(line)
     return 1 if offences else 0

@@ -1,8 +1,8 @@
 #include "ui/Module1.h"
 
-#include "drawing/layout/LayoutFrame.h"
-#include "drawing/layout/PipeContents.h"
-#include "drawing/layout/Redraw.h"
+#include "drawing/LayoutFrame.h"
+#include "drawing/PipeContents.h"
+#include "drawing/Redraw.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
 #include "persistence/ModelCommands.h"

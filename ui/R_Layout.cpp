@@ -1,7 +1,7 @@
 #include "ui/R_Layout.h"
 
-#include "drawing/layout/LayoutFrame.h"
-#include "drawing/layout/LayoutWindow.h"
+#include "drawing/LayoutFrame.h"
+#include "drawing/LayoutWindow.h"
 #include "ui/Controls.h"
 #include "ui/Module1.h"
 #include "ui/QtDesktop.h"

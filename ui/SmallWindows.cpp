@@ -3,7 +3,7 @@
 #include "platform/canvas/Canvas.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/textfile/ProgramFolder.h"
-#include "scripting/services/ServicesRun.h"
+#include "engine/services/ServicesRun.h"
 #include "ui/Controls.h"
 #include "ui/QtDesktop.h"
 #include "ui/Twips.h"

@@ -2,7 +2,7 @@
 // either completes or leaves the slot as it was; a complete read must write again.
 #include "FuzzSupport.h"
 
-#include "core/Reset.h"
+#include "shell/Reset.h"
 #include "persistence/GridStore.h"
 #include "persistence/IconLibrary.h"
 

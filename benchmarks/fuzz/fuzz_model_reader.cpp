@@ -4,8 +4,8 @@
 // must write again.
 #include "FuzzSupport.h"
 
-#include "core/Reset.h"
-#include "drawing/items/Drawings.h"
+#include "shell/Reset.h"
+#include "engine/model/Drawings.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"

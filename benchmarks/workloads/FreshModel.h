@@ -2,12 +2,12 @@
 // entry, the node "Model") and the system elements every model holds.
 #pragma once
 
-#include "core/Reset.h"
+#include "shell/Reset.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"
 #include "persistence/SystemDefaults.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 namespace kova::bench {
 

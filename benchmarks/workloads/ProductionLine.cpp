@@ -9,7 +9,7 @@
 #include "engine/model/Part.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunDriver.h"
-#include "scripting/host/SystemFunctions.h"
+#include "engine/script/SystemFunctions.h"
 
 #include <QString>
 

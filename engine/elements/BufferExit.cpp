@@ -2,7 +2,7 @@
 // routing, labour units moving on, parts released by a labour unit, and the settings copy.
 #include "engine/model/Buffer.h"
 
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/elements/PullTakes.h"
 #include "engine/elements/PushTarget.h"

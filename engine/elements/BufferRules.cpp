@@ -2,7 +2,7 @@
 // rule events with the extra work of the buffer's role, and the statistics rows.
 #include "engine/model/Buffer.h"
 
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/elements/ElementScript.h"
 #include "engine/elements/PushTarget.h"
@@ -13,7 +13,7 @@
 #include "engine/model/StatTables.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 #include <algorithm>
 #include <vector>

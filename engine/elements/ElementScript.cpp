@@ -5,7 +5,7 @@
 #include "platform/automation/Convert.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/VbError.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 #include <array>
 

@@ -17,7 +17,7 @@
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 namespace kova {
 

@@ -3,7 +3,7 @@
 // brings the parked parts back, a creation turns one input into new parts. Then the on-finish rule.
 #include "engine/model/Machine.h"
 
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "engine/elements/ElementScript.h"
 #include "engine/elements/PullTakes.h"
 #include "engine/model/Buffer.h"

@@ -1,7 +1,7 @@
 // The machine's rule events.
 #include "engine/model/Machine.h"
 
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/elements/ElementScript.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"

@@ -9,7 +9,7 @@
 #include "engine/model/Model.h"
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // (with the hooks of the reserved sources and the special roles) and on exit.
 #include "engine/model/Part.h"
 
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/elements/ElementScript.h"
 #include "engine/elements/PushTarget.h"
@@ -16,7 +16,7 @@
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 namespace kova {
 

@@ -14,7 +14,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/StatTables.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 namespace kova {
 

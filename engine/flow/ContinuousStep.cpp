@@ -3,7 +3,7 @@
 // contents, the level alarms and the full and empty times.
 #include "engine/flow/ContinuousStep.h"
 
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/flow/FlowArguments.h"

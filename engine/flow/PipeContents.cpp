@@ -10,7 +10,7 @@
 #include "engine/model/InPipe.h"
 #include "engine/model/NodeChain.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 namespace kova {
 

@@ -9,7 +9,7 @@
 #include "engine/model/ElementSlots.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 namespace kova {
 

@@ -8,7 +8,7 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/InBuffer.h"
 #include "engine/model/Part.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 namespace kova {
 

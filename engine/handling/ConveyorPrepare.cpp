@@ -12,7 +12,7 @@
 #include "engine/model/Part.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/NodeValues.h"
+#include "engine/script/NodeValues.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/handling/Conveyor.h"
 
 #include "datatables/Mdata.h"
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
@@ -11,7 +11,7 @@
 #include "engine/model/Part.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/NodeValues.h"
+#include "engine/script/NodeValues.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "engine/handling/PaletteSetups.h"
 
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "engine/flow/FlowLookups.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/Fluid.h"

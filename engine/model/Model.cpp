@@ -1,8 +1,8 @@
 #include "engine/model/Model.h"
 
 #include "datatables/Mdata.h"
-#include "drawing/items/Drawings.h"
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeChain.h"

@@ -1,6 +1,6 @@
 #include "engine/model/ModelTree.h"
 
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/WordList.h"

@@ -1,7 +1,7 @@
 #include "engine/run/ModelReset.h"
 
-#include "drawing/items/Drawings.h"
-#include "drawing/items/LayoutHooks.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"

@@ -7,7 +7,7 @@
 #include "engine/run/RunPrepare.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/ScriptHost.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
 #include "platform/desktop/Desktop.h"
-#include "scripting/host/Declarations.h"
-#include "scripting/host/ScriptHost.h"
-#include "scripting/host/WorkbookVars.h"
-#include "scripting/rules/RuleTranslate.h"
+#include "engine/script/Declarations.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/script/WorkbookVars.h"
+#include "engine/script/rules/RuleTranslate.h"
 
 namespace kova::Model_base {
 

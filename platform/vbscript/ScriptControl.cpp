@@ -1,8 +1,8 @@
-#include "ScriptControl.h"
+#include "platform/vbscript/ScriptControl.h"
 
-#include "engine/Engine.h"
-#include "engine/Errors.h"
-#include "engine/Lexer.h"
+#include "platform/vbscript/engine/Engine.h"
+#include "platform/vbscript/engine/Errors.h"
+#include "platform/vbscript/engine/Lexer.h"
 
 #include "platform/automation/Convert.h"
 

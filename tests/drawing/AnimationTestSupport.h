@@ -6,9 +6,9 @@
 
 #include "LayoutTestSupport.h"
 
-#include "../engine/elements_support.h"
+#include "../engine/elements/support.h"
 
-#include "drawing/layout/Animation.h"
+#include "drawing/Animation.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
 #include "platform/textfile/ProgramFolder.h"

@@ -2,13 +2,13 @@
 // read back pixel by pixel. At zoom 1 a layout unit is a twip, 15 to the pixel.
 #pragma once
 
-#include "../engine/ModelTestSupport.h"
+#include "../engine/model/ModelTestSupport.h"
 
-#include "drawing/layout/DrawItem.h"
-#include "drawing/items/Drawings.h"
-#include "drawing/items/LayoutHooks.h"
-#include "drawing/layout/LayoutWindow.h"
-#include "drawing/layout/Redraw.h"
+#include "drawing/DrawItem.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/LayoutHooks.h"
+#include "drawing/LayoutWindow.h"
+#include "drawing/Redraw.h"
 #include "engine/run/RunControl.h"
 #include "platform/canvas/Canvas.h"
 

@@ -4,8 +4,8 @@
 // pixel); the pictures are 20-pixel squares of one colour.
 #include "AnimationTestSupport.h"
 
-#include "drawing/items/LayoutHooks.h"
-#include "drawing/layout/GdiPlus.h"
+#include "engine/model/LayoutHooks.h"
+#include "drawing/GdiPlus.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunChecks.h"

@@ -3,9 +3,9 @@
 // and by the whole-layout redraw. Pixels are worked out from the items' layout coordinates.
 #include "LayoutTestSupport.h"
 
-#include "../engine/elements_support.h"
+#include "../engine/elements/support.h"
 
-#include "drawing/layout/Charts.h"
+#include "drawing/Charts.h"
 #include "engine/model/InPipe.h"
 #include "engine/model/Pipe.h"
 #include "engine/run/RunPrepare.h"

@@ -3,8 +3,8 @@
 // units to the pixel); every kind also has a golden image.
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/GdiPlus.h"
-#include "drawing/layout/Shapes.h"
+#include "drawing/GdiPlus.h"
+#include "drawing/Shapes.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The graphics wrapper: pictures loaded with their sizes, drawn scaled onto a canvas, the
 // handles released once, and the drawing members' marks on the canvas.
-#include "drawing/layout/GdiPlus.h"
+#include "drawing/GdiPlus.h"
 #include "platform/canvas/Canvas.h"
 
 #include <gtest/gtest.h>

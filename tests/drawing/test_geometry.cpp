@@ -2,7 +2,7 @@
 // of a polyline corner, with the expected values worked out by hand.
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/Geometry.h"
+#include "drawing/Geometry.h"
 
 #include <cmath>
 

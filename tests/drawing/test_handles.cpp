@@ -2,7 +2,7 @@
 // of a side does to each kind.
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/Handles.h"
+#include "drawing/Handles.h"
 
 using namespace kova;
 using namespace kova::Model_drawings;

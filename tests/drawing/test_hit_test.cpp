@@ -2,7 +2,7 @@
 // hit does to the selection.
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/HitTest.h"
+#include "drawing/HitTest.h"
 
 using namespace kova;
 using namespace kova::Model_drawings;

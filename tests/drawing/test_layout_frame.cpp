@@ -4,7 +4,7 @@
 // the canvas 200 x 150 pixels (3000 x 2250).
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/LayoutFrame.h"
+#include "drawing/LayoutFrame.h"
 #include "platform/textfile/ProgramFolder.h"
 #include "support/TestDesktop.h"
 

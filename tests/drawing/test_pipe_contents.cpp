@@ -4,9 +4,9 @@
 // through the whole redraw.
 #include "LayoutTestSupport.h"
 
-#include "../engine/flow_support.h"
+#include "../engine/flow/support.h"
 
-#include "drawing/layout/PipeContents.h"
+#include "drawing/PipeContents.h"
 
 using namespace kova;
 using namespace kova::test;

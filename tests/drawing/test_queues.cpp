@@ -4,8 +4,8 @@
 // animation and the part icons, as in a run.
 #include "AnimationTestSupport.h"
 
-#include "drawing/items/LayoutHooks.h"
-#include "drawing/layout/Queues.h"
+#include "engine/model/LayoutHooks.h"
+#include "drawing/Queues.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/run/RunChecks.h"
 

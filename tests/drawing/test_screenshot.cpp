@@ -3,7 +3,7 @@
 // the drawing must still match it.
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/GdiPlus.h"
+#include "drawing/GdiPlus.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Pipe.h"

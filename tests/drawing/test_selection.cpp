@@ -1,7 +1,7 @@
 // The rubber band, the subtree selection, the selected and normal looks and the guide lines.
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/Selection.h"
+#include "drawing/Selection.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/TreeMirror.h"
 

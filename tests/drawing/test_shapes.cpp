@@ -2,7 +2,7 @@
 // they make for the node under edit.
 #include "LayoutTestSupport.h"
 
-#include "drawing/layout/Shapes.h"
+#include "drawing/Shapes.h"
 #include "engine/model/NodeLookup.h"
 
 #include <cmath>

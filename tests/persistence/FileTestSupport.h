@@ -3,10 +3,10 @@
 // file tests/data/persistence/golden.KVsim.
 #pragma once
 
-#include "engine/ModelTestSupport.h"
+#include "../engine/model/ModelTestSupport.h"
 
 #include "datatables/Mdata.h"
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/NodeLookup.h"
@@ -16,8 +16,8 @@
 #include "persistence/SystemDefaults.h"
 #include "platform/textfile/ProgramFolder.h"
 #include "platform/textfile/TextFile.h"
-#include "scripting/host/Declarations.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/Declarations.h"
+#include "engine/script/ScriptHost.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

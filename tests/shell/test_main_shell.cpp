@@ -1,10 +1,10 @@
 // The main window's logic without the window: the run panel's range fields, the objective list of
 // the optimisation run panel and the load's failure message.
-#include "../engine/ModelTestSupport.h"
+#include "../engine/model/ModelTestSupport.h"
 
-#include "drawing/items/Drawings.h"
-#include "drawing/layout/LayoutFrame.h"
-#include "drawing/layout/LayoutWindow.h"
+#include "engine/model/Drawings.h"
+#include "drawing/LayoutFrame.h"
+#include "drawing/LayoutWindow.h"
 #include "platform/canvas/Canvas.h"
 #include "shell/MainShell.h"
 #include "support/QtPrinters.h"

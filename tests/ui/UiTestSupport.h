@@ -2,10 +2,10 @@
 // fixed size and loaded as the splash's first tick loads it.
 #pragma once
 
-#include "core/Reset.h"
-#include "drawing/layout/LayoutFrame.h"
-#include "drawing/layout/LayoutWindow.h"
-#include "drawing/layout/Redraw.h"
+#include "shell/Reset.h"
+#include "drawing/LayoutFrame.h"
+#include "drawing/LayoutWindow.h"
+#include "drawing/Redraw.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/TreeMirror.h"
 #include "support/QtPrinters.h"

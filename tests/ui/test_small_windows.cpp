@@ -3,8 +3,8 @@
 #include "UiTestSupport.h"
 
 #include "platform/vbscript/ScriptControl.h"
-#include "scripting/host/ScriptHost.h"
-#include "scripting/services/ServicesRun.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/services/ServicesRun.h"
 #include "support/ServiceStub.h"
 #include "ui/SingleInstance.h"
 

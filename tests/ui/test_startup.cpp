@@ -4,7 +4,7 @@
 // from the run button.
 #include "UiTestSupport.h"
 
-#include "drawing/items/Drawings.h"
+#include "engine/model/Drawings.h"
 #include "engine/elements/ElementHooks.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
@@ -14,8 +14,8 @@
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
 #include "platform/textfile/ProgramFolder.h"
-#include "scripting/host/Declarations.h"
-#include "scripting/host/ScriptHost.h"
+#include "engine/script/Declarations.h"
+#include "engine/script/ScriptHost.h"
 #include "ui/TreeIcons.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "DataFiles.h"
 
-#include "core/Reset.h"
+#include "shell/Reset.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"
@@ -8,7 +8,7 @@
 #include "persistence/IconLibrary.h"
 #include "persistence/ModelFiles.h"
 #include "platform/textfile/ProgramFolder.h"
-#include "scripting/host/SystemFunctions.h"
+#include "engine/script/SystemFunctions.h"
 
 #include <QDir>
 

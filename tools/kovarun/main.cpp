@@ -4,7 +4,7 @@
 // control to its run length (or T), and prints the statistics rows of every machine, buffer and
 // part source as the statistics operations fill them, then the clock: one row a line, fields
 // separated by tabs. A read or run failure prints the messages (standard error) and exits 1.
-#include "core/Reset.h"
+#include "shell/Reset.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"

@@ -1,0 +1,352 @@
+#include "engine/script/Declarations.h"
+
+#include "datatables/Mdata.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
+#include "platform/automation/Convert.h"
+#include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/vbscript/ScriptControl.h"
+#include "engine/script/ScriptHost.h"
+#include "engine/script/ScriptLiteral.h"
+#include "engine/script/WorkbookVars.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace kova::Model_base {
+
+QString init_ActionStr;
+QString init_ActionStr_RTF;
+QString custom_ActionStr;
+QString custom_ActionStr_RTF;
+int test_RunID = 0;
+int opt_RunID = 0;
+int n_OPTvar = 0;
+std::array<ModelPtr, kMaxOptVars + 1> opt_VarNode;
+std::array<float, kMaxOptVars + 1> opt_VarValue{};
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Rule-variable declarations, in order; trailing blanks belong to the texts.
+const char* const kRuleVars[36] = {
+    "Dim push_to ",        "Dim pull_frm ",        "Dim match_any",       "Dim match_attribute",
+    "Dim flow_to ",        "Dim flow_from ",       "Dim connect_with ",   "Dim prt_interv",
+    "Dim prt_batch",       "Dim prt_Oberve",       "Dim buf_thre",        "Dim Mac_inputNum",
+    "Dim Mac_outputNum",   "Dim Mac_CT",           "Dim Mac_setupT",      "Dim Mac_setupValue",
+    "Dim Mac_brkBTW",      "Dim Mac_brkCT",        "Dim fluid_interv",    "Dim pipe_capacity",
+    "Dim pipe_initial",    "Dim pipe_minCapacity", "Dim pipe_CT",         "Dim pipe_risingLevel",
+    "Dim pipe_fallingLevel", "Dim pipe_setupT",    "Dim pipe_setupValue", "Dim pipe_brkBTW",
+    "Dim pipe_brkCT",      "Dim calling_para ",    "Dim VBS_value ",      "Dim para1 ",
+    "Dim para2 ",          "Dim para3 ",           "Dim para4 ",          "Dim para5 ",
+};
+
+constexpr int kMaxLines = 200000;
+constexpr int kMaxBodyLines = 32767;
+
+QString num(int value)
+{
+    return QString::number(value);
+}
+
+// The engine error as a ScriptError for a limit the program itself enforces.
+vbs::ScriptError limitError()
+{
+    vbs::ScriptError e;
+    e.number = vberr::Overflow;
+    e.description = VbError::standardDescription(vberr::Overflow);
+    e.source = QStringLiteral("Model_base");
+    return e;
+}
+
+// The "bnm" of an engine, registered on its first declaration. An engine of the host keeps it
+// and its declared flag in its HostEngine; any other engine holds it only as its own global.
+std::shared_ptr<Mdata> declaredBnm(vbs::ScriptControl& engine)
+{
+    if (HostEngine* h = host_Of(engine)) {
+        if (h->declared == 0 || !h->bnm) {
+            h->bnm = Mdata::create();
+            engine.addObject(QStringLiteral("bnm"), h->bnm, true);
+            h->declared = 1;
+        }
+        return h->bnm;
+    }
+    const Variant own = engine.global(QStringLiteral("bnm"));
+    if (own.isObject())
+        if (auto bnm = std::dynamic_pointer_cast<Mdata>(own.objRef()))
+            return bnm;
+    auto bnm = Mdata::create();
+    engine.addObject(QStringLiteral("bnm"), bnm, true);
+    return bnm;
+}
+
+// A variable statement failed in the engine: reported in the script-error pattern; the
+// preparation fails.
+void variableFailed(const model& node, const vbs::ScriptError& e)
+{
+    desktop().msgBox(script_ErrorText(QStringLiteral("变量 ") + node.fullName()
+                                          + QStringLiteral(" 初始化语法错误，请核查:错误描述"),
+                                      e, false),
+                     vbOKOnly);
+}
+
+bool exec(vbs::ScriptControl& engine, const QString& text)
+{
+    return execute_Statement(engine, text + kCrLf);
+}
+
+// Declares one variable node and gives it its value: the trial value during an optimisation, else
+// its table's value (from its text, its workbook range or its cells) through "bnm"; a test run
+// declares only. False after its message.
+bool declareVariable(model& node, vbs::ScriptControl& engine, Mdata& bnm)
+{
+    if (!exec(engine, QStringLiteral("Dim  ") + node.fullName())) {
+        variableFailed(node, engine.error());
+        return false;
+    }
+    if (test_RunID == 1)
+        return true;
+    float trial = 0.0f;
+    if (opt_RunID == 1 && find_OPTvalue(node, trial) == 1) {
+        if (!exec(engine, node.fullName() + QStringLiteral(" = ") + script_NumberText(trial))) {
+            variableFailed(node, engine.error());
+            return false;
+        }
+        return true;
+    }
+    if (!node.data)
+        return true;
+    Mdata& d = *node.data;
+    try {
+        if ((node.type_ID == NodeKind::VarInteger || node.type_ID == NodeKind::VarReal) && node.N == 1 && d.n_Dim == 1)
+            d.data = static_cast<float>(vb::val(d.data_S));
+        if (node.type_ID == NodeKind::VarText && node.N == 1 && d.n_Dim == 1)
+            d.data_S = node.initial_ValueS;
+        if (node.N == 2 && d.n_Dim == 1)
+            read_variable_from_excel(node, node.type_ID, d.n_Dim, d.n_Dim1, d.n_Dim2);
+        if (node.initial_Value == 2.0f && d.n_Dim >= 2)
+            d.convert_Data();
+        if (node.initial_Value == 1.0f && d.n_Dim >= 2)
+            read_variable_from_excel(node, node.type_ID, d.n_Dim, d.n_Dim1, d.n_Dim2);
+        bnm.copy_Data(d);
+    } catch (const VbError& err) {
+        vbs::ScriptError e;
+        e.number = err.number;
+        e.description = err.description;
+        e.source = err.source;
+        variableFailed(node, e);
+        return false;
+    }
+
+    const QString& name = bnm.name;
+    const int t = bnm.type_ID;
+    const int dims = bnm.n_Dim;
+    auto value = [&](const QString& target, const QString& args) {
+        if (exec(engine, target + QStringLiteral(" = bnm.get_Data(") + args + QStringLiteral(")")))
+            return true;
+        variableFailed(node, engine.error());
+        return false;
+    };
+    if (dims == 1) {
+        QString source;
+        if (t == 5 || t == 6)
+            source = QStringLiteral("bnm.data");
+        else if (t == 7)
+            source = QStringLiteral("bnm.data_S");
+        if (!source.isEmpty() && !exec(engine, name + QStringLiteral(" = ") + source)) {
+            variableFailed(node, engine.error());
+            return false;
+        }
+    } else if (dims == 2) {
+        for (int i = 1; i <= bnm.n_Dim1; ++i)
+            if (!value(name + QLatin1Char('(') + num(i) + QLatin1Char(')'),
+                       num(t) + QLatin1Char(',') + num(dims) + QLatin1Char(',') + num(i) + QStringLiteral(",0,0")))
+                return false;
+    } else if (dims == 3) {
+        for (int i = 1; i <= bnm.n_Dim1; ++i)
+            for (int j = 1; j <= bnm.n_Dim2; ++j)
+                if (!value(name + QLatin1Char('(') + num(i) + QLatin1Char(',') + num(j) + QLatin1Char(')'),
+                           num(t) + QStringLiteral(",3,") + num(i) + QLatin1Char(',') + num(j) + QStringLiteral(",0")))
+                    return false;
+    } else if (dims >= 4) {
+        for (int i = 1; i <= bnm.n_Dim1; ++i)
+            for (int j = 1; j <= bnm.n_Dim2; ++j)
+                for (int k = 1; k <= bnm.n_Dim3; ++k)
+                    if (!value(name + QLatin1Char('(') + num(i) + QLatin1Char(',') + num(j) + QLatin1Char(',') + num(k)
+                                   + QLatin1Char(')'),
+                               num(t) + QLatin1Char(',') + num(dims) + QLatin1Char(',') + num(i) + QLatin1Char(',')
+                                   + num(j) + QLatin1Char(',') + num(k)))
+                        return false;
+    }
+    return true;
+}
+
+// check_OPTreassign on an engine; engineError tells a failing statement (reported by the caller).
+int checkReassign(vbs::ScriptControl& engine, bool& engineError)
+{
+    engineError = false;
+    int changed = 0;
+    for (int k = 1; k <= n_OPTvar && k <= kMaxOptVars; ++k) {
+        const ModelPtr& node = opt_VarNode[k];
+        if (!node || (node->type_ID != NodeKind::VarInteger && node->type_ID != NodeKind::VarReal))
+            continue;
+        if (!exec(engine, QStringLiteral("VBS_value  = ") + node->fullName())) {
+            engineError = true;
+            return changed;
+        }
+        Variant v = engine.global(QStringLiteral("VBS_value"));
+        float now = 0.0f;
+        bool same = false;
+        try {
+            // The script holds the decimal text of a single; compared at single precision.
+            now = vb::toSingle(v);
+            same = now == opt_VarValue[k];
+        } catch (const VbError&) {
+            same = false;
+        }
+        if (!same) {
+            desktop().msgBox(QStringLiteral("优化变量：") + node->fullName()
+                                 + QStringLiteral("在模型初始化代码中被二次赋值，请核查！"),
+                             vbOKOnly);
+            changed = 1;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+std::span<const char* const> rule_VarDeclarations()
+{
+    return kRuleVars;
+}
+
+bool re_genVBS(vbs::ScriptControl& engine)
+{
+    for (const char* text : kRuleVars) {
+        if (!add_Code(engine, QString::fromLatin1(text) + kCrLf)) {
+            desktop().msgBox(script_ErrorText(QStringLiteral("模型初始化语法错误，请核查:错误描述"), engine.error(), false),
+                             vbOKOnly);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool init_varValue(vbs::ScriptControl& engine)
+{
+    std::shared_ptr<Mdata> bnm = declaredBnm(engine);
+    int status = 1;
+
+    if (model_Root) {
+        walk_Node.start(model_Root);
+        ModelPtr node;
+        while (next_WalkNode(node)) {
+            if (is_VariableKind(node->type_ID)) {
+                if (!declareVariable(*node, engine, *bnm)) {
+                    walk_Node.clear();
+                    return false;
+                }
+            } else if (is_FunctionKind(node->type_ID)) {
+                compile_user_functions(*node, engine, status);
+                if (status == 0) {
+                    desktop().msgBox(QStringLiteral("init_varValue : 函数 ") + node->fullName()
+                                         + QStringLiteral("初始化声明失败，请核查！"),
+                                     vbOKOnly);
+                    walk_Node.clear();
+                    return false;
+                }
+            }
+        }
+    }
+
+    auto actionFailed = [&engine] {
+        desktop().msgBox(script_ErrorText(QStringLiteral("initialize action 语法错误，请核查: 错误行号："), engine.error(), true),
+                         vbOKOnly);
+        return false;
+    };
+    if (!exec(engine, init_ActionStr))
+        return actionFailed();
+    if (opt_RunID == 1) {
+        bool engineError = false;
+        int changed = checkReassign(engine, engineError);
+        if (engineError)
+            return actionFailed();
+        if (changed == 1)
+            return false;
+    }
+    return true;
+}
+
+void compile_user_functions(const model& node, vbs::ScriptControl& engine, int& status)
+{
+    if (is_UnderNode(node, QStringLiteral("MM_System_VBS_Function")) == 1)
+        return;
+    status = 1;
+    auto failed = [&](const vbs::ScriptError& e) {
+        desktop().msgBox(script_ErrorText(QStringLiteral("函数 ") + node.fullName()
+                                              + QStringLiteral(" 语法错误，请核查:错误描述"),
+                                          e, false),
+                         vbOKOnly);
+        status = 0;
+    };
+    QStringList body;
+    if (!node.funcStr.isEmpty())
+        body = node.funcStr.split(kCrLf);
+    if (body.size() > kMaxBodyLines || body.size() + 2 > kMaxLines) {
+        failed(limitError());
+        return;
+    }
+    const bool isSub = node.type_ID == NodeKind::FuncVoid;
+    QStringList params;
+    for (int k = 1; k <= node.num_var; ++k)
+        params << node.get_varStr(k);
+    QString text = (isSub ? QStringLiteral("Public Sub ") : QStringLiteral("Public Function ")) + node.fullName()
+        + QLatin1Char('(') + (params.isEmpty() ? QStringLiteral(" ") : params.join(QLatin1Char(','))) + QLatin1Char(')')
+        + kCrLf;
+    for (const QString& line : body)
+        text += line + kCrLf;
+    text += (isSub ? QStringLiteral("End Sub") : QStringLiteral("End Function")) + kCrLf;
+    if (!execute_Statement(engine, text))
+        failed(engine.error());
+}
+
+int find_OPTvalue(const model& node, float& value)
+{
+    for (int k = 1; k <= n_OPTvar && k <= kMaxOptVars; ++k) {
+        if (opt_VarNode[k] && opt_VarNode[k]->fullName() == node.fullName()) {
+            value = opt_VarValue[k];
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int check_OPTreassign()
+{
+    bool engineError = false;
+    int changed = checkReassign(frmMDI::mysc(), engineError);
+    if (engineError)
+        desktop().msgBox(script_ErrorText(QStringLiteral("initialize action 语法错误，请核查: 错误行号："),
+                                          frmMDI::mysc().error(), true),
+                         vbOKOnly);
+    return changed;
+}
+
+void reset_Declarations()
+{
+    init_ActionStr.clear();
+    init_ActionStr_RTF.clear();
+    custom_ActionStr.clear();
+    custom_ActionStr_RTF.clear();
+    test_RunID = 0;
+    opt_RunID = 0;
+    n_OPTvar = 0;
+    opt_VarNode.fill(nullptr);
+    opt_VarValue.fill(0.0f);
+}
+
+}  // namespace kova::Model_base

@@ -1,0 +1,309 @@
+// Part sources: arrivals in batches into buffers, machine input queues and out of the model,
+// refusals at capacity, limits, intervals, batch expressions and the push rule's destinations.
+#include "support.h"
+
+#include "engine/elements/ElementHooks.h"
+
+using namespace kova;
+using namespace kova::test;
+using namespace kova::Model_base;
+
+namespace {
+class Sources : public ElementTest {};
+}  // namespace
+
+TEST_F(Sources, MaxNumberIsCheckedBeforeEachArrivalSoTheLastBatchOvershoots)
+{
+    Part& s = source(QStringLiteral("Src"), QStringLiteral("1"), 0.0f, 10);
+    s.element_Name = QStringLiteral("3");
+    s.N = 3;
+    s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    std::vector<int32_t> created;
+    for (int arrival = 0; arrival < 5; ++arrival) {
+        EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+        created.push_back(prt_Serial[s.p_ID]);
+    }
+    EXPECT_EQ(created, (std::vector<int32_t>{3, 6, 9, 12, 12}));
+    EXPECT_EQ(prt_Shipped[s.p_ID], 12);
+    // Four arrivals scheduled the end of their interval; the fifth made nothing and scheduled nothing.
+    EXPECT_EQ(countEvents(EventClass::PartSource, s.p_ID), 1 + 4);
+}
+
+TEST_F(Sources, MaxNumberZeroOrNegativeNeverStops)
+{
+    Part& a = source(QStringLiteral("A"), QStringLiteral("1"), 0.0f, 0);
+    Part& b = source(QStringLiteral("B"), QStringLiteral("1"), 0.0f, -5);
+    a.pushStr0 = b.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    runUntil(50.0f);
+    EXPECT_EQ(prt_Shipped[a.p_ID], 51);
+    EXPECT_EQ(prt_Shipped[b.p_ID], 51);
+}
+
+TEST_F(Sources, BatchIntoBufferIsRefusedBeyondItsRoom)
+{
+    buffer& b = buf(QStringLiteral("B"), BufferMode::Default, 2);
+    Part& s = source(QStringLiteral("Src"));
+    s.N = 5;
+    s.element_Name = QStringLiteral("5");
+    s.pushStr0 = pushToNode(QStringLiteral("MM_Model_B"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(b.Nparts(), 2);
+    EXPECT_EQ(prt_Serial[s.p_ID], 2);
+    EXPECT_EQ(prt_Refused[s.p_ID], 3);
+    EXPECT_EQ(b.total_In, 2);
+    EXPECT_EQ(s.cur_Batch, 0);
+    EXPECT_EQ(b.tail_Node()->serial, 2);
+    EXPECT_EQ(b.tail_Node()->arrive_T, simu_Clock);
+}
+
+TEST_F(Sources, FullBufferGivesNoDestinationAndTheWholeBatchIsRefused)
+{
+    buffer& b = buf(QStringLiteral("B"), BufferMode::Default, 1);
+    b.add_Node(std::make_shared<Part>());
+    Part& s = source(QStringLiteral("Src"));
+    s.N = 3;
+    s.element_Name = QStringLiteral("3");
+    s.pushStr0 = pushToNode(QStringLiteral("MM_Model_B"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(s.bf_Type, 1);
+    EXPECT_EQ(s.dest_Index, 0);
+    EXPECT_EQ(prt_Refused[s.p_ID], 3);
+    EXPECT_EQ(prt_Serial[s.p_ID], 0);
+}
+
+TEST_F(Sources, BatchIntoIdleMachineStartsItAndRefusesTheRest)
+{
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("2 + 3"), QStringLiteral("2"));
+    Part& s = source(QStringLiteral("Src"));
+    s.N = 3;
+    s.element_Name = QStringLiteral("3");
+    s.pushStr0 = pushToNode(QStringLiteral("MM_Model_M"));
+    simu_Clock = 10.0f;
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(queue(m).Nparts(), 2);
+    EXPECT_EQ(prt_Refused[s.p_ID], 1);
+    EXPECT_EQ(m.status_ID, MachineStatus::Busy);
+    EXPECT_EQ(m.start_T, 10.0f);
+    EXPECT_EQ(m.input_ID, 1);
+    // The cycle-time text is an expression: it is evaluated, not read as a leading number.
+    const int32_t at = find_Event(EventClass::Machine, m.mac_ID);
+    ASSERT_GT(at, 0);
+    bool finish = false;
+    for (const EventRecord& e : calendar())
+        if (e.eventClass == EventClass::Machine && e.subKind == 3) {
+            EXPECT_EQ(e.time, 15.0f);
+            EXPECT_EQ(e.extra, MachineType::Production);
+            finish = true;
+        }
+    EXPECT_TRUE(finish);
+}
+
+TEST_F(Sources, BusyMachineRefusesEveryPart)
+{
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
+    m.status_ID = MachineStatus::Busy;
+    Part& s = source(QStringLiteral("Src"));
+    s.N = 2;
+    s.element_Name = QStringLiteral("2");
+    s.pushStr0 = pushToNode(QStringLiteral("MM_Model_M"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(queue(m).Nparts(), 0);
+    EXPECT_EQ(prt_Refused[s.p_ID], 2);
+}
+
+TEST_F(Sources, UnsetPushRuleRefusesTheBatchAndKeepsArriving)
+{
+    Part& s = source(QStringLiteral("Src"), QStringLiteral("2"));
+    s.N = 4;
+    s.element_Name = QStringLiteral("4");
+    s.pushStr0 = QStringLiteral("If 1 = 2 Then push_to = array(\"-1\\\")\r\n");
+    runUntil(4.0f);
+    EXPECT_EQ(s.bf_Type, 4);
+    EXPECT_EQ(prt_Refused[s.p_ID], 12);  // arrivals at 0, 2 and 4
+    EXPECT_EQ(prt_Serial[s.p_ID], 0);
+    EXPECT_EQ(countEvents(EventClass::PartSource, s.p_ID), 1);
+}
+
+TEST_F(Sources, ShipRunsCreateThenExitAndQueuesNothing)
+{
+    Part& s = source(QStringLiteral("Src"));
+    s.N = 2;
+    s.element_Name = QStringLiteral("2");
+    s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    s.actOnCre0 = QStringLiteral("trace = trace & \"c\"\r\n");
+    s.actOnExit0 = QStringLiteral("trace = trace & \"x\"\r\n");
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(global("trace"), QStringLiteral("cxcx"));
+    EXPECT_EQ(prt_Serial[s.p_ID], 2);
+    EXPECT_EQ(prt_Shipped[s.p_ID], 2);
+    EXPECT_EQ(cur_Part->serial, 2);
+}
+
+TEST_F(Sources, BatchExpressionIsEvaluatedAfterEachArrivalForTheNext)
+{
+    Part& s = source(QStringLiteral("Src"));
+    s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    s.element_Name = QStringLiteral("nextBatch");
+    sc().executeStatement(QStringLiteral("nextBatch = 0"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);  // N 1 from creation
+    EXPECT_EQ(s.N, 0);
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);  // a batch of 0 makes nothing
+    EXPECT_EQ(prt_Serial[s.p_ID], 1);
+    EXPECT_EQ(countEvents(EventClass::PartSource, s.p_ID), 3);  // the next arrival is still scheduled
+    sc().executeStatement(QStringLiteral("nextBatch = 2.5"));
+    s.Start_Action();
+    EXPECT_EQ(s.N, 2);  // halves to even
+}
+
+TEST_F(Sources, BatchExpressionErrorStopsTheRunWithTheBatchMessage)
+{
+    Part& s = source(QStringLiteral("Src"));
+    s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    s.N = 3;
+    s.element_Name = QStringLiteral("1 +");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Src 的到达批量描述错误，请核查: 错误描述"), vbOK);
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(run_OK, 0);
+    EXPECT_EQ(s.N, 3);
+    EXPECT_EQ(s.cur_Batch, 0);
+    const QString shown = test::desktop().lastMessage()->prompt;
+    EXPECT_TRUE(shown.contains(QStringLiteral("  Source：VBScript 编译器错误"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("错误行号")));
+}
+
+TEST_F(Sources, IntervalZeroArrivesAgainAfterEventsAlreadyDue)
+{
+    Part& a = source(QStringLiteral("A"), QStringLiteral("0"), 0.0f, 2);
+    Part& b = source(QStringLiteral("B"), QStringLiteral("5"), 0.0f, 1);
+    a.pushStr0 = b.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    a.actOnCre0 = QStringLiteral("order = order & \"a\"\r\n");
+    b.actOnCre0 = QStringLiteral("order = order & \"b\"\r\n");
+    runUntil(0.0f);
+    EXPECT_EQ(global("order"), QStringLiteral("aba"));
+}
+
+TEST_F(Sources, WithoutPushRuleNothingIsMadeAndTheSourceFallsSilent)
+{
+    Part& s = source(QStringLiteral("Src"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(prt_Serial[s.p_ID], 0);
+    EXPECT_EQ(s.bf_Type, 0);
+    EXPECT_EQ(countEvents(EventClass::PartSource, s.p_ID), 1);  // only its initial arrival
+}
+
+TEST_F(Sources, IntervalErrorIsReportedAndGivesZero)
+{
+    Part& s = source(QStringLiteral("Src"), QStringLiteral("Sqr(-1)"));
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Src 零件到达间隔定义语法错误，请核查: 错误行号："), vbOK);
+    EXPECT_EQ(s.get_interval(), 0.0f);
+    EXPECT_EQ(run_OK, 0);
+    EXPECT_TRUE(test::desktop().lastMessage()->prompt.contains(QStringLiteral("  错误描述 ")));
+}
+
+TEST_F(Sources, ReservedSourcesUseTheSettingsAndTheContinuousStep)
+{
+    EXPECT_EQ(all_Part[1]->get_interval(), 1.0f);
+    EXPECT_EQ(all_Part[2]->get_interval(), 1.0f);
+    element_Hooks().animInterval = [] { return 0.5f; };
+    element_Hooks().stepLength = [] { return 0.25; };
+    EXPECT_EQ(all_Part[1]->get_interval(), 0.5f);
+    EXPECT_EQ(all_Part[2]->get_interval(), 0.25f);
+    // A continuous step that fails runs no on-create action.
+    all_Part[2]->actOnCre0 = QStringLiteral("ran = 1\r\n");
+    element_Hooks().continuousStep = [] { return 0; };
+    all_Part[2]->Start_Action();
+    EXPECT_EQ(run_OK, 0);
+    EXPECT_TRUE(sc().global(QStringLiteral("ran")).isEmpty());
+    run_OK = 1;
+    element_Hooks().continuousStep = [] { return 1; };
+    all_Part[2]->Start_Action();
+    EXPECT_EQ(global("ran"), QStringLiteral("1"));
+    // A step that completes after a rule cleared run_OK leaves it cleared.
+    element_Hooks().continuousStep = [] {
+        run_OK = 0;
+        return 1;
+    };
+    all_Part[2]->Start_Action();
+    EXPECT_EQ(run_OK, 0);
+}
+
+TEST_F(Sources, ReservedSourceWithoutNodeIsNamedInMessages)
+{
+    all_Part[3]->pushStr0 = QStringLiteral("push_to = array(\r\n");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：系统保留第prt push_to 规则语法错误，请核查: 错误描述"), vbOK);
+    EXPECT_EQ(all_Part[3]->Start_Action(), HandlerResult::Stop);
+    EXPECT_EQ(run_OK, 1);  // the result stops the run, not the flag
+}
+
+TEST_F(Sources, OnCreateErrorStopsTheRunButThePartIsPlaced)
+{
+    buffer& b = buf(QStringLiteral("B"), BufferMode::Default, 10);
+    Part& s = source(QStringLiteral("Src"));
+    s.pushStr0 = pushToNode(QStringLiteral("MM_Model_B"));
+    s.actOnCre0 = QStringLiteral("x = 1 / 0\r\n");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Src action_on_create 规则语法错误，请核查: 错误行号： 1  错误描述 "),
+                                     vbOK);
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(run_OK, 0);
+    EXPECT_EQ(b.Nparts(), 1);
+}
+
+TEST_F(Sources, OnExitErrorIsReported)
+{
+    Part& s = source(QStringLiteral("Src"));
+    s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    s.actOnExit0 = QStringLiteral("Err.Raise 5\r\n");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Src action_on_Exit 规则语法错误，请核查: 错误行号："), vbOK);
+    s.Start_Action();
+    EXPECT_EQ(run_OK, 0);
+}
+
+TEST_F(Sources, LabourUnitsGetTheNextRouteNumber)
+{
+    Part& s = source(QStringLiteral("Crew"));
+    s.used_ID = PartRole::LaborUnit;
+    PartPtr a = s.make_Part();
+    PartPtr b = s.make_Part();
+    EXPECT_EQ(a->path_IDD, 1);
+    EXPECT_EQ(b->path_IDD, 2);
+    EXPECT_EQ(labor_UnitCount, 2);
+}
+
+TEST_F(Sources, TimeSeriesSamplerCountsItsSamples)
+{
+    Part& s = source(QStringLiteral("TS"));
+    s.used_ID = PartRole::SeriesSampler;
+    s.element_Name = QStringLiteral("2 * 3");
+    s.make_Part();
+    s.make_Part();
+    EXPECT_EQ(s.oberserve_Num, 2);
+    EXPECT_EQ(s.get_Observe(), 6.0f);
+}
+
+TEST_F(Sources, StatisticsRowOfASource)
+{
+    Part& s = source(QStringLiteral("Src"));
+    s.get_prtSta();
+    EXPECT_EQ(n_staMacRow, 0);  // nothing at clock 0
+    prt_Serial[s.p_ID] = 7;
+    prt_Refused[s.p_ID] = 2;
+    prt_Shipped[s.p_ID] = 4;
+    simu_Clock = 1.0f;
+    s.get_prtSta();
+    ASSERT_EQ(n_staMacRow, 1);
+    EXPECT_EQ(sta_MacCell(1, 1), 7.0f);
+    EXPECT_EQ(sta_MacCell(1, 2), 2.0f);
+    EXPECT_EQ(sta_MacCell(1, 3), 3.0f);
+    EXPECT_EQ(sta_MacCell(1, 4), 4.0f);
+}
+
+TEST_F(Sources, StatisticsTableIsNeverWrittenPastItsEnd)
+{
+    Part& s = source(QStringLiteral("Src"));
+    simu_Clock = 1.0f;
+    n_staMacRow = kStaRows;
+    test::desktop().expectMsgBoxContaining(QStringLiteral("统计表行数已达上限1000行"), vbOK);
+    s.get_prtSta();
+    EXPECT_EQ(n_staMacRow, kStaRows);
+    EXPECT_EQ(run_OK, 0);
+}

@@ -1,0 +1,179 @@
+// Tracks run end to end: a vehicle released by its source travels tracks in each mode, takes
+// parts on at a load station and puts them down at an unload station, through the generated rules
+// and the engine's own handlers.
+#include "../run/support.h"
+
+#include "engine/handling/CompositeStatus.h"
+#include "engine/handling/TrackGroup.h"
+#include "engine/handling/VehicleElement.h"
+#include "engine/model/Buffer.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/script/SystemFunctions.h"
+
+namespace kova::test {
+namespace {
+
+using namespace Model_base;
+
+class TrackRunTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        reset_RunDispatch();  // the registered handlers of every class
+        ASSERT_TRUE(Model_function::build_SystemFunctionModule(root()));
+        setRunLength(QStringLiteral("200"));
+    }
+    static QString pushTo(const QString& fullName)
+    {
+        return QStringLiteral("push_to = array(\"") + fullName + QStringLiteral("\")\r\n");
+    }
+    ModelPtr track(const QString& name, TrackSettings s)
+    {
+        ModelPtr g = make(main(), name, CreateKind::Track);
+        EXPECT_TRUE(create_TrackGroup(*g, s));
+        return g;
+    }
+    Part& vehicle(const QString& capacity, const QString& push)
+    {
+        ModelPtr n = make(main(), QStringLiteral("V"), CreateKind::Vehicle);
+        VehicleSettings v;
+        v.capacity = capacity;
+        v.push = push;
+        EXPECT_TRUE(create_VehicleEle(*n, n->name, v));
+        return *part_At(n->ele_ID);
+    }
+    // A part source the load station takes its parts from (passive: parts on demand).
+    Part& supply() { return source(QStringLiteral("Supply"), 2); }
+    static int inBuffer(const QString& fullName) { return buffer_At(node_ByFullName(fullName)->ele_ID)->Nparts(); }
+    // The parts the first vehicle in a buffer carries.
+    static int carried(const QString& fullName)
+    {
+        for (const Part* p = buffer_At(node_ByFullName(fullName)->ele_ID)->head->NextNode.get(); p;
+             p = p->NextNode.get())
+            if (p->used_ID == PartRole::Vehicle)
+                return count_AssParts(*p);
+        return -1;
+    }
+    static int vehiclesIn(const QString& fullName)
+    {
+        int n = 0;
+        for (const Part* p = buffer_At(node_ByFullName(fullName)->ele_ID)->head->NextNode.get(); p;
+             p = p->NextNode.get())
+            n += p->used_ID == PartRole::Vehicle ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(TrackRunTest, APassingVehicleLeavesAfterLengthOverSpeed)
+{
+    buf(QStringLiteral("Park"));
+    TrackSettings s;
+    s.push = pushTo(QStringLiteral("MM_Model_Park"));
+    ModelPtr t = track(QStringLiteral("T"), s);
+    vehicle(QStringLiteral("1"), pushTo(t->fullName()));
+    setRunLength(QStringLiteral("9"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(inBuffer(QStringLiteral("MM_Model_Park")), 0);  // length 100 at speed 10: not yet
+    setRunLength(QStringLiteral("11"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 1);
+}
+
+TEST_F(TrackRunTest, ATrackWithoutExitKeepsItsVehicle)
+{
+    ModelPtr t = track(QStringLiteral("T"), {});  // the palette's mode "0"
+    vehicle(QStringLiteral("1"), pushTo(t->fullName()));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(inBuffer(t->fullName() + QStringLiteral("_GPBpath_bf")), 1);
+    EXPECT_EQ(track_Nparts(*t), 1);
+}
+
+TEST_F(TrackRunTest, LoadThenUnloadAll)
+{
+    supply();
+    buf(QStringLiteral("Dest"));
+    buf(QStringLiteral("Park"));
+    TrackSettings unload;
+    unload.unloadTo = QStringLiteral("MM_Model_Dest");
+    unload.push = pushTo(QStringLiteral("MM_Model_Park"));
+    ModelPtr b = track(QStringLiteral("B"), unload);
+    TrackSettings load;
+    load.loadFrom = QStringLiteral("MM_Model_Supply");
+    load.loadQty = QStringLiteral("All");
+    load.push = pushTo(b->fullName());
+    ModelPtr a = track(QStringLiteral("A"), load);
+    vehicle(QStringLiteral("3"), pushTo(a->fullName()));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(inBuffer(QStringLiteral("MM_Model_Dest")), 3);
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Dest")), 0);
+    EXPECT_EQ(inBuffer(QStringLiteral("MM_Model_Park")), 1);
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 1);
+    EXPECT_EQ(carried(QStringLiteral("MM_Model_Park")), 0);  // it leaves empty
+}
+
+TEST_F(TrackRunTest, AnEmptyVehiclePassesTheUnloadStationDeliveringNothing)
+{
+    buf(QStringLiteral("Dest"));
+    buf(QStringLiteral("Park"));
+    TrackSettings unload;
+    unload.unloadTo = QStringLiteral("MM_Model_Dest");
+    unload.push = pushTo(QStringLiteral("MM_Model_Park"));
+    ModelPtr t = track(QStringLiteral("T"), unload);
+    vehicle(QStringLiteral("2"), pushTo(t->fullName()));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(inBuffer(QStringLiteral("MM_Model_Dest")), 0);
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 1);
+}
+
+TEST_F(TrackRunTest, UnloadTwoOfThreeThenTopUpAtOneStop)
+{
+    supply();
+    buf(QStringLiteral("Dest"));
+    buf(QStringLiteral("Park"));
+    // Mode 4 at B: unload 2 of the 3 carried, then load up to the capacity of 5 less the 3
+    // counted before unloading: 2.
+    TrackSettings both;
+    both.unloadTo = QStringLiteral("MM_Model_Dest");
+    both.unloadQty = QStringLiteral("2");
+    both.loadFrom = QStringLiteral("MM_Model_Supply");
+    both.loadQty = QStringLiteral("All");
+    both.push = pushTo(QStringLiteral("MM_Model_Park"));
+    ModelPtr b = track(QStringLiteral("B"), both);
+    TrackSettings load;
+    load.loadFrom = QStringLiteral("MM_Model_Supply");
+    load.loadQty = QStringLiteral("3");
+    load.push = pushTo(b->fullName());
+    ModelPtr a = track(QStringLiteral("A"), load);
+    vehicle(QStringLiteral("5"), pushTo(a->fullName()));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(inBuffer(QStringLiteral("MM_Model_Dest")), 2);
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 1);
+    EXPECT_EQ(carried(QStringLiteral("MM_Model_Park")), 3);  // one kept, two loaded
+    ModelPtr keyB = node_ByFullName(b->fullName() + QStringLiteral("_key_in"));
+    EXPECT_EQ(keyB->initial_ValueS, QStringLiteral("4"));
+}
+
+TEST_F(TrackRunTest, APaletteFleetStartsAtOnceAndAConfirmedOneEveryTimeUnit)
+{
+    buf(QStringLiteral("Park"));
+    ModelPtr n = make(main(), QStringLiteral("Fleet"), CreateKind::Vehicle);
+    VehicleSettings v;
+    v.number = QStringLiteral("3");
+    v.push = pushTo(QStringLiteral("MM_Model_Park"));
+    ASSERT_TRUE(create_VehicleEle(*n, n->name, v));
+    setRunLength(QStringLiteral("1"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 3);  // all at 0
+
+    frmMDI::Comd5_Click();  // reset
+    ASSERT_TRUE(vehicle_confirm(*n, vehicle_Load(*n)));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 2);  // at 0 and 1
+    setRunLength(QStringLiteral("10"));
+    RunDriver::run_ToEnd();
+    EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 3);  // then at 2, and no more
+}
+
+}  // namespace
+}  // namespace kova::test

@@ -1,0 +1,356 @@
+// The run command and its loop: run length, stop and resume, a handler stopping the run, the
+// clock panel, nested commands, the fast run's progress and a failed preparation.
+#include "support.h"
+
+#include "platform/automation/Convert.h"
+#include "platform/vbscript/ScriptControl.h"
+#include "engine/script/ScriptHost.h"
+
+namespace kova::test {
+namespace {
+
+using frmMDI::RunEnd;
+
+class RunLoopTest : public RunTest {};
+
+struct LengthCase {
+    std::vector<float> times;
+    const char* length;
+    std::vector<float> handled;
+    float clock;
+};
+
+TEST_F(RunLoopTest, RunLengthEndsAfterTheEventsOfTheTimeThatReachesIt)
+{
+    const LengthCase cases[] = {
+        {{8759.5f, 8760.0f, 8760.0f, 8761.0f}, "8760", {8759.5f, 8760.0f, 8760.0f}, 8760.0f},
+        {{8759.0f, 8762.0f}, "8760", {8759.0f, 8762.0f}, 8762.0f},
+        {{3.0f, 4.0f}, "10", {3.0f, 4.0f}, 4.0f},  // both lists run empty before the run length
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.length);
+        TearDown();
+        SetUp();
+        log_.clear();
+        handle(EventClass::PipeFinish);
+        for (float t : c.times)
+            event(EventClass::PipeFinish, t);
+        setRunLength(QString::fromLatin1(c.length));
+        RunDriver::run_ToEnd();
+        EXPECT_EQ(handledTimes(EventClass::PipeFinish), c.handled);
+        EXPECT_EQ(Model_base::simu_Clock, c.clock);
+        EXPECT_EQ(frmMDI::run_View().panel5, QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==")
+                                                 + frmMDI::clock_Text(c.clock) + QStringLiteral("\r\n"));
+        EXPECT_EQ(frmMDI::run_ID, 0);
+    }
+}
+
+TEST_F(RunLoopTest, AtTheRunLengthTheNextRunIsRefusedUntilTheLengthIsRaised)
+{
+    handle(EventClass::PipeFinish);
+    for (float t : {8759.5f, 8760.0f, 8760.0f, 8761.0f})
+        event(EventClass::PipeFinish, t);
+    setRunLength(QStringLiteral("8760"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::RunLength);
+    EXPECT_EQ(frmMDI::run_Started, 0);
+
+    desktop().expectMsgBox(vbOK, QStringLiteral("当前仿真钟时间已到达规定的仿真时长，请检查或重新设定仿真时长！"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::Refused);
+    EXPECT_EQ(log_.size(), 3u);
+
+    setRunLength(QStringLiteral("9000"));
+    const RunDriver::Result r = RunDriver::run_ToEnd();
+    EXPECT_EQ(r.end, RunEnd::ListsEmpty);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish).back(), 8761.0f);
+    EXPECT_EQ(preparations_, 1);  // resumed from 8760, not prepared again
+}
+
+TEST_F(RunLoopTest, ARunLengthOfZeroIsRefusedAtTimeZero)
+{
+    event(EventClass::PipeFinish, 1.0f);
+    setRunLength(QStringLiteral("0"));
+    desktop().expectMsgBox(vbOK, QStringLiteral("当前仿真钟时间已到达规定的仿真时长，请检查或重新设定仿真时长！"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::Refused);
+    EXPECT_EQ(preparations_, 0);
+}
+
+TEST_F(RunLoopTest, StopAndResumeGoOnWithoutPreparationAndWithTheSameEngine)
+{
+    handle(EventClass::PipeFinish);
+    for (int t = 1; t <= 6; ++t)
+        event(EventClass::PipeFinish, static_cast<float>(t));
+    setRunLength(QStringLiteral("100"));
+    // The stop button pressed while the loop yields after the third event.
+    desktop().setDoEventsHook([this] {
+        if (log_.size() == 3 && frmMDI::run_ID == 1)
+            frmMDI::Comd4_Click();
+    });
+    const RunDriver::Result first = RunDriver::run_ToEnd();
+    EXPECT_EQ(first.end, RunEnd::Stopped);
+    EXPECT_EQ(first.events, 4);  // with the system tick at 1.0
+    EXPECT_EQ(frmMDI::run_Started, 1);
+    EXPECT_EQ(Model_base::simu_Clock, 3.0f);
+    EXPECT_EQ(frmMDI::run_ID, 0);
+    vbs::ScriptControl* engine = &frmMDI::mysc();
+    ASSERT_TRUE(engine->executeStatement(QStringLiteral("kept_Value = 42")));
+
+    desktop().setDoEventsHook({});
+    const RunDriver::Result second = RunDriver::run_ToEnd();
+    EXPECT_EQ(second.end, RunEnd::ListsEmpty);
+    EXPECT_EQ(second.events, 3);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(preparations_, 1);
+    EXPECT_EQ(&frmMDI::mysc(), engine);
+    EXPECT_EQ(vb::toLong(frmMDI::mysc().global(QStringLiteral("kept_Value"))), 42);
+}
+
+TEST_F(RunLoopTest, StopAfterNEventsLeavesTheRestForTheNextRun)
+{
+    handle(EventClass::PipeFinish);
+    for (int t = 2; t <= 6; ++t)
+        event(EventClass::PipeFinish, static_cast<float>(t));
+    setRunLength(QStringLiteral("100"));
+    // The first start adds the system tick at 1.0, which counts as an event too.
+    EXPECT_EQ(RunDriver::run_Events(3).events, 3);
+    EXPECT_EQ(Model_base::n_Event, 3);
+    EXPECT_EQ(Model_base::simu_Clock, 3.0f);
+    EXPECT_EQ(RunDriver::run_Events(2).events, 2);
+    EXPECT_EQ(RunDriver::run_ToEnd().events, 1);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{2, 3, 4, 5, 6}));
+}
+
+TEST_F(RunLoopTest, AHandlerAnsweringStopLeavesItsEventAtTheHead)
+{
+    int calls = 0;
+    handle(EventClass::PipeFinish, [&](const EventRecord& ev) {
+        ++calls;
+        return ev.time == 2.0f && calls == 2 ? HandlerResult::Stop : HandlerResult::Done;
+    });
+    for (int t = 1; t <= 3; ++t)
+        event(EventClass::PipeFinish, static_cast<float>(t));
+    setRunLength(QStringLiteral("100"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::HandlerStop);
+    ASSERT_EQ(Model_base::n_Event, 2);
+    EXPECT_EQ(Model_base::event_List.head().time, 2.0f);
+    EXPECT_EQ(frmMDI::run_Started, 1);
+
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::ListsEmpty);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2, 2, 3}));
+    EXPECT_EQ(preparations_, 1);
+}
+
+TEST_F(RunLoopTest, AClearedRunOkStopsAfterTheEventInHandAndAResumeSetsItAgain)
+{
+    handle(EventClass::PipeFinish, [](const EventRecord& ev) {
+        if (ev.time == 1.0f)
+            Model_base::run_OK = 0;
+        return HandlerResult::Done;
+    });
+    event(EventClass::PipeFinish, 1.0f);
+    event(EventClass::PipeFinish, 2.0f);
+    setRunLength(QStringLiteral("100"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::HandlerStop);
+    EXPECT_EQ(Model_base::event_List.head().time, 1.0f);
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::HandlerStop);  // handed again, fails again
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 1}));
+}
+
+TEST_F(RunLoopTest, BlockedEventsGoToTheRetryListAndComeBackAfterADoneEvent)
+{
+    bool free = false;
+    handle(EventClass::Machine, [&](const EventRecord&) { return free ? HandlerResult::Done : HandlerResult::Blocked; });
+    handle(EventClass::PipeFinish, [&](const EventRecord&) {
+        free = true;
+        return HandlerResult::Done;
+    });
+    event(EventClass::Machine, 1.0f, 4);
+    event(EventClass::PipeFinish, 2.0f);
+    setRunLength(QStringLiteral("100"));
+    RunDriver::run_ToEnd();
+    ASSERT_EQ(log_.size(), 3u);
+    EXPECT_EQ(log_[0].eventClass, EventClass::Machine);
+    EXPECT_EQ(log_[1].eventClass, EventClass::PipeFinish);
+    EXPECT_EQ(log_[2].eventClass, EventClass::Machine);
+    EXPECT_EQ(log_[2].clock, 2.0f);  // retried at the clock of the event that freed it
+    EXPECT_EQ(Model_base::n_retryEvent(), 0);
+}
+
+TEST_F(RunLoopTest, AnEmptyCalendarWithABlockedEventRetriesEveryTurnUntilStopped)
+{
+    handle(EventClass::Machine, [](const EventRecord&) { return HandlerResult::Blocked; });
+    blocked(EventClass::Machine, 4, 1, 0.0f);
+    frmMDI::run_Started = 1;  // a paused run
+    Model_base::simu_Clock = 5.0f;
+    setRunLength(QStringLiteral("100"));
+    desktop().setDoEventsHook([this] {
+        if (log_.size() == 4)
+            frmMDI::Comd4_Click();
+    });
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::Stopped);
+    EXPECT_EQ(log_.size(), 4u);
+    EXPECT_EQ(Model_base::n_retryEvent(), 1);
+    EXPECT_GE(desktop().doEventsCount(), 5);
+}
+
+TEST_F(RunLoopTest, ClockPanelShowsTheClockOnlyWhenItMovedByMoreThanTen)
+{
+    std::vector<QString> shown;
+    handle(EventClass::PipeFinish, [&](const EventRecord&) {
+        shown.push_back(frmMDI::run_View().panel3);
+        return HandlerResult::Done;
+    });
+    for (float t : {0.0f, 5.0f, 11.0f, 12.0f})
+        event(EventClass::PipeFinish, t);
+    setRunLength(QStringLiteral("100"));
+    RunDriver::run_ToEnd();
+    const QString start = QStringLiteral("仿真钟:0");
+    const QString at11 = QStringLiteral("仿真钟：11");
+    EXPECT_EQ(shown, (std::vector<QString>{start, start, at11, at11}));
+}
+
+TEST_F(RunLoopTest, TheLoopSleepsTheRunDelayOnlyWhenTheClockAdvances)
+{
+    handle(EventClass::PipeFinish);
+    for (float t : {1.0f, 1.0f, 2.0f, 2.0f, 3.0f})
+        event(EventClass::PipeFinish, t);
+    setRunLength(QStringLiteral("100"));
+    RunDriver::Options o;
+    o.runDelay = 7;
+    RunDriver::run(o);
+    EXPECT_EQ(desktop().sleptMilliseconds(), 3 * 7);
+    EXPECT_EQ(frmMDI::run_Delay, frmMDI::run_View().speedBar);  // the bar's value is put back
+}
+
+TEST_F(RunLoopTest, RunAndFastRunAreIgnoredWhileARunIsGoing)
+{
+    handle(EventClass::PipeFinish, [](const EventRecord&) {
+        frmMDI::Comd3_Click();  // as if the button were clicked while the loop yields
+        frmMDI::Comd8_Click();
+        return HandlerResult::Done;
+    });
+    desktop().setDoEventsHook([] { frmMDI::Comd3_Click(); });
+    for (int t = 1; t <= 3; ++t)
+        event(EventClass::PipeFinish, static_cast<float>(t));
+    setRunLength(QStringLiteral("100"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::ListsEmpty);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(frmMDI::fast_runID, 0);
+    EXPECT_EQ(frmMDI::run_View().speedBar, 10);
+    EXPECT_EQ(preparations_, 1);
+}
+
+TEST_F(RunLoopTest, TheRunDisablesEditingAndGivesItBackAtTheEnd)
+{
+    RunView seen;
+    handle(EventClass::PipeFinish, [&](const EventRecord&) {
+        seen = frmMDI::run_View();
+        return HandlerResult::Done;
+    });
+    event(EventClass::PipeFinish, 1.0f);
+    setRunLength(QStringLiteral("100"));
+    RunDriver::run_ToEnd();
+    EXPECT_FALSE(seen.treeEnabled);
+    EXPECT_FALSE(seen.viewToolbarEnabled);
+    EXPECT_TRUE(seen.tabEnabled[0]);
+    EXPECT_FALSE(seen.tabEnabled[1] || seen.tabEnabled[2] || seen.tabEnabled[3]);
+    const RunView& after = frmMDI::run_View();
+    EXPECT_TRUE(after.treeEnabled && after.viewToolbarEnabled && after.tabEnabled[1] && after.tabEnabled[3]);
+}
+
+TEST_F(RunLoopTest, FastRunClampsTheProgressAndRestoresTheSettings)
+{
+    std::vector<int> progress;
+    handle(EventClass::PipeFinish, [&](const EventRecord&) {
+        progress.push_back(frmMDI::run_View().progress);
+        return HandlerResult::Done;
+    });
+    for (float t : {100.0f, 4380.0f, 8759.0f, 8762.0f})
+        event(EventClass::PipeFinish, t);
+    setRunLength(QStringLiteral("8760"));
+    frmMDI::HScroll1_Change(30);
+    frmMDI::HScroll2_Change(20);
+    RunDriver::Options o;
+    o.fast = true;
+    o.runDelay = 30;
+    RunDriver::run(o);
+    // 100 is below 5 %: the bar keeps its start value 5; 8762 would be past 100 %.
+    EXPECT_EQ(progress, (std::vector<int>{5, 50, 99, 100}));
+    const RunView& v = frmMDI::run_View();
+    EXPECT_EQ(v.progress, 100);
+    EXPECT_FALSE(v.progressVisible);
+    EXPECT_FALSE(v.fastRunShown);
+    EXPECT_TRUE(v.layoutVisible);
+    EXPECT_TRUE(v.partAnimation && v.fluidAnimation && v.pathAnimation);
+    EXPECT_EQ(v.speedBar, 30);
+    EXPECT_EQ(v.displaySpeedBar, 20);
+    EXPECT_EQ(frmMDI::run_Delay, 30);
+    EXPECT_EQ(Model_base::dis_Speed, 20);
+    EXPECT_EQ(frmMDI::fast_runID, 0);
+    EXPECT_EQ(desktop().sleptMilliseconds(), 0);  // no pause during a fast run
+}
+
+TEST_F(RunLoopTest, FastRunRestoresTheSettingsWhenTheRunIsRefused)
+{
+    Model_base::graphic_EditID = 1;
+    frmMDI::run_View().pathAnimation = false;
+    desktop().expectMsgBox(vbOK, QStringLiteral("系统当前处于图形编辑状态，请先退出！"));
+    frmMDI::Comd8_Click();
+    const RunView& v = frmMDI::run_View();
+    EXPECT_TRUE(v.partAnimation && v.fluidAnimation);
+    EXPECT_FALSE(v.pathAnimation);
+    EXPECT_EQ(v.speedBar, 10);
+    EXPECT_TRUE(v.layoutVisible);
+    EXPECT_EQ(frmMDI::last_RunEnd(), RunEnd::Refused);
+}
+
+TEST_F(RunLoopTest, AFailedPreparationEndsTheRunWithItsUsualReport)
+{
+    prepareOk_ = false;
+    handle(EventClass::PipeFinish);
+    event(EventClass::PipeFinish, 1.0f);
+    setRunLength(QStringLiteral("100"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::PrepareFailed);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(frmMDI::run_Started, 0);
+    EXPECT_EQ(frmMDI::run_View().panel5, QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==0\r\n"));
+    EXPECT_TRUE(frmMDI::run_View().treeEnabled);
+
+    prepareOk_ = true;  // the next run command is a first start again
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::ListsEmpty);
+    EXPECT_EQ(preparations_, 2);
+    EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(RunLoopTest, StopServiceEndsTheRunBeforeTheNextEvent)
+{
+    handle(EventClass::PipeFinish, [](const EventRecord& ev) {
+        if (ev.time == 2.0f) {
+            frmMDI::exit_ID = 1;  // what the stop service does
+            frmMDI::run_ID = 0;
+        }
+        return HandlerResult::Done;
+    });
+    for (int t = 1; t <= 4; ++t)
+        event(EventClass::PipeFinish, static_cast<float>(t));
+    setRunLength(QStringLiteral("100"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::Stopped);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2}));
+    EXPECT_EQ(Model_base::n_Event, 2);
+}
+
+TEST_F(RunLoopTest, RunLengthBoxChangesActDuringTheRun)
+{
+    handle(EventClass::PipeFinish, [](const EventRecord& ev) {
+        if (ev.time == 1.0f)
+            frmMDI::Text2_Change(QStringLiteral("2"));
+        return HandlerResult::Done;
+    });
+    for (int t = 1; t <= 4; ++t)
+        event(EventClass::PipeFinish, static_cast<float>(t));
+    setRunLength(QStringLiteral("100"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::RunLength);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2}));
+}
+
+}  // namespace
+}  // namespace kova::test
