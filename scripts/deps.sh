@@ -12,10 +12,11 @@ KOVA_PACKAGES_BUILD=(
   g++ cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libfreexl-dev
-  fonts-wqy-microhei fonts-dejavu-core
+  fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
 )
 # The tests (the benchmarks are compiled by ./test too, so they do not rot).
-KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3)
+# Xvfb: the tests that drive the windows on the xcb platform.
+KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 xvfb xauth)
 # Running the benchmarks against their references, and the file readers' fuzz targets
 # (benchmarks/fuzz: clang with libFuzzer and the sanitizers' run-time).
 KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3 clang libclang-rt-14-dev)
@@ -40,6 +41,11 @@ kova_install_deps() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# KOVA_JOBS caps the build's parallel jobs (default: one per core), for machines shared by builds.
+kova_jobs() {
+  echo "${KOVA_JOBS:-$(nproc)}"
+}
+
 kova_root() {
   echo "${KOVA_BUILD_DIR:-build}"
 }
@@ -60,7 +66,7 @@ kova_dev_build() {
   local build
   build="$(kova_root)/dev"
   kova_configure "$build" -DKOVA_TREE=dev -DKOVA_PGO= "$@"
-  cmake --build "$build" -j"$(nproc)"
+  cmake --build "$build" -j"$(kova_jobs)"
 }
 
 # The key of a profile: every source and build file the release tree is made from, the compiler
@@ -87,7 +93,7 @@ kova_release_build() {
   train="$root/pgo-train"
   if ! kova_compiler_is_gcc; then
     kova_configure "$release" -DKOVA_TREE=release -DKOVA_PGO= -DKOVA_BUILD_TESTS=OFF "$@"
-    cmake --build "$release" -j"$(nproc)" --target "$target"
+    cmake --build "$release" -j"$(kova_jobs)" --target "$target"
     return
   fi
   key="$(kova_profile_key)"
@@ -98,11 +104,11 @@ kova_release_build() {
     mkdir -p "$release"
     kova_configure "$train" -DKOVA_TREE=release -DKOVA_PGO=generate -DKOVA_PGO_DIR="$profile" \
       -DKOVA_LTO=OFF -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=ON
-    cmake --build "$train" -j"$(nproc)" --target kova_train
+    cmake --build "$train" -j"$(kova_jobs)" --target kova_train
     (cd "$train/bin" && ./kova_train >/dev/null)
   fi
   kova_configure "$release" -DKOVA_TREE=release -DKOVA_PGO=use -DKOVA_PGO_DIR="$profile" \
     -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_TRAINING=OFF "$@"
-  cmake --build "$release" -j"$(nproc)" --target "$target"
+  cmake --build "$release" -j"$(kova_jobs)" --target "$target"
   echo "$key" >"$release/pgo.key"
 }
