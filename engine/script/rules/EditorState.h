@@ -26,6 +26,9 @@ extern int act_ID;
 extern ModelPtr& cur_editNode;
 // 1 while the "使用全称" box is ticked: names are shown in full.
 extern int& use_FullName;
+// 1 after the last find or find next of the editor found its text, 0 after one found nothing;
+// it outlasts the editor (a later editor's replace acts on it).
+extern int find_ID;
 
 // Owner and rule codes that the name checks treat specially.
 namespace Owner {

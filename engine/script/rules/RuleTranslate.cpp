@@ -287,15 +287,6 @@ bool confirm_RuleText(const QString& text, QString& stored)
     return true;
 }
 
-bool prepare_TestRun(const QString& text, QString& blank_free, QString& runnable)
-{
-    QString expanded;
-    if (!add_path(text, expanded))
-        return false;
-    remove_SpaceChar(expanded, blank_free);
-    return replace_RuleWord(blank_free, Model_function::RuleLabel::testRun, runnable) != 0;
-}
-
 }  // namespace kova::editor
 
 namespace kova::Model_function {

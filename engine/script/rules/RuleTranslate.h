@@ -32,11 +32,6 @@ void remove_SpaceChar(const QString& text, QString& new_text);
 // False (message shown) when a name is refused; nothing is to be stored then.
 bool confirm_RuleText(const QString& text, QString& stored);
 
-// The editor's test run: as the confirm, then the translation under the label of the test run.
-// blank_free goes back into the editor's text box, runnable is run. False (message shown) when
-// a name or the translation is refused: nothing is run.
-bool prepare_TestRun(const QString& text, QString& blank_free, QString& runnable);
-
 }  // namespace kova::editor
 
 namespace kova::Model_function {

@@ -447,13 +447,15 @@ TEST_F(TranslateTest, ConfirmAndTestRun)
 
     // The test run translates against the list of the editor, built-in module included.
     QString blankFree, runnable;
-    ASSERT_TRUE(prepare_TestRun("x = MM_System_Part_get_attr( \"Out\" )", blankFree, runnable));
+    ASSERT_TRUE(confirm_RuleText("x = MM_System_Part_get_attr( \"Out\" )", blankFree));
     EXPECT_EQ(blankFree, "x = MM_System_Part_get_attr(\"MM_Model_Out\")");
+    EXPECT_NE(replace_RuleWord(blankFree, Model_function::RuleLabel::testRun, runnable), 0);
     EXPECT_EQ(runnable, "x = MM_System_Part_get_attr(" + idOf(out) + ")");
 
     kova::test::desktop().expectMsgBox(vbOK, Model_function::RuleLabel::testRun + "MM_Model_Cell(1,2)"
                                                  + QStringLiteral(" 索引号非法请核查！"));
-    EXPECT_FALSE(prepare_TestRun(R"~(push_to = array("MM_Model_Cell(1,2)"))~", blankFree, runnable));
+    ASSERT_TRUE(confirm_RuleText(R"~(push_to = array("MM_Model_Cell(1,2)"))~", blankFree));
+    EXPECT_EQ(replace_RuleWord(blankFree, Model_function::RuleLabel::testRun, runnable), 0);
     EXPECT_EQ(Model_function::RuleLabel::testRun, QStringLiteral("用户自定义Action代码中： "));
 
     make(main(), "Ghost", Model_base::CreateKind::Machine);
