@@ -13,6 +13,7 @@
 #include "ui/SingleInstance.h"
 #include "ui/SmallWindows.h"
 #include "ui/Twips.h"
+#include "ui/editor.h"
 #include "ui/frmMDI.h"
 
 #include <QApplication>
@@ -35,6 +36,8 @@ int info_OpenID = 0;
 int optRun_OpenID = 0;
 int optView_OpenID = 0;
 QWidget* cur_Form = nullptr;
+int32_t area_Width = 0;
+int32_t area_Height = 0;
 
 namespace {
 
@@ -59,6 +62,8 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("cmd_Exit"), cmd_Exit},
         {QStringLiteral("cmd_Run"), cmd_Run},
         {QStringLiteral("cmd_Reset"), cmd_Reset},
+        {QStringLiteral("cmd_InitAction"), cmd_InitAction},
+        {QStringLiteral("cmd_CustomAction"), cmd_CustomAction},
         {QStringLiteral("cmd_EditToolbar"), cmd_EditToolbar},
         {QStringLiteral("cmd_ReportBar"), cmd_ReportBar},
         {QStringLiteral("cmd_Tile"), cmd_Tile},
@@ -558,6 +563,8 @@ void reset_Module1()
     optRun_OpenID = 0;
     optView_OpenID = 0;
     cur_Form = nullptr;
+    area_Width = 0;
+    area_Height = 0;
     for (auto& c : reportCommands())
         c = nullptr;
 }

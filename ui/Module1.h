@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <vector>
 
@@ -22,6 +24,10 @@ extern int info_OpenID;     // 1 while the information window is loaded
 extern int optRun_OpenID;   // 1 while the convergence chart is wanted on screen
 extern int optView_OpenID;  // 1 while the results list is wanted on screen
 extern QWidget* cur_Form;   // the child window the user works in
+// The work area right of the side panel (top bar width less the panel's) and the panel's height
+// less 375, twips; the rule editor takes its size from them.
+extern int32_t area_Width;
+extern int32_t area_Height;
 
 // ---- the commands ----
 void cmd_None();

@@ -10,7 +10,9 @@ class QAbstractButton;
 namespace kova::ui {
 
 // One rule text of an owner: its plain form, its rich-text copy and the button that opened it
-// (marked light blue while the text holds something; null where no button is marked).
+// (marked light blue while the text holds something; null where no button is marked). A text
+// kept only as rich text (a function's description) gives plain and rtf the same string: the
+// editor shows it as rich text when it reads as such, and stores its rich-text document there.
 struct RuleText {
     QString* plain = nullptr;
     QString* rtf = nullptr;
@@ -22,6 +24,8 @@ public:
     virtual ~RuleOwner() = default;
     // The text of that rule number; plain null when the owner has no such rule.
     virtual RuleText rule_Text(int actId) = 0;
+    // After the editor's confirm stored that rule's text (and marked its button).
+    virtual void rule_Stored(int /*actId*/) {}
 };
 
 // Owner codes of the editor (the stored numbers stay).
