@@ -5,6 +5,8 @@
 #include "ui/Twips.h"
 
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
@@ -53,6 +55,20 @@ void watchMouseMove(QWidget* w, std::function<void()> f)
 void watchFocusOut(QWidget* w, std::function<void()> f)
 {
     new EventWatcher(w, QEvent::FocusOut, std::move(f));
+}
+
+void own_ChildWindow(QMdiSubWindow* window, QObject* filter, std::function<void()> activate)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    if (QWidget* content = window->widget())
+        window->setWindowTitle(content->windowTitle());
+    window->installEventFilter(filter);
+    if (QMdiArea* area = window->mdiArea())
+        QObject::connect(area, &QMdiArea::subWindowActivated, filter,
+                         [window, activate = std::move(activate)](QMdiSubWindow* w) {
+                             if (w == window)
+                                 activate();
+                         });
 }
 
 void paintBackground(QWidget* w, int32_t vbColor)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+class QMdiSubWindow;
 class QTabBar;
 
 namespace kova::canvas {
@@ -126,6 +127,10 @@ private:
 void watchMouseMove(QWidget* w, std::function<void()> f);
 // Calls f when w loses the keyboard focus.
 void watchFocusOut(QWidget* w, std::function<void()> f);
+
+// A child window made for one opening: it goes when it closes, filter sees its events first
+// (its close), and activate runs whenever it becomes the work area's active window.
+void own_ChildWindow(QMdiSubWindow* window, QObject* filter, std::function<void()> activate);
 
 // A VB colour on a widget's background (system colours from the palette).
 void paintBackground(QWidget* w, int32_t vbColor);

@@ -403,14 +403,7 @@ void editor::close_Window()
 void editor::attach(QMdiSubWindow* window)
 {
     window_ = window;
-    window_->setAttribute(Qt::WA_DeleteOnClose, true);
-    window_->setWindowTitle(windowTitle());
-    window_->installEventFilter(this);
-    if (QMdiArea* area = window_->mdiArea())
-        QObject::connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-            if (w && w == window_)
-                Form_Activate();
-        });
+    own_ChildWindow(window_, this, [this] { Form_Activate(); });
 }
 
 bool editor::eventFilter(QObject* watched, QEvent* e)

@@ -174,14 +174,7 @@ init_Function::~init_Function()
 void init_Function::attach(QMdiSubWindow* window)
 {
     window_ = window;
-    window_->setAttribute(Qt::WA_DeleteOnClose, true);
-    window_->setWindowTitle(windowTitle());
-    window_->installEventFilter(this);
-    if (QMdiArea* area = window_->mdiArea())
-        QObject::connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-            if (w && w == window_)
-                Form_Activate();
-        });
+    own_ChildWindow(window_, this, [this] { Form_Activate(); });
 }
 
 // ---- life ----

@@ -302,14 +302,12 @@ private:
             return word();
         i_ += 2;
         if (c == QLatin1Char('\'')) {
-            int b = 0;
-            for (int k = 0; k < 2; ++k) {
-                const int d = i_ < n_ ? hexDigit(s_.at(i_)) : -1;
-                if (d < 0)
-                    return true;  // not a byte: nothing to take
-                b = b * 16 + d;
-                ++i_;
-            }
+            const QStringView hex = QStringView(s_).mid(i_, 2);
+            bool ok = hex.size() == 2 && hex.front().isLetterOrNumber() && hex.back().isLetterOrNumber();
+            const int b = ok ? hex.toInt(&ok, 16) : 0;
+            if (!ok)
+                return true;  // not a byte: nothing to take
+            i_ += 2;
             if (skipped())
                 return true;
             byte(uint8_t(b));
@@ -330,18 +328,6 @@ private:
         else if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             paragraph();
         return true;
-    }
-
-    static int hexDigit(QChar c)
-    {
-        const char16_t u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return u - '0';
-        if (u >= 'a' && u <= 'f')
-            return u - 'a' + 10;
-        if (u >= 'A' && u <= 'F')
-            return u - 'A' + 10;
-        return -1;
     }
 
     // One character of a \u's stand-in is passed over (the unicode value was taken).

@@ -83,6 +83,10 @@ public:
     void m_font_Click();
 
 private:
+    // Where what lies in the selection, or in the whole text when nothing is selected; -1 absent.
+    int findInSelection(const QString& what) const;
+    // A find's outcome: the match selected, or "已完成查找！" and find_ID 0.
+    bool showFound(int at, int length);
     // Replaces the selection by text and selects what was put in.
     void replaceSelected(const QString& text);
     // Widens the selection to the whole lines it touches.

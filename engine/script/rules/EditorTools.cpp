@@ -10,10 +10,6 @@
 
 namespace kova::editor {
 
-using richtext::kBlack;
-using richtext::kBlue;
-using richtext::kGreen;
-
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -69,41 +65,41 @@ QString template_Text(RuleTemplate t)
 
 // ---- find and replace ----
 
-bool EditorText::Com4_Click(const QString& what)
+int EditorText::findInSelection(const QString& what) const
 {
-    if (what.isEmpty())
-        return false;
     const QString t = box_.text();
     const int s = box_.selStart();
     const int n = box_.selLength();
-    const int at = n > 0 ? findBetween(t, what, s, s + n) : findBetween(t, what, 0, int(t.size()));
+    return n > 0 ? findBetween(t, what, s, s + n) : findBetween(t, what, 0, int(t.size()));
+}
+
+bool EditorText::showFound(int at, int length)
+{
     if (at < 0) {
         find_ID = 0;
         desktop().msgBox(QStringLiteral("已完成查找！"));
         return false;
     }
     find_ID = 1;
-    box_.select(at, int(what.size()));
+    box_.select(at, length);
     return true;
+}
+
+bool EditorText::Com4_Click(const QString& what)
+{
+    if (what.isEmpty())
+        return false;
+    return showFound(findInSelection(what), int(what.size()));
 }
 
 // The search goes on where the selection ends, so a match right after it is found.
 bool EditorText::Com5_Click(const QString& what)
 {
-    const int from = box_.selStart() + box_.selLength();
-    box_.setSelStart(from);
+    box_.setSelStart(box_.selStart() + box_.selLength());
     if (what.isEmpty())
         return false;
     const QString t = box_.text();
-    const int at = findBetween(t, what, box_.selStart(), int(t.size()));
-    if (at < 0) {
-        find_ID = 0;
-        desktop().msgBox(QStringLiteral("已完成查找！"));
-        return false;
-    }
-    find_ID = 1;
-    box_.select(at, int(what.size()));
-    return true;
+    return showFound(findBetween(t, what, box_.selStart(), int(t.size())), int(what.size()));
 }
 
 void EditorText::Com6_Click(const QString& with)
@@ -128,14 +124,11 @@ bool EditorText::m_find_Click()
         desktop().inputBox(QStringLiteral("请输入要查找的词："), QStringLiteral("查找内容"), QString());
     if (!word || word->isEmpty())
         return false;
-    const QString t = box_.text();
-    const int s = box_.selStart();
-    const int n = box_.selLength();
-    const int at = n > 0 ? findBetween(t, *word, s, s + n) : findBetween(t, *word, 0, int(t.size()));
+    const int at = findInSelection(*word);
     if (at < 0)
         return false;
     box_.select(at, int(word->size()));
-    box_.setSelColor(kBlue);
+    box_.setSelColor(richtext::kBlue);
     return true;
 }
 
@@ -170,9 +163,9 @@ void EditorText::m_note_Click()
         if (k + 1 < lines.size() || endsWithBreak)
             result += kCrLf;
     }
-    box_.setSelColor(kGreen);
+    box_.setSelColor(richtext::kGreen);
     box_.setSelText(result);
-    box_.setSelColor(kBlack);
+    box_.setSelColor(richtext::kBlack);
 }
 
 // One comment mark at the start of each whole line is taken out; marks further on (inside
@@ -194,7 +187,7 @@ void EditorText::m_delNote_Click()
             result += kCrLf;
     }
     // The lines come out of the comment black; the colouring makes their words and comments.
-    box_.setSelColor(kBlack);
+    box_.setSelColor(richtext::kBlack);
     box_.setSelText(result);
     color_pasteWord(box_, start, int(result.size()));
 }
