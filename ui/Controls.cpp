@@ -71,6 +71,16 @@ void own_ChildWindow(QMdiSubWindow* window, QObject* filter, std::function<void(
                          });
 }
 
+void show_Normal(QMdiSubWindow* window)
+{
+    const QSize size = window->size();
+    window->showNormal();
+    if (window->isMaximized()) {
+        window->showNormal();
+        window->resize(size);
+    }
+}
+
 void paintBackground(QWidget* w, int32_t vbColor)
 {
     QPalette pal = w->palette();

@@ -131,6 +131,8 @@ void watchFocusOut(QWidget* w, std::function<void()> f);
 // A child window made for one opening: it goes when it closes, filter sees its events first
 // (its close), and activate runs whenever it becomes the work area's active window.
 void own_ChildWindow(QMdiSubWindow* window, QObject* filter, std::function<void()> activate);
+// Shows such a window in normal state: the work area would maximise it after a maximised one.
+void show_Normal(QMdiSubWindow* window);
 
 // A VB colour on a widget's background (system colours from the palette).
 void paintBackground(QWidget* w, int32_t vbColor);

@@ -570,7 +570,7 @@ editor* open_Editor(int ownerCode, int actId)
     e->attach(m->addChild(e));
     openEditor() = e;
     e->Form_Load();
-    e->window()->showNormal();
+    show_Normal(e->window());
     e->Form_Resize();
     return e;
 }

@@ -149,7 +149,8 @@ init_Function::init_Function() : owners_(std::make_unique<Owners>(*this))
     Text2->setLineWrapMode(QTextEdit::NoWrap);
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    paintBackground(Text2->viewport(), kButtonFace);
+    // A locked box on the button face.
+    Text2->setStyleSheet(QStringLiteral("QTextEdit { background: palette(button); }"));
     tw::setGeometry(Text2, 480, 3360, 8895, 3015);
     Command6 = button(QStringLiteral("确 认"), "Command6", 8280, 6480, 1095, 495);
 
@@ -429,7 +430,7 @@ init_Function* show_FunctionDialog(const std::shared_ptr<model>& node)
     d->attach(m->addChild(d));
     openDialog() = d;
     d->Form_Load();
-    d->window()->showNormal();
+    show_Normal(d->window());
     d->Form_Resize();
     return d;
 }

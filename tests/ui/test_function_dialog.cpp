@@ -57,10 +57,14 @@ TEST_F(FunctionDialogTest, NewFunction)
     EXPECT_EQ(d->Frame1->title(), QStringLiteral("函数Area定义,返回值类型：Single"));
     EXPECT_EQ(frmMDI::frm_OpenID[frmMDI::DialogSlot::init_Function], 1);
     EXPECT_TRUE(window->layoutWindow()->isHidden());
+    EXPECT_FALSE(d->window()->isMaximized());
+    EXPECT_EQ(d->window()->size(), QSize(ui::tw::px(10000), ui::tw::px(8000)));
     EXPECT_EQ(entries(d->Combo2), QStringList({"None"}));
     EXPECT_EQ(d->Combo1->currentText(), QStringLiteral("Integer"));
     EXPECT_TRUE(d->Text1->text().isEmpty());
     EXPECT_EQ(d->Command4->backColor(), ui::kButtonFace);
+    // The locked description box lies on the button face.
+    EXPECT_EQ(d->Text2->viewport()->grab().toImage().pixelColor(3, 3), d->palette().color(QPalette::Button));
     d->Text1->setText(QStringLiteral("x"));
     click(d->Command2);
     click(d->Command1);

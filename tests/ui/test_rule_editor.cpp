@@ -51,8 +51,12 @@ TEST_F(RuleEditorTest, InitialiseActionFromTheMainMenu)
     EXPECT_EQ(e->window()->windowTitle(), QStringLiteral("Action事件代码编辑"));
     EXPECT_TRUE(e->Command1->isHidden());
     EXPECT_TRUE(window->layoutWindow()->isHidden());
+    // In normal state though the layout window was maximised, sized from the work area.
+    EXPECT_FALSE(e->window()->isMaximized());
     EXPECT_EQ(ui::tw::left(e->window()), 1000);
     EXPECT_EQ(ui::tw::top(e->window()), 500);
+    EXPECT_EQ(e->window()->width(), ui::tw::px(ui::Module1::area_Width * 12 / 14.0));
+    EXPECT_EQ(e->window()->height(), ui::tw::px(ui::Module1::area_Height * 9 / 10.0));
     EXPECT_EQ(box().text(), QStringLiteral("if Model_M1.capacity > 0 then ' full\r\nend if"));
     EXPECT_EQ(colours(box()), QStringLiteral("bb.bbbbbbbb.bbbbbbbb.....bbbb.gggggg..bbb.bb"));
 
