@@ -548,8 +548,28 @@ private:
             text(decoded);
     }
 
-    void text(const QString& t)
+    // A line break is CR LF, also where the bytes or \u gave a lone CR or LF.
+    static QString crLf(const QString& t)
     {
+        if (!t.contains(QLatin1Char('\r')) && !t.contains(QLatin1Char('\n')))
+            return t;
+        QString out;
+        for (int i = 0; i < int(t.size()); ++i) {
+            const QChar c = t.at(i);
+            if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+                out += c;
+                continue;
+            }
+            if (c == QLatin1Char('\r') && i + 1 < int(t.size()) && t.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += kCrLf;
+        }
+        return out;
+    }
+
+    void text(const QString& raw)
+    {
+        const QString t = crLf(raw);
         lastWasPar_ = false;
         CharFormat f = top().format;
         auto font = fonts_.find(top().font < 0 ? defaultFont_ : top().font);

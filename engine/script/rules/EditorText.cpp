@@ -1,7 +1,6 @@
 #include "engine/script/rules/EditorText.h"
 
 #include "engine/model/ModelTree.h"
-#include "engine/script/rules/CaretLine.h"
 #include "engine/script/rules/RuleColouring.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/richtext/RichTextBox.h"

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <random>
+
 namespace kova::richtext {
 namespace {
 
@@ -155,6 +157,36 @@ TEST(Rtf, ReadsWhatABoxMayWriteAndRefusesTheRest)
     }
     // Nesting deeper than any box writes is refused, not followed.
     EXPECT_FALSE(read_Rtf(QStringLiteral("{\\rtf1 ") + QString(100000, QLatin1Char('{'))));
+}
+
+// Copies come from model files: damaged ones are read or refused, never followed into a crash,
+// and whatever is read is written and read back as the same text.
+TEST(Rtf, DamagedCopiesAreReadOrRefused)
+{
+    const QString original = fixture("original_rule.rtf");
+    const QString pieces = QStringLiteral("{}\\'*0123456789abcdefuparcfbin ;\r\n注");
+    std::mt19937 rng(29);
+    int read = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QString damaged = original;
+        const int edits = 1 + int(rng() % 8);
+        for (int k = 0; k < edits; ++k) {
+            const int at = int(rng() % uint32_t(damaged.size()));
+            switch (rng() % 3) {
+            case 0: damaged.remove(at, 1 + int(rng() % 6)); break;
+            case 1: damaged.insert(at, pieces.at(int(rng() % uint32_t(pieces.size())))); break;
+            default: damaged[at] = pieces.at(int(rng() % uint32_t(pieces.size()))); break;
+            }
+        }
+        const std::optional<RunList> runs = read_Rtf(damaged);
+        if (!runs)
+            continue;
+        ++read;
+        const std::optional<RunList> back = read_Rtf(write_Rtf(*runs, kSong, 9));
+        ASSERT_TRUE(back) << damaged.toStdString();
+        EXPECT_EQ(plain_Text(*back), plain_Text(*runs)) << damaged.toStdString();
+    }
+    EXPECT_GT(read, 100);
 }
 
 // Colour indices outside the table are black; the automatic colour is black.
