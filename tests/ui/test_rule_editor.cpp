@@ -462,6 +462,28 @@ TEST_F(RuleEditorTest, TestRunOfTheCustomAction)
     EXPECT_EQ(Model_base::vbs_Model, mainModel);
     EXPECT_NE(editor::mysc2_Host().model, mainModel);
     EXPECT_TRUE(frmMDI::mysc().global(QStringLiteral("MM_Model_W")).isEmpty());
+
+    // Each run starts from a fresh engine: what the last one made is gone.
+    box().setText(QStringLiteral("MM_Model_Y = IsEmpty(MM_Model_X)"));
+    click(e->Command1);
+    EXPECT_TRUE(vb::toBool(editor::mysc2()->global(QStringLiteral("MM_Model_Y"))));
+}
+
+// Activating the editor makes its node the current one again; closing an element rule's editor
+// leaves the layout window as it was.
+TEST_F(RuleEditorTest, ActivationAndClosingOfAnElementRule)
+{
+    window->hide_Layout();
+    ASSERT_TRUE(openRule(1, m1));
+    Model_base::cur_EditNode = m2;
+    editor::use_typeID = 201;
+    window->mdiArea->setActiveSubWindow(nullptr);
+    window->mdiArea->setActiveSubWindow(ed()->window());
+    EXPECT_EQ(Model_base::cur_EditNode, m1);
+    EXPECT_EQ(editor::use_typeID, 101);
+    click(ed()->Com1);
+    settle();
+    EXPECT_TRUE(window->layoutWindow()->isHidden());
 }
 
 }  // namespace
