@@ -29,17 +29,17 @@ void writeSlot(LineWriter& w, const GridSlot& g)
     w.number(g.grid_numRow);
     w.number(g.grid_numCol);
     w.number(g.grid_tableID);
-    w.number(g.grid_auxNum);
+    w.number(g.grid_extraCol);
     w.number(g.grid_Mode);
-    w.number(g.grid_auxFlag);
+    w.number(g.grid_slotFlag);
     for (int r = 1; r <= g.grid_numRow; ++r)
         for (int c = 1; c <= g.grid_numCol; ++c) {
             const QString cell = g.cell(c, r);
             w.text(cell.isEmpty() ? QString() : files::stored_ProgramPath(cell));
         }
-    w.number(g.grid_keyCol);
-    w.number(g.grid_numRowValue);
-    for (int r = 1; r <= g.grid_numRowValue; ++r)
+    w.number(g.grid_bengID);
+    w.number(g.grid_numGuan);
+    for (int r = 1; r <= g.grid_numGuan; ++r)
         w.dbl(r < static_cast<int>(g.grid_RowValue.size()) ? g.grid_RowValue[r] : 0.0);
     if (g.grid_Mode != 2)
         return;
@@ -75,17 +75,17 @@ QString cellPath(const QString& line)
 // Lines 4 on, after the three header lines (already read into g).
 void readRest(LineReader& r, GridSlot& g)
 {
-    g.grid_auxNum = r.int16();
+    g.grid_extraCol = r.int16();
     g.grid_Mode = r.int16();
-    g.grid_auxFlag = r.int16();
+    g.grid_slotFlag = r.int16();
     g.resizeCells(g.grid_numRow, g.grid_numCol);
     for (int line = 1; line <= g.grid_numRow; ++line)
         for (int c = 1; c <= g.grid_numCol; ++c)
             g.setCell(c, line, cellPath(r.text()));
-    g.grid_keyCol = r.int16();
-    g.grid_numRowValue = bounded(r, 0, kGridMaxLines);
-    g.grid_RowValue.assign(size_t(g.grid_numRowValue) + 1, 0.0);
-    for (int row = 1; row <= g.grid_numRowValue; ++row)
+    g.grid_bengID = r.int16();
+    g.grid_numGuan = bounded(r, 0, kGridMaxLines);
+    g.grid_RowValue.assign(size_t(g.grid_numGuan) + 1, 0.0);
+    for (int row = 1; row <= g.grid_numGuan; ++row)
         g.grid_RowValue[size_t(row)] = r.dbl();
     if (g.grid_Mode != 2)
         return;
@@ -118,7 +118,7 @@ bool save_ICON(const QString& path, int table)
             files::report_SaveFailure(QStringLiteral("图标库文件 "), path, QStringLiteral("行数超限"));
             return false;
         }
-        g.grid_numRowValue = grid_Slot(g.grid_tableID).grid_rowTotal;
+        g.grid_numGuan = grid_Slot(g.grid_tableID).grid_rowTotal;
     }
     textfile::Writer out;
     textfile::FileResult result = out.open(files::native_Path(path, true));

@@ -26,6 +26,7 @@
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
+#include "grid/GridReset.h"
 #include "persistence/IconLibrary.h"
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
@@ -76,6 +77,7 @@ void reset_All()
     Module_Mdata::reset();
     Model_base::reset_ModelFiles();
     Model_base::reset_IconLibraries();
+    grid::reset_Grids();
     Model_base::reset_SearchSettings();
     frmMDI::reset_ModelCommands();
     // Last: the parts the resets above released have given their blocks back to the pool.

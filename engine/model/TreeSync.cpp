@@ -1,5 +1,8 @@
 #include "engine/model/TreeSync.h"
 
+#include "datatables/Mdata.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/TreeMirror.h"
@@ -186,6 +189,41 @@ int get_treeIndex(const QString& fullName)
     if (found == 1 && node->N > 1)
         return model_tree().indexOf(node->instance_Father);
     return 0;
+}
+
+void rename_VarSizes(model& node, const QString& name)
+{
+    QString newName = name;
+    newName.remove(QLatin1Char(' '));
+    const QString oldFull = node.fullName();
+    const QString oldInputKey = inputData_Key(node);
+    node.name = newName;
+    if (node.parent)
+        node.setFullName(child_FullName(*node.parent, newName));
+    const QString& full = node.fullName();
+    if (const int i = model_tree().indexOfExact(oldFull)) {
+        model_tree().setKey(i, full);
+        model_tree().setText(i, newName);
+    }
+    if (const int i = input_tree().indexOfExact(oldInputKey)) {
+        QString text = full.mid(9);
+        text.remove(QLatin1Char(' '));
+        input_tree().setKey(i, inputData_Key(node));
+        input_tree().setText(i, text);
+    }
+    for (int i = 1; i <= node.num_Dis; ++i)
+        if (drawings* d = Model_drawings::item(node.get_displayItem(i)))
+            d->model_Name = full;
+    if (node.data) {
+        int shape = 0, size1 = 0, size2 = 0;
+        QString base;
+        get_Var(full, shape, size1, size2, base);
+        node.data->name = base;
+        node.data->n_Dim = shape;
+        node.data->n_Dim1 = size1;
+        node.data->n_Dim2 = size2;
+        node.data->n_Dim3 = shape - 3;
+    }
 }
 
 }  // namespace kova::Model_base

@@ -15,6 +15,12 @@ class TreeView;
 
 namespace kova::Model_base {
 
+// A variable whose sizes changed keeps its base name: the node takes the name (its new sizes in
+// brackets, blanks removed), the full name built from it, its table's name and sizes, the keys
+// and texts of its entries in both trees and the owner name of its layout items. Texts name
+// variables by their base, so no rule changes.
+void rename_VarSizes(model& node, const QString& name);
+
 // The picture of a node's entry by its kind, tag and whether its element is defined.
 int tree_Picture(const model& node);
 // An entry for the node and for every node below it (the node first, then breadth first), each

@@ -171,6 +171,20 @@ void TreeView::changed(Entry* e, int role)
     Q_EMIT dataChanged(i, i, {role});
 }
 
+bool TreeView::setKey(int index, const QString& key)
+{
+    Entry* e = entry(index);
+    if (!e || key.isEmpty())
+        return false;
+    if (Entry* other = byKey(key); other && other != e)
+        return false;
+    keys_.remove(e->key.toCaseFolded());
+    e->key = key;
+    keys_.insert(key.toCaseFolded(), e);
+    changed(e, KeyRole);
+    return true;
+}
+
 void TreeView::setText(int index, const QString& text)
 {
     if (Entry* e = entry(index); e && e->text != text) {

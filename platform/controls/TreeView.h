@@ -40,6 +40,8 @@ public:
     int indexOfExact(const QString& key) const;
 
     QString key(int index) const;
+    // A new key for an entry (a renamed node); false when the key is empty or another entry has it.
+    bool setKey(int index, const QString& key);
     QString text(int index) const;
     void setText(int index, const QString& text);
     int picture(int index) const;

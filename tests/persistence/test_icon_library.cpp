@@ -23,11 +23,11 @@ protected:
         g = GridSlot{};
         g.grid_tableID = table;
         g.grid_Mode = 2;
-        g.grid_keyCol = 1;
+        g.grid_bengID = 1;
         g.grid_numCol = 10;
         g.grid_numRow = rows;
         g.resizeCells(rows, 10);
-        g.grid_rowTotal = g.grid_numRowValue = rows;
+        g.grid_rowTotal = g.grid_numGuan = rows;
         g.grid_RowValue.assign(size_t(rows) + 1, 1.0);
         g.grid_pageRows = 60;
         g.grid_numPage = 1;
@@ -45,8 +45,8 @@ protected:
         EXPECT_EQ(a.grid_numCol, b.grid_numCol);
         EXPECT_EQ(a.grid_tableID, b.grid_tableID);
         EXPECT_EQ(a.grid_Mode, b.grid_Mode);
-        EXPECT_EQ(a.grid_keyCol, b.grid_keyCol);
-        EXPECT_EQ(a.grid_numRowValue, b.grid_numRowValue);
+        EXPECT_EQ(a.grid_bengID, b.grid_bengID);
+        EXPECT_EQ(a.grid_numGuan, b.grid_numGuan);
         EXPECT_EQ(a.grid_rowTotal, b.grid_rowTotal);
         EXPECT_EQ(a.grid_numPage, b.grid_numPage);
         for (int r = 1; r <= a.grid_numRow; ++r)
@@ -106,11 +106,11 @@ TEST_F(IconLibraryTest, APagedSlotIsSavedWithItsCountsRecomputedAndAnUnpagedOneW
     GridSlot& g = library(6, 3);
     g.grid_RowValue = {0.0, 1.0, 2.0, 1.0};  // rows of one, two and one line
     g.grid_numRow = 9;
-    g.grid_numRowValue = 7;
+    g.grid_numGuan = 7;
     g.resizeCells(9, 10);
     ASSERT_TRUE(save_ICON(path("paged.KVicon"), 6));
     EXPECT_EQ(g.grid_numRow, 4);
-    EXPECT_EQ(g.grid_numRowValue, 3);
+    EXPECT_EQ(g.grid_numGuan, 3);
     EXPECT_EQ(fileLines(path("paged.KVicon"))[0], QStringLiteral(" 4"));
 
     GridSlot& plain = library(5, 1);

@@ -86,13 +86,13 @@ bool write_IconLibrary(const QString& dataFolder, int table, const QString& path
     const int rows = (static_cast<int>(files.size()) + kColumns - 1) / kColumns;
     g.grid_tableID = table;
     g.grid_Mode = 2;
-    g.grid_keyCol = 1;
+    g.grid_bengID = 1;
     g.grid_numCol = kColumns;
     g.grid_numRow = rows;
     g.resizeCells(rows, kColumns);
     for (int i = 0; i < files.size(); ++i)
         g.setCell(i % kColumns + 1, i / kColumns + 1, textfile::programFolder() + files[i]);
-    g.grid_rowTotal = g.grid_numRowValue = rows;
+    g.grid_rowTotal = g.grid_numGuan = rows;
     g.grid_RowValue.assign(size_t(rows) + 1, 1.0);
     g.grid_pageRows = kPageRows;
     g.grid_numPage = (rows + kPageRows - 1) / kPageRows;
