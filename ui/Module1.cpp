@@ -9,6 +9,7 @@
 #include "platform/desktop/Desktop.h"
 #include "shell/MainShell.h"
 #include "ui/Controls.h"
+#include "ui/IconWindows.h"
 #include "ui/R_Layout.h"
 #include "ui/SingleInstance.h"
 #include "ui/SmallWindows.h"
@@ -74,6 +75,8 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("cmd_Help"), cmd_Help},
         {QStringLiteral("cmd_Support"), cmd_Support},
         {QStringLiteral("cmd_About"), cmd_About},
+        {QStringLiteral("cmd_IconLibrary"), cmd_IconLibrary},
+        {QStringLiteral("cmd_PartIconLibrary"), cmd_PartIconLibrary},
     };
     return table;
 }

@@ -15,6 +15,7 @@
 #include "ui/R_Layout.h"
 #include "ui/SmallWindows.h"
 #include "ui/TreeIcons.h"
+#include "ui/TreeOpen.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -259,6 +260,15 @@ void frmMDI::buildSidePanel(QWidget* client)
     input_tree->hide();
     opt_tree->hide();
     connect(model_tree, &QTreeView::clicked, this, [this](const QModelIndex& i) { onModelTreeClicked(i); });
+    connect(model_tree, &QTreeView::doubleClicked, this, [](const QModelIndex& i) {
+        controls::TreeView& tree = Model_base::model_tree();
+        model_tree_DblClick(tree.key(tree.entryIndex(i)));
+    });
+    connect(input_tree, &QTreeView::doubleClicked, this, [](const QModelIndex& i) {
+        controls::TreeView& tree = Model_base::input_tree();
+        const int entry = tree.entryIndex(i);
+        input_tree_DblClick(tree.key(entry), tree.text(entry));
+    });
     model_tree->viewport()->installEventFilter(this);
 
     buildRunPanel();
@@ -571,6 +581,7 @@ void frmMDI::installWindowCalls()
             if (w)
                 w->hide();
     };
+    install_GridWindows();
 }
 
 // ---- activation and resizing ----

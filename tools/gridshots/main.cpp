@@ -1,0 +1,214 @@
+// Screenshots of the grid windows for docs/: the main window with the default model, each window
+// opened on a small example as a user opens it, the main window grabbed into FOLDER/NAME.png.
+// Run it through shots.sh (Xvfb, the xcb platform).
+#include "datatables/Mdata.h"
+#include "drawing/Redraw.h"
+#include "engine/handling/Palette.h"
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/StatTables.h"
+#include "engine/script/Declarations.h"
+#include "engine/script/NodeValues.h"
+#include "engine/script/ScriptHost.h"
+#include "grid/ReportGrids.h"
+#include "grid/ShiftTable.h"
+#include "grid/TableEditor.h"
+#include "platform/canvas/Canvas.h"
+#include "platform/vbscript/ScriptControl.h"
+#include "ui/IconWindows.h"
+#include "ui/Module1.h"
+#include "ui/QtDesktop.h"
+#include "ui/ReportWindows.h"
+#include "ui/ShiftWindow.h"
+#include "ui/TableWindows.h"
+#include "ui/TreeOpen.h"
+#include "ui/frmMDI.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace kova;
+
+namespace {
+
+QString folder;
+ui::frmMDI* mainWindow = nullptr;
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+void shot(const char* name)
+{
+    settle();
+    const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    const bool saved = mainWindow->grab().save(path);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+}
+
+ModelPtr variable(const QString& name, int subKind)
+{
+    ModelPtr node;
+    Model_base::create_Node(*Model_base::model_MainNode, name, Model_base::CreateKind::Variable, subKind,
+                            QStringLiteral("0"), node);
+    return node;
+}
+
+void tableEditor()
+{
+    ModelPtr t = variable(QStringLiteral("工序表(6,5)"), 1);
+    t->initial_Value = 2;
+    Mdata& d = *t->data;
+    const char* heads[] = {"参数", "工序", "设备", "工时", "备注"};
+    for (int c = 1; c <= 5; ++c)
+        d.set_colItem(c, QString::fromUtf8(heads[c - 1]), 0);
+    d.beng_ID = 1;
+    for (int r = 1; r <= 6; ++r) {
+        d.set_Data(7, 3, r, 1, 0, QStringLiteral("1"));
+        d.set_Data(7, 3, r, 2, 0, QStringLiteral("工序") + QString::number(r));
+        d.set_Data(7, 3, r, 3, 0, QStringLiteral("M") + QString::number(r));
+        d.set_Data(7, 3, r, 4, 0, QString::number(r * 1.5));
+    }
+    ui::open_TableEditor(t, true);
+    grid::GridWindow& g = ui::table_Editor()->Picture1->grid();
+    init_array::Text1_Change(g.cellIndex(2, 1), QStringLiteral("3"));
+    ui::table_Editor()->refresh();
+    shot("table-editor");
+    ui::close_TableEditor();
+}
+
+void variableDialog()
+{
+    ModelPtr t = variable(QStringLiteral("计划(3,4)"), 0);
+    ui::open_VariableDialog(t, QStringLiteral("整型变量") + t->fullName() + QStringLiteral("定义:"));
+    shot("variable-dialog");
+    if (ui::variable_Dialog())
+        ui::variable_Dialog()->unload();
+}
+
+void variableView()
+{
+    ModelPtr t = variable(QStringLiteral("产量(2,3)"), 1);
+    vbs::ScriptControl& sc = Model_function::new_MainEngine();
+    Model_base::re_genVBS(sc);
+    Model_base::init_varValue(sc);
+    sc.executeStatement(QStringLiteral("MM_Model_产量(1,1) = 12.5 : MM_Model_产量(1,3) = 3 : MM_Model_产量(2,2) = 7\r\n"));
+    Model_base::dis_NodeValue(*t);
+    shot("variable-view");
+    if (ui::variable_View())
+        ui::variable_View()->parentWidget()->close();
+}
+
+void shiftEditor()
+{
+    ModelPtr s;
+    Model_base::create_Node(*Model_base::model_MainNode, QStringLiteral("白班"), Model_base::CreateKind::Shift, 0, {}, s);
+    Model_base::cur_EditNode = s;
+    ui::init_shift& w = ui::open_ShiftEditor(s);
+    grid::GridWindow& g = w.Picture1->grid();
+    g.Text1[size_t(g.cellIndex(1, 1))] = QStringLiteral("早班");
+    g.Text1[size_t(g.cellIndex(1, 2))] = QStringLiteral("8");
+    g.Text1[size_t(g.cellIndex(1, 3))] = QStringLiteral("1");
+    g.save_screenData();
+    init_shift::Command1_Click();
+    g.Text1[size_t(g.cellIndex(2, 1))] = QStringLiteral("晚班");
+    g.save_screenData();
+    w.refresh();
+    shot("shift-editor");
+    w.unload();
+}
+
+void reports()
+{
+    report_Grids::load_Report(ReportKind::Machines);
+    grid::GridWindow& g = report_Grids::grid(ReportKind::Machines);
+    Module1::GridSlot& s = Module1::grid_Slot(2);
+    const char* heads[] = {"等待", "加工", "阻塞", "等人", "准备", "故障", "次数"};
+    g.num_col = 7;
+    Module1::grid_buildRows = 3;
+    s.grid_pageRows = 50;
+    s.grid_numCol = 7;
+    g.Label3.clear();
+    for (const char* h : heads)
+        g.Label3.push_back(QString::fromUtf8(h));
+    for (int r = 1; r <= 3; ++r) {
+        Model_base::sta_MacName[size_t(r)] = QStringLiteral("Line_M") + QString::number(r);
+        for (int c = 1; c <= 7; ++c)
+            s.setCell(c, r, QString::number(c == 7 ? 100 * r : 10 + r * c));
+    }
+    g.beng_ID = 100;
+    report_Grids::show_Report(ReportKind::Machines);
+    shot("report-machines");
+    if (ui::report_Window(ReportKind::Machines))
+        ui::report_Window(ReportKind::Machines)->unload();
+
+    report_Grids::load_Report(ReportKind::Variables);
+    grid::GridWindow& v = report_Grids::grid(ReportKind::Variables);
+    Module1::GridSlot& vs = Module1::grid_Slot(3);
+    v.num_col = 4;
+    Module1::grid_buildRows = 2;
+    vs.grid_pageRows = 50;
+    vs.grid_numCol = 4;
+    v.Label3 = {QStringLiteral("库存名称"), QStringLiteral("入库"), QStringLiteral("零件"), QStringLiteral("数量")};
+    vs.setRowValue(1, 2);
+    vs.setRowValue(2, 1);
+    const char* rows[3][4] = {{"Buf_A", "12", "P1", "3"}, {"", "", "P2", "5"}, {"Buf_B", "4", "P1", "1"}};
+    for (int l = 1; l <= 3; ++l)
+        for (int c = 1; c <= 4; ++c)
+            vs.setCell(c, l, QString::fromUtf8(rows[l - 1][c - 1]));
+    v.beng_ID = 2;
+    report_Grids::title(ReportKind::Variables) = QStringLiteral("库存状态统计");
+    report_Grids::show_Report(ReportKind::Variables);
+    shot("report-variables");
+    if (ui::report_Window(ReportKind::Variables))
+        ui::report_Window(ReportKind::Variables)->unload();
+}
+
+void iconLibrary()
+{
+    ui::cmd_IconLibrary();
+    shot("icon-library");
+    if (ui::icon_Window(IconLibraryKind::Devices))
+        ui::icon_Window(IconLibraryKind::Devices)->Confirm_Click();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gridshots FOLDER\n");
+        return 2;
+    }
+    folder = QString::fromLocal8Bit(argv[1]);
+    ui::QtDesktop qtDesktop;
+    ScopedDesktop useQtDesktop(qtDesktop);
+    canvas::installFontSubstitutions();
+    Model_drawings::install_Layout();
+    QApplication::setFont(QFont(QString::fromUtf8("微软雅黑"), 9));
+    ui::frmMDI window;
+    mainWindow = &window;
+    window.resize(1600, 1000);
+    window.show();
+    if (!window.MDIForm_Load())
+        return 1;
+    // The main window's activation (which brings the layout window back) is over first.
+    settle();
+    settle();
+    // Each window is closed, and what its closing brings back has settled, before the next opens.
+    for (void (*window)() : {tableEditor, variableDialog, variableView, shiftEditor, reports, iconLibrary}) {
+        window();
+        settle();
+    }
+    return 0;
+}
