@@ -1,6 +1,8 @@
 // The paged grid's row and page arithmetic and its row operations on the store and the page.
 #include "GridTestSupport.h"
 
+#include "grid/IconWindows.h"
+
 #include <random>
 
 using namespace kova;
@@ -355,4 +357,28 @@ TEST_F(GridTest, RandomRowOperationsMatchAPlainTable)
             for (int c = 1; c <= columns; ++c)
                 ASSERT_EQ(g.Text1[size_t(g.cellIndex(h, c))], slot().cell(c, f + h - 1)) << "step " << step;
     }
+}
+
+// The add commands cut the pages of their own window's slot, whichever slot was opened last.
+TEST_F(GridTest, AddingCutsTheWindowsOwnSlotNotTheOneOpenedLast)
+{
+    grid::GridWindow& editor = table({1, 1}, 2, 1000, 50);
+    const auto editorPages = pages();
+    Module1::GridSlot& icons = Module1::grid_Slot(Module1::kTableDevices);
+    icons = Module1::GridSlot{};
+    icons.grid_numCol = 10;
+    icons.grid_pageRows = 2;
+    icons.grid_rowTotal = 2;
+    icons.setRowValue(1, 1);
+    icons.setRowValue(2, 1);
+    icons.setPage(1, 1, 2);
+    icons.grid_numPage = 1;
+    icon_Windows::Form_Load(IconLibraryKind::Devices);
+    icon_Windows::build(IconLibraryKind::Devices);
+    Module1::grid_curSlot = Module1::kTableEditor;  // the table editor was opened after the library
+    EXPECT_TRUE(icon_Windows::Command1_Click(IconLibraryKind::Devices));  // the full page: on to the next
+    EXPECT_EQ(icons.grid_numPage, 2);
+    EXPECT_EQ(icons.pageStart(2), 3);
+    EXPECT_EQ(pages(), editorPages);
+    EXPECT_EQ(editor.num_guan, 2);
 }
