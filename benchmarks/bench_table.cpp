@@ -56,8 +56,8 @@ void paint(ui::GridForm& form)
 std::unique_ptr<ui::init_array> open(const ModelPtr& node)
 {
     Model_base::cur_EditNode = node;
-    std::optional<Module1::GridSlot> table = init_array::read_Table(*node);
-    init_array::take_Table(*node, std::move(*table));
+    init_array::check_Table(*node);
+    init_array::fill_Slot(*node);
     auto form = std::make_unique<ui::init_array>();
     init_array::show_Table();
     form->refresh();

@@ -14,7 +14,6 @@
 #include "platform/desktop/Desktop.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace kova {
 
@@ -74,8 +73,8 @@ bool fitsGrid(const Mdata& d, int lines)
     return d.n_Dim1 <= kGridMaxCols;
 }
 
-// The slot's rows, page table, line counts and cells from the table (into a fresh slot, so a
-// table that cannot be read leaves the store as it was).
+// The slot's rows, page table, line counts and cells from the table. A table that fails half way
+// leaves the slot half filled; nothing reads it until the next opening fills it again.
 void readTable(const Mdata& d, GridSlot& g)
 {
     g.grid_rowTotal = d.num_Guan;
@@ -89,7 +88,9 @@ void readTable(const Mdata& d, GridSlot& g)
     g.grid_RowValue.assign(1, 0.0);
     for (int j = 1; j <= d.num_Guan; ++j)
         g.setRowValue(j, d.get_guanBeng(Variant(int16_t(j))));
-    g.resizeCells(0, Module1::kGridMaxCols);
+    // The cell lines made at once, in the slot's own storage: a fresh store grown line by line
+    // took 30 to 500 ms for 10000 x 50 cells on a loaded machine, mostly in allocation.
+    g.resizeCells(d.n_Dim == 3 ? std::min(d.n_Dim1, Module1::kGridMaxLines) : 1, Module1::kGridMaxCols);
     if (d.n_Dim == 3) {
         for (int r = 1; r <= d.n_Dim1; ++r)
             for (int c = 1; c <= d.n_Dim2; ++c)
@@ -98,6 +99,11 @@ void readTable(const Mdata& d, GridSlot& g)
         for (int j = 1; j <= d.n_Dim1; ++j)
             g.setCell(j, 1, vb::toString(d.get_Data(7, 2, j, 0, 0)));
     }
+}
+
+void reportUnreadable(const model& node, const VbError& e)
+{
+    desktop().msgBox(QStringLiteral("变量") + node.fullName() + QStringLiteral("定义有误，请核查！错误描述：") + e.description);
 }
 
 bool isKeyColumn(int c)
@@ -131,41 +137,40 @@ QString title(const model& node, bool withKind)
     return (withKind ? kind_Word(node.type_ID) : QString()) + node.name + QStringLiteral("数组初始化赋值");
 }
 
-std::optional<GridSlot> read_Table(const model& node)
+bool check_Table(const model& node)
 {
     if (!node.data || node.data->n_Dim < 2 || node.data->n_Dim > 3)
-        return std::nullopt;
+        return false;
     const Mdata& d = *node.data;
-    // The copy list survives: it belongs to the slot, not to the table.
-    GridSlot fresh;
-    fresh.grid_copyRows = slot().grid_copyRows;
-    try {
-        readTable(d, fresh);
-    } catch (const VbError& e) {
-        desktop().msgBox(QStringLiteral("变量") + node.fullName() + QStringLiteral("定义有误，请核查！错误描述：") + e.description);
-        return std::nullopt;
-    }
     int lines = 0;
-    for (int r = 1; r <= fresh.grid_rowTotal; ++r)
-        lines += std::max(0, fresh.rowValue(r));
-    if (!fitsGrid(d, lines)) {
-        desktop().msgBox(QStringLiteral("数组变量") + node.fullName()
-                         + QStringLiteral("超出数据表范围（最多50列、10000行、200页），不能编辑，请核查！"));
-        return std::nullopt;
+    try {
+        for (int r = 1; r <= d.num_Guan && lines <= Module1::kGridMaxLines; ++r)
+            lines += std::max(0, d.get_guanBeng(Variant(int16_t(r))));
+    } catch (const VbError& e) {
+        reportUnreadable(node, e);
+        return false;
     }
-    return fresh;
+    if (fitsGrid(d, lines))
+        return true;
+    desktop().msgBox(QStringLiteral("数组变量") + node.fullName()
+                     + QStringLiteral("超出数据表范围（最多50列、10000行、200页），不能编辑，请核查！"));
+    return false;
 }
 
-void take_Table(const model& node, GridSlot fresh)
+bool fill_Slot(const model& node)
 {
-    const GridSlot& old = slot();
-    fresh.grid_Built = old.grid_Built;
-    slot() = std::move(fresh);
     const Mdata& d = *node.data;
+    try {
+        readTable(d, slot());
+    } catch (const VbError& e) {
+        reportUnreadable(node, e);
+        return false;
+    }
     grid::GridWindow& g = grid();
     g.num_col = d.num_Col;
     g.beng_ID = d.beng_ID;
     g.cur_Sec = d.cur_Sect >= 1 && d.cur_Sect <= std::max(1, d.num_Sect) ? d.cur_Sect : 1;
+    return true;
 }
 
 void Form_Load()

@@ -10,8 +10,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace kova {
 
 namespace Model_base {
@@ -26,12 +24,13 @@ grid::GridWindow& grid();
 extern int mouse_Cell;      // the cell last seen under the pointer (0 none)
 extern ModelPtr open_Node;  // the node the editor was opened on
 
-// Opening, before the window loads: slot 5's rows, page table, line counts and cell texts read
-// from the node's table. A table the grid store cannot hold (over 50 columns, 10000 lines or rows,
-// 200 pages) or whose texts cannot be read is refused with a message (nothing, the store as it
-// was). take_Table then puts it into slot 5 and sets the grid's columns, count column and page.
-std::optional<Module1::GridSlot> read_Table(const model& node);
-void take_Table(const model& node, Module1::GridSlot slot);
+// Opening, before the window loads: whether the grid store can hold the node's table; a table
+// over 50 columns, 10000 lines or rows or 200 pages (or one whose sizes cannot be read) is
+// refused with a message (false). Then, once an open editor has closed, fill_Slot puts its rows,
+// page table, line counts and cell texts into slot 5 (its storage used again) and sets the grid's
+// columns, count column and page; false after a message when its texts cannot be read.
+bool check_Table(const model& node);
+bool fill_Slot(const model& node);
 // The window's load: the dialog flag, the slot registered, the layout origin, the heads.
 void Form_Load();
 // After the load: the column names, the page shown, the slot marked taken and cur_VarNode set.

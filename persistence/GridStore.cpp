@@ -98,6 +98,7 @@ void GridSlot::setCell(int c, int r, const QString& text)
 void GridSlot::resizeCells(int lines, int /*columns*/)
 {
     lines_ = std::clamp(lines, 0, kGridMaxLines);
+    // assign keeps the storage it has: a table read again into the slot allocates nothing.
     cells_.assign(size_t(lines_) * kGridMaxCols, QString());
 }
 

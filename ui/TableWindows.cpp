@@ -199,13 +199,13 @@ void init_array::Command4_Click()
 bool open_TableEditor(const ModelPtr& node, bool withKind)
 {
     kova::Module1::grid_curSlot = kova::Module1::kTableEditor;
-    std::optional<kova::Module1::GridSlot> table = kova::init_array::read_Table(*node);
-    if (!table)
+    if (!kova::init_array::check_Table(*node))
         return false;
     if (g_editor || kova::Module1::grid_FormUsed[kova::Module1::kTableEditor] == 1)
         close_TableEditor();
     Model_base::cur_EditNode = node;
-    kova::init_array::take_Table(*node, std::move(*table));
+    if (!kova::init_array::fill_Slot(*node))
+        return false;
     g_editor = new init_array;
     // The editor's load hides the report windows, the list view and the layout window.
     hide_ReportWindows();

@@ -30,9 +30,8 @@ protected:
     static void open(const ModelPtr& node)
     {
         Model_base::cur_EditNode = node;
-        std::optional<Module1::GridSlot> table = init_array::read_Table(*node);
-        ASSERT_TRUE(table);
-        init_array::take_Table(*node, std::move(*table));
+        ASSERT_TRUE(init_array::check_Table(*node));
+        ASSERT_TRUE(init_array::fill_Slot(*node));
         init_array::Form_Load();
         init_array::show_Table();
     }
