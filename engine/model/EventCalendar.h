@@ -156,6 +156,13 @@ const EventRecord* head_Event();
 // it; row 1 when none was marked). A negative result first appends it to the retry list.
 void pop_Event(HandlerResult result);
 
+// The calendar time of the first event of an element made now: never before the clock of a run
+// under way (the initial-event list keeps the time itself, for the next fresh start).
+inline float calendar_Time(float time)
+{
+    return simu_Clock > 0.0f && time < simu_Clock ? simu_Clock : time;
+}
+
 int32_t find_Event(EventClass eventClass, int element);
 void del_Event(EventClass eventClass, int element);
 void del_InitEvent(EventClass eventClass, int element);

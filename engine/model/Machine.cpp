@@ -67,7 +67,12 @@ void machine::del_Labor(const QString& laborName)
     int i = 1;
     while (i <= num_Labor && i <= kMaxLabor && labor_[i].name != laborName)
         ++i;
-    if (i > num_Labor || i > kMaxLabor)
+    del_LaborAt(i);
+}
+
+void machine::del_LaborAt(int i)
+{
+    if (i < 1 || i > num_Labor || i > kMaxLabor)
         return;
     const QString place = labor_[i].workPlace;
     for (int k = i; k < num_Labor && k < kMaxLabor; ++k)

@@ -119,6 +119,9 @@ public:
     void get_LaborInfo(const QString& laborName, int& quantity, QString& workPlace) const;
     int get_LaborNum() const;
     void del_Labor(const QString& laborName);
+    // Requirement idd (1..num_Labor) out of the list, the later ones moving up; a work place that
+    // no requirement names any more is an ordinary buffer again when its node's value is 0.
+    void del_LaborAt(int idd);
     void del_Setup(int id);
     void del_Break(int id);
 

@@ -37,7 +37,18 @@ const KindRow kKinds[] = {
     {NodeKind::Module, "Path", 0, 34, false},
 };
 
-void registerInGroup(model& node, int slot, int& elementN)
+}  // namespace
+
+bool can_RegisterElement(const model& node)
+{
+    if (node.N <= 1 || node_ByFullName(node.instance_Father))
+        return true;
+    desktop().msgBox(QStringLiteral("元素：") + node.fullName() + QStringLiteral("的实例组节点") + node.instance_Father
+                     + QStringLiteral("不存在，不能创建实体，请核查！"));
+    return false;
+}
+
+void register_Element(model& node, int slot, int& elementN)
 {
     node.ele_ID = slot;
     elementN = node.N;
@@ -51,7 +62,6 @@ void registerInGroup(model& node, int slot, int& elementN)
             head->set_eleID(slot, node.N);
     }
 }
-}  // namespace
 
 bool create_Node(model& parent, const QString& name, int kind, int subKind, const QString& initialText, ModelPtr& out)
 {
@@ -152,7 +162,7 @@ bool create_PartEle(model& node, const QString& name, int prt_Type, const QStrin
     p->actOnCre = onCreate;
     p->actOnExit = onExit;
     p->pushStr = push;
-    registerInGroup(node, slot, p->N);
+    register_Element(node, slot, p->N);
     set_NodeIcon(node, 9);
     return true;
 }
@@ -172,7 +182,7 @@ bool create_BufferEle(model& node, BufferMode bf_Type, int32_t capacity, const Q
     b->actOnInputStr = onInput;
     b->actOnOutputStr = onOutput;
     b->pushStr = push;
-    registerInGroup(node, slot, b->N);
+    register_Element(node, slot, b->N);
     set_NodeIcon(node, 8);
     return true;
 }
@@ -201,7 +211,7 @@ bool create_MachineEle(model& node, int mac_typeID, const QString& cycleTime, co
     m->pushStr = push;
     insert_Event(EventClass::Machine, slot, 1, 0.0f, mac_typeID);
     insert_InitEvent(EventClass::Machine, slot, 1, 0.0f, mac_typeID);
-    registerInGroup(node, slot, m->N);
+    register_Element(node, slot, m->N);
     set_NodeIcon(node, 7);
     return true;
 }
@@ -216,7 +226,7 @@ fluid* create_FluidSource(model& node, int prt_Type)
     f->p_ID = slot;
     f->set_mixFluidID(1, slot);
     f->prt_Type = prt_Type;
-    registerInGroup(node, slot, f->N);
+    register_Element(node, slot, f->N);
     return f.get();
 }
 
@@ -230,7 +240,7 @@ pipe* create_FlowElement(model& node, int mac_typeID)
     all_inPipe[slot] = std::make_shared<in_pipe>();
     p->mac_ID = slot;
     p->mac_typeID = mac_typeID;
-    registerInGroup(node, slot, p->N);
+    register_Element(node, slot, p->N);
     return p.get();
 }
 

@@ -49,6 +49,13 @@ bool create_Node(model& parent, const QString& name, int kind, int subKind, cons
                  ModelPtr& out);
 void set_ChildValue(model& node, const QString& childName, const QString& text);
 
+// An element made for node can be recorded: a node of its own always, an instance copy (N above
+// 1) only while the node named by its instance_Father exists. False after the message otherwise.
+bool can_RegisterElement(const model& node);
+// Records slot as node's element: its ele_ID, the element's instance number (into elementN) and
+// the element-id list of the node, or of its instance_Father at position N.
+void register_Element(model& node, int slot, int& elementN);
+
 // Element objects for a node; false (with a message, nothing made) when the array is full.
 bool create_PartEle(model& node, const QString& name, int prt_Type, const QString& interval, float firstArrival,
                     int32_t maxNumber, const QString& onCreate, const QString& onExit, const QString& push);
