@@ -383,6 +383,8 @@ void leaveOldModel()
 {
     call(model_WindowCalls().hide_ReportWindows);
     call(model_WindowCalls().clear_OptWindows);
+    // Nothing open on the old model may store into the next one.
+    call(model_WindowCalls().close_ModelWindows);
     clear_OpenFlags();
     call(layout_Calls().clear_Canvas);
     emptyActions();

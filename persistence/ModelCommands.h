@@ -42,6 +42,8 @@ extern int32_t dis_TrackInnerColor;
 // What the model commands ask of the windows.
 struct ModelWindowCalls {
     std::function<void()> close_TableEditor;    // the table editor is unloaded
+    // Every dialog and editor window that edits the model closes without storing anything.
+    std::function<void()> close_ModelWindows;
     std::function<void()> hide_ReportWindows;   // machine, buffer and variable reports, the variable view
     std::function<void()> clear_OptWindows;     // the optimisation chart and results, cleared and hidden
     std::function<void()> clear_OptLists;       // the optimisation variable and constraint lists

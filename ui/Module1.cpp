@@ -10,10 +10,13 @@
 #include "shell/MainShell.h"
 #include "ui/Controls.h"
 #include "ui/IconWindows.h"
+#include "ui/ModelWindows.h"
 #include "ui/R_Layout.h"
+#include "ui/RuleOwners.h"
 #include "ui/SingleInstance.h"
 #include "ui/SmallWindows.h"
 #include "ui/Twips.h"
+#include "ui/dialogs/init_creModel.h"
 #include "ui/editor.h"
 #include "ui/frmMDI.h"
 
@@ -25,6 +28,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QTreeView>
 
 #include <map>
 #include <memory>
@@ -77,6 +81,8 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("cmd_About"), cmd_About},
         {QStringLiteral("cmd_IconLibrary"), cmd_IconLibrary},
         {QStringLiteral("cmd_PartIconLibrary"), cmd_PartIconLibrary},
+        {QStringLiteral("cmd_CreateElement"), cmd_CreateElement},
+        {QStringLiteral("m_create_Click"), init_creModel::m_create_Click},
     };
     return table;
 }
@@ -454,6 +460,18 @@ void cmd_InfoWindow()
     }
 }
 
+void cmd_CreateElement()
+{
+    frmMDI* m = mainWindow();
+    if (!m)
+        return;
+    // 100 twips right of the model tree, at its top (the window's coordinates).
+    const QRect tree(m->model_tree->mapTo(m, QPoint(0, 0)), m->model_tree->size());
+    m->right_X = tw::twips(tree.right() + 1) + 100;
+    m->right_Y = tw::twips(tree.top());
+    init_creModel::m_create_Click();
+}
+
 void cmd_LayoutWindow()
 {
     frmMDI* m = mainWindow();
@@ -568,6 +586,8 @@ void reset_Module1()
     cur_Form = nullptr;
     area_Width = 0;
     area_Height = 0;
+    reset_ModelWindows();
+    reset_RuleOwners();
     for (auto& c : reportCommands())
         c = nullptr;
 }

@@ -45,6 +45,7 @@ void cmd_Arrange();
 void cmd_Cascade();
 void cmd_InfoWindow();
 void cmd_LayoutWindow();
+void cmd_CreateElement();  // "创建": the creation dialog beside the model tree
 void cmd_Help();
 void cmd_Support();
 void cmd_About();

@@ -2,6 +2,7 @@
 
 #include "drawing/LayoutFrame.h"
 #include "drawing/LayoutWindow.h"
+#include "engine/handling/Palette.h"
 #include "engine/model/TreeMirror.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
@@ -17,6 +18,11 @@
 #include "ui/TreeIcons.h"
 #include "ui/TreeOpen.h"
 #include "ui/Twips.h"
+#include "ui/ModelWindows.h"
+#include "ui/dialogs/DialogOpen.h"
+#include "ui/dialogs/init_creModel.h"
+#include "ui/editor.h"
+#include "ui/init_Function.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -576,12 +582,21 @@ void frmMDI::installWindowCalls()
         if (layout_)
             layout_->sync();
     };
+    calls.close_ModelWindows = [] {
+        // The editor first: a dialog whose text it edits closes only after it.
+        close_Editor();
+        if (init_Function* f = current_FunctionDialog())
+            f->window()->close();
+        discard_ModelWindows();
+    };
+    Model_base::palette_Calls().ask_NewNode = [](int listPosition) { init_creModel::ask_PaletteName(listPosition); };
     calls.clear_OptWindows = [this] {
         for (QWidget* w : {init_OPTrun, init_OPTview})
             if (w)
                 w->hide();
     };
     install_GridWindows();
+    install_ElementDialogs();
 }
 
 // ---- activation and resizing ----

@@ -31,7 +31,7 @@ const Binding kMainMenu[] = {
     {"m_14", "另存为", "cmd_SaveAs", true},
     {"m_16", "导出到EXCEL", "cmd_ExportExcel", false},
     {"m_15", "退出", "cmd_Exit", true},
-    {"m_21", "创建", "cmd_CreateElement", false},
+    {"m_21", "创建", "cmd_CreateElement", true},
     {"m_22", "定义", "cmd_DefineParent", false},
     {"m_23", "图形", "cmd_GraphicEdit", false},
     {"m_241", "克隆Group", "cmd_CloneGroup", false},
@@ -158,11 +158,13 @@ TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
     EXPECT_EQ(stats.size(), 17);
     EXPECT_EQ(stats.value(1), QStringLiteral("explode机器"));
     EXPECT_EQ(stats.value(7), QStringLiteral("统计Tank"));
-    // The explorer's and the statistics' commands come with their windows.
-    for (const char* name : {"m_create", "m_rename", "m_disAll", "m_staTank", "m_importMDL"}) {
+    // The explorer's and the statistics' commands come with their windows; creation is there.
+    for (const char* name : {"m_rename", "m_disAll", "m_staTank", "m_importMDL"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
+    ASSERT_NE(action("m_create"), nullptr);
+    EXPECT_TRUE(action("m_create")->isEnabled());
 }
 
 TEST_F(Commands, AfterTheLoadTheTopBarIsTheReportBar)

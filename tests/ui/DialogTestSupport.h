@@ -1,0 +1,142 @@
+// The element dialogs on the loaded main window: nodes made under the model node as the creation
+// dialog makes them (without element), opened by a double click on their model-tree entry.
+#pragma once
+
+#include "UiTestSupport.h"
+
+#include "engine/handling/Palette.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/script/rules/EditorState.h"
+#include "persistence/ModelCommands.h"
+#include "ui/ModelWindows.h"
+#include "ui/RuleOwners.h"
+#include "ui/dialogs/DialogFrame.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeView>
+
+#include <vector>
+
+namespace kova::test {
+
+// The events of a list for one element of a class: (sub-kind, time, extra) in list order.
+struct ListedEvent {
+    int subKind;
+    float time;
+    int32_t extra;
+    bool operator==(const ListedEvent&) const = default;
+};
+inline std::vector<ListedEvent> eventsOf(const EventList& list, EventClass c, int element)
+{
+    std::vector<ListedEvent> out;
+    for (int32_t i = 1; i <= list.count(); ++i) {
+        const EventRecord& r = list.row(i);
+        if (r.eventClass == c && r.element == element)
+            out.push_back({r.subKind, r.time, r.extra});
+    }
+    return out;
+}
+
+class DialogTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(Model_base::model_MainNode);
+    }
+    void TearDown() override
+    {
+        ui::discard_ModelWindows();
+        settle();
+        UiTest::TearDown();
+    }
+
+    // A node of a creation kind under parent (the model node when none), without element.
+    static ModelPtr node(const QString& name, int kind, int subKind = 0, ModelPtr parent = nullptr)
+    {
+        ModelPtr out;
+        model& p = parent ? *parent : *Model_base::model_MainNode;
+        EXPECT_TRUE(Model_base::create_Node(p, name, kind, subKind, {}, out));
+        return out;
+    }
+
+    // A double click on the node's model-tree entry, as the user makes it.
+    void doubleClick(const model& n)
+    {
+        controls::TreeView& tree = Model_base::model_tree();
+        const int i = tree.indexOf(n.fullName());
+        ASSERT_GT(i, 0) << n.fullName().toStdString();
+        for (int p = tree.parentIndex(i); p > 0; p = tree.parentIndex(p))
+            tree.setExpanded(p, true);
+        window->SSTab1->setTab(0);
+        QTreeView* view = window->model_tree;
+        const QModelIndex index = tree.modelIndex(i);
+        view->scrollTo(index);
+        settle();
+        const QPoint at = view->visualRect(index).center();
+        // A click, then the second press as a double click and its release, as the mouse gives them.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        settle();
+    }
+
+    // The dialog of a slot once it is open.
+    template <class D>
+    D* openDialog(const model& n, int slot)
+    {
+        doubleClick(n);
+        return dynamic_cast<D*>(ui::ElementDialog::open_At(slot));
+    }
+
+    // The user picks a row of a list box.
+    static void pick(QComboBox* box, int row)
+    {
+        box->setCurrentIndex(row);
+        Q_EMIT box->activated(row);
+    }
+    static void click(QAbstractButton* b) { b->click(); }
+    static QStringList rows(const QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+    // A numbered box gets the focus.
+    static void focus(QLineEdit* box)
+    {
+        box->setFocus(Qt::OtherFocusReason);
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(box, &in);
+    }
+    // Runs f on the next modal window once it is up (the events before it may run first), then
+    // closes it.
+    static void whenModalUp(std::function<void(QWidget*)> f)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, f = std::move(f)] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            f(w);
+            if (QApplication::activeModalWidget() == w)
+                w->close();
+        });
+        poll->start();
+    }
+    // The message box the next action must show (OK only).
+    static void expectMessage(const QString& text) { test::desktop().expectMsgBox(vbOK, text); }
+    static void expectMessage(const char* text) { expectMessage(QString::fromUtf8(text)); }
+};
+
+}  // namespace kova::test
