@@ -9,8 +9,15 @@
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/TreeMirror.h"
+#include "drawing/Redraw.h"
+#include "engine/model/TreeSync.h"
+#include "engine/model/WordList.h"
 #include "engine/script/Declarations.h"
+#include "engine/script/rules/RuleScan.h"
 #include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <vector>
@@ -236,7 +243,34 @@ QString replace_NameText(NodeKind kind, const QString& text, const QString& oldN
     QString result = text;
     if (kind == NodeKind::Module)
         return result.replace(oldName + QLatin1Char('"'), newName + QLatin1Char('"'));
-    return result.replace(oldName, newName);
+    // An occurrence followed by a character that continues a name is part of a longer name
+    // (MM_Model_M10 when MM_Model_M1 changes): it is left alone.
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(oldName); at >= 0; at = text.indexOf(oldName, at + oldName.size())) {
+        const qsizetype end = at + oldName.size();
+        if (continues_Name(text, end))
+            continue;
+        out += QStringView(text).mid(from, at - from);
+        out += newName;
+        from = end;
+    }
+    if (from == 0)
+        return text;
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+bool continues_Name(const QString& text, qsizetype at)
+{
+    if (at >= text.size())
+        return false;
+    const QChar c = text.at(at);
+    if (c == QLatin1Char('_'))
+        return true;
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::isLetterOrNumber(QChar::surrogateToUcs4(c, text.at(at + 1)));
+    return c.isLetterOrNumber();
 }
 
 void replace_name_in_rules(NodeKind kind, const QString& oldName, const QString& newName, const ModelPtr& root,
@@ -345,6 +379,156 @@ void rename_Node(const QString& name, const ModelPtr& node)
     for (const NameChange& c : changes)
         if (c.oldName != c.newName)
             replace_name_in_rules(c.kind, c.oldName, c.newName, model_Root, true);
+}
+
+void insert_Node(const ModelPtr& parent, const ModelPtr& node, InsertMode mode)
+{
+    if (!parent || !node)
+        return;
+    add_Child(*parent, node);
+    const bool links = mode != InsertMode::Instance;
+    std::vector<NameChange> changes;
+    WalkQueue walk;
+    walk.start(node);
+    for (ModelPtr a; walk.next(a);) {
+        const QString oldName = a->fullName();
+        const QString newName = builtFullName(*a);
+        changes.push_back({oldName, a->type_ID, newName});
+        if (mode != InsertMode::Move && oldName != newName)
+            replace_name_in_rules(a->type_ID, oldName, newName, node, links);
+        a->setFullName(newName);
+        if (is_VariableKind(a->type_ID) && a->data)
+            a->data->name = base_Name(newName);
+    }
+    if (mode == InsertMode::Move)
+        for (const NameChange& c : changes)
+            if (c.oldName != c.newName)
+                replace_name_in_rules(c.kind, c.oldName, c.newName, model_Root, true);
+}
+
+bool is_DoubleByte(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return ruletext::is_DoubleByte(c); });
+}
+
+namespace {
+void tell(const char* text)
+{
+    desktop().msgBox(QString::fromUtf8(text));
+}
+
+// A sibling whose name has the same base (letter case ignored): two variables would share one
+// value table and one name in the rules.
+bool siblingBase(const model& node, const QString& name)
+{
+    if (!node.parent || !node.parent->Child_Head)
+        return false;
+    const QString base = base_Name(name);
+    for (const model* c = node.parent->Child_Head->NextNode.get(); c; c = c->NextNode.get())
+        if (c != &node && base_Name(c->name).compare(base, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool renameVariable(const ModelPtr& node, const QString& name)
+{
+    if (node->initial_Value == 2.0f && node->data && node->data->n_Dim >= 2) {
+        tell("当前数组是自定义初始化数组，不能更名或修改维数！");
+        return false;
+    }
+    int16_t code = 0;
+    if (node->parent)
+        check_NodeName(name, *node->parent, code, node.get());
+    if (code == 1 || siblingBase(*node, name)) {
+        tell("当前元素命名与其他元素名称相同，请重命名！");
+        return false;
+    }
+    int shape = 0, size1 = 0, size2 = 0;
+    QString base;
+    get_Var(name, shape, size1, size2, base);
+    if (shape == 0)
+        return false;  // the parser said why
+    if (node->data)
+        node->data->Redefine(static_cast<int>(node->type_ID), shape, size1, size2, shape - 3);
+    rename_Node(name, node);
+    return true;
+}
+
+bool renameOther(const ModelPtr& node, const QString& name)
+{
+    const CompositeKind group = composite_Kind(*node);
+    if (group != CompositeKind::None && is_DoubleByte(name)) {
+        tell("传送带元素、路径元素、Labor元素、轨道元素等等不能使用汉字字符命名，请重新定义！");
+        return false;
+    }
+    if (node->N >= 2) {
+        tell("该节点是组成员节点，不能单独被更名和删除！");
+        return false;
+    }
+    int16_t code = 0;
+    if (node->parent)
+        check_NodeName(name, *node->parent, code, node.get());
+    // The node's own present name counts as taken.
+    if (code != 0 || name == node->name) {
+        tell("当前元素命名与其他元素名称相同，请重命名！");
+        return false;
+    }
+    const QString oldFull = node->fullName();
+    rename_Node(name, node);
+    add_WordList(node);
+    if (node->Qty > 1) {
+        WalkQueue walk;
+        walk.start(model_Root);
+        for (ModelPtr n; walk.next(n);)
+            if (n->instance_Father == oldFull)
+                n->instance_Father = node->fullName();
+    }
+    return true;
+}
+}  // namespace
+
+void rename_Command()
+{
+    controls::TreeView& tree = model_tree();
+    if (sel_TreeNode < 1 || sel_TreeNode > tree.count()) {
+        tell("请点击选择要更名的节点！");
+        return;
+    }
+    const QString key = tree.key(sel_TreeNode);
+    if (key == QLatin1String("Root")) {
+        tell("系统节点不能更名和删除！");
+        return;
+    }
+    if (key == QLatin1String("MM_Model")) {
+        tell("模型根节点不能更名和删除！");
+        return;
+    }
+    QString name = desktop()
+                       .inputBox(QStringLiteral("请输入新的名称"), QStringLiteral("元素重命名"), tree.text(sel_TreeNode))
+                       .value_or(QString());
+    name.remove(QLatin1Char(' '));
+    if (name.isEmpty()) {
+        tell("模型变量名、函数名为空非法，请重新定义！");
+        return;
+    }
+    const ModelPtr node = node_ByFullName(key);
+    if (!node)
+        return;
+    const NodeKind kind = node->type_ID;
+    const bool plainName = is_VariableKind(kind) || is_FunctionKind(kind)
+                           || (kind >= NodeKind::AttrInteger && kind <= NodeKind::AttrText);
+    if (plainName && is_DoubleByte(name)) {
+        tell("模型变量名、函数名不能使用汉字字符，请重新定义！");
+        return;
+    }
+    const bool renamed = is_VariableKind(kind) ? renameVariable(node, name) : renameOther(node, name);
+    if (!renamed)
+        return;
+    tidy_modelTree(node);
+    if (is_VariableKind(kind))
+        list_Nodes();
+    else
+        Model_drawings::redraw_Layout();
 }
 
 }  // namespace kova::Model_base

@@ -2,6 +2,7 @@
 
 #include "engine/model/StatTables.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -123,6 +124,37 @@ void Form_Load(ReportKind kind)
     slot.grid_numCol = g.num_col;
     g.cur_Sec = 1;
     g.Form_Load();
+}
+
+void dis_varReport(int lines, int columns)
+{
+    constexpr ReportKind kind = ReportKind::Variables;
+    constexpr int kSpanning = 2;
+    load_Report(kind);
+    grid::GridWindow& g = grid(kind);
+    const int s = static_cast<int>(kind);
+    GridSlot& slot = grid_Slot(s);
+    g.num_col = columns;
+    Module1::grid_buildRows = Model_base::n_staItem;
+    Module1::grid_curSlot = s;
+    slot.grid_pageRows = 50;
+    slot.grid_numCol = columns;
+    g.Label3 = {QStringLiteral(" 元素名称 "), QStringLiteral(" 类型 "), QStringLiteral(" How Used"),
+                QStringLiteral(" Where Used")};
+    g.Label3.resize(size_t(std::max(columns, 0)));
+    slot.grid_rowTotal = Model_base::n_staItem;
+    for (int r = 1; r <= Model_base::n_staItem; ++r)
+        slot.setRowValue(r, Model_base::sta_itemLines[size_t(r)]);
+    g.beng_ID = kSpanning;
+    slot.grid_bengID = kSpanning;
+    for (int c : {1, 4})
+        for (int i = 1; i <= lines; ++i)
+            if (QString& cell = Model_base::sta_Cell(i, c); cell.size() > 9)
+                cell = cell.mid(9);
+    for (int i = 1; i <= lines; ++i)
+        for (int c = 1; c <= columns; ++c)
+            slot.setCell(c, i, Model_base::sta_Cell(i, c));
+    show_Report(kind);
 }
 
 void build(ReportKind kind)

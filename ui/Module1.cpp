@@ -5,6 +5,9 @@
 #include "drawing/Redraw.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "explorer/NodeDelete.h"
+#include "explorer/NodeRename.h"
+#include "explorer/WhereUsed.h"
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "shell/MainShell.h"
@@ -83,6 +86,11 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("cmd_PartIconLibrary"), cmd_PartIconLibrary},
         {QStringLiteral("cmd_CreateElement"), cmd_CreateElement},
         {QStringLiteral("m_create_Click"), init_creModel::m_create_Click},
+        {QStringLiteral("m_rename_Click"), Model_base::rename_Command},
+        {QStringLiteral("cmd_Rename"), Model_base::rename_Command},
+        {QStringLiteral("m_disinfo_Click"), Model_base::disInfo_Command},
+        {QStringLiteral("m_check_delnode_Click"), Model_base::delete_Command},
+        {QStringLiteral("cmd_DeleteNodes"), Model_base::delete_Command},
     };
     return table;
 }

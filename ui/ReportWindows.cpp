@@ -2,6 +2,8 @@
 
 #include "drawing/PipeContents.h"
 #include "drawing/Redraw.h"
+#include "engine/model/StatTables.h"
+#include "explorer/ExplorerCalls.h"
 #include "grid/GridWindow.h"
 #include "persistence/ModelCommands.h"
 #include "ui/Module1.h"
@@ -140,6 +142,10 @@ void install_ReportWindows()
         w.show_Page();
     };
     model_WindowCalls().hide_ReportWindows = [] { hide_ReportWindows(); };
+    Model_base::explorer_Calls().show_References = [](const QString& title) {
+        report_Grids::title(ReportKind::Variables) = title;
+        report_Grids::dis_varReport(Model_base::n_staRow, 4);
+    };
 }
 
 }  // namespace kova::ui

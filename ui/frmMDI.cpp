@@ -9,6 +9,7 @@
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "engine/services/ServicesRun.h"
+#include "explorer/ExplorerCalls.h"
 #include "shell/MainShell.h"
 #include "ui/Controls.h"
 #include "ui/Module1.h"
@@ -589,6 +590,7 @@ void frmMDI::installWindowCalls()
             f->window()->close();
         discard_ModelWindows();
     };
+    Model_base::explorer_Calls().notice = [this](const QString& text) { show_Notice(text, right_X, right_Y + 2000); };
     Model_base::palette_Calls().ask_NewNode = [](int listPosition) { init_creModel::ask_PaletteName(listPosition); };
     calls.clear_OptWindows = [this] {
         for (QWidget* w : {init_OPTrun, init_OPTview})

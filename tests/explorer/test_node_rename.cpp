@@ -62,9 +62,9 @@ TEST_F(NodeRename, AMachineIsRenamedInEveryTextThatNamesIt)
     EXPECT_TRUE(own.pushStr_RTF.isEmpty());
     EXPECT_EQ(own.pullStr_RTF, QStringLiteral("{\\rtf1 kept}"));
     EXPECT_EQ(own.pushStr0, QStringLiteral("runnable"));
-    // A plain occurrence is replaced wherever it stands, also at the start of a longer name.
-    EXPECT_EQ(buf.pushStr, QStringLiteral("push_to = array(\"MM_Model_M1x\", \"MM_Model_M1x0\")"));
-    EXPECT_EQ(buf.thre_T, QStringLiteral("MM_Model_M1x_t"));
+    // An occurrence that a longer name continues (a letter, a digit, "_") is another name.
+    EXPECT_EQ(buf.pushStr, QStringLiteral("push_to = array(\"MM_Model_M1x\", \"MM_Model_M10\")"));
+    EXPECT_EQ(buf.thre_T, QStringLiteral("MM_Model_M1_t"));
     EXPECT_EQ(other.get_setupOn(1), QStringLiteral("x = \"MM_Model_M1x\""));
     EXPECT_TRUE(other.get_setupOn_RTF(1).isEmpty());
     // A labour entry that names the node exactly follows it; one in another case does not.
@@ -75,6 +75,58 @@ TEST_F(NodeRename, AMachineIsRenamedInEveryTextThatNamesIt)
     EXPECT_EQ(place, QStringLiteral("mm_model_m1"));
     EXPECT_EQ(init_ActionStr, QStringLiteral("y = \"MM_Model_M1x\""));
     EXPECT_TRUE(init_ActionStr_RTF.isEmpty());
+}
+
+TEST(ReplaceNameText, AnOccurrenceCountsOnlyWhereNoNameCharacterFollows)
+{
+    const struct {
+        NodeKind kind;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {NodeKind::Machine, "MM_Model_M1", "MM_Model_P"},
+        {NodeKind::Machine, "a(MM_Model_M1)+MM_Model_M1.ct", "a(MM_Model_P)+MM_Model_P.ct"},
+        {NodeKind::Machine, "MM_Model_M10 MM_Model_M1a MM_Model_M1_b", "MM_Model_M10 MM_Model_M1a MM_Model_M1_b"},
+        // A letter of another script continues a name too.
+        {NodeKind::Machine, "MM_Model_M1甲 MM_Model_M1", "MM_Model_M1甲 MM_Model_P"},
+        {NodeKind::VarInteger, "MM_Model_M1(3) = 1", "MM_Model_P(3) = 1"},
+        {NodeKind::Machine, "\"MM_Model_M1\"", "\"MM_Model_P\""},
+        {NodeKind::Machine, "", ""},
+        // A module only where a quote closes its name.
+        {NodeKind::Module, "\"MM_Model_M1\" MM_Model_M1 \"MM_Model_M1_x\"", "\"MM_Model_P\" MM_Model_M1 \"MM_Model_M1_x\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(replace_NameText(c.kind, QString::fromUtf8(c.text), QStringLiteral("MM_Model_M1"),
+                                   QStringLiteral("MM_Model_P")),
+                  QString::fromUtf8(c.expected))
+            << c.text;
+}
+
+TEST_F(NodeRename, ACopyInsertedElsewhereNamesItselfAndAMoveIsFollowedByTheModel)
+{
+    ModelPtr line = make(main(), QStringLiteral("Line"));
+    ModelPtr other = make(main(), QStringLiteral("Other"));
+    ModelPtr m = element(*line, QStringLiteral("M1"), CreateKind::Machine);
+    machine_At(m->ele_ID)->pushStr = QStringLiteral("push_to = array(\"MM_Model_Line_M1\")");
+    init_ActionStr = QStringLiteral("MM_Model_Line_M1.ct = 1");
+    // A move: the node leaves its parent and the whole model follows it.
+    ASSERT_TRUE(unlink_Node(m));
+    insert_Node(other, m, InsertMode::Move);
+    EXPECT_EQ(m->fullName(), QStringLiteral("MM_Model_Other_M1"));
+    EXPECT_EQ(m->parent, other.get());
+    EXPECT_EQ(machine_At(m->ele_ID)->pushStr, QStringLiteral("push_to = array(\"MM_Model_Other_M1\")"));
+    EXPECT_EQ(init_ActionStr, QStringLiteral("MM_Model_Other_M1.ct = 1"));
+    // A copy: its own texts name it, the rest of the model keeps naming the original.
+    ModelPtr copy = model::create();
+    copy->name = QStringLiteral("M2");
+    copy->type_ID = NodeKind::Machine;
+    copy->setFullName(QStringLiteral("MM_Model_Other_M1"));
+    copy->funcStr = QStringLiteral("MM_Model_Other_M1");
+    insert_Node(other, copy, InsertMode::Copy);
+    EXPECT_EQ(copy->fullName(), QStringLiteral("MM_Model_Other_M2"));
+    EXPECT_EQ(copy->funcStr, QStringLiteral("MM_Model_Other_M2"));
+    EXPECT_EQ(init_ActionStr, QStringLiteral("MM_Model_Other_M1.ct = 1"));
+    EXPECT_EQ(machine_At(m->ele_ID)->pushStr, QStringLiteral("push_to = array(\"MM_Model_Other_M1\")"));
 }
 
 TEST_F(NodeRename, AModuleIsMatchedWhereAQuoteClosesItAndItsChildrenFollow)

@@ -36,14 +36,14 @@ const Binding kMainMenu[] = {
     {"m_23", "图形", "cmd_GraphicEdit", false},
     {"m_241", "克隆Group", "cmd_CloneGroup", false},
     {"m_242", "改变数量", "cmd_ChangeQty", false},
-    {"m_25", "重命名", "cmd_Rename", false},
+    {"m_25", "重命名", "cmd_Rename", true},
     {"m_31", "设备ICON图标库", "cmd_IconLibrary", true},
     {"m_38", "动态ICON图标库", "cmd_PartIconLibrary", true},
     {"m_32", "节点本地复制", "cmd_CopyLocal", false},
     {"m_33", "节点剪切到", "cmd_CutTo", false},
     {"m_34", "节点复制到", "cmd_CopyTo", false},
     {"m_35", "节点移动", "cmd_MoveNodes", false},
-    {"m_36", "节点删除", "cmd_DeleteNodes", false},
+    {"m_36", "节点删除", "cmd_DeleteNodes", true},
     {"m_37", "清除选择", "cmd_ClearChecks", false},
     {"m_41", "显示所有", "cmd_ShowAll", false},
     {"m_42", "Checked 显示", "cmd_ShowChecked", false},
@@ -159,12 +159,14 @@ TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
     EXPECT_EQ(stats.value(1), QStringLiteral("explode机器"));
     EXPECT_EQ(stats.value(7), QStringLiteral("统计Tank"));
     // The explorer's and the statistics' commands come with their windows; creation is there.
-    for (const char* name : {"m_rename", "m_disAll", "m_staTank", "m_importMDL"}) {
+    for (const char* name : {"m_disAll", "m_staTank", "m_importMDL"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
-    ASSERT_NE(action("m_create"), nullptr);
-    EXPECT_TRUE(action("m_create")->isEnabled());
+    for (const char* name : {"m_create", "m_rename", "m_disInfo", "m_check_delnode"}) {
+        ASSERT_NE(action(name), nullptr) << name;
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+    }
 }
 
 TEST_F(Commands, AfterTheLoadTheTopBarIsTheReportBar)

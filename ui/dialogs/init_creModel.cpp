@@ -48,12 +48,6 @@ const char* const kKinds[] = {"Module",   "Machine",     "Buffer",  "Part",     
                               "Pipe",     "Tank",        "Processor", "Pie chart", "Time series", "Vehicle", "Track",
                               "Conveyor", "Attribute",   "Labor",   "Shift",     "Path",     "Station",  "TStation"};
 
-bool hasWideCharacter(const QString& name)
-{
-    // A character outside the single-byte range of the Chinese code page takes two bytes there.
-    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() > 0x7F; });
-}
-
 void tell(const char* text)
 {
     desktop().msgBox(QString::fromUtf8(text));
@@ -184,11 +178,11 @@ bool init_creModel::nameRefused(int k, const QString& name) const
                 return true;
             }
     }
-    if ((k == 4 || k == 5 || k == 15) && hasWideCharacter(name)) {
+    if ((k == 4 || k == 5 || k == 15) && Model_base::is_DoubleByte(name)) {
         tell("模型变量名、函数名不能使用汉字字符，请重新定义！");
         return true;
     }
-    if ((k == 13 || k == 14 || k == 16 || k == 18) && hasWideCharacter(name)) {
+    if ((k == 13 || k == 14 || k == 16 || k == 18) && Model_base::is_DoubleByte(name)) {
         tell("Conveyor元素、Track元素、Path元素、Labor元素等不能使用汉字字符串命名，请重新定义！");
         return true;
     }
