@@ -16,29 +16,6 @@ namespace kova::Model_base {
 
 namespace {
 
-bool stationInternal(const model& node, const controls::TreeView& tree)
-{
-    const model* p = node.parent;
-    if (!p || (p->initial_ValueS != QLatin1String("Station") && p->initial_ValueS != QLatin1String("TStation")))
-        return false;
-    if (const int i = tree.indexOf(p->fullName()); i > 0 && tree.checked(i))
-        return false;
-    for (const char* name : {"work_M", "oper_Camp", "package_Buf", "input_Buf"})
-        if (node.name == QLatin1String(name))
-            return true;
-    return false;
-}
-
-// Inside a node of the list (an ancestor below the root is one of them).
-bool underSelection(const model& node, const std::vector<ModelPtr>& selection)
-{
-    for (const model* a = node.parent; a && a != model_Root.get(); a = a->parent)
-        for (const ModelPtr& s : selection)
-            if (s.get() == a)
-                return true;
-    return false;
-}
-
 // A node still hanging from the root (not taken out with an ancestor by an earlier pass).
 bool inTree(const model& node)
 {
@@ -72,7 +49,7 @@ bool collect(std::vector<ModelPtr>& selection)
         const ModelPtr node = node_ByFullName(key);
         if (!node)
             continue;
-        if (stationInternal(*node, tree)) {
+        if (station_Internal(*node)) {
             desktop().msgBox(QStringLiteral("选中节点名：") + node->name
                              + QStringLiteral(" 为系统自定义工位设备元素，不能进行删除操作！"));
             tree.setChecked(i, false);
@@ -91,7 +68,7 @@ ModelPtr nextToDelete(const std::vector<ModelPtr>& selection, int& entry)
         if (!tree.checked(i))
             continue;
         const ModelPtr node = node_ByFullName(tree.key(i));
-        if (!node || !inTree(*node) || underSelection(*node, selection))
+        if (!node || !inTree(*node) || under_Nodes(*node, selection))
             continue;
         entry = i;
         return node;
@@ -99,6 +76,29 @@ ModelPtr nextToDelete(const std::vector<ModelPtr>& selection, int& entry)
     return nullptr;
 }
 }  // namespace
+
+bool station_Internal(const model& node)
+{
+    const model* p = node.parent;
+    if (!p || (p->initial_ValueS != QLatin1String("Station") && p->initial_ValueS != QLatin1String("TStation")))
+        return false;
+    const controls::TreeView& tree = model_tree();
+    if (const int i = tree.indexOf(p->fullName()); i > 0 && tree.checked(i))
+        return false;
+    for (const char* name : {"work_M", "oper_Camp", "package_Buf", "input_Buf"})
+        if (node.name == QLatin1String(name))
+            return true;
+    return false;
+}
+
+bool under_Nodes(const model& node, const std::vector<ModelPtr>& nodes)
+{
+    for (const model* a = node.parent; a; a = a->parent)
+        for (const ModelPtr& n : nodes)
+            if (n.get() == a)
+                return true;
+    return false;
+}
 
 bool refuse_StructuralEdit()
 {

@@ -326,6 +326,20 @@ void set_disOwner(const model& node)
 
 void rename_nodeLabel(const QString& text, const model& node)
 {
+    replace_nodeLabel(node.name, text, node);
+}
+
+void set_subtreeDisOwner(const ModelPtr& node)
+{
+    // The walk's own queue: set_disOwner walks the whole model inside it.
+    WalkQueue walk;
+    walk.start(node);
+    for (ModelPtr n; walk.next(n);)
+        set_disOwner(*n);
+}
+
+void replace_nodeLabel(const QString& oldText, const QString& text, const model& node)
+{
     static const struct {
         CompositeKind kind;
         const char* child;
@@ -339,10 +353,10 @@ void rename_nodeLabel(const QString& text, const model& node)
             ModelPtr child;
             find_ChildByName(node, QLatin1String(row.child), child);
             if (child)
-                relabel(*child, true, node.name, text);
+                relabel(*child, true, oldText, text);
             return;
         }
-    relabel(node, false, node.name, text);
+    relabel(node, false, oldText, text);
 }
 
 void rename_Node(const QString& name, const ModelPtr& node)

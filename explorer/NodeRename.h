@@ -27,6 +27,10 @@ void rename_LaborData(model& group, const QString& oldName, const QString& newNa
 void set_disOwner(const model& node);
 // The text and name-label items that show the node's present name show text instead.
 void rename_nodeLabel(const QString& text, const model& node);
+// The same for the items that show oldText (a composite group's label is its label child's).
+void replace_nodeLabel(const QString& oldText, const QString& text, const model& node);
+// The owner names of the layout items of the node's subtree (and of its groups' instances).
+void set_subtreeDisOwner(const ModelPtr& node);
 // Gives the node the name and brings its subtree and the whole model in line.
 void rename_Node(const QString& name, const ModelPtr& node);
 

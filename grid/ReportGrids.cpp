@@ -147,9 +147,11 @@ void dis_varReport(int lines, int columns)
         slot.setRowValue(r, Model_base::sta_itemLines[size_t(r)]);
     g.beng_ID = kSpanning;
     slot.grid_bengID = kSpanning;
+    // Only full names lose their leading nine characters ("MM_Model_"): the initialize action's
+    // "Model Initialize" is shown whole.
     for (int c : {1, 4})
         for (int i = 1; i <= lines; ++i)
-            if (QString& cell = Model_base::sta_Cell(i, c); cell.size() > 9)
+            if (QString& cell = Model_base::sta_Cell(i, c); cell.size() > 9 && cell.startsWith(QLatin1String("MM_")))
                 cell = cell.mid(9);
     for (int i = 1; i <= lines; ++i)
         for (int c = 1; c <= columns; ++c)

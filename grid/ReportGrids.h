@@ -38,8 +38,8 @@ void show_Report(ReportKind kind);
 
 // The where-used list of the statistics text table in the variable report: lines lines of
 // columns columns, the row groups (sta_itemLines) as its rows with the two leading columns
-// spanning a row's lines, the leading "MM_Model_" of the names in columns 1 and 4 dropped (in the
-// table itself), the heads " 元素名称 ", " 类型 ", " How Used", " Where Used", the window shown.
+// spanning a row's lines, the leading "MM_Model_" of the full names in columns 1 and 4 dropped
+// (in the table itself), the heads " 元素名称 ", " 类型 ", " How Used", " Where Used", the window shown.
 // The caller sets the title first.
 void dis_varReport(int lines, int columns);
 

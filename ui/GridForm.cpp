@@ -373,11 +373,11 @@ void GridForm::slideCanvas()
 
 void GridForm::wheelEvent(QWheelEvent* e)
 {
-    // Ten a notch, down when the wheel turns towards the user.
-    const int notches = e->angleDelta().y() / 120;
-    if (notches != 0)
-        VScroll1->setValue(std::clamp(VScroll1->value() - 10 * notches, VScroll1->minimum(), VScroll1->maximum()));
-    e->accept();
+    if (Module1::wheel_WndProc(*e)) {
+        e->accept();
+        return;
+    }
+    QWidget::wheelEvent(e);
 }
 
 void GridForm::Form_Resize()

@@ -6,6 +6,7 @@
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
 #include "explorer/NodeDelete.h"
+#include "explorer/NodeMove.h"
 #include "explorer/NodeRename.h"
 #include "explorer/WhereUsed.h"
 #include "persistence/ModelCommands.h"
@@ -30,9 +31,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -48,6 +52,8 @@ int32_t area_Width = 0;
 int32_t area_Height = 0;
 
 namespace {
+
+constexpr int kWheelStep = 10;
 
 const char* const kReportCaptions[16] = {"变量报表", "零件报表", "库存报表", "机器报表", "流体报表", "管道报表",
                                          "处理器报表", "储罐报表", "轨道报表", "传送带报表", "AGV报表", "路径报表",
@@ -91,6 +97,8 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("m_disinfo_Click"), Model_base::disInfo_Command},
         {QStringLiteral("m_check_delnode_Click"), Model_base::delete_Command},
         {QStringLiteral("cmd_DeleteNodes"), Model_base::delete_Command},
+        {QStringLiteral("m_check_paste_Click"), Model_base::cut_Command},
+        {QStringLiteral("cmd_CutTo"), Model_base::cut_Command},
     };
     return table;
 }
@@ -325,6 +333,19 @@ void build_MainMenu(QMainWindow& window)
             });
         }
     }
+}
+
+bool wheel_WndProc(const QWheelEvent& e)
+{
+    const QPoint delta = e.angleDelta();
+    if (delta.y() == 0 && delta.x() != 0)
+        return false;
+    QScrollBar* bar = cur_Form ? cur_Form->findChild<QScrollBar*>(QStringLiteral("VScroll1")) : nullptr;
+    if (!bar)
+        return false;
+    const int step = delta.y() <= 0 ? kWheelStep : -kWheelStep;
+    bar->setValue(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
+    return true;
 }
 
 void build_TreeMenu(QMenu& menu)

@@ -13,6 +13,7 @@
 class QApplication;
 class QMainWindow;
 class QMenu;
+class QWheelEvent;
 class QWidget;
 
 namespace kova::ui::Module1 {
@@ -87,6 +88,11 @@ int dialogs_Open();
 // True while a window is open that the layout window must not cover (the rule editor, the
 // user-function dialog, the shift, table and variable editors, the import dialog).
 bool dialogs_Blocking();
+// The wheel of every scrolled window: one wheel message moves the vertical scroll bar VScroll1
+// of cur_Form (the window the mouse moved over last, not necessarily the one under the wheel)
+// by 10 within its range, down when the wheel turns towards the user. False when the message is
+// not a vertical wheel turn or cur_Form has no such bar: the window handles it itself.
+bool wheel_WndProc(const QWheelEvent& e);
 
 // ---- entry ----
 // A second instance shows "本系统已经在运行，请先退出！" and ends (0). Otherwise the splash shows,

@@ -222,10 +222,7 @@ void R_Layout::sync()
 
 void R_Layout::wheelEvent(QWheelEvent* e)
 {
-    if (Module1::cur_Form == this) {
-        // Towards the user scrolls down.
-        const int step = e->angleDelta().y() <= 0 ? 10 : -10;
-        VScroll1->setValue(std::clamp(VScroll1->value() + step, VScroll1->minimum(), VScroll1->maximum()));
+    if (Module1::wheel_WndProc(*e)) {
         e->accept();
         return;
     }

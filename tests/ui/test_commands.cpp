@@ -40,7 +40,7 @@ const Binding kMainMenu[] = {
     {"m_31", "设备ICON图标库", "cmd_IconLibrary", true},
     {"m_38", "动态ICON图标库", "cmd_PartIconLibrary", true},
     {"m_32", "节点本地复制", "cmd_CopyLocal", false},
-    {"m_33", "节点剪切到", "cmd_CutTo", false},
+    {"m_33", "节点剪切到", "cmd_CutTo", true},
     {"m_34", "节点复制到", "cmd_CopyTo", false},
     {"m_35", "节点移动", "cmd_MoveNodes", false},
     {"m_36", "节点删除", "cmd_DeleteNodes", true},
@@ -163,7 +163,7 @@ TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
-    for (const char* name : {"m_create", "m_rename", "m_disInfo", "m_check_delnode"}) {
+    for (const char* name : {"m_create", "m_rename", "m_disInfo", "m_check_delnode", "m_check_paste"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_TRUE(action(name)->isEnabled()) << name;
     }

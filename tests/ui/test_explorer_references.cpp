@@ -9,6 +9,8 @@
 #include "grid/ReportGrids.h"
 #include "ui/ReportWindows.h"
 
+#include <QDir>
+#include <QThread>
 #include <QLineEdit>
 
 using namespace kova;
@@ -78,7 +80,7 @@ TEST_F(ExplorerReferences, TheInformationListsEveryUseInTheOrderOfTheWalk)
     ASSERT_TRUE(action("m_disInfo")->isEnabled());
 
     const std::vector<QStringList> expected = {
-        {"M1", "Machine", "模型初始化", "tialize"},
+        {"M1", "Machine", "模型初始化", "Model Initialize"},
         {"M1", "Machine", "push 规则", "M2"},
         {"M1", "Machine", "setup规则", "M2"},
         // A longer name that begins with the node's counts as a use too.
@@ -97,6 +99,21 @@ TEST_F(ExplorerReferences, TheInformationListsEveryUseInTheOrderOfTheWalk)
     EXPECT_EQ(title(), QStringLiteral("元素: MM_Model_M1 使用信息统计"));
     EXPECT_EQ(n_staItem, 1);
     EXPECT_EQ(sta_itemLines[1], 8);
+    // With KOVA_SHOTS naming a folder the list is written there as a picture (docs/ under Xvfb);
+    // the main window's first activation, which brings the layout window back, is over first.
+    if (const QString folder = qEnvironmentVariable("KOVA_SHOTS"); !folder.isEmpty()) {
+        auto wait = [] {
+            for (int i = 0; i < 20; ++i) {
+                QApplication::processEvents();
+                QThread::msleep(20);
+            }
+        };
+        wait();
+        info(*m1);
+        wait();
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/explorer-references.png")));
+    }
 
     // A node nothing names: one row saying so.
     ModelPtr fluidNode = element(QStringLiteral("Oil"), CreateKind::Fluid);

@@ -30,7 +30,6 @@ namespace kova::ui {
 
 namespace {
 constexpr int kScrollMax = 100;
-constexpr int kWheelStep = 10;
 constexpr double kBarThickness = 255.0;
 
 std::map<int, ElementDialog*>& openDialogs()
@@ -387,14 +386,11 @@ void ElementDialog::resizeEvent(QResizeEvent* e)
 
 void ElementDialog::wheelEvent(QWheelEvent* e)
 {
-    // The wheel scrolls the window the mouse moved over last, as the wheel procedure does.
-    auto* target = dynamic_cast<ElementDialog*>(Module1::cur_Form);
-    if (!target)
-        target = this;
-    QScrollBar* bar = target->VScroll1;
-    const int step = e->angleDelta().y() < 0 ? kWheelStep : -kWheelStep;
-    bar->setValue(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
-    e->accept();
+    if (Module1::wheel_WndProc(*e)) {
+        e->accept();
+        return;
+    }
+    QWidget::wheelEvent(e);
 }
 
 void ElementDialog::mouseMoveEvent(QMouseEvent* e)

@@ -1,0 +1,22 @@
+// Moving the checked nodes of the model tree under a module ("节点剪切到"), a group head with its
+// instances; and the free sibling name a moved or copied node takes when its own is taken.
+#pragma once
+
+#include "engine/model/Model.h"
+
+#include <QString>
+
+namespace kova::Model_base {
+
+// The next name for a child of parent derived from name (its index list kept): a trailing number
+// counts up (within three digits when the name ends in two or more), else "1", "2" ... are
+// appended; a candidate is free when no sibling's name has its base (letter case ignored) and
+// its full name is nobody's. False when none is free.
+bool next_copyName(const QString& name, const model& parent, QString& newName);
+// Moves a group head and its instances under destination; false when the head found no free
+// name (nothing moved). Members that find none stay where they are; the head counts the moved.
+bool paste_node(const ModelPtr& head, const ModelPtr& destination);
+// The move command on the checked entries, to the module of the entry picked last.
+void cut_Command();
+
+}  // namespace kova::Model_base
