@@ -33,15 +33,19 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// A candidate is free when no other child's name has its base and its full name is new.
-bool freeName(const QString& candidate, const QString& withIndex, const model& parent, const model* self)
+// A candidate is free when no other child's name (nor a name given out) has its base and its
+// full name is new.
+bool freeName(const QString& candidate, const QString& withIndex, const model& parent, const QStringList& alsoTaken)
 {
+    for (const QString& t : alsoTaken)
+        if (base_Name(t).compare(candidate, Qt::CaseInsensitive) == 0)
+            return false;
     if (parent.Child_Head)
         for (const model* c = parent.Child_Head->NextNode.get(); c; c = c->NextNode.get())
-            if (c != self && base_Name(c->name).compare(candidate, Qt::CaseInsensitive) == 0)
+            if (base_Name(c->name).compare(candidate, Qt::CaseInsensitive) == 0)
                 return false;
     int16_t code = 0;
-    check_NodeName(withIndex, parent, code, self);
+    check_NodeName(withIndex, parent, code);
     return code == 0;
 }
 
@@ -85,15 +89,19 @@ bool nextNumbered(QString& c, int& p, int& v)
     return true;
 }
 
-// Takes a free name under destination when the node's own is taken; false after the message.
-bool nameFor(const ModelPtr& node, const model& destination, QString& name)
+// The node's own name under destination, or a free one when a child there (or a name given out)
+// has it; false after the message when none is free.
+bool nameFor(const ModelPtr& node, const model& destination, QString& name, const QStringList& alsoTaken = {})
 {
     name = node->name;
     int16_t code = 0;
     check_NodeName(name, destination, code);
-    if (code == 0)
+    bool given = false;
+    for (const QString& t : alsoTaken)
+        given = given || base_Name(t).compare(base_Name(name), Qt::CaseInsensitive) == 0;
+    if (code == 0 && !given)
         return true;
-    if (next_copyName(node->name, destination, name))
+    if (next_copyName(node->name, destination, name, alsoTaken))
         return true;
     desktop().msgBox(nameLimitText());
     return false;
@@ -124,7 +132,7 @@ bool inside(const model& destination, const model& node)
 }
 }  // namespace
 
-bool next_copyName(const QString& name, const model& parent, QString& newName)
+bool next_copyName(const QString& name, const model& parent, QString& newName, const QStringList& alsoTaken)
 {
     int shape = 0, size1 = 0, size2 = 0;
     QString base;
@@ -137,7 +145,7 @@ bool next_copyName(const QString& name, const model& parent, QString& newName)
             c = base + QString::number(n);
             if (n > 1)
                 c.remove(QLatin1Char(' '));
-            if (freeName(c, withIndexList(c, shape, size1, size2), parent, nullptr)) {
+            if (freeName(c, withIndexList(c, shape, size1, size2), parent, alsoTaken)) {
                 newName = withIndexList(c, shape, size1, size2);
                 return true;
             }
@@ -149,7 +157,7 @@ bool next_copyName(const QString& name, const model& parent, QString& newName)
     for (int n = 0; n < kCandidates; ++n) {
         if (!nextNumbered(c, p, v))
             return false;
-        if (freeName(c, withIndexList(c, shape, size1, size2), parent, nullptr)) {
+        if (freeName(c, withIndexList(c, shape, size1, size2), parent, alsoTaken)) {
             newName = withIndexList(c, shape, size1, size2);
             return true;
         }
@@ -165,21 +173,23 @@ bool paste_node(const ModelPtr& head, const ModelPtr& destination)
     for (ModelPtr n; walk.next(n);)
         if (n != head && n->instance_Father.compare(head->fullName(), Qt::CaseInsensitive) == 0)
             members.push_back(n);
-    int moved = 0;
+    // Every member's name first: a group half moved would leave instances without their head.
+    QStringList names;
     for (const ModelPtr& m : members) {
         QString name;
-        if (!nameFor(m, *destination, name))
-            break;
-        moveOne(m, destination, name);
+        if (!nameFor(m, *destination, name, names))
+            return false;
+        names << name;
+    }
+    for (size_t k = 0; k < members.size(); ++k) {
+        const ModelPtr& m = members[k];
+        moveOne(m, destination, names[qsizetype(k)]);
         if (m != head) {
             m->instance_Father = head->fullName();
             remove_TreeEntry(*m);
         }
-        ++moved;
     }
-    if (moved == 0)
-        return false;
-    head->Qty = moved;
+    head->Qty = static_cast<int>(members.size());
     if (const int i = model_tree().indexOf(head->fullName()); i > 0)
         model_tree().setText(i, tidy_Text(*head));
     return true;

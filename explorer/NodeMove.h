@@ -5,16 +5,18 @@
 #include "engine/model/Model.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kova::Model_base {
 
 // The next name for a child of parent derived from name (its index list kept): a trailing number
 // counts up (within three digits when the name ends in two or more), else "1", "2" ... are
 // appended; a candidate is free when no sibling's name has its base (letter case ignored) and
-// its full name is nobody's. False when none is free.
-bool next_copyName(const QString& name, const model& parent, QString& newName);
-// Moves a group head and its instances under destination; false when the head found no free
-// name (nothing moved). Members that find none stay where they are; the head counts the moved.
+// its full name is nobody's, nor one of alsoTaken (names given out but not yet in the tree).
+// False when none is free.
+bool next_copyName(const QString& name, const model& parent, QString& newName, const QStringList& alsoTaken = {});
+// Moves a group head and its instances under destination, all or nothing: false (after the
+// message, nothing moved) when one of them finds no free name.
 bool paste_node(const ModelPtr& head, const ModelPtr& destination);
 // The move command on the checked entries, to the module of the entry picked last.
 void cut_Command();

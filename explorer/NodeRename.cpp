@@ -207,6 +207,14 @@ void renameList(model& group, const char* countName, const char* listName, const
             setListEntry(*list, k, newName);
 }
 
+// Each change of a full name, in order, applied to the whole model, template links included.
+void apply_Everywhere(const std::vector<NameChange>& changes)
+{
+    for (const NameChange& c : changes)
+        if (c.oldName != c.newName)
+            replace_name_in_rules(c.kind, c.oldName, c.newName, model_Root, true);
+}
+
 QString builtFullName(const model& node)
 {
     QString full = node.parent && node.parent->name == QLatin1String("Root")
@@ -390,9 +398,7 @@ void rename_Node(const QString& name, const ModelPtr& node)
         if (const int i = tree.indexOfExact(oldName); i > 0)
             tree.setKey(i, newName);
     }
-    for (const NameChange& c : changes)
-        if (c.oldName != c.newName)
-            replace_name_in_rules(c.kind, c.oldName, c.newName, model_Root, true);
+    apply_Everywhere(changes);
 }
 
 void insert_Node(const ModelPtr& parent, const ModelPtr& node, InsertMode mode)
@@ -415,9 +421,7 @@ void insert_Node(const ModelPtr& parent, const ModelPtr& node, InsertMode mode)
             a->data->name = base_Name(newName);
     }
     if (mode == InsertMode::Move)
-        for (const NameChange& c : changes)
-            if (c.oldName != c.newName)
-                replace_name_in_rules(c.kind, c.oldName, c.newName, model_Root, true);
+        apply_Everywhere(changes);
 }
 
 bool is_DoubleByte(const QString& text)

@@ -118,6 +118,29 @@ TEST_F(ExplorerMove, AGroupMovesWithItsInstances)
     EXPECT_EQ(model_tree().text(entry), QStringLiteral("M:3"));
 }
 
+TEST_F(ExplorerMove, AGroupThatCannotMoveWholeStaysWhole)
+{
+    ModelPtr line = node(QStringLiteral("Line"), CreateKind::Module);
+    ModelPtr other = node(QStringLiteral("Other"), CreateKind::Module);
+    element(QStringLiteral("M999"), CreateKind::Machine, other);
+    ModelPtr head = element(QStringLiteral("G"), CreateKind::Machine, line);
+    // The instance's name is taken there and has no successor within three digits.
+    ModelPtr c = element(QStringLiteral("M999"), CreateKind::Machine, line);
+    c->N = 2;
+    c->instance_Father = head->fullName();
+    remove_TreeEntry(*c);
+    head->Qty = 2;
+    check(*head);
+    pick(*other);
+    expectMessage("节点拷贝，名字超限，同级子节点数目不能超过1000");
+    cut();
+    EXPECT_EQ(head->parent, line.get());
+    EXPECT_EQ(c->parent, line.get());
+    EXPECT_EQ(c->instance_Father, QStringLiteral("MM_Model_Line_G"));
+    EXPECT_EQ(head->Qty, 2);
+    EXPECT_GT(model_tree().indexOf(head->fullName()), 0);
+}
+
 TEST_F(ExplorerMove, RefusalsLeaveEverythingWhereItWas)
 {
     ModelPtr line = node(QStringLiteral("Line"), CreateKind::Module);
