@@ -305,24 +305,16 @@ bool rootHasChildren() { return model_Root && model_Root->num_Child > 0; }
 
 bool refused() { return run_ID > 0 || graphic_EditID > 0; }
 
-// The save dialog until a path is taken (asking before an existing file is replaced); false when
-// cancelled. cur_FilePath follows every answer, as it always did.
+// The save dialog until a path is taken; false when cancelled. cur_FilePath follows every
+// answer, as it always did.
 bool chooseFile(bool takeAsCurrent)
 {
-    for (;;) {
-        cur_FilePath = desktop().saveFileName(QString(), kModelFilter);
-        if (cur_FilePath.isEmpty())
-            return false;
+    cur_FilePath = ask_SavePath(kModelFilter, [takeAsCurrent](const QString& path) {
+        cur_FilePath = path;
         if (takeAsCurrent)
-            setCaption(cur_FilePath);
-        if (!QFileInfo::exists(cur_FilePath))
-            break;
-        if (desktop().msgBox(QStringLiteral(" 是否覆盖已有模型文件 ？"), vbYesNo | vbExclamation,
-                             QStringLiteral("文件已存在请确认"))
-            == vbYes)
-            break;
-    }
-    return true;
+            setCaption(path);
+    });
+    return !cur_FilePath.isEmpty();
 }
 
 void takePath()
@@ -579,6 +571,21 @@ void Comd7_Click()
 void open_KVSIM()
 {
     cur_FilePath = textfile::programFolder() + QStringLiteral("\\data\\KOVA_LNG_V11.0.KVsim");
+}
+
+QString ask_SavePath(const QString& filter, const std::function<void(const QString&)>& eachAnswer)
+{
+    for (;;) {
+        const QString path = desktop().saveFileName(QString(), filter);
+        if (eachAnswer)
+            eachAnswer(path);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return path;
+        if (desktop().msgBox(QStringLiteral(" 是否覆盖已有模型文件 ？"), vbYesNo | vbExclamation,
+                             QStringLiteral("文件已存在请确认"))
+            == vbYes)
+            return path;
+    }
 }
 
 void reset_ModelCommands()

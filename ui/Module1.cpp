@@ -5,6 +5,7 @@
 #include "drawing/Redraw.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "explorer/ModuleSave.h"
 #include "explorer/NodeDelete.h"
 #include "explorer/NodeMove.h"
 #include "explorer/NodeRename.h"
@@ -99,6 +100,7 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("cmd_DeleteNodes"), Model_base::delete_Command},
         {QStringLiteral("m_check_paste_Click"), Model_base::cut_Command},
         {QStringLiteral("cmd_CutTo"), Model_base::cut_Command},
+        {QStringLiteral("m_saveMDL_Click"), Model_base::saveMDL_Command},
     };
     return table;
 }
