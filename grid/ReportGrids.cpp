@@ -1,8 +1,5 @@
 #include "grid/ReportGrids.h"
 
-#include "engine/model/StatTables.h"
-
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -36,9 +33,9 @@ grid::GridForm formOf(ReportKind kind)
     f.cellText = QSizeF(1904.0, 375.0);
     f.rowNumber = QSizeF(2275.0, 375.0);
     // Machine and buffer rows are headed by the names stored with them.
-    f.rowName = [](int row) {
-        return row >= 1 && row < static_cast<int>(Model_base::sta_MacName.size()) ? Model_base::sta_MacName[size_t(row)]
-                                                                                   : QString();
+    f.rowName = [kind](int row) {
+        const std::vector<QString>& names = row_Names(kind);
+        return row >= 1 && row < static_cast<int>(names.size()) ? names[size_t(row)] : QString();
     };
     return f;
 }
@@ -59,7 +56,19 @@ QString defaultTitle(ReportKind kind)
     return QString();
 }
 
+QString defaultRowHead(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Buffers: return QStringLiteral("库存名称");
+    case ReportKind::Machines: return QStringLiteral("设备名称");
+    case ReportKind::Variables: return QStringLiteral("序号");
+    }
+    return QString();
+}
+
 std::array<QString, 4> titles;
+std::array<QString, 4> rowHeads;
+std::array<std::vector<QString>, 4> rowNames;
 std::array<bool, 4> loaded_{};
 
 }  // namespace
@@ -78,6 +87,25 @@ QString& title(ReportKind kind)
     if (t.isNull())
         t = defaultTitle(kind);
     return t;
+}
+
+QString& row_Head(ReportKind kind)
+{
+    QString& h = rowHeads[size_t(kind)];
+    if (h.isNull())
+        h = defaultRowHead(kind);
+    return h;
+}
+
+std::vector<QString>& row_Names(ReportKind kind)
+{
+    return rowNames[size_t(kind)];
+}
+
+double inner_Width(ReportKind kind)
+{
+    // The window's design width.
+    return report_Calls().innerWidth ? report_Calls().innerWidth(kind) : 20160.0;
 }
 
 bool loaded(ReportKind kind)
@@ -126,39 +154,6 @@ void Form_Load(ReportKind kind)
     g.Form_Load();
 }
 
-void dis_varReport(int lines, int columns)
-{
-    constexpr ReportKind kind = ReportKind::Variables;
-    constexpr int kSpanning = 2;
-    load_Report(kind);
-    grid::GridWindow& g = grid(kind);
-    const int s = static_cast<int>(kind);
-    GridSlot& slot = grid_Slot(s);
-    g.num_col = columns;
-    Module1::grid_buildRows = Model_base::n_staItem;
-    Module1::grid_curSlot = s;
-    slot.grid_pageRows = 50;
-    slot.grid_numCol = columns;
-    g.Label3 = {QStringLiteral(" 元素名称 "), QStringLiteral(" 类型 "), QStringLiteral(" How Used"),
-                QStringLiteral(" Where Used")};
-    g.Label3.resize(size_t(std::max(columns, 0)));
-    slot.grid_rowTotal = Model_base::n_staItem;
-    for (int r = 1; r <= Model_base::n_staItem; ++r)
-        slot.setRowValue(r, Model_base::sta_itemLines[size_t(r)]);
-    g.beng_ID = kSpanning;
-    slot.grid_bengID = kSpanning;
-    // Only full names lose their leading nine characters ("MM_Model_"): the initialize action's
-    // "Model Initialize" is shown whole.
-    for (int c : {1, 4})
-        for (int i = 1; i <= lines; ++i)
-            if (QString& cell = Model_base::sta_Cell(i, c); cell.size() > 9 && cell.startsWith(QLatin1String("MM_")))
-                cell = cell.mid(9);
-    for (int i = 1; i <= lines; ++i)
-        for (int c = 1; c <= columns; ++c)
-            slot.setCell(c, i, Model_base::sta_Cell(i, c));
-    show_Report(kind);
-}
-
 void build(ReportKind kind)
 {
     grid(kind).init_FrmReport(kind != ReportKind::Variables);
@@ -186,6 +181,10 @@ void reset_ReportGrids()
         w.reset();
     for (QString& t : titles)
         t = QString();
+    for (QString& h : rowHeads)
+        h = QString();
+    for (std::vector<QString>& n : rowNames)
+        n.clear();
     loaded_.fill(false);
 }
 

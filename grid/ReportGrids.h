@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace kova {
 
@@ -18,30 +19,33 @@ enum class ReportKind { Buffers = 1, Machines = 2, Variables = 3 };
 namespace report_Grids {
 
 grid::GridWindow& grid(ReportKind kind);
-// The window's title (Label1; Text4 of the variable report).
+// The window's title (Label1; Text4 of the variable report) and the head of its row-head
+// column (Label2).
 QString& title(ReportKind kind);
+QString& row_Head(ReportKind kind);
+// The names that head the rows of the machine and buffer reports, rows 1..: copied by the
+// filler with the rows, so a later use of the statistics tables leaves the window as filled.
+std::vector<QString>& row_Names(ReportKind kind);
 // 1 while the window is loaded.
 bool loaded(ReportKind kind);
 
 // What a filler asks of the windows: the window loaded (its load runs) and, after the build,
 // shown maximised with its page. Unset: the grid is loaded and built without a window.
+// innerWidth: the window's inner width (twips) a layout centres its heads on; unset, the design
+// width.
 struct ReportCalls {
     std::function<void(ReportKind)> load;
     std::function<void(ReportKind)> show;
+    std::function<double(ReportKind)> innerWidth;
 };
 ReportCalls& report_Calls();
 // A filler's first step: the window loaded (its load sets the slot's defaults), once.
 void load_Report(ReportKind kind);
+// The inner width a layout of the window centres on (twips).
+double inner_Width(ReportKind kind);
 // A filler's last steps after it stored the rows, cells and heads: the rows built into pages and
 // the window's page shown.
 void show_Report(ReportKind kind);
-
-// The where-used list of the statistics text table in the variable report: lines lines of
-// columns columns, the row groups (sta_itemLines) as its rows with the two leading columns
-// spanning a row's lines, the leading "MM_Model_" of the full names in columns 1 and 4 dropped
-// (in the table itself), the heads " 元素名称 ", " 类型 ", " How Used", " Where Used", the window shown.
-// The caller sets the title first.
-void dis_varReport(int lines, int columns);
 
 // The window's load: the slot registered, the page and the origin, the count column 100.
 void Form_Load(ReportKind kind);

@@ -13,6 +13,7 @@
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "shell/MainShell.h"
+#include "shell/Statistics.h"
 #include "ui/Controls.h"
 #include "ui/IconWindows.h"
 #include "ui/ModelWindows.h"
@@ -60,9 +61,24 @@ const char* const kReportCaptions[16] = {"变量报表", "零件报表", "库存
                                          "处理器报表", "储罐报表", "轨道报表", "传送带报表", "AGV报表", "路径报表",
                                          "人工报表", "S工位库存", "S工位配盘", "S工位计划"};
 
+// The statistics commands of the labels in their order, 0 to 15.
+std::array<std::function<void()>, 16> statisticsCommands()
+{
+    return {
+        kova::frmMDI::m_statics_Click, kova::frmMDI::m_staPart_Click,
+        kova::frmMDI::m_staBuffer_check_Click, kova::frmMDI::m_staMachine_Click,
+        kova::frmMDI::m_staFluid_Click, kova::frmMDI::m_staPipe_Click,
+        kova::frmMDI::m_staProcessor_Click, kova::frmMDI::m_staTank_Click,
+        kova::frmMDI::m_staTrack_Click, kova::frmMDI::m_staConveyor_Click,
+        kova::frmMDI::m_staVehicle_Click, kova::frmMDI::m_staPath_Click,
+        kova::frmMDI::m_staLabor_check_Click, kova::frmMDI::m_staBufferS_Click,
+        kova::frmMDI::m_staPeipan_Click, kova::frmMDI::m_staPlan_Click,
+    };
+}
+
 std::array<std::function<void()>, 16>& reportCommands()
 {
-    static std::array<std::function<void()>, 16> commands;
+    static std::array<std::function<void()>, 16> commands = statisticsCommands();
     return commands;
 }
 
@@ -101,6 +117,40 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("m_check_paste_Click"), Model_base::cut_Command},
         {QStringLiteral("cmd_CutTo"), Model_base::cut_Command},
         {QStringLiteral("m_saveMDL_Click"), Model_base::saveMDL_Command},
+        // The statistics: the main menu's items, then the tree menu's by their handlers' names.
+        {QStringLiteral("cmd_staVariable"), kova::frmMDI::m_statics_Click},
+        {QStringLiteral("cmd_staPart"), kova::frmMDI::m_staPart_Click},
+        {QStringLiteral("cmd_staBuffer"), kova::frmMDI::m_staBuffer_Click},
+        {QStringLiteral("cmd_staMachine"), kova::frmMDI::m_staMachine_Click},
+        {QStringLiteral("cmd_staFluid"), kova::frmMDI::m_staFluid_Click},
+        {QStringLiteral("cmd_staPipe"), kova::frmMDI::m_staPipe_Click},
+        {QStringLiteral("cmd_staProcessor"), kova::frmMDI::m_staProcessor_Click},
+        {QStringLiteral("cmd_staTrack"), kova::frmMDI::m_staTrack_Click},
+        {QStringLiteral("cmd_staConveyor"), kova::frmMDI::m_staConveyor_Click},
+        {QStringLiteral("cmd_staVehicle"), kova::frmMDI::m_staVehicle_Click},
+        {QStringLiteral("cmd_staPath"), kova::frmMDI::m_staPath_Click},
+        {QStringLiteral("cmd_staLabor"), kova::frmMDI::m_staLabor_check_Click},
+        {QStringLiteral("cmd_staBufferS"), kova::frmMDI::m_staBufferS_Click},
+        {QStringLiteral("cmd_staPeipan"), kova::frmMDI::m_staPeipan_Click},
+        {QStringLiteral("cmd_staPlan"), kova::frmMDI::m_staPlan_Click},
+        {QStringLiteral("m_staElement_Click"), kova::frmMDI::m_staElement_Click},
+        {QStringLiteral("m_staMachine_Click"), kova::frmMDI::m_staMachine_Click},
+        {QStringLiteral("m_explode_Click"), kova::frmMDI::m_explode_Click},
+        {QStringLiteral("m_staBuffer_Click"), kova::frmMDI::m_staBuffer_Click},
+        {QStringLiteral("m_staPart_Click"), kova::frmMDI::m_staPart_Click},
+        {QStringLiteral("m_staTrack_Click"), kova::frmMDI::m_staTrack_Click},
+        {QStringLiteral("m_staConveyor_Click"), kova::frmMDI::m_staConveyor_Click},
+        {QStringLiteral("m_staPipe_Click"), kova::frmMDI::m_staPipe_Click},
+        {QStringLiteral("m_staTank_Click"), kova::frmMDI::m_staTank_Click},
+        {QStringLiteral("m_staProcessor_Click"), kova::frmMDI::m_staProcessor_Click},
+        {QStringLiteral("m_staFluid_Click"), kova::frmMDI::m_staFluid_Click},
+        {QStringLiteral("m_staLabor_check_Click"), kova::frmMDI::m_staLabor_check_Click},
+        {QStringLiteral("m_statics_Click"), kova::frmMDI::m_statics_Click},
+        {QStringLiteral("m_staPath_Click"), kova::frmMDI::m_staPath_Click},
+        {QStringLiteral("m_staVehicle_Click"), kova::frmMDI::m_staVehicle_Click},
+        {QStringLiteral("m_staBufferS_Click"), kova::frmMDI::m_staBufferS_Click},
+        {QStringLiteral("m_staPeipan_Click"), kova::frmMDI::m_staPeipan_Click},
+        {QStringLiteral("m_staPlan_Click"), kova::frmMDI::m_staPlan_Click},
     };
     return table;
 }
@@ -619,8 +669,7 @@ void reset_Module1()
     area_Height = 0;
     reset_ModelWindows();
     reset_RuleOwners();
-    for (auto& c : reportCommands())
-        c = nullptr;
+    reportCommands() = statisticsCommands();
 }
 
 }  // namespace kova::ui::Module1

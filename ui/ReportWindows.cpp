@@ -5,6 +5,7 @@
 #include "engine/model/StatTables.h"
 #include "explorer/ExplorerCalls.h"
 #include "grid/GridWindow.h"
+#include "grid/ReportFill.h"
 #include "persistence/ModelCommands.h"
 #include "ui/Module1.h"
 #include "ui/TableWindows.h"
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -76,9 +78,7 @@ ReportWindow::ReportWindow(ReportKind kind)
     } else {
         Label1 = addLabel(QStringLiteral("Label1"), QString(), QRectF(5040, 960, kind == ReportKind::Machines ? 5655 : 3495, 375), 15);
     }
-    Picture1->headCaption = kind == ReportKind::Machines ? QStringLiteral("设备名称")
-                            : kind == ReportKind::Buffers ? QStringLiteral("库存名称")
-                                                          : QStringLiteral("序号");
+    Picture1->headCaption = report_Grids::row_Head(kind);
     m_edit->setTitle(QStringLiteral("数据浏览"));
     auto turned = [this](bool moved) {
         if (moved)
@@ -98,9 +98,10 @@ ReportWindow::ReportWindow(ReportKind kind)
             m_edit->popup(QCursor::pos());
     };
     onQueryUnload = [kind] { report_Grids::Form_QueryUnload(kind); };
+    // The model tree stays as the run control set it: closing a report during a run leaves it
+    // disabled.
     onUnloaded = [] {
         if (frmMDI* m = main_Window()) {
-            m->model_tree->setEnabled(true);
             m->show_Layout(true);
             Model_drawings::redraw_Layout();
             Model_continuos::draw_allPipeFluids();
@@ -110,8 +111,11 @@ ReportWindow::ReportWindow(ReportKind kind)
 
 void ReportWindow::show_Page()
 {
-    if (Text4)
+    Picture1->headCaption = report_Grids::row_Head(kind_);
+    if (Text4) {
         Text4->setText(report_Grids::title(kind_));
+        tw::setLeft(Text4, report_Grids::inner_Width(kind_) * 0.5 - tw::width(Text4) * 0.5);
+    }
     if (Label1)
         Label1->setText(report_Grids::title(kind_));
     refresh();
@@ -141,10 +145,19 @@ void install_ReportWindows()
         show_Form(w);
         w.show_Page();
     };
+    // The filler shows the window maximised: before it is shown, the work area's width.
+    calls.innerWidth = [](ReportKind kind) {
+        const ReportWindow* w = report_Window(kind);
+        if (w && w->isVisible())
+            return tw::twips(w->width());
+        const frmMDI* m = main_Window();
+        return m ? tw::twips(m->mdiArea->viewport()->width()) : 20160.0;
+    };
     model_WindowCalls().hide_ReportWindows = [] { hide_ReportWindows(); };
     Model_base::explorer_Calls().show_References = [](const QString& title) {
         report_Grids::title(ReportKind::Variables) = title;
-        report_Grids::dis_varReport(Model_base::n_staRow, 4);
+        // The where-used list (its callers set the title).
+        Model_base::dis_VarReport(Model_base::VarReport::WhereUsed, Model_base::n_staRow, 4);
     };
 }
 

@@ -39,7 +39,7 @@ UnitLine lineOf(const Part& unit, bool workPlace)
 }
 
 // One line per unit of the crew in a queue; false once the table is full.
-bool writeUnits(const model& crew, const QString& place, const buffer& b, bool workPlace, bool onPath)
+bool writeLines(const model& crew, const QString& place, const buffer& b, bool workPlace, bool onPath)
 {
     for (const Part* p = b.head->NextNode.get(); p; p = p->NextNode.get()) {
         if (p->used_ID != PartRole::LaborUnit || p->name != crew.fullName())
@@ -58,6 +58,21 @@ bool writeUnits(const model& crew, const QString& place, const buffer& b, bool w
         sta_Cell(r, 6) = vb::toString(Variant(l.used));
     }
     return true;
+}
+
+// One line per unit of the crew in a queue, the lines one row of the place; false once the
+// table is full.
+bool writeUnits(const model& crew, const QString& place, const buffer& b, bool workPlace, bool onPath)
+{
+    const int first = n_staRow + 1;
+    const bool written = writeLines(crew, place, b, workPlace, onPath);
+    if (n_staRow >= first) {
+        const int row = next_staItem();
+        if (row < 1)
+            return false;
+        sta_itemLines[size_t(row)] = n_staRow - first + 1;
+    }
+    return written;
 }
 
 }  // namespace

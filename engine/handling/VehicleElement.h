@@ -45,4 +45,10 @@ VehicleForm vehicle_Load(const model& node);
 // initial-event list.
 bool vehicle_confirm(model& node, const VehicleForm& f);
 
+// The vehicle statistics: one row of sta_Table per place that holds units of the vehicle (a
+// Track group over all its hidden queues, a Path or Conveyor group, a machine outside a Track or
+// Conveyor, an ordinary buffer), one line per unit: 1 the vehicle, 2 vehicles created of its
+// type, 3 the place, 4 the unit's serial, 5 to 7 its loading, unloading and on-track times.
+void collect_vehicle_statistics(const model& vehicle);
+
 }  // namespace kova::Model_base

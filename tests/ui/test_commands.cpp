@@ -53,21 +53,21 @@ const Binding kMainMenu[] = {
     {"m_61", "设置", "cmd_Settings", false},
     {"m_62", "开始仿真", "cmd_Run", true},
     {"m_63", "reset复位", "cmd_Reset", true},
-    {"m_71", "统计变量", "cmd_staVariable", false},
-    {"m_72", "统计Part", "cmd_staPart", false},
-    {"m_73", "统计Buffer", "cmd_staBuffer", false},
-    {"m_74", "统计Machine", "cmd_staMachine", false},
-    {"m_75", "统计Fluid", "cmd_staFluid", false},
-    {"m_76", "统计Pipe", "cmd_staPipe", false},
-    {"m_77", "统计Processor", "cmd_staProcessor", false},
-    {"m_78", "统计Track", "cmd_staTrack", false},
-    {"m_79", "统计Conveyor", "cmd_staConveyor", false},
-    {"m_790", "统计Vehicle", "cmd_staVehicle", false},
-    {"m_791", "统计Path", "cmd_staPath", false},
-    {"m_792", "统计Labor", "cmd_staLabor", false},
-    {"m_793", "统计工位库存", "cmd_staBufferS", false},
-    {"m_794", "统计工位配盘", "cmd_staPeipan", false},
-    {"m_795", "统计工位计划", "cmd_staPlan", false},
+    {"m_71", "统计变量", "cmd_staVariable", true},
+    {"m_72", "统计Part", "cmd_staPart", true},
+    {"m_73", "统计Buffer", "cmd_staBuffer", true},
+    {"m_74", "统计Machine", "cmd_staMachine", true},
+    {"m_75", "统计Fluid", "cmd_staFluid", true},
+    {"m_76", "统计Pipe", "cmd_staPipe", true},
+    {"m_77", "统计Processor", "cmd_staProcessor", true},
+    {"m_78", "统计Track", "cmd_staTrack", true},
+    {"m_79", "统计Conveyor", "cmd_staConveyor", true},
+    {"m_790", "统计Vehicle", "cmd_staVehicle", true},
+    {"m_791", "统计Path", "cmd_staPath", true},
+    {"m_792", "统计Labor", "cmd_staLabor", true},
+    {"m_793", "统计工位库存", "cmd_staBufferS", true},
+    {"m_794", "统计工位配盘", "cmd_staPeipan", true},
+    {"m_795", "统计工位计划", "cmd_staPlan", true},
     {"m_104", "编辑工具栏", "cmd_EditToolbar", true},
     {"m_105", "报表工具栏", "cmd_ReportBar", true},
     {"m_101", "平铺", "cmd_Tile", true},
@@ -158,12 +158,14 @@ TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
     EXPECT_EQ(stats.size(), 17);
     EXPECT_EQ(stats.value(1), QStringLiteral("explode机器"));
     EXPECT_EQ(stats.value(7), QStringLiteral("统计Tank"));
-    // The explorer's and the statistics' commands come with their windows; creation is there.
-    for (const char* name : {"m_disAll", "m_staTank", "m_importMDL"}) {
+    // The explorer's remaining commands come with their windows; creation, the explorer's built
+    // commands and the statistics are there.
+    for (const char* name : {"m_disAll", "m_importMDL"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
-    for (const char* name : {"m_create", "m_rename", "m_disInfo", "m_check_delnode", "m_check_paste"}) {
+    for (const char* name : {"m_create", "m_rename", "m_disInfo", "m_check_delnode", "m_check_paste", "m_staElement",
+                             "m_staTank", "m_explode", "m_staPlan"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_TRUE(action(name)->isEnabled()) << name;
     }
@@ -245,8 +247,9 @@ TEST_F(Commands, AClickOnAReportLabelRunsItsReportWithoutTheFrame)
     w.Label3_MouseMove(7);
     w.Label3_Click(7);
     EXPECT_EQ(border, std::vector<int>{0});
-    // Without its statistics window a label does nothing but lose its frame.
+    // Label 2 runs the checked buffer statistics, which want a run first.
     w.Label3_MouseMove(2);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("当前仿真时间为0，没有统计数据！"));
     w.Label3_Click(2);
     EXPECT_EQ(w.Label3[2]->borderStyle(), 0);
     // In edit mode the labels are away and run nothing.

@@ -2,7 +2,6 @@
 // by name or by number, rows that span several lines, paging and typing that is never stored.
 #include "GridUiSupport.h"
 
-#include "engine/model/StatTables.h"
 #include "grid/ReportGrids.h"
 #include "ui/ReportWindows.h"
 
@@ -39,8 +38,10 @@ void fill(ReportKind kind, int rows, int columns, int spanning, const std::vecto
         for (int i = 1; i <= n; ++i, ++line)
             for (int c = 1; c <= columns; ++c)
                 slot.setCell(c, line, QStringLiteral("%1/%2/%3").arg(r).arg(i).arg(c));
-        if (kind != ReportKind::Variables)
-            Model_base::sta_MacName[size_t(r)] = QStringLiteral("元素") + QString::number(r);
+        if (kind != ReportKind::Variables) {
+            report_Grids::row_Names(kind).resize(size_t(rows) + 1);
+            report_Grids::row_Names(kind)[size_t(r)] = QStringLiteral("元素") + QString::number(r);
+        }
     }
     g.beng_ID = spanning;
     slot.grid_bengID = spanning;

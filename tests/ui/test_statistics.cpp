@@ -1,0 +1,207 @@
+// The statistics commands as a user gives them: the golden model opened with the Open command,
+// run with the run button to 20, its elements ticked in the model tree, a statistics item or
+// report label clicked, the figures read from the report window's cells. Its line takes arrivals
+// at .5, 5.5, 10.5 and 15.5 through buffer B1 to machine M1 (3 time units a part), so by 20 the
+// machine has worked 12 of 20 (60 %), waited 8 (40 %) and finished 4 parts; B1 took and passed
+// on 4 parts, never holding more than one; the source made and shipped 4.
+#include "GridUiSupport.h"
+
+#include "engine/model/EventCalendar.h"
+#include "engine/model/StatTables.h"
+#include "grid/ReportFill.h"
+#include "grid/ReportGrids.h"
+#include "ui/ReportWindows.h"
+#include "ui/Module1.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProcess>
+
+using namespace kova;
+using namespace kova::test;
+
+namespace {
+
+const QString kGolden = QStringLiteral(KOVA_TEST_DATA "/persistence/golden.KVsim");
+
+class Statistics : public GridUiTest {
+protected:
+    // The model opened with the Open command and run with the run button to 20.
+    void openAndRun()
+    {
+        test::desktop().expectOpenFile(kGolden);
+        action("m_12")->trigger();
+        settle();
+        ASSERT_GT(Model_base::model_tree().indexOf(QStringLiteral("MM_Model_Line_M1")), 0);
+        window->Text2->setText(QStringLiteral("20"));
+        window->Comd3->click();
+        settle();
+        ASSERT_EQ(Model_base::simu_Clock, 20.0f);
+    }
+    static void tick(const char* fullName, bool on = true)
+    {
+        controls::TreeView& tree = Model_base::model_tree();
+        const int i = tree.indexOf(QString::fromLatin1(fullName));
+        ASSERT_GT(i, 0) << fullName;
+        tree.setChecked(i, on);
+    }
+    // The report bar's label i clicked.
+    void clickLabel(int i)
+    {
+        ui::Module1::cmd_ReportBar();
+        ASSERT_TRUE(window->Label3[size_t(i)]->isEnabled());
+        QTest::mouseClick(window->Label3[size_t(i)], Qt::LeftButton);
+        settle();
+    }
+    static QStringList heads(const grid::GridWindow& g)
+    {
+        QStringList out;
+        for (const QString& h : g.Label3)
+            out << h;
+        return out;
+    }
+    // What kovarun prints for the golden model run to 20: kind, name and figures by line.
+    static std::map<QString, QStringList> kovarun()
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kovarun"), {kGolden, QStringLiteral("--until"), QStringLiteral("20")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        std::map<QString, QStringList> rows;
+        for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            rows[fields.mid(0, 2).join(QLatin1Char(' '))] = fields.mid(2);
+        }
+        return rows;
+    }
+};
+
+TEST_F(Statistics, BeforeARunEveryCommandAnswersThatTheClockIsZero)
+{
+    for (const char* item : {"m_74", "m_72", "m_73", "m_75", "m_76", "m_77", "m_78", "m_79", "m_790", "m_791", "m_792", "m_793",
+                             "m_794", "m_795"}) {
+        QAction* a = action(item);
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("当前仿真时间为0，没有统计数据！"));
+        a->trigger();
+    }
+    EXPECT_EQ(ui::report_Window(ReportKind::Machines), nullptr);
+    // The variables command makes no clock test: nothing ticked, nothing to list.
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("请多选单变量元素进行统计！"));
+    action("m_71")->trigger();
+}
+
+TEST_F(Statistics, TheMachinePartAndBufferReportsShowWhatKovarunPrints)
+{
+    openAndRun();
+    // Nothing ticked yet.
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("系统没有收集到该元素的统计信息，请核查！"));
+    action("m_74")->trigger();
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("请选择Buffer元素统计信息！"));
+    clickLabel(2);
+
+    const auto printed = kovarun();
+    tick("MM_Model_Line_M1");
+    tick("MM_Model_Line_B1");
+    tick("MM_Model_Line_P1");
+    action("m_74")->trigger();
+    ui::ReportWindow* w = ui::report_Window(ReportKind::Machines);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->window()->isMaximized());
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("机器状态信息统计"));
+    EXPECT_EQ(w->Picture1->headCaption, QStringLiteral("机器名称"));
+    grid::GridWindow& g = w->Picture1->grid();
+    EXPECT_EQ(heads(g), (QStringList{"等待零件时间占比", "加工零件时间占比", "输出阻塞时间占比", "等待Labor时间占比", "Setup时间占比",
+                                     "BreakDown时间占比", "已完成加工次数"}));
+    ASSERT_EQ(g.num_guan, 1);
+    EXPECT_EQ(g.rowHeadText(1), QStringLiteral("Line_M1"));
+    EXPECT_EQ(line(g, 1), (QStringList{"40", "60", "0", "0", "0", "0", "4"}));
+    EXPECT_EQ(line(g, 1), printed.at(QStringLiteral("machine MM_Model_Line_M1")));
+
+    // The part report from its label; the source's four parts made and shipped.
+    clickLabel(1);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("Part状态信息统计"));
+    EXPECT_DOUBLE_EQ(g.form().picture2.left(), 1800.0);
+    EXPECT_EQ(g.rowHeadText(1), QStringLiteral("Line_P1"));
+    EXPECT_EQ(line(g, 1), (QStringList{"4", "0", "0", "4"}));
+    EXPECT_EQ(line(g, 1), printed.at(QStringLiteral("part MM_Model_Line_P1")));
+
+    // The buffer report: 4 in, 4 out, at most 1, no part type in the queue now.
+    clickLabel(2);
+    ui::ReportWindow* v = ui::report_Window(ReportKind::Variables);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Text4->text(), QStringLiteral("Buffer库存状态信息统计"));
+    grid::GridWindow& b = v->Picture1->grid();
+    EXPECT_EQ(heads(b), (QStringList{" 库存名称 ", "Total in", "Total Out", "Max_Length", "Part Type Now In", "Part Type", "Part Qty"}));
+    ASSERT_EQ(b.num_guan, 1);
+    EXPECT_EQ(line(b, 1), (QStringList{"Line_B1", "4", "4", "1", "0", "0", "0"}));
+    QStringList fromKovarun = printed.at(QStringLiteral("buffer MM_Model_Line_B1"));
+    fromKovarun.prepend(QStringLiteral("Line_B1"));
+    EXPECT_EQ(line(b, 1), fromKovarun);
+    // Centred: the head box and seven heads of 1480 about the middle of the window (laid out
+    // before the window showed, on the work area, whose width its frame narrows a little).
+    EXPECT_NEAR(b.form().picture2.left() + (977.0 + 7 * 1480.0) / 2, ui::tw::twips(v->width()) / 2, 150.0);
+    EXPECT_NEAR(ui::tw::left(v->Text4) + ui::tw::width(v->Text4) / 2, ui::tw::twips(v->width()) / 2, 150.0);
+}
+
+TEST_F(Statistics, ElementStatisticsPicksTheReportOfTheSelectedNode)
+{
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("请点击选择要显示信息的节点！"));
+    action("m_staElement")->trigger();
+    openAndRun();
+    controls::TreeView& tree = Model_base::model_tree();
+    Model_base::sel_TreeNode = tree.indexOf(QStringLiteral("MM_Model_Line_M1"));
+    action("m_staElement")->trigger();
+    ui::ReportWindow* w = ui::report_Window(ReportKind::Machines);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(line(w->Picture1->grid(), 1), (QStringList{"40", "60", "0", "0", "0", "0", "4"}));
+
+    // The machine's state: idle since 18.5, an empty input queue.
+    tick("MM_Model_Line_M1");
+    action("m_explode")->trigger();
+    ui::ReportWindow* v = ui::report_Window(ReportKind::Variables);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Text4->text(), QStringLiteral("Machine状态信息统计"));
+    const QStringList state = line(v->Picture1->grid(), 1);
+    EXPECT_EQ(state[0], QStringLiteral("Line_M1"));
+    EXPECT_EQ(state.mid(2), (QStringList{"0", "0", "0"}));
+
+    // A part source picked: its row in the machine report.
+    Model_base::sel_TreeNode = tree.indexOf(QStringLiteral("MM_Model_Line_P1"));
+    action("m_staElement")->trigger();
+    EXPECT_EQ(line(w->Picture1->grid(), 1), (QStringList{"4", "0", "0", "4"}));
+}
+
+TEST_F(Statistics, TheReportKeepsItsRowNamesAndClosingLeavesTheTreeAsTheRunSetIt)
+{
+    openAndRun();
+    tick("MM_Model_Line_M1");
+    action("m_74")->trigger();
+    ui::ReportWindow* w = ui::report_Window(ReportKind::Machines);
+    ASSERT_NE(w, nullptr);
+    // A script service or a status pie reuses the tables; the window keeps what it showed.
+    Model_base::sta_MacName[1] = QStringLiteral("overwritten");
+    EXPECT_EQ(w->Picture1->grid().rowHeadText(1), QStringLiteral("Line_M1"));
+
+    // During a run the tree is disabled; closing the report leaves it so.
+    window->model_tree->setEnabled(false);
+    w->window()->close();
+    settle();
+    EXPECT_FALSE(window->model_tree->isEnabled());
+    EXPECT_TRUE(window->layoutWindow()->isVisible());
+}
+
+TEST(ReportName, OnlyTheModelsPrefixIsCut)
+{
+    EXPECT_EQ(Model_base::report_Name(QStringLiteral("MM_Model_Line_M1")), QStringLiteral("Line_M1"));
+    EXPECT_EQ(Model_base::report_Name(QStringLiteral("Model Initialize")), QStringLiteral("Model Initialize"));
+    EXPECT_EQ(Model_base::report_Name(QStringLiteral("MM_System_x")), QStringLiteral("MM_System_x"));
+    EXPECT_EQ(Model_base::report_Name(QStringLiteral("MM_Model_")), QString());
+    EXPECT_EQ(Model_base::report_Name(QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+}  // namespace
