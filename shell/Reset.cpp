@@ -10,6 +10,7 @@
 #include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/flow/FlowState.h"
+#include "engine/handling/ChartSamplers.h"
 #include "engine/handling/Labor.h"
 #include "engine/handling/Palette.h"
 #include "engine/handling/PathsConveyors.h"
@@ -62,6 +63,7 @@ void reset_All()
     Model_base::reset_Tracks();
     Model_base::reset_Palette();
     Model_base::reset_Labor();
+    Model_base::reset_ChartSamplers();
     Model_base::reset_PushTargets();
     Model_base::reset_PullTakes();
     Model_base::reset_Random();

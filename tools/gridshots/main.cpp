@@ -1,16 +1,17 @@
 // Screenshots of the grid windows for docs/: the main window with the default model, each window
-// opened on a small example as a user opens it, the main window grabbed into FOLDER/NAME.png.
+// opened on a small example as a user opens it (the reports on the golden model run to 20), the main window grabbed into FOLDER/NAME.png.
 // Run it through shots.sh (Xvfb, the xcb platform).
 #include "datatables/Mdata.h"
 #include "drawing/Redraw.h"
 #include "engine/handling/Palette.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
-#include "engine/model/StatTables.h"
 #include "engine/script/Declarations.h"
 #include "engine/script/NodeValues.h"
 #include "engine/script/ScriptHost.h"
 #include "grid/ReportGrids.h"
+#include "persistence/ModelCommands.h"
+#include "shell/Statistics.h"
 #include "grid/ShiftTable.h"
 #include "grid/TableEditor.h"
 #include "platform/canvas/Canvas.h"
@@ -127,47 +128,23 @@ void shiftEditor()
     w.unload();
 }
 
+// The golden model opened and run to 20, its line ticked, the statistics commands given.
 void reports()
 {
-    report_Grids::load_Report(ReportKind::Machines);
-    grid::GridWindow& g = report_Grids::grid(ReportKind::Machines);
-    Module1::GridSlot& s = Module1::grid_Slot(2);
-    const char* heads[] = {"等待", "加工", "阻塞", "等人", "准备", "故障", "次数"};
-    g.num_col = 7;
-    Module1::grid_buildRows = 3;
-    s.grid_pageRows = 50;
-    s.grid_numCol = 7;
-    g.Label3.clear();
-    for (const char* h : heads)
-        g.Label3.push_back(QString::fromUtf8(h));
-    for (int r = 1; r <= 3; ++r) {
-        Model_base::sta_MacName[size_t(r)] = QStringLiteral("Line_M") + QString::number(r);
-        for (int c = 1; c <= 7; ++c)
-            s.setCell(c, r, QString::number(c == 7 ? 100 * r : 10 + r * c));
-    }
-    g.beng_ID = 100;
-    report_Grids::show_Report(ReportKind::Machines);
+    frmMDI::open_ModelFile(QStringLiteral("tests/data/persistence/golden.KVsim"));
+    settle();
+    mainWindow->Text2->setText(QStringLiteral("20"));
+    mainWindow->Comd3->click();
+    settle();
+    controls::TreeView& tree = Model_base::model_tree();
+    for (const char* name : {"MM_Model_Line_M1", "MM_Model_Line_B1", "MM_Model_Line_P1"})
+        tree.setChecked(tree.indexOf(QString::fromLatin1(name)), true);
+    frmMDI::m_staMachine_Click();
     shot("report-machines");
     if (ui::report_Window(ReportKind::Machines))
         ui::report_Window(ReportKind::Machines)->unload();
-
-    report_Grids::load_Report(ReportKind::Variables);
-    grid::GridWindow& v = report_Grids::grid(ReportKind::Variables);
-    Module1::GridSlot& vs = Module1::grid_Slot(3);
-    v.num_col = 4;
-    Module1::grid_buildRows = 2;
-    vs.grid_pageRows = 50;
-    vs.grid_numCol = 4;
-    v.Label3 = {QStringLiteral("库存名称"), QStringLiteral("入库"), QStringLiteral("零件"), QStringLiteral("数量")};
-    vs.setRowValue(1, 2);
-    vs.setRowValue(2, 1);
-    const char* rows[3][4] = {{"Buf_A", "12", "P1", "3"}, {"", "", "P2", "5"}, {"Buf_B", "4", "P1", "1"}};
-    for (int l = 1; l <= 3; ++l)
-        for (int c = 1; c <= 4; ++c)
-            vs.setCell(c, l, QString::fromUtf8(rows[l - 1][c - 1]));
-    v.beng_ID = 2;
-    report_Grids::title(ReportKind::Variables) = QStringLiteral("库存状态统计");
-    report_Grids::show_Report(ReportKind::Variables);
+    settle();
+    frmMDI::m_staBuffer_check_Click();
     shot("report-variables");
     if (ui::report_Window(ReportKind::Variables))
         ui::report_Window(ReportKind::Variables)->unload();

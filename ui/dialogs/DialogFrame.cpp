@@ -88,6 +88,13 @@ QString insert_Text(const model& node, BoxAccepts accepts)
         return k == NodeKind::Machine || k == NodeKind::Buffer || k == NodeKind::Part ? node.fullName() : QString();
     case BoxAccepts::MachineOrBuffer:
         return k == NodeKind::Machine || k == NodeKind::Buffer ? node.fullName() : QString();
+    case BoxAccepts::AnyNode: return node.fullName();
+    case BoxAccepts::Quoted:
+        if (is_VariableKind(k))
+            return node.fullName();
+        if (is_FunctionKind(k))
+            return Model_base::get_FullCallText(node);
+        return QLatin1Char('"') + node.fullName() + QLatin1Char('"');
     }
     return {};
 }

@@ -34,6 +34,8 @@ enum class BoxAccepts {
     BufferNode,       // the full name of a buffer node
     StationNode,      // a machine, buffer or part node (a Track's destinations)
     MachineOrBuffer,  // a machine or buffer node (a Path's ends)
+    AnyNode,          // the full name of any node (a pie chart's watched element)
+    Quoted,           // a variable's full name, a function's call, any other node's in double quotes
 };
 
 // The light blue of a rule button whose text is set, and the test for it: a text with a

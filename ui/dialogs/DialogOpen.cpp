@@ -6,6 +6,7 @@
 #include "engine/model/TreeMirror.h"
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
+#include "ui/dialogs/ChartDialogs.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/init_buf.h"
 #include "ui/dialogs/init_creModel.h"
@@ -99,6 +100,8 @@ bool openPart(const ModelPtr& node)
         d->show_Dialog();
         return true;
     }
+    if (ChartItem kind; chart_ItemOf(*node, kind))
+        return open_ChartDialog(node, kind) != nullptr;
     return false;
 }
 
