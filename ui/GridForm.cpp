@@ -164,7 +164,9 @@ void GridCanvas::paintEvent(QPaintEvent* e)
             continue;
         box(p, pixels(r), head, true);
         p.setPen(QColor(0, 0, 0));
-        p.drawText(pixels(r), Qt::AlignCenter, i < static_cast<int>(grid_.Label3.size()) ? grid_.Label3[size_t(i)] : QString());
+        // A caption wider than its head takes a second line.
+        p.drawText(pixels(r), Qt::AlignCenter | Qt::TextWordWrap,
+                   i < static_cast<int>(grid_.Label3.size()) ? grid_.Label3[size_t(i)] : QString());
     }
 
     p.setFont(gridFont(10.5, f.cells == grid::CellKind::Picture));

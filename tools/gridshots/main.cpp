@@ -6,6 +6,9 @@
 #include "engine/handling/Palette.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
+#include "engine/model/TreeMirror.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunDriver.h"
 #include "engine/script/Declarations.h"
 #include "engine/script/NodeValues.h"
 #include "engine/script/ScriptHost.h"
@@ -23,13 +26,17 @@
 #include "ui/ShiftWindow.h"
 #include "ui/TableWindows.h"
 #include "ui/TreeOpen.h"
+#include "ui/dialogs/ChartDialogs.h"
 #include "ui/frmMDI.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QLineEdit>
 #include <QThread>
+
+#include <tuple>
 
 #include <cstdio>
 
@@ -128,13 +135,14 @@ void shiftEditor()
     w.unload();
 }
 
-// The golden model opened and run to 20, its line ticked, the statistics commands given.
+// The golden model opened and run to 20 (as kovarun runs it), its line ticked, the statistics commands given.
 void reports()
 {
     frmMDI::open_ModelFile(QStringLiteral("tests/data/persistence/golden.KVsim"));
     settle();
     mainWindow->Text2->setText(QStringLiteral("20"));
-    mainWindow->Comd3->click();
+    kova::frmMDI::Text2_Change(QStringLiteral("20"));
+    RunDriver::run_ToEnd();
     settle();
     controls::TreeView& tree = Model_base::model_tree();
     for (const char* name : {"MM_Model_Line_M1", "MM_Model_Line_B1", "MM_Model_Line_P1"})
@@ -148,6 +156,34 @@ void reports()
     shot("report-variables");
     if (ui::report_Window(ReportKind::Variables))
         ui::report_Window(ReportKind::Variables)->unload();
+}
+
+// The chart items' dialogs on the golden model, and the time chart's settings.
+void charts()
+{
+    for (const auto& [name, item, shotName, watched] :
+         {std::tuple{"Pie_M1", "PieChart", "pie-chart-dialog", "MM_Model_Line_M1"},
+          std::tuple{"Curve_B1", "TimeSeries", "time-series-dialog", "MM_Model_x * 2"}}) {
+        ModelPtr node;
+        if (!Model_base::create_Node(*Model_base::model_MainNode, QString::fromLatin1(name), Model_base::CreateKind::Part, 0, {},
+                                     node))
+            continue;
+        node->initial_ValueS = QString::fromLatin1(item);
+        Model_base::ChartItem kind = Model_base::ChartItem::Pie;
+        Model_base::chart_ItemOf(*node, kind);
+        Model_base::cur_EditNode = node;
+        ui::ChartDialog* d = ui::open_ChartDialog(node, kind);
+        d->Text3->setText(QString::fromLatin1(watched));
+        shot(shotName);
+        d->close_Dialog();
+        settle();
+    }
+    ui::show_TimeChart(false);
+    settle();
+    const QString path = folder + QStringLiteral("/time-chart-settings.png");
+    const bool saved = ui::time_Chart()->grab().save(path);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+    ui::time_Chart()->hide();
 }
 
 void iconLibrary()
@@ -183,7 +219,7 @@ int main(int argc, char** argv)
     settle();
     settle();
     // Each window is closed, and what its closing brings back has settled, before the next opens.
-    for (void (*window)() : {tableEditor, variableDialog, variableView, shiftEditor, reports, iconLibrary}) {
+    for (void (*window)() : {tableEditor, variableDialog, variableView, shiftEditor, reports, charts, iconLibrary}) {
         window();
         settle();
     }
