@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -98,39 +100,134 @@ QString pictureFolder(IconLibraryKind kind)
     return r.ok() ? QFileInfo(r.path).canonicalFilePath() : QString();
 }
 
-void deletionFailed(const QString& path)
+// The folder of a part icon: its picture's path before the last "\".
+QString folderOf(const QString& path)
 {
-    desktop().msgBox(QStringLiteral("图标文件名: ") + path
-                     + QStringLiteral("删除有误，图标文件正在被使用、或丢失、或目录文件夹被打开，请核查！"));
+    return path.left(path.lastIndexOf(QLatin1Char('\\')));
 }
 
+enum class Removal { Deleted, NotOurs, Failed };
+
 // The picture of a cell off the disk: the file (devices) or its folder (parts), only when it lies
-// inside the library's picture folder; anything else is left alone without a word.
-void deletePicture(IconLibraryKind kind, const QString& path)
+// inside the library's picture folder (a part's folder strictly below it); anything else is not
+// the library's to delete and stays.
+Removal removePicture(IconLibraryKind kind, const QString& path)
 {
     const QString root = pictureFolder(kind);
     if (root.isEmpty())
-        return;
+        return Removal::NotOurs;
+    const QString target = files::native_Path(kind == IconLibraryKind::Devices ? path : folderOf(path), true);
+    if (!resolved(target).startsWith(root + QLatin1Char('/')))
+        return Removal::NotOurs;
     if (kind == IconLibraryKind::Devices) {
-        const QString file = files::native_Path(path);
-        const QString target = resolved(file);
-        if (!target.startsWith(root + QLatin1Char('/')))
-            return;
-        QFile f(file);
+        QFile f(target);
         if (f.exists())
             f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
-        if (!f.exists() || !f.remove())
-            deletionFailed(path);
-        return;
+        return f.exists() && f.remove() ? Removal::Deleted : Removal::Failed;
     }
-    const QString folderPath = path.left(path.lastIndexOf(QLatin1Char('\\')));
-    const QString folder = files::native_Path(folderPath);
-    const QString target = resolved(folder);
-    if (!target.startsWith(root + QLatin1Char('/')))
-        return;
-    QDir dir(folder);
-    if (!dir.exists() || !dir.removeRecursively())
-        deletionFailed(folderPath);
+    QDir dir(target);
+    return dir.exists() && dir.removeRecursively() ? Removal::Deleted : Removal::Failed;
+}
+
+// The single-cell deletion of a library row and column: 1, or 0 after the message naming the
+// file (devices) or the folder (parts).
+int deleteCell(IconLibraryKind kind, int row, int column)
+{
+    const QString path = grid_Slot(slotOf(kind)).cell(column, row);
+    if (path.isEmpty() || removePicture(kind, path) != Removal::Failed)
+        return 1;
+    desktop().msgBox(QStringLiteral("图标文件名: ") + (kind == IconLibraryKind::Devices ? path : folderOf(path))
+                     + QStringLiteral("删除有误，图标文件正在被使用、或丢失、或目录文件夹被打开，请核查！"));
+    return 0;
+}
+
+std::array<IconSelection, 2>& selections()
+{
+    static std::array<IconSelection, 2> s;
+    return s;
+}
+
+void clearSelection(IconLibraryKind kind)
+{
+    selection(kind) = IconSelection();
+}
+
+// The name after the last separator of a chosen file ("\" or "/").
+int lastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+
+const QString kPictureFilter = QStringLiteral("图标文件(*.jpg)|*.jpg|图标文件(*.bmp)|*.bmp|图标文件（*.PNG）|*.PNG");
+
+void importFailed()
+{
+    desktop().msgBox(QStringLiteral("读取的图标文件无效，请核查！"));
+}
+
+bool readablePicture(const QString& file)
+{
+    return !QImageReader(file).read().isNull();
+}
+
+// The device import: the chosen file copied into the device folder; the new cell path, or empty
+// after the message.
+QString importDevice(const QString& chosen)
+{
+    const int cut = lastSeparator(chosen);
+    const QString name = chosen.mid(cut + 1);
+    if (cut < 0 || name.isEmpty() || !readablePicture(chosen)) {
+        importFailed();
+        return QString();
+    }
+    const QString target = textfile::programFolder() + QStringLiteral("\\Data\\ICON\\machine图标\\") + name;
+    if (QFileInfo::exists(files::native_Path(target))) {
+        desktop().msgBox(QStringLiteral("所导入的图标文件：") + target + QStringLiteral("已存在，请选用其他的图标文件或更名！"));
+        return QString();
+    }
+    const QString root = pictureFolder(IconLibraryKind::Devices);
+    const QString copy = root + QLatin1Char('/') + name;
+    if (root.isEmpty() || !QFile::copy(chosen, copy)) {
+        if (!root.isEmpty())
+            QFile::remove(copy);
+        importFailed();
+        return QString();
+    }
+    return target;
+}
+
+// The part import: every file of the chosen picture's folder copied into a new folder of that
+// folder's name below the part folder; a copy that fails takes the new folder out again.
+QString importPart(const QString& chosen)
+{
+    const int cut = lastSeparator(chosen);
+    const QString name = chosen.mid(cut + 1);
+    const QString source = cut < 0 ? QString() : chosen.left(cut);
+    const QString folderName = source.mid(lastSeparator(source) + 1);
+    if (name.isEmpty() || folderName.isEmpty() || folderName == QStringLiteral(".") || folderName == QStringLiteral("..")
+        || !readablePicture(chosen)) {
+        importFailed();
+        return QString();
+    }
+    const QString target = textfile::programFolder() + QStringLiteral("\\Data\\ICON\\part图标\\") + folderName;
+    if (QFileInfo::exists(files::native_Path(target))) {
+        desktop().msgBox(QStringLiteral("该图标已存在，请更换其他图标文件或更改导入图标的目录名称！"));
+        return QString();
+    }
+    const QString root = pictureFolder(IconLibraryKind::Parts);
+    const QString made = root + QLatin1Char('/') + folderName;
+    if (root.isEmpty() || !QDir().mkdir(made)) {
+        importFailed();
+        return QString();
+    }
+    const QFileInfoList files = QDir(source).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : files)
+        if (!QFile::copy(f.absoluteFilePath(), made + QLatin1Char('/') + f.fileName())) {
+            QDir(made).removeRecursively();
+            importFailed();
+            return QString();
+        }
+    return target + QLatin1Char('\\') + name;
 }
 
 }  // namespace
@@ -184,6 +281,7 @@ void Form_Load(IconLibraryKind kind)
     for (int c = 1; c <= kColumns; ++c)
         g.Label3.push_back(QStringLiteral("列") + QString::number(c));
     R_Layout::cur_IconFile.clear();
+    clearSelection(kind);
 }
 
 void build(IconLibraryKind kind)
@@ -194,12 +292,18 @@ void build(IconLibraryKind kind)
 
 bool m_nextpage_Click(IconLibraryKind kind)
 {
-    return grid(kind).turn_Page(1);
+    if (!grid(kind).turn_Page(1))
+        return false;
+    clearSelection(kind);
+    return true;
 }
 
 bool m_prepage_Click(IconLibraryKind kind)
 {
-    return grid(kind).turn_Page(-1);
+    if (!grid(kind).turn_Page(-1))
+        return false;
+    clearSelection(kind);
+    return true;
 }
 
 bool Command1_Click(IconLibraryKind kind)
@@ -245,6 +349,7 @@ void Command4_Click(IconLibraryKind kind)
     g.cur_Sec = 1;
     g.slot().grid_curPage = 1;
     g.dis_Section(1);
+    clearSelection(kind);
 }
 
 bool save_IconLib(IconLibraryKind kind)
@@ -278,13 +383,14 @@ bool re_set(IconLibraryKind kind)
     slot.grid_numCol = kColumns;
     slot.grid_curPage = 1;
     g.cur_Sec = 1;
+    clearSelection(kind);
     const int T = g.find_allChuguan();
     for (int r = 1; r <= T; ++r)
         for (int c = 1; c <= kColumns; ++c) {
             const QString path = slot.cell(c, r);
             if (path.isEmpty())
                 continue;
-            deletePicture(kind, path);
+            deleteCell(kind, r, c);
             slot.setCell(c, r, QString());
         }
     Model_base::save_ICON(filestr(kind), s);
@@ -301,10 +407,93 @@ void leave(IconLibraryKind kind)
     g.save_screenData();
 }
 
+IconSelection& selection(IconLibraryKind kind)
+{
+    return selections()[indexOf(kind)];
+}
+
+int library_Row(IconLibraryKind kind, int r)
+{
+    return grid(kind).pageFirstLine() + r - 1;
+}
+
+QString cell_Path(IconLibraryKind kind, int k)
+{
+    const grid::GridWindow& g = grid(kind);
+    return grid_Slot(slotOf(kind)).cell(g.cellColumn(k), library_Row(kind, g.cellLine(k)));
+}
+
+bool Image2_MouseDown(IconLibraryKind kind, int k, int button)
+{
+    if (k <= 0)
+        return false;
+    const grid::GridWindow& g = grid(kind);
+    IconSelection& s = selection(kind);
+    s.sel_Row = g.cellLine(k);
+    s.sel_Col = g.cellColumn(k);
+    s.sel_Cell = k;
+    return button == kRightButton;
+}
+
+bool m_importICON_Click(IconLibraryKind kind)
+{
+    const IconSelection s = selection(kind);
+    if (s.sel_Cell <= 0)
+        return false;
+    const QString chosen = desktop().openFileName(QString(), kPictureFilter);
+    if (chosen.isEmpty())
+        return false;
+    const QString path = kind == IconLibraryKind::Devices ? importDevice(chosen) : importPart(chosen);
+    if (path.isEmpty())
+        return false;
+    grid::GridWindow& g = grid(kind);
+    const int row = library_Row(kind, s.sel_Row);
+    grid_Slot(slotOf(kind)).setCell(s.sel_Col, row, path);
+    g.Text1[size_t(s.sel_Cell)] = path;
+    save_IconLib(kind);
+    g.loadPicture(s.sel_Cell, row, s.sel_Col);
+    return true;
+}
+
+bool m_delICON_Click(IconLibraryKind kind)
+{
+    const IconSelection s = selection(kind);
+    if (s.sel_Cell <= 0)
+        return false;
+    const int row = library_Row(kind, s.sel_Row);
+    GridSlot& slot = grid_Slot(slotOf(kind));
+    const QString path = slot.cell(s.sel_Col, row);
+    if (path.isEmpty())
+        return false;
+    if (removePicture(kind, path) == Removal::Failed) {
+        desktop().msgBox(kind == IconLibraryKind::Devices ? QStringLiteral("图标文件删除有误，或图标文件正在被使用，请核查！")
+                                                          : QStringLiteral("图标文件删除有误，图标文件正在被使用、或目录文件夹被打开，请核查！"));
+        return false;
+    }
+    grid::GridWindow& g = grid(kind);
+    g.Image2[size_t(s.sel_Cell)] = grid::PictureCell{QImage(), g.form().picture, false};
+    slot.setCell(s.sel_Col, row, QString());
+    g.Text1[size_t(s.sel_Cell)].clear();
+    save_IconLib(kind);
+    return true;
+}
+
+int del_IconFile(int row, int column)
+{
+    return deleteCell(IconLibraryKind::Devices, row, column);
+}
+
+int del_IconFolder(int row, int column)
+{
+    return deleteCell(IconLibraryKind::Parts, row, column);
+}
+
 void reset_IconWindows()
 {
     for (auto& w : windows())
         w.reset();
+    for (auto& s : selections())
+        s = IconSelection();
     icon_ActiveID = 0;
     prtIcon_ActiveID = 0;
 }

@@ -50,6 +50,35 @@ bool re_set(IconLibraryKind kind);
 // "退出" and closing: the slot released and unbuilt, the page's texts written back.
 void leave(IconLibraryKind kind);
 
+// ---- picture cells ----
+// The selected cell of the page shown (sel_Cell 0: none), its page row and column.
+struct IconSelection {
+    int sel_Row = 0;
+    int sel_Col = 0;
+    int sel_Cell = 0;
+};
+IconSelection& selection(IconLibraryKind kind);
+// The library row (slot line) of page row r and the path cell k of the page holds.
+int library_Row(IconLibraryKind kind, int r);
+QString cell_Path(IconLibraryKind kind, int k);
+// A press on picture k (0 the template: nothing) selects its cell; true when the icon menu
+// ("编辑图标") pops up: the right button (VB button 2).
+inline constexpr int kRightButton = 2;
+bool Image2_MouseDown(IconLibraryKind kind, int k, int button);
+
+// "导入图标": a picture copied into the library's picture folder (a device icon's file, a part
+// icon's whole folder of frames) and put into the selected cell; the library saved, the cell
+// shown. False when nothing changed. A failed copy leaves nothing behind.
+bool m_importICON_Click(IconLibraryKind kind);
+// "删除图标": the selected cell's picture file (devices) or folder (parts) deleted, the cell
+// emptied and the library saved. False when nothing changed.
+bool m_delICON_Click(IconLibraryKind kind);
+// The picture of the cell at a library row and column off the disk, nothing else changed: 1 when
+// deleted or when there is nothing of the library's to delete (an empty cell, a path outside the
+// library's picture folder, which is left alone); 0 after a message when the deletion failed.
+int del_IconFile(int row, int column);
+int del_IconFolder(int row, int column);
+
 void reset_IconWindows();
 
 }  // namespace icon_Windows

@@ -377,6 +377,7 @@ void leaveOldModel()
     call(model_WindowCalls().clear_OptWindows);
     // Nothing open on the old model may store into the next one.
     call(model_WindowCalls().close_ModelWindows);
+    call(model_WindowCalls().leave_Exchange);
     clear_OpenFlags();
     call(layout_Calls().clear_Canvas);
     emptyActions();

@@ -47,6 +47,8 @@ struct ModelWindowCalls {
     std::function<void()> hide_ReportWindows;   // machine, buffer and variable reports, the variable view
     std::function<void()> clear_OptWindows;     // the optimisation chart and results, cleared and hidden
     std::function<void()> clear_OptLists;       // the optimisation variable and constraint lists
+    // The sheet and range chooser closed and its kept lists forgotten (they were the old model's).
+    std::function<void()> leave_Exchange;
     // The layout window's size in twips. Unset: 18000 x 12000 (1200 x 800 pixels).
     std::function<std::pair<float, float>()> layout_WindowSize;
     // The canvas takes the sheet size at zoom 1, origin and scroll bars at 0.

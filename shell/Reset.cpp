@@ -32,6 +32,8 @@
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
 #include "persistence/SystemDefaults.h"
+#include "workbook/Exchange.h"
+#include "workbook/SheetChooser.h"
 #include "engine/script/RandomNumbers.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/rules/EditorState.h"
@@ -79,6 +81,8 @@ void reset_All()
     Module_Mdata::reset();
     Model_base::reset_ModelFiles();
     Model_base::reset_IconLibraries();
+    init_Import::reset_SheetChooser();
+    init_Import::reset_Exchange();
     grid::reset_Grids();
     Model_base::reset_SearchSettings();
     frmMDI::reset_ModelCommands();

@@ -187,7 +187,10 @@ void GridCanvas::paintEvent(QPaintEvent* e)
         const QRectF frame = grid_.cellFrame(k);
         if (!frame.intersects(clip))
             continue;
-        box(p, pixels(frame), f.cells == grid::CellKind::Picture ? QColor(240, 240, 240) : QColor(255, 255, 255), true);
+        const bool selected = selectedCell && selectedCell() == k;
+        box(p, pixels(frame),
+            f.cells == grid::CellKind::Picture ? (selected ? QColor(192, 192, 255) : QColor(240, 240, 240)) : QColor(255, 255, 255),
+            true);
         if (f.cells == grid::CellKind::Picture) {
             const grid::PictureCell& c = grid_.Image2[size_t(k)];
             if (!c.image.isNull())
@@ -236,9 +239,36 @@ void GridCanvas::mousePressEvent(QMouseEvent* e)
                 return;
             }
     }
+    if (onPicturePress)
+        if (const int k = pictureAt(x, y)) {
+            onPicturePress(k, e->button());
+            update();
+            return;
+        }
     if (onPress)
         onPress(e->button());
     Surface::mousePressEvent(e);
+}
+
+void GridCanvas::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const int k = pictureAt(tw::twips(1) * e->position().x(), tw::twips(1) * e->position().y());
+    if (k && onPictureDoubleClick && e->button() == Qt::LeftButton) {
+        onPictureDoubleClick(k);
+        return;
+    }
+    Surface::mouseDoubleClickEvent(e);
+}
+
+int GridCanvas::pictureAt(double x, double y) const
+{
+    if (grid_.form().cells != grid::CellKind::Picture)
+        return 0;
+    const int cells = static_cast<int>(grid_.Image2.size()) - 1;
+    for (int k = 1; k <= cells; ++k)
+        if (grid_.cellShown(k) && grid_.pictureRect(k).contains(x, y))
+            return k;
+    return 0;
 }
 
 void GridCanvas::mouseMoveEvent(QMouseEvent* e)

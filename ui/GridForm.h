@@ -55,10 +55,18 @@ public:
     std::function<void()> onCanvasMove;           // the pointer elsewhere on the canvas
     std::function<void(Qt::MouseButton)> onPress; // a press off the cells and marks
     std::function<void(int k)> onMarkClick;       // mark k toggled
+    // Picture windows: a press and a double click on the picture of cell k (Image2), and the cell
+    // painted selected (0 none).
+    std::function<void(int k, Qt::MouseButton)> onPicturePress;
+    std::function<void(int k)> onPictureDoubleClick;
+    std::function<int()> selectedCell;
+    // The picture of cell k at a point (twips of the canvas): 0 when none.
+    int pictureAt(double x, double y) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

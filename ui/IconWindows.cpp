@@ -88,6 +88,28 @@ IconLibraryWindow::IconLibraryWindow(IconLibraryKind kind)
     m_nextpage = addMenuItem(QStringLiteral("m_nextpage"), QStringLiteral("下一页"),
                              [this] { turned(icon_Windows::m_nextpage_Click(kind_)); });
     m_edit->addSeparator();
+    m_ICON = new QMenu(QStringLiteral("编辑图标"), this);
+    m_ICON->setObjectName(QStringLiteral("m_ICON"));
+    m_importICON = m_ICON->addAction(QStringLiteral("导入图标"));
+    m_importICON->setObjectName(QStringLiteral("m_importICON"));
+    QObject::connect(m_importICON, &QAction::triggered, this, [this] {
+        if (icon_Windows::m_importICON_Click(kind_))
+            refresh();
+    });
+    m_delICON = m_ICON->addAction(QStringLiteral("删除图标"));
+    m_delICON->setObjectName(QStringLiteral("m_delICON"));
+    QObject::connect(m_delICON, &QAction::triggered, this, [this] {
+        if (icon_Windows::m_delICON_Click(kind_))
+            refresh();
+    });
+    Picture1->selectedCell = [this] { return icon_Windows::selection(kind_).sel_Cell; };
+    Picture1->onPicturePress = [this](int k, Qt::MouseButton b) {
+        Module1::cur_Form = this;
+        if (icon_Windows::Image2_MouseDown(kind_, k, b == Qt::RightButton ? icon_Windows::kRightButton : 1)) {
+            Picture1->update();
+            m_ICON->popup(QCursor::pos());
+        }
+    };
     Picture1->onCellMove = [this](int) { Module1::cur_Form = this; };
     Picture1->onFrameMove = [this] { Module1::cur_Form = this; };
     Picture1->onPress = [this](Qt::MouseButton b) {

@@ -22,6 +22,9 @@ public:
     QAction* m_add;
     QAction* m_prepage;
     QAction* m_nextpage;
+    QMenu* m_ICON;  // "编辑图标", popped up by the right button on a picture
+    QAction* m_importICON;
+    QAction* m_delICON;
     // "退出": the page written back and the window hidden (it stays loaded).
     void Confirm_Click();
 

@@ -25,6 +25,7 @@
 #include "ui/dialogs/init_creModel.h"
 #include "ui/editor.h"
 #include "ui/frmMDI.h"
+#include "workbook/VariableExport.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -151,6 +152,7 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("m_staBufferS_Click"), kova::frmMDI::m_staBufferS_Click},
         {QStringLiteral("m_staPeipan_Click"), kova::frmMDI::m_staPeipan_Click},
         {QStringLiteral("m_staPlan_Click"), kova::frmMDI::m_staPlan_Click},
+        {QStringLiteral("cmd_ExportExcel"), kova::Module1::cmd_ExportExcel},
     };
     return table;
 }

@@ -7,6 +7,7 @@
 #include "engine/model/TreeMirror.h"
 #include "persistence/ModelCommands.h"
 #include "platform/controls/TreeView.h"
+#include "ui/ImportWindow.h"
 #include "ui/ReportWindows.h"
 #include "ui/ShiftWindow.h"
 #include "ui/TableWindows.h"
@@ -64,6 +65,7 @@ void install_GridWindows()
     };
     install_TableWindows();
     install_ReportWindows();
+    install_SheetChooser();
 }
 
 }  // namespace kova::ui

@@ -29,7 +29,7 @@ const Binding kMainMenu[] = {
     {"m_12", "打开", "cmd_OpenModel", true},
     {"m_13", "保存", "cmd_SaveModel", true},
     {"m_14", "另存为", "cmd_SaveAs", true},
-    {"m_16", "导出到EXCEL", "cmd_ExportExcel", false},
+    {"m_16", "导出到EXCEL", "cmd_ExportExcel", true},
     {"m_15", "退出", "cmd_Exit", true},
     {"m_21", "创建", "cmd_CreateElement", true},
     {"m_22", "定义", "cmd_DefineParent", false},

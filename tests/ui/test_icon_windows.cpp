@@ -5,12 +5,14 @@
 #include "grid/IconWindows.h"
 #include "persistence/IconLibrary.h"
 #include "platform/textfile/ProgramFolder.h"
+#include "support/FileSizeLimit.h"
 #include "ui/IconWindows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTemporaryDir>
 
 using namespace kova;
@@ -233,6 +235,161 @@ TEST_F(IconWindows, PartIconsGoWithTheirFolderStrictlyBelowThePartFolder)
     EXPECT_FALSE(QDir(file(QStringLiteral("Data/ICON/part图标/box"))).exists());
     EXPECT_TRUE(QFile::exists(file(QStringLiteral("Data/ICON/part图标/top.png"))));
     EXPECT_TRUE(QDir(file(QStringLiteral("Data/ICON/part图标"))).exists());
+}
+
+// A press on a picture as the user makes it: the button at the centre of cell k's picture.
+void pressPicture(ui::IconLibraryWindow* w, int k, Qt::MouseButton b)
+{
+    QTest::mousePress(w->Picture1, b, {}, GridUiTest::at(w->Picture1->grid().pictureRect(k)));
+    if (w->m_ICON->isVisible())
+        w->m_ICON->hide();
+}
+
+TEST_F(IconWindows, ARightPressSelectsACellWhoseMenuImportsAndDeletesItsPicture)
+{
+    ownFolder();
+    QDir(dir_.path()).mkpath(QStringLiteral("outside"));
+    picture(QStringLiteral("outside/press.png"), "PNG", QSize(64, 48));
+    picture(QStringLiteral("Data/ICON/keep.png"));
+    QFile junk(file(QStringLiteral("outside/junk.png")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no picture");
+    junk.close();
+    Module1::GridSlot& g = library(6, 61);
+    g.setCell(5, 1, cellPath(QStringLiteral("Data/ICON/machine图标/../keep.png")));
+    init_ICON::filestr = file(QStringLiteral("devices.KVicon"));
+    test::desktop().expectMsgBoxContaining(QStringLiteral("第5 列图片文件丢失"), vbOK);
+    ui::IconLibraryWindow* w = openDevices();
+    ASSERT_NE(w, nullptr);
+    grid::GridWindow& grid = w->Picture1->grid();
+
+    // The template (no cell) and a left press: a selection without the menu; the right button
+    // moves it to cell 13 (row 2, column 3) and pops the icon menu up.
+    pressPicture(w, 2, Qt::LeftButton);
+    EXPECT_EQ(icon_Windows::selection(IconLibraryKind::Devices).sel_Cell, 2);
+    QTest::mousePress(w->Picture1, Qt::RightButton, {}, GridUiTest::at(grid.pictureRect(13)));
+    EXPECT_TRUE(w->m_ICON->isVisible());
+    w->m_ICON->hide();
+    const icon_Windows::IconSelection sel = icon_Windows::selection(IconLibraryKind::Devices);
+    EXPECT_EQ(sel.sel_Cell, 13);
+    EXPECT_EQ(sel.sel_Row, 2);
+    EXPECT_EQ(sel.sel_Col, 3);
+    EXPECT_EQ(w->Picture1->selectedCell(), 13);
+
+    // The dialog cancelled: nothing. A file that is no picture: refused, nothing copied.
+    test::desktop().expectOpenFile(QString());
+    w->m_importICON->trigger();
+    test::desktop().expectOpenFile(file(QStringLiteral("outside/junk.png")));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("读取的图标文件无效，请核查！"));
+    w->m_importICON->trigger();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("Data/ICON/machine图标/junk.png"))));
+    EXPECT_EQ(g.cell(3, 2), QString());
+
+    // The import: the file copied into the device folder, the cell's new path saved in the
+    // library file and its picture shown at its own size (64 x 48 pixels).
+    test::desktop().expectOpenFile(file(QStringLiteral("outside/press.png")));
+    w->m_importICON->trigger();
+    const QString target = textfile::programFolder() + QStringLiteral("\\Data\\ICON\\machine图标\\press.png");
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("Data/ICON/machine图标/press.png"))));
+    EXPECT_EQ(g.cell(3, 2), target);
+    EXPECT_EQ(grid.Text1[13], target);
+    EXPECT_FALSE(grid.Image2[13].image.isNull());
+    EXPECT_DOUBLE_EQ(grid.pictureRect(13).width(), 960.0);
+    Module1::GridSlot saved = g;
+    int status = 0;
+    Model_base::open_ICON(init_ICON::filestr, 6, status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(Module1::grid_Slot(6).cell(3, 2), target);
+    Module1::grid_Slot(6) = saved;
+
+    // The same name again (in any letter case) is refused with the target's full path.
+    QFile::copy(file(QStringLiteral("outside/press.png")), file(QStringLiteral("outside/PRESS.png")));
+    pressPicture(w, 14, Qt::RightButton);
+    test::desktop().expectOpenFile(file(QStringLiteral("outside/PRESS.png")));
+    test::desktop().expectMsgBoxContaining(QStringLiteral("所导入的图标文件：") + textfile::programFolder(), vbOK);
+    w->m_importICON->trigger();
+    EXPECT_EQ(g.cell(4, 2), QString());
+
+    // Deleting: the picture file goes, the cell is empty and the library saved without it.
+    pressPicture(w, 13, Qt::RightButton);
+    w->m_delICON->trigger();
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("Data/ICON/machine图标/press.png"))));
+    EXPECT_EQ(g.cell(3, 2), QString());
+    EXPECT_TRUE(grid.Image2[13].image.isNull());
+    saved = g;
+    Model_base::open_ICON(init_ICON::filestr, 6, status);
+    EXPECT_EQ(Module1::grid_Slot(6).cell(3, 2), QString());
+    Module1::grid_Slot(6) = saved;
+    // An empty cell: nothing. A path that leads out of the device folder: the cell is emptied,
+    // the file it names is not the library's and stays.
+    w->m_delICON->trigger();
+    pressPicture(w, 5, Qt::RightButton);
+    w->m_delICON->trigger();
+    EXPECT_EQ(g.cell(5, 1), QString());
+    EXPECT_TRUE(QFile::exists(file(QStringLiteral("Data/ICON/keep.png"))));
+    // A missing file inside the folder cannot be deleted: told, the cell keeps its path.
+    g.setCell(6, 1, cellPath(QStringLiteral("Data/ICON/machine图标/gone.png")));
+    pressPicture(w, 6, Qt::RightButton);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("图标文件删除有误，或图标文件正在被使用，请核查！"));
+    w->m_delICON->trigger();
+    EXPECT_FALSE(g.cell(6, 1).isEmpty());
+    // The single-cell deletion of an empty cell answers 1 without a word.
+    EXPECT_EQ(icon_Windows::del_IconFile(2, 9), 1);
+
+    // A page move clears the selection.
+    w->m_nextpage->trigger();
+    EXPECT_EQ(icon_Windows::selection(IconLibraryKind::Devices).sel_Cell, 0);
+}
+
+TEST_F(IconWindows, APartIconBringsItsFolderAndAFailedCopyLeavesNothingBehind)
+{
+    ownFolder();
+    QDir(dir_.path()).mkpath(QStringLiteral("src/truck"));
+    picture(QStringLiteral("src/truck/a.png"));
+    picture(QStringLiteral("src/truck/truck001.png"));
+    picture(QStringLiteral("src/truck/truck002.png"));
+    Module1::GridSlot& g = library(7, 1);
+    init_prtICON::filestr = file(QStringLiteral("parts.KVicon"));
+    action("m_38")->trigger();
+    settle();
+    ui::IconLibraryWindow* w = ui::icon_Window(IconLibraryKind::Parts);
+    ASSERT_NE(w, nullptr);
+    pressPicture(w, 2, Qt::RightButton);
+
+    // A picture in a folder too large to copy whole: the half-made folder is taken out again.
+    QFile big(file(QStringLiteral("src/truck/big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(300 * 1024, 'x'));
+    big.close();
+    test::desktop().expectOpenFile(file(QStringLiteral("src/truck/truck001.png")));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("读取的图标文件无效，请核查！"));
+    {
+        test::FileSizeLimit limit(100 * 1024);
+        w->m_importICON->trigger();
+    }
+    EXPECT_FALSE(QDir(file(QStringLiteral("Data/ICON/part图标/truck"))).exists());
+    EXPECT_EQ(g.cell(2, 1), QString());
+    // Without the limit: every file of the folder comes along; the cell names the chosen frame.
+    test::desktop().expectOpenFile(file(QStringLiteral("src/truck/truck001.png")));
+    w->m_importICON->trigger();
+    for (const char* name : {"a.png", "truck001.png", "truck002.png", "big.bin"})
+        EXPECT_TRUE(QFile::exists(file(QStringLiteral("Data/ICON/part图标/truck/") + QLatin1String(name)))) << name;
+    EXPECT_EQ(g.cell(2, 1), textfile::programFolder() + QStringLiteral("\\Data\\ICON\\part图标\\truck\\truck001.png"));
+    // The same folder again: refused. A picture with no folder of its own: refused.
+    pressPicture(w, 3, Qt::RightButton);
+    test::desktop().expectOpenFile(file(QStringLiteral("src/truck/truck002.png")));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("该图标已存在，请更换其他图标文件或更改导入图标的目录名称！"));
+    w->m_importICON->trigger();
+    test::desktop().expectOpenFile(QStringLiteral("/truck001.png"));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("读取的图标文件无效，请核查！"));
+    w->m_importICON->trigger();
+    EXPECT_EQ(g.cell(3, 1), QString());
+    // Deleting takes the icon's whole folder.
+    pressPicture(w, 2, Qt::RightButton);
+    w->m_delICON->trigger();
+    EXPECT_FALSE(QDir(file(QStringLiteral("Data/ICON/part图标/truck"))).exists());
+    EXPECT_TRUE(QDir(file(QStringLiteral("Data/ICON/part图标"))).exists());
+    EXPECT_EQ(g.cell(2, 1), QString());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(VariableView, TheExportAsksForAWorkbookAndCapsItsRows)
     Model_base::dis_NodeValue(*t);
     ui::init_VARview* view = ui::variable_View();
     ASSERT_NE(view, nullptr);
-    EXPECT_FALSE(view->Command1->isEnabled());  // no workbook chooser yet
+    EXPECT_TRUE(view->Command1->isEnabled());
     QString path, caption;
     kova::init_VARview::chooser_Call = [&](const QString& p, const QString& c) {
         path = p;

@@ -19,7 +19,11 @@
 #include "grid/TableEditor.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/vbscript/ScriptControl.h"
+#include "engine/model/Drawings.h"
+#include "grid/IconWindows.h"
+#include "platform/spreadsheet/Spreadsheet.h"
 #include "ui/IconWindows.h"
+#include "ui/ImportWindow.h"
 #include "ui/Module1.h"
 #include "ui/QtDesktop.h"
 #include "ui/ReportWindows.h"
@@ -30,7 +34,10 @@
 #include "ui/frmMDI.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFont>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QLineEdit>
@@ -194,6 +201,55 @@ void iconLibrary()
         ui::icon_Window(IconLibraryKind::Devices)->Confirm_Click();
 }
 
+// The library with a cell selected and its icon menu popped up (the menu is a window of its own:
+// the screen is grabbed).
+void iconMenu()
+{
+    ui::cmd_IconLibrary();
+    ui::IconLibraryWindow* w = ui::icon_Window(IconLibraryKind::Devices);
+    if (!w)
+        return;
+    const QRectF cell = w->Picture1->grid().pictureRect(3);
+    const QPoint at((cell.center() / 15.0).toPoint());
+    icon_Windows::Image2_MouseDown(IconLibraryKind::Devices, 3, icon_Windows::kRightButton);
+    w->refresh();
+    w->m_ICON->popup(w->Picture1->mapToGlobal(at));
+    settle();
+    const QString path = folder + QStringLiteral("/icon-menu.png");
+    const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+    std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+    w->m_ICON->hide();
+    w->Confirm_Click();
+}
+
+// The sheet and range chooser opened by the variable dialog's "EXCEL导出" on a workbook of three
+// sheets with names.
+void sheetChooser()
+{
+    const QString book = QDir::tempPath() + QStringLiteral("/kova-shot-数据.xlsx");
+    xl::WorkbookPtr b = xl::Workbook::create();
+    b->addWorksheet(QStringLiteral("产量"));
+    b->addWorksheet(QStringLiteral("参数"));
+    b->setName(QStringLiteral("日产量"), QStringLiteral("Sheet1!$A$1:$A$10"));
+    b->setName(QStringLiteral("班次产量"), QStringLiteral("Sheet1!$B$1:$D$3"));
+    b->setName(QStringLiteral("节拍"), QStringLiteral("'参数'!$B$2"));
+    if (!b->saveAs(book).ok())
+        return;
+    ModelPtr v = variable(QStringLiteral("日产量"), 1);
+    if (drawings* d = Model_drawings::item(Model_base::model_MainNode->get_displayItem(2)))
+        d->str = book;
+    ui::open_VariableDialog(v, QStringLiteral("实型变量") + v->fullName() + QStringLiteral("定义:"));
+    if (ui::variable_Dialog())
+        ui::variable_Dialog()->Command7->click();
+    shot("sheet-chooser");
+    if (ui::sheet_Chooser())
+        ui::sheet_Chooser()->Command2->click();
+    settle();
+    if (ui::variable_Dialog())
+        ui::variable_Dialog()->unload();
+    QFile::remove(book);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -219,7 +275,8 @@ int main(int argc, char** argv)
     settle();
     settle();
     // Each window is closed, and what its closing brings back has settled, before the next opens.
-    for (void (*window)() : {tableEditor, variableDialog, variableView, shiftEditor, reports, charts, iconLibrary}) {
+    for (void (*window)() : {tableEditor, variableDialog, variableView, shiftEditor, reports, charts, iconLibrary, iconMenu,
+                             sheetChooser}) {
         window();
         settle();
     }

@@ -1,0 +1,41 @@
+#include "workbook/Exchange.h"
+
+#include <QFileInfo>
+
+namespace kova::init_Import {
+
+QString xl_FilePath;
+QString xl_ExportPath;
+QString xl_SheetName;
+QString xl_RangeName;
+int xl_ResultID = 0;
+KeptLists kept;
+
+Variant cell_Value(const QString& text)
+{
+    bool number = false;
+    const double d = text.trimmed().toDouble(&number);
+    return number ? Variant(d) : Variant(text);
+}
+
+bool kept_For(const QString& path)
+{
+    return !kept.empty() && kept.book == path && kept.written == QFileInfo(path).lastModified();
+}
+
+void clear_KeptLists()
+{
+    kept = KeptLists();
+}
+
+void reset_Exchange()
+{
+    xl_FilePath.clear();
+    xl_ExportPath.clear();
+    xl_SheetName.clear();
+    xl_RangeName.clear();
+    xl_ResultID = 0;
+    clear_KeptLists();
+}
+
+}  // namespace kova::init_Import
