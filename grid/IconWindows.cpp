@@ -1,6 +1,11 @@
 #include "grid/IconWindows.h"
 
 #include "drawing/LayoutWindow.h"
+#include "drawing/Redraw.h"
+#include "engine/handling/Palette.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/LayoutHooks.h"
+#include "platform/automation/Convert.h"
 #include "persistence/FileLines.h"
 #include "persistence/IconLibrary.h"
 #include "persistence/ModelCommands.h"
@@ -156,6 +161,114 @@ void clearSelection(IconLibraryKind kind)
 int lastSeparator(const QString& path)
 {
     return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+
+// The layout waits for an icon to place: a palette tool is down or a palette element is being
+// placed.
+bool bindingArmed()
+{
+    return R_Layout::layout_ToolID > 0 || Model_base::palette_Kind != 0;
+}
+
+void bindingFailed(IconLibraryKind kind)
+{
+    desktop().msgBox(kind == IconLibraryKind::Devices ? QStringLiteral("init_ICON out: 对象加载错误或已加载，请核查！")
+                                                      : QStringLiteral("init_prtICON out: 对象加载错误或已加载，请核查！"));
+}
+
+// Machines, buffers, part sources, fluid sources and shifts take the picture in their icon item.
+bool rebindsInPlace(NodeKind t)
+{
+    return t == NodeKind::Machine || t == NodeKind::Buffer || t == NodeKind::Part || t == NodeKind::Fluid
+           || t == NodeKind::Shift;
+}
+
+// A plain picture's natural size in twips; a null image when it cannot be loaded.
+QImage naturalPicture(const QString& path, double& width, double& height)
+{
+    const QString file = Model_drawings::picture_File(path);
+    QImage image = file.isEmpty() ? QImage() : QImageReader(file).read();
+    width = image.width() * double(R_Layout::twip_Factor);
+    height = image.height() * double(R_Layout::twip_Factor);
+    return image;
+}
+
+// The element's name label erased and the layout drawn again without the old picture.
+void redrawWithout(const model& node)
+{
+    if (const int label = Model_continuos::find_nameItem(node); label > 0)
+        layoutHooks().eraseItem(label);
+    R_Layout::Picture1().cls();
+    Model_drawings::redraw_Layout();
+}
+
+bool rebind(IconLibraryKind kind, const model& node, int itemIndex, const QString& path)
+{
+    drawings* d = Model_drawings::item(itemIndex);
+    if (!d) {
+        bindingFailed(kind);
+        return false;
+    }
+    R_Layout::cur_ImageID = d->icon_ID;
+    canvas::Sprite& control = R_Layout::Picture1().loadSprite(R_Layout::cur_ImageID);
+    control.setPicture(QImage());
+    if (Model_base::is_pngFile(path) == 1) {
+        // Hidden until the layout's next click places it.
+        control.visible = false;
+        Model_drawings::draw_Visible[size_t(itemIndex)] = 0;
+        if (kind == IconLibraryKind::Parts)
+            d->str = path;
+    } else {
+        double w = 0.0;
+        double h = 0.0;
+        const QImage image = naturalPicture(path, w, h);
+        if (image.isNull()) {
+            bindingFailed(kind);
+            return false;
+        }
+        d->str = path;
+        Model_drawings::draw_Visible[size_t(itemIndex)] = 1;
+        control.width = w;
+        control.height = h;
+        control.setPicture(image);
+        d->icon_height = static_cast<int32_t>(vb::roundBankers(h));
+        d->icon_width = static_cast<int32_t>(vb::roundBankers(w));
+    }
+    redrawWithout(node);
+    return true;
+}
+
+// A picture control of a fresh image slot waits for the layout's placing click.
+bool preparePlacing(IconLibraryKind kind, const QString& path)
+{
+    const int32_t slot = Model_drawings::new_ImageSlot();
+    if (slot == -1) {
+        desktop().msgBox(QStringLiteral("绘图区图标地址用尽，请检查！"));
+        return false;
+    }
+    R_Layout::cur_ImageID = slot;
+    if (slot > Model_drawings::max_ImageID) {
+        Model_drawings::max_ImageID = slot;
+        layoutHooks().createImageControl(slot);
+    }
+    canvas::Sprite& control = R_Layout::Picture1().loadSprite(slot);
+    control.visible = true;
+    if (Model_base::is_pngFile(path) == 1)
+        return true;
+    double w = 0.0;
+    double h = 0.0;
+    const QImage image = naturalPicture(path, w, h);
+    if (image.isNull()) {
+        bindingFailed(kind);
+        return false;
+    }
+    control.stretch = false;
+    control.width = w;
+    control.height = h;
+    control.setPicture(image);
+    R_Layout::cur_IconWidth = static_cast<int32_t>(vb::roundBankers(w));
+    R_Layout::cur_IconHeight = static_cast<int32_t>(vb::roundBankers(h));
+    return true;
 }
 
 const QString kPictureFilter = QStringLiteral("图标文件(*.jpg)|*.jpg|图标文件(*.bmp)|*.bmp|图标文件（*.PNG）|*.PNG");
@@ -433,6 +546,27 @@ bool Image2_MouseDown(IconLibraryKind kind, int k, int button)
     s.sel_Col = g.cellColumn(k);
     s.sel_Cell = k;
     return button == kRightButton;
+}
+
+bool Image2_DblClick(IconLibraryKind kind, int k)
+{
+    if (k <= 0 || !bindingArmed())
+        return false;
+    const QString path = cell_Path(kind, k);
+    if (path.isEmpty()) {
+        desktop().msgBox(QStringLiteral("所选择图标单元没有图标文件，请核查！"));
+        return false;
+    }
+    R_Layout::cur_IconFile = path;
+    const ModelPtr node = Model_base::cur_EditNode;
+    if (!node) {
+        bindingFailed(kind);
+        return false;
+    }
+    if (rebindsInPlace(node->type_ID))
+        if (const int item = Model_continuos::find_iconItem(*node); item > 0)
+            return rebind(kind, *node, item, path);
+    return preparePlacing(kind, path);
 }
 
 bool m_importICON_Click(IconLibraryKind kind)

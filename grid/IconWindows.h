@@ -66,6 +66,14 @@ QString cell_Path(IconLibraryKind kind, int k);
 inline constexpr int kRightButton = 2;
 bool Image2_MouseDown(IconLibraryKind kind, int k, int button);
 
+// The double click on picture k while the layout waits to place an icon (a palette tool or a
+// palette element): the cell's picture becomes the icon of the element under edit. An element
+// with an icon item gets the picture in that item (a plain picture at once, at its natural size;
+// a PNG hidden until the layout's next click places it); otherwise a layout picture control is
+// prepared for that click. True when the window hides; false after a message or when the
+// double click does nothing.
+bool Image2_DblClick(IconLibraryKind kind, int k);
+
 // "导入图标": a picture copied into the library's picture folder (a device icon's file, a part
 // icon's whole folder of frames) and put into the selected cell; the library saved, the cell
 // shown. False when nothing changed. A failed copy leaves nothing behind.

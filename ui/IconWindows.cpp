@@ -110,6 +110,11 @@ IconLibraryWindow::IconLibraryWindow(IconLibraryKind kind)
             m_ICON->popup(QCursor::pos());
         }
     };
+    Picture1->onPictureDoubleClick = [this](int k) {
+        Module1::cur_Form = this;
+        if (icon_Windows::Image2_DblClick(kind_, k) && window())
+            window()->hide();
+    };
     Picture1->onCellMove = [this](int) { Module1::cur_Form = this; };
     Picture1->onFrameMove = [this] { Module1::cur_Form = this; };
     Picture1->onPress = [this](Qt::MouseButton b) {

@@ -2,6 +2,8 @@
 // and rows, the pictures that cannot be shown, and the reset that empties a library.
 #include "GridUiSupport.h"
 
+#include "engine/handling/Palette.h"
+#include "engine/model/Drawings.h"
 #include "grid/IconWindows.h"
 #include "persistence/IconLibrary.h"
 #include "platform/textfile/ProgramFolder.h"
@@ -390,6 +392,93 @@ TEST_F(IconWindows, APartIconBringsItsFolderAndAFailedCopyLeavesNothingBehind)
     EXPECT_FALSE(QDir(file(QStringLiteral("Data/ICON/part图标/truck"))).exists());
     EXPECT_TRUE(QDir(file(QStringLiteral("Data/ICON/part图标"))).exists());
     EXPECT_EQ(g.cell(2, 1), QString());
+}
+
+TEST_F(IconWindows, ADoubleClickBindsThePictureToTheElementUnderEdit)
+{
+    ownFolder();
+    picture(QStringLiteral("Data/ICON/machine图标/lathe.bmp"), "BMP", QSize(64, 48));
+    picture(QStringLiteral("Data/ICON/machine图标/drill.bmp"), "BMP", QSize(30, 20));
+    picture(QStringLiteral("Data/ICON/machine图标/press.png"));
+    Module1::GridSlot& g = library(6, 61);
+    g.setCell(1, 1, cellPath(QStringLiteral("Data/ICON/machine图标/lathe.bmp")));
+    g.setCell(2, 1, cellPath(QStringLiteral("Data/ICON/machine图标/press.png")));
+    g.setCell(1, 61, cellPath(QStringLiteral("Data/ICON/machine图标/drill.bmp")));
+    ModelPtr m;
+    ASSERT_TRUE(Model_base::create_Node(*Model_base::model_MainNode, QStringLiteral("M1"), Model_base::CreateKind::Machine, 0,
+                                        QString(), m));
+    const int icon = Model_drawings::new_DrawIndex();
+    drawings& d = Model_drawings::make_Item(icon);
+    d.typeID = DrawKind::Icon;
+    d.icon_ID = Model_drawings::new_ImageSlot();
+    d.str = QStringLiteral("old.bmp");
+    m->num_Dis += 1;
+    m->set_displayItem(icon, m->num_Dis);
+    Model_base::cur_EditNode = m;
+    ui::IconLibraryWindow* w = openDevices();
+    ASSERT_NE(w, nullptr);
+    grid::GridWindow& grid = w->Picture1->grid();
+    auto dbl = [&](int k) { QTest::mouseDClick(w->Picture1, Qt::LeftButton, {}, at(grid.pictureRect(k))); };
+
+    // Nothing waits to be placed on the layout: the double click does nothing.
+    dbl(1);
+    EXPECT_TRUE(R_Layout::cur_IconFile.isEmpty());
+    EXPECT_EQ(d.str, QStringLiteral("old.bmp"));
+    // An empty cell is told; the window stays.
+    R_Layout::layout_ToolID = 1;
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("所选择图标单元没有图标文件，请核查！"));
+    dbl(5);
+    EXPECT_TRUE(w->window()->isVisible());
+
+    // A plain picture: the machine's icon item takes it at once, at its natural size, and the
+    // library window hides.
+    dbl(1);
+    EXPECT_EQ(R_Layout::cur_IconFile, g.cell(1, 1));
+    EXPECT_EQ(d.str, g.cell(1, 1));
+    EXPECT_EQ(d.icon_width, 960);
+    EXPECT_EQ(d.icon_height, 720);
+    EXPECT_EQ(Model_drawings::draw_Visible[size_t(icon)], 1);
+    EXPECT_EQ(R_Layout::cur_ImageID, d.icon_ID);
+    ASSERT_NE(R_Layout::Picture1().sprite(d.icon_ID), nullptr);
+    EXPECT_FALSE(R_Layout::Picture1().sprite(d.icon_ID)->picture().isNull());
+    EXPECT_FALSE(w->window()->isVisible());
+
+    // A PNG picture: the icon is hidden until the layout's next click places it; the device
+    // window leaves the item's picture as it was until then.
+    EXPECT_EQ(openDevices(), w);
+    dbl(2);
+    EXPECT_EQ(R_Layout::cur_IconFile, g.cell(2, 1));
+    EXPECT_EQ(Model_drawings::draw_Visible[size_t(icon)], 0);
+    EXPECT_EQ(d.str, g.cell(1, 1));
+    EXPECT_FALSE(w->window()->isVisible());
+
+    // A cell of the second page binds that page's row.
+    openDevices();
+    w->m_nextpage->trigger();
+    dbl(1);
+    EXPECT_EQ(d.str, g.cell(1, 61));
+    EXPECT_EQ(d.icon_width, 450);
+
+    // A variable under edit: a fresh picture control shows the picture, no item changes.
+    ModelPtr v = variable(QStringLiteral("v"), 1);
+    Model_base::cur_EditNode = v;
+    openDevices();
+    w->m_prepage->trigger();
+    dbl(1);
+    EXPECT_NE(R_Layout::cur_ImageID, d.icon_ID);
+    const canvas::Sprite* control = R_Layout::Picture1().sprite(R_Layout::cur_ImageID);
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->visible);
+    EXPECT_FALSE(control->stretch);
+    EXPECT_DOUBLE_EQ(control->width, 960.0);
+    EXPECT_EQ(d.str, g.cell(1, 61));
+
+    // Nobody under edit: the window's own error message.
+    Model_base::cur_EditNode.reset();
+    openDevices();
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("init_ICON out: 对象加载错误或已加载，请核查！"));
+    dbl(1);
+    R_Layout::layout_ToolID = 0;
 }
 
 }  // namespace
