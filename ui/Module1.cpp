@@ -13,6 +13,7 @@
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "shell/MainShell.h"
+#include "shell/Reset.h"
 #include "shell/Statistics.h"
 #include "ui/Controls.h"
 #include "ui/IconWindows.h"
@@ -28,6 +29,8 @@
 #include "workbook/VariableExport.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -36,6 +39,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QTranslator>
 #include <QTreeView>
 #include <QWheelEvent>
 
@@ -617,6 +621,15 @@ int Main(QApplication& app, const QString& lockPath)
         desktop().msgBox(QStringLiteral("本系统已经在运行，请先退出！"));
         return 0;
     }
+    // The core starts from its fresh state: the resets are what wire the run's event handlers
+    // and the script services; the layout then installs its drawing.
+    reset_All();
+    Model_drawings::install_Layout();
+    // The standard dialogs (file, colour, font) speak the program's language.
+    QTranslator qtChinese;
+    if (qtChinese.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtChinese);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     std::unique_ptr<frmMDI> window;
     int endCode = -1;

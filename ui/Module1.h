@@ -95,7 +95,8 @@ bool dialogs_Blocking();
 bool wheel_WndProc(const QWheelEvent& e);
 
 // ---- entry ----
-// A second instance shows "本系统已经在运行，请先退出！" and ends (0). Otherwise the splash shows,
+// A second instance shows "本系统已经在运行，请先退出！" and ends (0). Otherwise the core starts
+// fresh (reset_All, the layout's drawing installed), the splash shows,
 // the main window loads at its first tick and the event loop runs until the program ends; the
 // answer is the exit code (1 after a load that failed).
 int Main(QApplication& app, const QString& lockPath = {});

@@ -77,13 +77,41 @@ void endRun()
     view_Changed();
 }
 
-// The event loop. Answers how it ended.
+// The loop's yield to the window system: at every event while a user watches the run; in a fast
+// run and without windows once kYieldEvery milliseconds of wall time have passed since the last
+// one (a yield that finds nothing pending still costs a system call, a third of a headless run's
+// time when it came at every event). The first turn always yields.
+class Yield {
+public:
+    static constexpr uint32_t kYieldEvery = 20;
+    explicit Yield(Desktop& d) : d_(d), paced_(fast_runID == 1 || !d.showsRuns()) {}
+    void operator()()
+    {
+        if (paced_) {
+            const uint32_t now = d_.tickCount();
+            if (yielded_ && now - last_ < kYieldEvery)
+                return;
+            yielded_ = true;
+            last_ = now;
+        }
+        d_.doEvents();
+    }
+
+private:
+    Desktop& d_;
+    const bool paced_;
+    bool yielded_ = false;
+    uint32_t last_ = 0;
+};
+
+// The event loop. Answers how it ended. The stop flag is looked at every turn, yield or not.
 RunEnd runLoop()
 {
     using namespace Model_base;
     Desktop& d = desktop();
+    Yield yield(d);
     while (n_Event > 0 || n_retryEvent() > 0) {
-        d.doEvents();
+        yield();
         if (exit_ID == 1)
             return RunEnd::Stopped;
         if (n_Event == 0) {

@@ -68,6 +68,9 @@ public:
 
     // Let the window system handle pending events (the run loop yields once per event).
     virtual void doEvents() = 0;
+    // Whether a user watches what a run shows; without windows nobody does, and the run loop
+    // yields by elapsed time instead of once per event, as in a fast run.
+    virtual bool showsRuns() const { return true; }
     virtual void sleep(int milliseconds);
     // Milliseconds since an arbitrary start (GetTickCount, timeGetTime).
     virtual uint32_t tickCount();

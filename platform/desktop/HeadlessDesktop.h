@@ -27,6 +27,7 @@ public:
     std::optional<FontSpec> chooseFont(const FontSpec& initial) override;
     // Handles posted events and timers of a running QCoreApplication, without waiting.
     void doEvents() override;
+    bool showsRuns() const override { return false; }
 
 private:
     void write(const QString& line);

@@ -84,6 +84,9 @@ public:
     void doEvents() override;
     void setDoEventsHook(std::function<void()> hook) { doEventsHook_ = std::move(hook); }
     int doEventsCount() const { return doEventsCount_; }
+    // It stands for the program's window unless told to play a desktop without one.
+    bool showsRuns() const override { return showsRuns_; }
+    void setShowsRuns(bool shows) { showsRuns_ = shows; }
 
     // Time is simulated: sleep never waits, it moves the tick counter on.
     void sleep(int milliseconds) override;
@@ -117,6 +120,7 @@ private:
     FailureHandler failure_;
     std::function<void()> doEventsHook_;
     int doEventsCount_ = 0;
+    bool showsRuns_ = true;
     uint32_t ticks_ = 0;
     int64_t slept_ = 0;
     int beeps_ = 0;

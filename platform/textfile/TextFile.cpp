@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <csignal>
+
 namespace kova::textfile {
 
 namespace {
@@ -69,6 +71,31 @@ QString decode(const QByteArray& bytes)
 {
     QStringDecoder decoder(codePage);
     return decoder.decode(bytes);
+}
+
+QString first_Unmappable(const QString& text)
+{
+    // The encoder converts when its result is taken, and only then knows of an error.
+    auto fails = [](const QString& s) {
+        QStringEncoder encoder(codePage);
+        (void)QByteArray(encoder.encode(s));
+        return encoder.hasError();
+    };
+    if (!fails(text))
+        return QString();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, n);
+        if (fails(one))
+            return one;
+        i += n - 1;
+    }
+    return QString();
+}
+
+void ignore_FileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Reader

@@ -57,6 +57,13 @@ struct FileResult {
 // Text to and from the files' code page. Characters the code page lacks become "?".
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
+// The first character of text that the code page cannot hold (a surrogate pair whole), empty
+// when it holds all of it: a save names it instead of writing a "?".
+QString first_Unmappable(const QString& text);
+
+// The programs call this at their start: a write past the process's file-size limit then fails,
+// and its save reports it, instead of the signal ending the program without a word.
+void ignore_FileSizeSignal();
 
 // Reads lines in order. A line ends at CR LF or at LF alone; the last line of a file may lack its
 // line end. A CR not followed by LF stays part of the line. An empty file has no lines.

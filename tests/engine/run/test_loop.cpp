@@ -289,6 +289,63 @@ TEST_F(RunLoopTest, FastRunClampsTheProgressAndRestoresTheSettings)
     EXPECT_EQ(desktop().sleptMilliseconds(), 0);  // no pause during a fast run
 }
 
+TEST_F(RunLoopTest, AFastRunAndARunWithoutWindowsYieldByElapsedTime)
+{
+    // Each event takes 5 ms of the desktop's clock. A watched run yields at every turn (the
+    // system tick at 1 is a turn of its own, taking no time); a fast run and a run nobody watches
+    // yield at the first turn and then once 20 ms have passed. The events handled are the same in
+    // every case, and a stop asked by a handler still ends the run after its event.
+    struct Case {
+        const char* what;
+        bool fast;
+        bool shows;
+        std::vector<uint32_t> yields;  // the desktop's clock at each yield
+    } cases[] = {
+        {"watched", false, true, {0, 5, 5, 10, 15, 20, 25, 30, 35, 40, 45}},
+        {"fast", true, true, {0, 20, 40}},
+        {"without windows", false, false, {0, 20, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        log_.clear();
+        desktop().setShowsRuns(c.shows);
+        std::vector<uint32_t> yields;
+        const uint32_t start = desktop().tickCount();
+        desktop().setDoEventsHook([&] { yields.push_back(desktop().tickCount() - start); });
+        handle(EventClass::PipeFinish, [](const EventRecord&) {
+            desktop().advanceTicks(5);
+            return HandlerResult::Done;
+        });
+        for (int t = 1; t <= 10; ++t)
+            event(EventClass::PipeFinish, static_cast<float>(t));
+        setRunLength(QStringLiteral("100"));
+        RunDriver::Options o;
+        o.fast = c.fast;
+        EXPECT_EQ(RunDriver::run(o).end, RunEnd::ListsEmpty);
+        EXPECT_EQ(yields, c.yields);
+        EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+        TearDown();
+        SetUp();
+        log_.clear();
+        desktop().setShowsRuns(c.shows);
+        handle(EventClass::PipeFinish, [](const EventRecord& ev) {
+            if (ev.time == 3.0f)
+                frmMDI::Comd4_Click();  // the stop service
+            return HandlerResult::Done;
+        });
+        for (int t = 1; t <= 10; ++t)
+            event(EventClass::PipeFinish, static_cast<float>(t));
+        setRunLength(QStringLiteral("100"));
+        EXPECT_EQ(RunDriver::run(o).end, RunEnd::Stopped);
+        EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2, 3}));
+    }
+    desktop().setShowsRuns(true);
+    desktop().setDoEventsHook({});
+}
+
 TEST_F(RunLoopTest, FastRunRestoresTheSettingsWhenTheRunIsRefused)
 {
     Model_base::graphic_EditID = 1;

@@ -305,3 +305,15 @@ TEST_F(AtomicWriter, WriteLinesOfAWholeFile)
 }
 
 }  // namespace
+
+TEST(CodePage, TheFirstCharacterTheCodePageCannotHoldIsFoundWhole)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("abc 中文 ，。"), QString()},
+        {QString(), QString()},
+        {QStringLiteral("x😀y한"), QStringLiteral("😀")},  // a pair of surrogates, whole
+        {QStringLiteral("A한B"), QStringLiteral("한")},
+    };
+    for (const auto& [text, first] : cases)
+        EXPECT_EQ(first_Unmappable(text), first) << text.toStdString();
+}

@@ -1,0 +1,199 @@
+// The program as a user starts it: the entry procedure from a process state without the run's
+// event handlers (what a process has before the core's resets), the splash's tick loading the
+// main window; then a model file opened with 文件 > 打开 (the dialog answered by the test's
+// desktop) and run with the run button, animated and fast. The run goes to its end and its
+// statistics rows are those kovarun prints for the same file and run length. The yields of the
+// run let the window system deliver what is pending, as the program's own desktop does.
+#include "UiTestSupport.h"
+
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/run/RunControl.h"
+#include "persistence/ModelCommands.h"
+#include "shell/StatisticsRows.h"
+#include "ui/SmallWindows.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace kova;
+using namespace kova::test;
+
+namespace {
+
+const QString kGolden = QStringLiteral(KOVA_TEST_DATA "/persistence/golden.KVsim");
+
+// What kovarun prints for the file run to the run length.
+QStringList kovarunLines(const QString& file, const QString& until)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral(KOVA_KOVARUN), {file, QStringLiteral("--until"), until});
+    if (!run.waitForFinished(120000)) {
+        ADD_FAILURE() << "kovarun did not finish";
+        run.kill();
+        return {};
+    }
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The fields after kind and name of the first line of that kind and name.
+QStringList row(const QStringList& lines, const QString& kind, const QString& name)
+{
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() > 2 && fields[0] == kind && fields[1] == name)
+            return fields.mid(2);
+    }
+    return {};
+}
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        reset_All();
+        ui::Module1::reset_Module1();
+        // A process starts without the handlers of the run's events: only the start-up wires them.
+        for (int c = 1; c <= Model_base::kEventClasses; ++c)
+            Model_base::set_EventHandler(static_cast<EventClass>(c), nullptr);
+    }
+    void TearDown() override
+    {
+        test::desktop().setDoEventsHook(nullptr);
+        ui::Module1::reset_Module1();
+        reset_All();
+    }
+
+    // Runs the entry procedure; in its event loop the splash ticks (as its timer would), the
+    // window's yields run the window system, then f runs and the program is closed.
+    void runProgram(std::function<void(ui::frmMDI&)> f)
+    {
+        inTheLoop([f = std::move(f)] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
+                    s->onTick();
+            ui::frmMDI* window = ui::main_Window();
+            ASSERT_NE(window, nullptr);
+            test::desktop().setDoEventsHook([] { QCoreApplication::processEvents(); });
+            f(*window);
+            test::desktop().setDoEventsHook(nullptr);
+            test::desktop().expectMsgBox(vbNo, QStringLiteral(" 是否保存对模型的修改 ？"));
+            window->close();
+        });
+        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+        EXPECT_EQ(ui::Module1::Main(*app, dir_.filePath(QStringLiteral("kova.lock"))), 0);
+    }
+
+    // 文件 > 打开, the dialog answered with the file.
+    static void openThroughMenu(ui::frmMDI& window, const QString& file)
+    {
+        test::desktop().expectOpenFile(file);
+        QAction* open = nullptr;
+        for (QAction* a : window.findChildren<QAction*>())
+            if (a->objectName() == QLatin1String("m_12"))
+                open = a;
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    // The run length typed into its box, then the button clicked.
+    static void runWith(ui::frmMDI& window, ui::CommandButton* button, const QString& until)
+    {
+        window.Text2->setText(until);
+        button->click();
+        QCoreApplication::processEvents();
+    }
+
+    static QString panel5(const ui::frmMDI& window) { return window.panels[5]->text(); }
+
+private:
+    static void inTheLoop(std::function<void()> f)
+    {
+        QTimer::singleShot(0, [f = std::move(f)]() mutable {
+            if (QThread::currentThread()->loopLevel() == 0)
+                inTheLoop(std::move(f));
+            else
+                f();
+        });
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(WindowRun, AnOpenedFileRunsAnimatedAndFastToItsEndAsKovarunRunsIt)
+{
+    const QStringList expected = kovarunLines(kGolden, QStringLiteral("8760"));
+    const QStringList expected100 = kovarunLines(kGolden, QStringLiteral("100"));
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_FALSE(expected100.isEmpty());
+    // Worked out from the file: P1 makes one part every 5 from 0.5 until it has made 100; each
+    // goes through B1 and M1 and is shipped. By 100 the arrivals 0.5, 5.5, ..., 95.5 made 20.
+    EXPECT_EQ(row(expected, "part", "MM_Model_Line_P1"), (QStringList{"100", "0", "0", "100"}));
+    EXPECT_EQ(row(expected, "machine", "MM_Model_Line_M1").value(6), "100");
+    EXPECT_EQ(expected.last(), "clock\t8760");
+    EXPECT_EQ(row(expected100, "part", "MM_Model_Line_P1").value(0), "20");
+    EXPECT_EQ(expected100.last(), "clock\t100");
+
+    runProgram([&](ui::frmMDI& window) {
+        struct Case {
+            const char* what;
+            ui::CommandButton* ui::frmMDI::*button;
+            QString until;
+            const QStringList& rows;
+        } cases[] = {{"the run button, animated", &ui::frmMDI::Comd3, QStringLiteral("8760"), expected},
+                     {"the fast run", &ui::frmMDI::Comd8, QStringLiteral("8760"), expected},
+                     {"the run button to 100", &ui::frmMDI::Comd3, QStringLiteral("100"), expected100}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            openThroughMenu(window, kGolden);
+            EXPECT_TRUE(window.windowTitle().contains(QStringLiteral(" 当前文件") + kGolden))
+                << window.windowTitle().toStdString();
+            runWith(window, window.*c.button, c.until);
+            EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
+            EXPECT_EQ(panel5(window), "信息提示：仿真完成！当前时间 cur_Time ==" + c.until);
+            EXPECT_EQ(Model_base::statistics_Lines(), c.rows);
+        }
+    });
+}
+
+}  // namespace
+
+namespace {
+
+bool hasChinese(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF)
+            return true;
+    return false;
+}
+
+TEST_F(WindowRun, TheStandardDialogsSpeakTheProgramsLanguage)
+{
+    // Texts of the file, colour and font dialogs and of their buttons, as Qt looks them up.
+    const std::pair<const char*, const char*> texts[] = {
+        {"QFileDialog", "Look in:"},      {"QFileDialog", "File &name:"}, {"QColorDialog", "&Basic colors"},
+        {"QFontDialog", "&Font"},         {"QPlatformTheme", "Cancel"},   {"QPlatformTheme", "Open"},
+    };
+    runProgram([&](ui::frmMDI&) {
+        for (const auto& [context, text] : texts) {
+            const QString shown = QCoreApplication::translate(context, text);
+            EXPECT_TRUE(hasChinese(shown)) << context << " " << text << ": " << shown.toStdString();
+        }
+    });
+    // The program's end takes them away with it.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+}
+
+}  // namespace
