@@ -10,6 +10,7 @@
 #include "platform/automation/Convert.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/textfile/ProgramFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,7 @@ void drawIcon(drawings& d, bool single)
         if (path.isEmpty()) {
             const QString head = single ? QStringLiteral("Redraw_ALL Warning: 找不到图标文件：")
                                         : QStringLiteral("Warning: 找不到图标文件：");
-            desktop().msgBox(head + d.str + QStringLiteral("请核查！"));
+            desktop().msgBox(head + textfile::shown_Path(d.str) + QStringLiteral("请核查！"));
             return;
         }
     }

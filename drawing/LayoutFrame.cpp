@@ -100,6 +100,32 @@ void Form_Load(double innerWidth, double innerHeight, double outerWidth, double 
     Model_drawings::redraw_Layout();
 }
 
+void load_Background(const QString&, const QImage& picture)
+{
+    Canvas& held = Picture2();
+    if (picture.isNull()) {
+        held.setPicture(QImage());
+        held.resize(0, 0);
+        dis_Background = 0;
+        return;
+    }
+    const double w = picture.width() * Canvas::kTwipsPerPixel;
+    const double h = picture.height() * Canvas::kTwipsPerPixel;
+    held.resize(w, h);
+    held.setPicture(picture);
+    for (Canvas* c : {&Picture1(), &Picture3()}) {
+        c->resize(w, h);
+        c->autoRedraw = true;
+        c->paintPicture(picture, 0, 0, w, h);
+    }
+    Model_drawings::sheet_W = static_cast<float>(Picture1().width());
+    Model_drawings::sheet_H = static_cast<float>(Picture1().height());
+    layout_PicTop = layout_PicLeft = 0.0f;
+    dis_Background = 1;
+    layout_PicW = static_cast<float>(Picture1().width());
+    layout_PicH = static_cast<float>(Picture1().height());
+}
+
 void Form_Activate()
 {
     VScroll1_Change(std::clamp(wholeNumber(VScroll_value), 0, kScrollMax));

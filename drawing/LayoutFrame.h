@@ -45,6 +45,12 @@ struct FrameCalls {
 };
 FrameCalls& frame_Calls();
 
+// The background picture of a model read or made (the model reader's hook, which the window
+// sets): the hidden Picture2 holds it at its size, the canvas and its zoomed copy take that size
+// with the picture painted, the sheet follows, the view starts at the top left corner and the
+// background is shown. A null picture: no background (Picture2 empty, not shown).
+void load_Background(const QString& path, const QImage& picture);
+
 // The load: the drawing defaults, the canvas's colours, the centre point, the scroll steps, the
 // whole layout drawn. Sizes of the window in twips, inside and with the border.
 void Form_Load(double innerWidth, double innerHeight, double outerWidth, double outerHeight);

@@ -72,7 +72,10 @@ void write_DrawingRecord(files::LineWriter& w, int index)
     w.text(d.Font_Name);
     w.text(d.Font_Bold);
     w.number(d.Font_Size);
-    w.text(d.typeID == DrawKind::Icon && !d.str.isEmpty() ? files::stored_ProgramPath(d.str) : d.str);
+    if (d.str.isEmpty() && !d.missing_Picture.isEmpty())
+        w.text(d.missing_Picture);  // as it was read
+    else
+        w.text(d.typeID == DrawKind::Icon && !d.str.isEmpty() ? files::stored_ProgramPath(d.str) : d.str);
     const int n = d.num_point;
     w.number(n);
     for (int j = 1; j <= n && j <= drawings::kMaxPoints; ++j) {
@@ -106,11 +109,13 @@ void read_DrawingRecord(files::LineReader& r, int& visible, drawings& item)
     item.Font_Bold = r.text();
     item.Font_Size = r.int16();
     item.str = r.text();
-    if (item.typeID == DrawKind::Icon && !item.str.isEmpty())
+    if (item.typeID == DrawKind::Icon && !item.str.isEmpty()) {
+        item.missing_Picture = item.str;  // the stored form, until the picture is known to show
         item.str = held_IconPath(item.str);
+    }
     const int n = r.int16();
     if (n < 0 || n > drawings::kMaxPoints)
-        throw ReadStop{QStringLiteral("point count out of range")};
+        throw ReadStop{files::count_OutOfRange(n, drawings::kMaxPoints)};
     item.num_point = n;
     for (int j = 1; j <= n; ++j) {
         const float x = r.single();

@@ -387,18 +387,20 @@ int bounded(LineReader& r, int high)
 {
     const int v = r.int16();
     if (v < 0 || v > high)
-        throw ReadStop{QStringLiteral("list count out of range")};
+        throw ReadStop{files::count_OutOfRange(v, high)};
     return v;
 }
 
 // The slot after the highest in use of a kind: the arrays keep the elements of the model, and a
 // read only ever appends. Counters change only once the slot is known to fit.
 template <typename T>
-int takeSlot(ReadContext& tx, std::vector<std::shared_ptr<T>>& arr, std::vector<int>& used, int& last, int& high)
+int takeSlot(ReadContext& tx, std::vector<std::shared_ptr<T>>& arr, std::vector<int>& used, int& last, int& high,
+             const char* kind)
 {
     const int slot = high + 1;
     if (slot >= static_cast<int>(arr.size()))
-        throw ReadStop{QStringLiteral("element array full")};
+        throw ReadStop{QString::fromUtf8(kind) + QStringLiteral("元素数量超过系统上限")
+                       + QString::number(arr.size() - 1)};
     tx.keep(arr, slot);
     tx.keep_Flag(used, slot);
     high = last = slot;
@@ -407,23 +409,28 @@ int takeSlot(ReadContext& tx, std::vector<std::shared_ptr<T>>& arr, std::vector<
     return slot;
 }
 
+QString storedIdOutOfRange(int stored)
+{
+    return QStringLiteral("存储的元素编号 ") + QString::number(stored) + QStringLiteral(" 超出范围");
+}
+
 void mapStored(std::vector<int>& table, int stored, int slot)
 {
     if (stored < 1 || stored >= static_cast<int>(table.size()))
-        throw ReadStop{QStringLiteral("stored element id out of range")};
+        throw ReadStop{storedIdOutOfRange(stored)};
     table[size_t(stored)] = slot;
 }
 
 void checkStored(const std::vector<int>& table, int stored)
 {
     if (stored < 1 || stored >= static_cast<int>(table.size()))
-        throw ReadStop{QStringLiteral("stored element id out of range")};
+        throw ReadStop{storedIdOutOfRange(stored)};
 }
 
 void scheduleStart(EventClass c, int slot, float time, int32_t extra)
 {
     if (!insert_Event(c, slot, 1, time, extra) || !insert_InitEvent(c, slot, 1, time, extra))
-        throw ReadStop{QStringLiteral("calendar full")};
+        throw ReadStop{QStringLiteral("事件表已满")};
 }
 
 void readSetups(LineReader& r, SetupBreakTables& e, int& numSetup, int& numBreak, bool withRtf)
@@ -466,7 +473,7 @@ void readSixRules(LineReader& r, E& e)
 void readMachine(LineReader& r, model& node, ReadContext& tx)
 {
     checkStored(mac_NewID, node.ele_ID);
-    const int slot = takeSlot(tx, all_Machine, used_MachineID, n_Machine, max_MachineID);
+    const int slot = takeSlot(tx, all_Machine, used_MachineID, n_Machine, max_MachineID, "机器");
     tx.keep(all_inBuffer, slot);
     all_inBuffer[size_t(slot)] = std::make_shared<in_buffer>();
     mapStored(mac_NewID, node.ele_ID, slot);
@@ -505,7 +512,7 @@ void readMachine(LineReader& r, model& node, ReadContext& tx)
 
 void readPipe(LineReader& r, model& node, ReadContext& tx)
 {
-    const int slot = takeSlot(tx, all_Pipe, used_PipeID, n_Pipe, max_PipeID);
+    const int slot = takeSlot(tx, all_Pipe, used_PipeID, n_Pipe, max_PipeID, "管道、储罐和处理器");
     tx.keep(all_inPipe, slot);
     all_inPipe[size_t(slot)] = std::make_shared<in_pipe>();
     node.ele_ID = slot;
@@ -546,7 +553,7 @@ void readPipe(LineReader& r, model& node, ReadContext& tx)
 void readBuffer(LineReader& r, model& node, ReadContext& tx)
 {
     checkStored(buf_NewID, node.ele_ID);
-    const int slot = takeSlot(tx, all_Buffer, used_BufferID, n_Buffer, max_BufferID);
+    const int slot = takeSlot(tx, all_Buffer, used_BufferID, n_Buffer, max_BufferID, "库存");
     mapStored(buf_NewID, node.ele_ID, slot);
     node.ele_ID = slot;
     buffer& b = *all_Buffer[size_t(slot)];
@@ -569,7 +576,7 @@ void readBuffer(LineReader& r, model& node, ReadContext& tx)
 void readPart(LineReader& r, model& node, ReadContext& tx)
 {
     checkStored(prt_NewID, node.ele_ID);
-    const int slot = takeSlot(tx, all_Part, used_PartID, n_Part, max_PartID);
+    const int slot = takeSlot(tx, all_Part, used_PartID, n_Part, max_PartID, "零件");
     mapStored(prt_NewID, node.ele_ID, slot);
     node.ele_ID = slot;
     Part& p = *all_Part[size_t(slot)];
@@ -599,7 +606,7 @@ void readPart(LineReader& r, model& node, ReadContext& tx)
 void readFluid(LineReader& r, model& node, ReadContext& tx)
 {
     const int stored = node.ele_ID;
-    const int slot = takeSlot(tx, all_Fluid, used_FluidID, n_Fluid, max_FluidID);
+    const int slot = takeSlot(tx, all_Fluid, used_FluidID, n_Fluid, max_FluidID, "流体");
     node.ele_ID = slot;
     fluid& f = *all_Fluid[size_t(slot)];
     r.text();
@@ -635,7 +642,7 @@ void readShift(LineReader& r, model& node, ReadContext& tx)
 {
     const int slot = n_Shift + 1;
     if (slot > kMaxShifts)
-        throw ReadStop{QStringLiteral("shift array full")};
+        throw ReadStop{QStringLiteral("班次数量超过系统上限") + QString::number(kMaxShifts)};
     tx.keep(all_Shift, slot);
     n_Shift = slot;
     all_Shift[size_t(slot)] = std::make_shared<Shift>();
@@ -665,7 +672,7 @@ QStringList cellsOf(const QString& line, int needed)
     if (line.endsWith(QLatin1Char('\\')))
         cells.removeLast();
     if (cells.size() < needed)
-        throw ReadStop{QStringLiteral("too few cells")};
+        throw ReadStop{QStringLiteral("数值行的单元格少于") + QString::number(needed) + QStringLiteral("个")};
     return cells;
 }
 
@@ -794,7 +801,7 @@ void read_KindRecord(LineReader& r, model& node, ReadContext& tx)
         }
     } catch (const VbError& e) {
         // The value table refused a size or an index.
-        throw ReadStop{QStringLiteral("table: ") + e.description};
+        throw ReadStop{QStringLiteral("数据表：") + e.description};
     }
 }
 

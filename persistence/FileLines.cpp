@@ -65,12 +65,30 @@ QString native_Path(const QString& path, bool forWriting)
 
 void report_SaveFailure(const QString& what, const QString& path, const QString& reason)
 {
-    desktop().msgBox(what + path + QStringLiteral(" 保存失败：") + reason + QStringLiteral("。原文件未被改动，请核查！"));
+    desktop().msgBox(what + textfile::shown_Path(path) + QStringLiteral(" 保存失败：") + reason
+                     + QStringLiteral("。原文件未被改动，请核查！"));
 }
 
 // ---- writing ----
 
-void LineWriter::line(const QString& text) { out_.writeLine(text); }
+void LineWriter::line(const QString& text)
+{
+    const bool clean = !out_.hadUnmappableCharacters();
+    out_.writeLine(text);
+    if (clean && out_.hadUnmappableCharacters()) {
+        unmappable_ = textfile::first_Unmappable(text);
+        unmappablePlace_ = place_;
+    }
+}
+
+QString unmappable_Reason(const QString& what, const LineWriter& w)
+{
+    const QString& c = w.unmappable();
+    const char32_t code = c.isEmpty() ? 0 : c.toUcs4().value(0);
+    return what + w.unmappablePlace() + QStringLiteral(" 中的字符“") + c + QStringLiteral("”（U+")
+           + QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+           + QStringLiteral("）不能以GBK编码保存，请更换该字符");
+}
 void LineWriter::number(int64_t value) { line(vb::numberLineInt(value)); }
 void LineWriter::single(float value) { line(vb::numberLineSingle(value)); }
 void LineWriter::dbl(double value) { line(vb::numberLineDouble(value)); }
@@ -82,7 +100,7 @@ double line_Number(const QString& line)
     try {
         return vb::val(line);
     } catch (const VbError&) {
-        throw ReadStop{QStringLiteral("number out of range: ") + line};
+        throw ReadStop{QStringLiteral("数值超出范围：") + line};
     }
 }
 
@@ -106,15 +124,18 @@ int to_Int16(double value)
 {
     const double r = vb::roundBankers(value);
     if (!(r >= -32768.0 && r <= 32767.0))
-        throw ReadStop{QStringLiteral("16-bit field out of range")};
+        throw ReadStop{QStringLiteral("数值 ") + vb::formatDouble(value) + QStringLiteral(" 超出整数范围（-32768～32767）")};
     return static_cast<int>(r);
 }
 
 QString LineReader::text()
 {
     QString line;
-    if (!in_.readLine(line))
-        throw ReadStop{QStringLiteral("end of file after line ") + QString::number(in_.lineNumber())};
+    if (!in_.readLine(line)) {
+        if (!in_.status().ok())
+            throw ReadStop{QStringLiteral("读文件出错：") + in_.status().description(), in_.lineNumber() + 1};
+        throw ReadStop{QStringLiteral("文件在此提前结束（文件不完整）"), in_.lineNumber() + 1};
+    }
     return line;
 }
 
@@ -124,7 +145,7 @@ int32_t LineReader::int32()
 {
     const double r = vb::roundBankers(line_Number(text()));
     if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        throw ReadStop{QStringLiteral("32-bit field out of range")};
+        throw ReadStop{QStringLiteral("数值超出长整数范围")};
     return static_cast<int32_t>(r);
 }
 
@@ -132,7 +153,7 @@ float LineReader::single()
 {
     const double v = line_Number(text());
     if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
-        throw ReadStop{QStringLiteral("single field out of range")};
+        throw ReadStop{QStringLiteral("数值超出单精度数范围")};
     return static_cast<float>(v);
 }
 
@@ -140,15 +161,21 @@ double LineReader::dbl()
 {
     const double v = line_Number(text());
     if (!std::isfinite(v))
-        throw ReadStop{QStringLiteral("double field out of range")};
+        throw ReadStop{QStringLiteral("数值不是有限数")};
     return v;
 }
 
 int count_In(const QString& field)
 {
     if (!has_Number(field))
-        throw ReadStop{QStringLiteral("count without a number: ") + field};
+        throw ReadStop{QStringLiteral("节点数量不是数字：") + field};
     return to_Int16(line_Number(field));
+}
+
+QString count_OutOfRange(int value, int high, int low)
+{
+    return QStringLiteral("数量 ") + QString::number(value) + QStringLiteral(" 超出范围（") + QString::number(low)
+           + QStringLiteral("～") + QString::number(high) + QStringLiteral("）");
 }
 
 }  // namespace kova::files

@@ -33,12 +33,16 @@ QString native_Path(const QString& path, bool forWriting = false);
 // reason; the old file is untouched.
 void report_SaveFailure(const QString& what, const QString& path, const QString& reason);
 
-// A read that does not fit the layout: the reader's error stop.
+// A read that does not fit the layout: the reader's error stop. Its message names the line and
+// the cause after the system's own text.
 struct ReadStop {
-    QString detail;  // for diagnostics; the user sees the reader's own message
+    QString detail;  // the cause, in the messages' language
+    int line = 0;    // the line it concerns; 0: the line read last
 };
 
-// Writes values line by line; after a failed write the rest is ignored (ok() tells).
+// Writes values line by line; after a failed write the rest is ignored (ok() tells). The first
+// character that the code page cannot hold is noted with the place its line belongs to, so the
+// save can be refused naming both instead of writing a "?".
 class LineWriter {
 public:
     explicit LineWriter(textfile::Writer& out) : out_(out) {}
@@ -51,9 +55,21 @@ public:
     void line(const QString& text);
     bool ok() const { return out_.status().ok(); }
 
+    // What the following lines belong to (a node's full name, a picture).
+    void setPlace(const QString& place) { place_ = place; }
+    const QString& unmappable() const { return unmappable_; }
+    const QString& unmappablePlace() const { return unmappablePlace_; }
+
 private:
     textfile::Writer& out_;
+    QString place_;
+    QString unmappable_;
+    QString unmappablePlace_;
 };
+
+// The reason a save is refused for a character the code page cannot hold: the character, its
+// code and the place it stands in (what: "节点 ", "图片 ").
+QString unmappable_Reason(const QString& what, const LineWriter& w);
 
 // Reads values line by line; every failure throws ReadStop (the end of the file, a read error, a
 // number too large for its field).
@@ -82,5 +98,7 @@ bool has_Number(const QString& line);
 int to_Int16(double value);
 // A count that must be written as a number (the node count): no number stops the read.
 int count_In(const QString& field);
+// The cause of a list count outside low..high.
+QString count_OutOfRange(int value, int high, int low = 0);
 
 }  // namespace kova::files

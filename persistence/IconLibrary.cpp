@@ -35,6 +35,7 @@ void writeSlot(LineWriter& w, const GridSlot& g)
     for (int r = 1; r <= g.grid_numRow; ++r)
         for (int c = 1; c <= g.grid_numCol; ++c) {
             const QString cell = g.cell(c, r);
+            w.setPlace(textfile::shown_Path(cell));
             w.text(cell.isEmpty() ? QString() : files::stored_ProgramPath(cell));
         }
     w.number(g.grid_bengID);
@@ -56,7 +57,7 @@ int bounded(LineReader& r, int low, int high)
 {
     const int v = r.int16();
     if (v < low || v > high)
-        throw ReadStop{QStringLiteral("library count out of range")};
+        throw ReadStop{files::count_OutOfRange(v, high, low)};
     return v;
 }
 
@@ -68,7 +69,7 @@ QString cellPath(const QString& line)
         return QString();
     QStringList parts;
     if (textfile::splitProgramPath(line, parts).error == textfile::FileError::AccessDenied)
-        throw ReadStop{QStringLiteral("picture path leaves the program folder: ") + line};
+        throw ReadStop{QStringLiteral("图片路径离开了程序文件夹：") + line};
     return textfile::programFolder() + line;
 }
 
@@ -102,7 +103,7 @@ void readRest(LineReader& r, GridSlot& g)
 
 void readFailed(const QString& path)
 {
-    desktop().msgBox(QStringLiteral("open_ICON: 图标库文件 ") + path
+    desktop().msgBox(QStringLiteral("open_ICON: 图标库文件 ") + textfile::shown_Path(path)
                      + QStringLiteral("打开失败，文件丢失或被其他文件使用，请核查！"));
 }
 
@@ -125,6 +126,11 @@ bool save_ICON(const QString& path, int table)
     if (result.ok()) {
         LineWriter w(out);
         writeSlot(w, g);
+        if (!w.unmappable().isEmpty()) {
+            out.cancel();
+            files::report_SaveFailure(QStringLiteral("图标库文件 "), path, files::unmappable_Reason(QStringLiteral("图片 "), w));
+            return false;
+        }
         result = out.commit();
     }
     if (!result.ok()) {

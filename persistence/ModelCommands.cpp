@@ -26,6 +26,7 @@
 #include "engine/script/WorkbookVars.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +116,7 @@ LoadFailure openFailure(const QString& path)
     textfile::FileResult r = in.open(files::native_Path(path));
     if (r.ok())  // readable now: it was not when the reader tried
         r = textfile::FileResult::failure(textfile::FileError::PermissionDenied, path);
-    return {r.description() + QStringLiteral("：") + path, r.vbNumber(), QStringLiteral("KOVA")};
+    return {r.description() + QStringLiteral("：") + textfile::shown_Path(path), r.vbNumber(), QStringLiteral("KOVA")};
 }
 
 // A default module of the program folder under target. A file that cannot be opened stops the
@@ -131,7 +132,7 @@ bool readDefaultModule(const ModelPtr& target, const QString& programPath, Model
             *stop = openFailure(cur_FilePath);
             return false;
         }
-        desktop().msgBox(QStringLiteral("默认模组文件 ") + cur_FilePath
+        desktop().msgBox(QStringLiteral("默认模组文件 ") + textfile::shown_Path(cur_FilePath)
                          + QStringLiteral(" 无法打开，模型中没有该模组，请核查！"));
     }
     module = r == ReadResult::Done ? top : nullptr;
@@ -231,12 +232,7 @@ void emptyModelState()
     reset_Calendar();
     n_Shift = 0;
     n_Fluid = n_Pipe = 0;
-    for (int i : SlotRange(Model_drawings::draw_Used, Model_drawings::max_DrawID))
-        Model_drawings::draw_Used[size_t(i)] = 0;
-    for (int32_t i : SlotRange(Model_drawings::image_Used, Model_drawings::max_ImageID))
-        Model_drawings::image_Used[size_t(i)] = 0;
-    Model_drawings::max_DrawID = 0;
-    Model_drawings::max_ImageID = 0;
+    Model_drawings::reset_Pool();
     n_pieChart = n_timeSeries = 0;
     n_OPTvar = 0;
     opt_Running = 0;
@@ -283,6 +279,10 @@ void newRoot()
 // ends the building there (false).
 bool buildNewModel(LoadFailure* stop = nullptr)
 {
+    window_Caption.clear();
+    count_Reserved.clear();
+    if (const auto& background = file_Calls().load_Background)
+        background(QString(), QImage());
     makeMainNode();
     if (!readProduct(model_MainNode, stop))
         return false;
@@ -321,6 +321,7 @@ void takePath()
 {
     open_fileStr = cur_FilePath;
     setCaption(cur_FilePath);
+    view_Changed();
 }
 
 ModelPtr firstChild()
@@ -429,8 +430,15 @@ void openChosen(const QString& path)
             openOptimisationFile();
         keptPath = cur_FilePath;
     } else {
-        makeMainNode();
+        // The file gave no model: the program goes on with the empty new model, and the title
+        // names no file.
         open_fileStr.clear();
+        buildNewModel();
+        call(layout_Calls().redraw_Layout);
+        desktop().setBusy(false);
+        expandRootOnly();
+        view_Changed();
+        return;
     }
     // The fixed nodes are made whatever happened above, so the model is never left half built.
     makeFactory();

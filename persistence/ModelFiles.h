@@ -6,6 +6,7 @@
 #include "engine/model/Model.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,6 +18,10 @@ namespace kova::Model_base {
 extern QString cur_FilePath;
 // 1 after a read that was refused or failed; a read never sets it back to 0.
 extern int file_ErrID;
+// The reserved fields in front of the node count of the model file read last (none for a new
+// model): readers read past them, a save of the whole model writes them back as read.
+inline constexpr int kReservedFields = 21;
+extern QStringList count_Reserved;
 
 // What a read asks of the windows. Unset: nothing (a run without windows places no module).
 struct ModelFileCalls {
@@ -24,7 +29,9 @@ struct ModelFileCalls {
     // (shown selected, the module current and checked, the edit tool bar's move button pressed),
     // then the layout is redrawn and the tree shows the clones again.
     std::function<void(const ModelPtr& top)> place_Module;
-    // A background picture read with the model, shown on the layout at its own size.
+    // The background picture of a whole model read (or of New), shown on the layout at its own
+    // size; a null picture when the model has none that shows (the old model's goes). The
+    // layout window sets it.
     std::function<void(const QString& path, const QImage& picture)> load_Background;
 };
 ModelFileCalls& file_Calls();

@@ -16,6 +16,7 @@
 #include "persistence/ReadContext.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/textfile/ProgramFolder.h"
 #include "engine/script/Declarations.h"
 
 #include <QHash>
@@ -27,6 +28,7 @@ namespace kova::Model_base {
 
 QString cur_FilePath;
 int file_ErrID = 0;
+QStringList count_Reserved;
 
 ModelFileCalls& file_Calls()
 {
@@ -106,6 +108,8 @@ int treePicture(const model& n)
     return picture;
 }
 
+enum class Missing { Icon, Background };
+
 class FileReader {
 public:
     FileReader(LineReader& r, const ModelPtr& target, ReadContext& tx) : r_(r), target_(target), tx_(tx) {}
@@ -133,14 +137,19 @@ public:
     bool hasBackground() const { return !backgroundPath_.isEmpty(); }
     const QString& backgroundPath() const { return backgroundPath_; }
     const QImage& background() const { return background_; }
-    // The first icon picture of the file that could not be shown (its item is kept without it).
-    const QString& missingIcon() const { return missingIcon_; }
+    // The first picture of the file that could not be shown (its item is kept without it).
+    const QString& missingPicture() const { return missing_; }
+    Missing missingKind() const { return missingKind_; }
+    // The reserved fields of a whole model's node-count line.
+    const QStringList& reserved() const { return reserved_; }
 
 private:
     // ---- the leading lines: the stored top name, the actions, the name checks, the node count ----
     void readLeading()
     {
         storedTop_ = r_.text();
+        if (textfile::encode(storedTop_).startsWith("\xEF\xBB\xBF"))
+            throw ReadStop{QStringLiteral("文件以UTF-8的字节顺序标记开头，模型文件须为GBK编码的文本"), 1};
         wholeModel_ = storedTop_ == QLatin1String("MM_Model");
         systemRead_ = storedTop_.compare(QLatin1String("MM_System"), Qt::CaseInsensitive) == 0;
         if (storedTop_.compare(target_->fullName(), Qt::CaseInsensitive) == 0)
@@ -166,13 +175,15 @@ private:
         if (wholeModel_ || inModel) {
             const QStringList fields = countLine.split(QLatin1Char('\\'));
             if (fields.size() < 22)
-                throw ReadStop{QStringLiteral("node-count line without its reserved fields")};
+                throw ReadStop{QStringLiteral("节点数量行缺少其前面的21个保留字段")};
             count_ = files::count_In(fields[21]);
+            if (wholeModel_)
+                reserved_ = fields.mid(0, kReservedFields);
         } else {
             count_ = files::count_In(countLine);
         }
         if (count_ < 1)
-            throw ReadStop{QStringLiteral("no node records")};
+            throw ReadStop{QStringLiteral("节点数量小于1")};
         const QString custom = r_.escaped();
         const QString customRtf = r_.escaped();
         if (wholeModel_) {
@@ -243,14 +254,14 @@ private:
             return parentCache_;
         model* found = byName_.value(fullName, nullptr);
         if (!found)
-            throw ReadStop{QStringLiteral("parent not read: ") + fullName};
+            throw ReadStop{QStringLiteral("父节点 ") + fullName + QStringLiteral(" 不在此前读入的节点中")};
         return found;
     }
 
     void addTreeEntry(const model& node, const QString& parentKey)
     {
         if (model_tree().add(parentKey, controls::Relation::Child, node.fullName(), node.name, treePicture(node)) == 0)
-            throw ReadStop{QStringLiteral("tree entry refused: ") + node.fullName()};
+            throw ReadStop{QStringLiteral("节点 ") + node.fullName() + QStringLiteral(" 在模型树中重复或没有父节点")};
         if (&node == top_.get())
             tx_.on_Rollback([key = node.fullName()] { model_tree().remove(key); });
     }
@@ -259,7 +270,7 @@ private:
     {
         const int v = r_.int16();
         if (v < 0 || v > high)
-            throw ReadStop{QStringLiteral("list count out of range")};
+            throw ReadStop{files::count_OutOfRange(v, high)};
         return v;
     }
 
@@ -299,13 +310,15 @@ private:
 
     // An icon's picture must be a file a model may name (icon_File) that decodes. An item whose
     // picture cannot be shown keeps everything else and goes on without it (no picture text, so
-    // no redraw looks for it again); the first such picture is told once the read is complete.
+    // no redraw looks for it again, and the path kept aside for the next save); the first missing
+    // picture of the read is told once the read is complete.
     void iconPicture(drawings& item)
     {
         if (!item.str.isEmpty() && !pictureShows(item.str)) {
-            if (missingIcon_.isEmpty())
-                missingIcon_ = item.str;
+            noteMissing(item.str, Missing::Icon);
             item.str.clear();
+        } else {
+            item.missing_Picture.clear();
         }
         const int32_t slot = Model_drawings::new_ImageSlot();
         if (slot < 1)
@@ -330,13 +343,26 @@ private:
     }
 
     // A background picture is read from the path as stored; it is shown once the read is complete.
+    // One that cannot be shown is told like an icon's; the item keeps its path.
     void backgroundPicture(const QString& path)
     {
         QString native = path;
         native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!decodePicture(native, background_))
-            throw ReadStop{QStringLiteral("background picture does not decode: ") + path};
+        QImage picture;
+        if (!decodePicture(native, picture)) {
+            noteMissing(path, Missing::Background);
+            return;
+        }
+        background_ = picture;
         backgroundPath_ = path;
+    }
+
+    void noteMissing(const QString& path, Missing kind)
+    {
+        if (missing_.isEmpty()) {
+            missing_ = path;
+            missingKind_ = kind;
+        }
     }
 
     // ---- after the records: drawing references and fluid ids follow their new slots ----
@@ -401,7 +427,7 @@ private:
                 if (j < 1)
                     continue;
                 if (j >= static_cast<int>(table->size()))
-                    throw ReadStop{QStringLiteral("instance id out of range")};
+                    throw ReadStop{QStringLiteral("实例编号 ") + QString::number(j) + QStringLiteral(" 超出范围")};
                 n->set_eleID((*table)[size_t(j)], o);
             }
         }
@@ -422,15 +448,20 @@ private:
     QString backgroundPath_;
     QImage background_;
     QHash<QString, bool> pictures_;
-    QString missingIcon_;
+    QString missing_;
+    Missing missingKind_ = Missing::Icon;
+    QStringList reserved_;
 };
 
 // What a complete read shows: picture controls, the background, the layout, the tidied tree.
 void showRead(const FileReader& reader, const ReadContext& tx, const ModelPtr& top)
 {
-    if (!reader.missingIcon().isEmpty())
-        desktop().msgBox(QStringLiteral("找不到图标文件：") + reader.missingIcon()
-                         + QStringLiteral(" 打开文件失败，请核查！"));
+    if (!reader.missingPicture().isEmpty())
+        desktop().msgBox((reader.missingKind() == Missing::Icon ? QStringLiteral("找不到图标文件：")
+                                                                : QStringLiteral("找不到背景图片文件："))
+                         + textfile::shown_Path(reader.missingPicture()) + QStringLiteral(" 打开文件失败，请核查！"));
+    if (reader.wholeModel())
+        count_Reserved = reader.reserved();
     for (int32_t slot : tx.imageSlots)
         if (slot > tx.imageMark)
             layoutHooks().createImageControl(slot);
@@ -438,9 +469,9 @@ void showRead(const FileReader& reader, const ReadContext& tx, const ModelPtr& t
         // The canvas takes the picture's size (twips, 15 to the pixel) and so does the sheet.
         Model_drawings::sheet_W = static_cast<float>(reader.background().width() * 15);
         Model_drawings::sheet_H = static_cast<float>(reader.background().height() * 15);
-        if (file_Calls().load_Background)
-            file_Calls().load_Background(reader.backgroundPath(), reader.background());
     }
+    if ((reader.hasBackground() || reader.wholeModel()) && file_Calls().load_Background)
+        file_Calls().load_Background(reader.backgroundPath(), reader.background());
     if (const auto& redraw = frmMDI::layout_Calls().redraw_Layout)
         redraw();
     tidy_modelTree(top);
@@ -463,6 +494,11 @@ ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top)
     QString message = kErrorStop;
     bool beep = false;
     bool refused = false;
+    // The line and the cause follow the system's message.
+    auto where = [&lines](const QString& cause, int line = 0) {
+        return kErrorStop + QStringLiteral("（第 ") + QString::number(line > 0 ? line : lines.lineNumber())
+               + QStringLiteral(" 行：") + cause + QStringLiteral("）");
+    };
     try {
         ModelPtr read = reader.run();
         in.close();
@@ -473,9 +509,12 @@ ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top)
     } catch (const Stop& s) {
         message = s.message;
         beep = refused = s.beep;
-    } catch (const ReadStop&) {
-    } catch (const VbError&) {
+    } catch (const ReadStop& s) {
+        message = where(s.detail, s.line);
+    } catch (const VbError& e) {
+        message = where(e.description);
     } catch (const std::bad_alloc&) {
+        message = where(QStringLiteral("内存不足"));
     }
     in.close();
     tx.rollback();
@@ -489,6 +528,7 @@ ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top)
 void reset_ModelFiles()
 {
     cur_FilePath.clear();
+    count_Reserved.clear();
     file_ErrID = 0;
     std::fill(mac_NewID.begin(), mac_NewID.end(), 0);
     std::fill(buf_NewID.begin(), buf_NewID.end(), 0);

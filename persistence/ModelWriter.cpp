@@ -30,13 +30,20 @@ int32_t countNodes(const ModelPtr& top)
 }
 
 // The node-count line: a model file and the modules of the model's own subtree carry 21 reserved
-// fields in front of the count (kept empty: readers pass over them).
+// fields in front of the count. Readers pass over them: a model file gives back those it was read
+// with, every other file has them empty.
 QString countLine(const QString& topFullName, int32_t count)
 {
     const QString number = vb::numberLineInt(count);
-    if (topFullName == kModelTop || topFullName.contains(QLatin1String("MM_Model_")))
-        return QString(21, QLatin1Char('\\')) + number;
-    return number;
+    if (topFullName != kModelTop && !topFullName.contains(QLatin1String("MM_Model_")))
+        return number;
+    QString prefix;
+    for (int f = 0; f < kReservedFields; ++f) {
+        if (topFullName == kModelTop && f < count_Reserved.size())
+            prefix += files::single_Line(count_Reserved[f]).remove(QLatin1Char('\\'));
+        prefix += QLatin1Char('\\');
+    }
+    return prefix + number;
 }
 
 void writeNodeRecord(LineWriter& w, const model& x, bool isTop, bool shortLayout)
@@ -120,13 +127,23 @@ bool writeModel(const ModelPtr& top, bool shortLayout)
     textfile::FileResult result = out.open(files::native_Path(path, true));
     if (result.ok() && top) {
         LineWriter w(out);
+        w.setPlace(top->fullName());
         writeLeading(w, *top, count, shortLayout);
         WalkQueue q;
         q.start(top);
         ModelPtr x;
-        while (q.next(x))
+        while (q.next(x)) {
+            w.setPlace(x->fullName());
             writeNodeRecord(w, *x, x == top, shortLayout);
+        }
         writeTrailer(w, shortLayout);
+        // A character the code page cannot hold would be written as "?": the save is refused
+        // and the old file stays.
+        if (!w.unmappable().isEmpty()) {
+            out.cancel();
+            files::report_SaveFailure(QStringLiteral("模型文件 "), path, files::unmappable_Reason(QStringLiteral("节点 "), w));
+            return false;
+        }
         result = out.commit();
     }
     if (!result.ok()) {

@@ -2,6 +2,7 @@
 
 #include "drawing/LayoutFrame.h"
 #include "drawing/LayoutWindow.h"
+#include "persistence/ModelFiles.h"
 #include "ui/Controls.h"
 #include "ui/Module1.h"
 #include "ui/QtDesktop.h"
@@ -26,6 +27,8 @@ R_Layout::R_Layout()
 {
     setObjectName(QStringLiteral("R_Layout"));
     setWindowTitle(QStringLiteral("布局窗口"));
+    // A model's background picture comes onto this window's canvas.
+    Model_base::file_Calls().load_Background = frame::load_Background;
     setFont(QFont(QStringLiteral("微软雅黑"), 9));
     paintBackground(this, canvas::rgb(128, 128, 128));
 
@@ -60,7 +63,10 @@ R_Layout::R_Layout()
     });
 }
 
-R_Layout::~R_Layout() = default;
+R_Layout::~R_Layout()
+{
+    Model_base::file_Calls().load_Background = nullptr;
+}
 
 void R_Layout::attach(QMdiSubWindow* window)
 {

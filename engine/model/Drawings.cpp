@@ -56,6 +56,7 @@ void drawings::copy_Data(drawings& target, const model& node) const
     target.Font_Bold = Font_Bold;
     target.str = str;
     target.disStr = disStr;
+    target.missing_Picture = missing_Picture;
     target.num_point = num_point;
     for (int k = 1; k <= num_point && k <= kMaxPoints; ++k)
         target.set_pipePoint(k, px_[k], py_[k]);
@@ -430,7 +431,7 @@ void keep_NodeItems(const model& node)
     std::erase_if(sel_Draw, [&](int i) { return !listedBy(node, i); });
 }
 
-void reset()
+void reset_Pool()
 {
     for (auto& d : all_Draw)
         d.reset();
@@ -443,6 +444,11 @@ void reset()
     layoutHooks().removeImageControls();
     pick_DrawID = 0;
     sel_CX = sel_CY = 0.0f;
+}
+
+void reset()
+{
+    reset_Pool();
     g_dirCos.fill(0.0);
     g_dirSin.fill(0.0);
     sheet_W = sheet_H = 0.0f;

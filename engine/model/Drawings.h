@@ -84,6 +84,9 @@ public:
     QString str;
     QString disStr;
     int num_point = 0;
+    // The picture path an icon was read with (its stored form) when its file could not be shown:
+    // the item goes on without a picture (str empty) and a save writes this path back.
+    QString missing_Picture;
 
     // Copies this item into the freshly made item target for node (a new image slot for a
     // picture; without a free one the copy goes on without a picture and says so once).
@@ -186,6 +189,10 @@ void add_SelDraw(int index);  // appends unless listed
 void drop_NodeItems(const model& node);
 void keep_NodeItems(const model& node);
 
+// The pool empty: no item, no used or visible slot, no picture slot or control, no selection
+// (New and Open, before the new model's items come).
+void reset_Pool();
+// The pool, the direction table and the sheet.
 void reset();
 
 }  // namespace Model_drawings

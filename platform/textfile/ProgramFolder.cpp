@@ -233,4 +233,9 @@ QString toProgramPath(const QString& nativePath)
     return {};
 }
 
+QString shown_Path(const QString& path)
+{
+    return QDir::toNativeSeparators(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
 }  // namespace kova::textfile

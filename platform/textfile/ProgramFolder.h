@@ -58,4 +58,8 @@ FileResult locate(const QString& programPath);
 // when the path is not below it.
 QString toProgramPath(const QString& nativePath);
 
+// A path as a message shows it: every separator the native one, whether the path was held with
+// "\" (a program path after the folder) or "/".
+QString shown_Path(const QString& path);
+
 }  // namespace kova::textfile

@@ -20,6 +20,7 @@ namespace {
 
 const QString kMachinePicture = QStringLiteral("\\Data\\ICON\\machine图标\\machine.png");
 
+// The message names the picture with the native separator only ("/" here), however it was held.
 QString missingIcon(const QString& path)
 {
     return QStringLiteral("找不到图标文件：") + path + QStringLiteral(" 打开文件失败，请核查！");
@@ -264,11 +265,11 @@ TEST_F(DrawingRecordTest, AnIconWhosePictureCannotBeShownIsKeptWithoutItAndTheRe
         QString told;  // the message, empty for none
     } cases[] = {
         {"a picture that is missing", QStringLiteral("\\Data\\ICON\\machine图标\\nothing.png"), QString(),
-         missingIcon(folder + QStringLiteral("\\Data\\ICON\\machine图标\\nothing.png"))},
+         missingIcon(folder + QStringLiteral("/Data/ICON/machine图标/nothing.png"))},
         {"a path out of the program folder", QStringLiteral("\\..\\..\\..\\..\\etc\\passwd"), QString(),
-         missingIcon(folder + QStringLiteral("\\..\\..\\..\\..\\etc\\passwd"))},
+         missingIcon(folder + QStringLiteral("/../../../../etc/passwd"))},
         {"a file that is no picture", QStringLiteral("\\data\\product.KVmdl"), QString(),
-         missingIcon(folder + QStringLiteral("\\data\\product.KVmdl"))},
+         missingIcon(folder + QStringLiteral("/data/product.KVmdl"))},
         {"a full path with a step back", dir_.path() + QStringLiteral("/sub/../pic.png"), QString(),
          missingIcon(dir_.path() + QStringLiteral("/sub/../pic.png"))},
         {"a full path of a picture", good, good, QString()},
@@ -302,6 +303,12 @@ TEST_F(DrawingRecordTest, AnIconWhosePictureCannotBeShownIsKeptWithoutItAndTheRe
         // What follows the icon in the file is there: the machine, the last node of the file.
         EXPECT_TRUE(machine_At(child(line, "M1")->ele_ID));
         EXPECT_TRUE(child(line, "S1"));
+        // The next save writes the picture back as it was stored, shown or not.
+        if (c.held.isEmpty()) {
+            Model_base::model_MainNode = top;
+            save(top, path("again.KVsim"));
+            EXPECT_EQ(fileLines(path("again.KVsim")).value(145), c.stored);
+        }
     }
 }
 
@@ -404,7 +411,7 @@ TEST_F(DrawingRecordTest, ManyMissingPicturesAreToldOnceByTheFirst)
 
     fresh();
     dropMain();
-    test::desktop().expectMsgBox(vbOK, missingIcon(folder + QStringLiteral("\\Data\\ICON\\gone1.png")));
+    test::desktop().expectMsgBox(vbOK, missingIcon(folder + QStringLiteral("/Data/ICON/gone1.png")));
     ModelPtr top;
     ASSERT_EQ(read(rootPtr(), path("m.KVsim"), &top), ReadResult::Done);
     Model_base::model_MainNode = top;
@@ -413,15 +420,29 @@ TEST_F(DrawingRecordTest, ManyMissingPicturesAreToldOnceByTheFirst)
     for (int t = 1; t <= 4; ++t) {
         const drawings& d = itemOf("G", t);
         EXPECT_EQ(d.str, kept[t - 1]) << t;
+        EXPECT_EQ(d.missing_Picture.isEmpty(), !kept[t - 1].isEmpty()) << t;
         EXPECT_EQ(d.icon_ID, t) << t;
     }
+    // Saved again, every picture path is as it was in the file.
+    save(top, path("again.KVsim"));
+    auto pictureLines = [](const QStringList& lines) {
+        QStringList out;
+        for (const QString& l : lines)
+            if (l.startsWith(QLatin1String("\\Data\\ICON\\")))
+                out << l;
+        return out;
+    };
+    const QStringList stored = pictureLines(fileLines(path("m.KVsim")));
+    EXPECT_EQ(stored.size(), 4);
+    EXPECT_EQ(pictureLines(fileLines(path("again.KVsim"))), stored);
     // A later failure of the same read shows its own message only.
     goldenWith("bad.KVsim",
                {{146, QStringLiteral("\\Data\\ICON\\gone.png")}, {417, QStringLiteral("MM_Model_Nowhere")}});
     fresh();
     dropMain();
     test::desktop().clearRecords();
-    test::desktop().expectMsgBox(vbOK, QStringLiteral("打开文件失败，文件版本不匹配，请查阅！"));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("打开文件失败，文件版本不匹配，请查阅！（第 417 行：父节点 "
+                                                      "MM_Model_Nowhere 不在此前读入的节点中）"));
     EXPECT_EQ(read(rootPtr(), path("bad.KVsim")), ReadResult::Failed);
     EXPECT_EQ(test::desktop().messageCount(), 1);
 }

@@ -180,3 +180,18 @@ TEST_F(IconLibraryTest, AFailedSaveNamesTheFileAndKeepsTheOldOne)
     EXPECT_EQ(fileBytes(old), QByteArray("old"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lib.KVicon")});
 }
+
+TEST_F(IconLibraryTest, APictureNameTheCodePageCannotHoldRefusesTheSave)
+{
+    GridSlot& g = library(6, 1);
+    const QString odd = picture("한.png");
+    g.setCell(2, 1, odd);
+    const QString old = path("lib.KVicon");
+    writeBytes(old, "old");
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("图标库文件 ") + old + QStringLiteral(" 保存失败：图片 ")
+                                           + textfile::programFolder()
+                                           + QStringLiteral("/Data/ICON/machine图标/한.png 中的字符“한”（U+D55C）"
+                                                            "不能以GBK编码保存，请更换该字符。原文件未被改动，请核查！"));
+    EXPECT_FALSE(save_ICON(old, 6));
+    EXPECT_EQ(fileBytes(old), QByteArray("old"));
+}

@@ -239,29 +239,36 @@ TEST_F(CommandsTest, DuringARunSaveDoesNothingAndSaveAsWrites)
     frmMDI::run_ID = 0;
 }
 
-TEST_F(CommandsTest, AFileThatDoesNotReadLeavesAnEmptyModelWithoutACurrentFile)
+TEST_F(CommandsTest, AFileThatDoesNotReadLeavesTheNewModelWithoutACurrentFile)
 {
+    // The model New makes, with its product module, layout items and sheet, is what a failed
+    // open leaves; the title names no file.
     frmMDI::Comd1_Click();
+    const QStringList fresh = modelState();
     goldenWith("bad.KVsim", {{417, QStringLiteral("MM_Model_Nowhere")}});
     struct Case {
         QString file;
         QString message;
     } cases[] = {
-        {path("bad.KVsim"), QStringLiteral("打开文件失败，文件版本不匹配，请查阅！")},
+        {path("bad.KVsim"), QStringLiteral("打开文件失败，文件版本不匹配，请查阅！（第 417 行：父节点 MM_Model_Nowhere "
+                                           "不在此前读入的节点中）")},
         {path("missing.KVsim"), QStringLiteral("文件打开错误或文件名有误，请核查！")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
+        test::desktop().expectOpenFile(testData("golden.KVsim"));
+        frmMDI::Comd2_Click();
+        ASSERT_EQ(frmMDI::window_Caption, QStringLiteral(" 当前文件") + testData("golden.KVsim"));
         test::desktop().expectMsgBox(vbOK, c.message);
         frmMDI::open_ModelFile(c.file);
         EXPECT_EQ(file_ErrID, 1);
-        EXPECT_EQ(childNames(root()), (QStringList{QStringLiteral("Model"), QStringLiteral("Factory"),
-                                                      QStringLiteral("System"), QStringLiteral("Input_Data")}));
-        EXPECT_EQ(childNames(main()), QStringList());
+        EXPECT_EQ(modelState(), fresh);
+        ASSERT_TRUE(product_Node);
+        EXPECT_EQ(product_Node->fullName(), QStringLiteral("MM_Model_Product"));
+        EXPECT_EQ(frmMDI::window_Caption, QString());
         EXPECT_EQ(frmMDI::open_fileStr, QString());
         EXPECT_EQ(cur_FilePath, QString());
         EXPECT_FALSE(test::desktop().busy());
-        EXPECT_EQ(max_MachineID, 0);
     }
     // The next save asks for a name.
     test::desktop().expectSaveFile(QString());
@@ -291,9 +298,9 @@ TEST_F(CommandsTest, AMissingDefaultFileIsToldByNameAndTheModelGoesOn)
     textfile::setProgramFolder(dir_.path());  // a program folder without a data folder
     const QString folder = dir_.path();
     test::desktop().expectMsgBox(vbOK, QStringLiteral("默认模组文件 ") + folder
-                                           + QStringLiteral("\\data\\product.KVmdl 无法打开，模型中没有该模组，请核查！"));
+                                           + QStringLiteral("/data/product.KVmdl 无法打开，模型中没有该模组，请核查！"));
     test::desktop().expectMsgBox(vbOK, QStringLiteral("默认模组文件 ") + folder
-                                           + QStringLiteral("\\data\\system_function.KVmdl 无法打开，模型中没有该模组，请核查！"));
+                                           + QStringLiteral("/data/system_function.KVmdl 无法打开，模型中没有该模组，请核查！"));
     test::desktop().expectMsgBoxContaining(QStringLiteral("KOVA.KVicon打开失败"), vbOK);
     test::desktop().expectMsgBoxContaining(QStringLiteral("KOVA_prt.KVicon打开失败"), vbOK);
     frmMDI::Comd1_Click();
@@ -312,7 +319,7 @@ TEST_F(CommandsTest, TheLoadStopsAtADefaultModuleThatCannotBeOpened)
     EXPECT_EQ(failure->number, 76);  // the folder "data" is missing
     EXPECT_TRUE(failure->description.startsWith(QStringLiteral("路径未找到：")))
         << failure->description.toStdString();
-    EXPECT_TRUE(failure->description.endsWith(QStringLiteral("\\data\\product.KVmdl")));
+    EXPECT_TRUE(failure->description.endsWith(QStringLiteral("/data/product.KVmdl")));
     EXPECT_EQ(failure->source, QStringLiteral("KOVA"));
     EXPECT_EQ(test::desktop().messageCount(), 0);  // the window tells it
     // Nothing after the failing step ran.
@@ -326,7 +333,7 @@ TEST_F(CommandsTest, TheLoadStopsAtADefaultModuleThatCannotBeOpened)
     const std::optional<frmMDI::LoadFailure> second = frmMDI::load_Model();
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(second->number, 53);
-    EXPECT_TRUE(second->description.endsWith(QStringLiteral("\\data\\system_function.KVmdl")));
+    EXPECT_TRUE(second->description.endsWith(QStringLiteral("/data/system_function.KVmdl")));
     EXPECT_EQ(childNames(root()), (QStringList{QStringLiteral("Model"), QStringLiteral("Factory")}));
 }
 

@@ -5,8 +5,10 @@
 
 #include "engine/model/WordList.h"
 
+#include <QDir>
 #include <QImage>
 
+#include <functional>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -250,22 +252,41 @@ TEST_F(ReaderTest, AFailedReadLeavesTreeSlotsCalendarAndPoolExactlyAsBefore)
     ASSERT_TRUE(create_PartEle(*src, QStringLiteral("Src"), 1, QStringLiteral("1"), 3.0f, 0, {}, {}, {}));
     item(*own, DrawKind::Rectangle);
     const ModelPtr into = rootPtr();
+    // The message is the system's, then the line and the cause.
     struct Case {
         const char* name;
         std::map<int, QString> lines;
+        QString told;
     } cases[] = {
-        {"more records than the file holds", {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" 11")}}},
-        {"a count line without a number", {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" x")}}},
-        {"a parent line naming no node read", {{417, QStringLiteral("MM_Model_Nowhere")}}},
-        {"a value line with too few cells", {{415, QStringLiteral(" 1\\ 2.5\\")}}},
-        {"a number too large for its field", {{408, QStringLiteral(" 40000")}}},
+        // The 11th record begins with the trailer's two lines (493, 494); the file ends there.
+        {"more records than the file holds",
+         {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" 11")}},
+         QStringLiteral("（第 495 行：文件在此提前结束（文件不完整））")},
+        {"a count line without a number",
+         {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" x")}},
+         QStringLiteral("（第 5 行：节点数量不是数字： x）")},
+        {"a node count beyond its field",
+         {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" 32768")}},
+         QStringLiteral("（第 5 行：数值 32768 超出整数范围（-32768～32767））")},
+        {"a count line without its reserved fields",
+         {{5, QStringLiteral(" 10")}},
+         QStringLiteral("（第 5 行：节点数量行缺少其前面的21个保留字段）")},
+        {"a parent line naming no node read",
+         {{417, QStringLiteral("MM_Model_Nowhere")}},
+         QStringLiteral("（第 417 行：父节点 MM_Model_Nowhere 不在此前读入的节点中）")},
+        {"a value line with too few cells",
+         {{415, QStringLiteral(" 1\\ 2.5\\")}},
+         QStringLiteral("（第 415 行：数值行的单元格少于3个）")},
+        {"a number too large for its field",
+         {{408, QStringLiteral(" 40000")}},
+         QStringLiteral("（第 408 行：数值 40000 超出整数范围（-32768～32767））")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         goldenWith("bad.KVsim", c.lines);
         test::desktop().clearRecords();
         const Snapshot before = Snapshot::take();
-        test::desktop().expectMsgBox(vbOK, kErrorStop);
+        test::desktop().expectMsgBox(vbOK, kErrorStop + c.told);
         ModelPtr top;
         EXPECT_EQ(read(into, path("bad.KVsim"), &top), ReadResult::Failed);
         EXPECT_FALSE(top);
@@ -273,6 +294,11 @@ TEST_F(ReaderTest, AFailedReadLeavesTreeSlotsCalendarAndPoolExactlyAsBefore)
         EXPECT_EQ(into->num_Child, 1);
         EXPECT_EQ(file_ErrID, 1);
     }
+    // The same file saved with a UTF-8 byte order mark in front.
+    writeBytes(path("bom.KVsim"), QByteArray("\xEF\xBB\xBF") + fileBytes(testData("golden.KVsim")));
+    test::desktop().expectMsgBox(
+        vbOK, kErrorStop + QStringLiteral("（第 1 行：文件以UTF-8的字节顺序标记开头，模型文件须为GBK编码的文本）"));
+    EXPECT_EQ(read(into, path("bom.KVsim")), ReadResult::Failed);
     // The same file undamaged reads, into slots and items of its own.
     const int draws = Model_drawings::max_DrawID;
     ModelPtr top;
@@ -289,10 +315,14 @@ TEST_F(ReaderTest, FullArraysStopTheReadWithoutChangingTheirCounters)
         const char* kind;
         int* counter;
         int full;
+        QString told;  // the cause after the line
     } cases[] = {
-        {"part", &max_PartID, kMaxParts},        {"buffer", &max_BufferID, kMaxBuffers},
-        {"machine", &max_MachineID, kMaxMachines}, {"pipe", &max_PipeID, kMaxPipes},
-        {"fluid", &max_FluidID, kMaxFluids},     {"shift", &n_Shift, kMaxShifts},
+        {"part", &max_PartID, kMaxParts, QStringLiteral("零件元素数量超过系统上限1000）")},
+        {"buffer", &max_BufferID, kMaxBuffers, QStringLiteral("库存元素数量超过系统上限5000）")},
+        {"machine", &max_MachineID, kMaxMachines, QStringLiteral("机器元素数量超过系统上限5000）")},
+        {"pipe", &max_PipeID, kMaxPipes, QStringLiteral("管道、储罐和处理器元素数量超过系统上限5000）")},
+        {"fluid", &max_FluidID, kMaxFluids, QStringLiteral("流体元素数量超过系统上限500）")},
+        {"shift", &n_Shift, kMaxShifts, QStringLiteral("班次数量超过系统上限200）")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -300,7 +330,7 @@ TEST_F(ReaderTest, FullArraysStopTheReadWithoutChangingTheirCounters)
         dropMain();
         *c.counter = c.full;
         const Snapshot before = Snapshot::take();
-        test::desktop().expectMsgBox(vbOK, kErrorStop);
+        test::desktop().expectMsgBoxContaining(QStringLiteral(" 行：") + c.told, vbOK);
         EXPECT_EQ(read(rootPtr(), testData("golden.KVsim")), ReadResult::Failed);
         EXPECT_EQ(*c.counter, c.full);
         EXPECT_TRUE(Snapshot::take() == before);
@@ -382,20 +412,51 @@ TEST_F(ReaderTest, ABackgroundPictureSetsTheSheetAndIsShownOnceTheReadIsComplete
     EXPECT_EQ(Model_drawings::sheet_H, 30 * 15.0f);
     file_Calls().load_Background = nullptr;
 
-    // A background that does not decode stops the read.
-    writeBytes(picture, "no picture");
-    fresh();
-    dropMain();
-    test::desktop().expectMsgBox(vbOK, kErrorStop);
-    EXPECT_EQ(read(rootPtr(), path("m.KVsim")), ReadResult::Failed);
+}
 
-    // Nor does a pipe in its place: it is never opened (a reader would wait for a writer for ever).
-    QFile::remove(picture);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
-    fresh();
-    dropMain();
-    test::desktop().expectMsgBox(vbOK, kErrorStop);
-    EXPECT_EQ(read(rootPtr(), path("m.KVsim")), ReadResult::Failed);
+TEST_F(ReaderTest, ABackgroundPictureThatCannotBeShownIsToldOnceAndKeptForTheNextSave)
+{
+    const QString picture = dir_.filePath(QStringLiteral("back.png"));
+    drawings& back = item(main(), DrawKind::Background);
+    back.str = picture;
+    save(mainPtr(), path("m.KVsim"));
+    const QByteArray saved = fileBytes(path("m.KVsim"));
+    const QString told = QStringLiteral("找不到背景图片文件：") + QDir::toNativeSeparators(picture)
+                         + QStringLiteral(" 打开文件失败，请核查！");
+    // Missing, no picture, a pipe in its place (never opened: a reader would wait for ever).
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"missing", [&] { QFile::remove(picture); }},
+        {"no picture", [&] { writeBytes(picture, "no picture"); }},
+        {"a pipe", [&] {
+             QFile::remove(picture);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        fresh();
+        dropMain();
+        bool shown = false;
+        file_Calls().load_Background = [&](const QString&, const QImage& i) { shown = !i.isNull(); };
+        test::desktop().clearRecords();
+        test::desktop().expectMsgBox(vbOK, told);
+        ModelPtr top;
+        ASSERT_EQ(read(rootPtr(), path("m.KVsim"), &top), ReadResult::Done);
+        file_Calls().load_Background = nullptr;
+        EXPECT_EQ(test::desktop().messageCount(), 1);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(file_ErrID, 0);
+        Model_base::model_MainNode = top;
+        const drawings* kept = Model_drawings::item(Model_continuos::find_backItem(*top));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->str, picture);
+        save(top, path("again.KVsim"));
+        EXPECT_EQ(fileBytes(path("again.KVsim")), saved);
+    }
 }
 
 TEST_F(ReaderTest, OnlyAModuleWithDrawingItemsIsPlacedOnTheLayout)

@@ -3,8 +3,18 @@
 #include "FileTestSupport.h"
 
 #include "engine/model/ModelTree.h"
+#include "engine/model/NodeLookup.h"
+#include "persistence/ModelCommands.h"
+#include "platform/textfile/TextFile.h"
 
 #include <QDir>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kova;
 using namespace kova::test;
@@ -236,4 +246,113 @@ TEST_F(WriterTest, TheShortLayoutHasThreeLeadingLinesIndicesAndEveryItemInTheTra
     EXPECT_EQ(lines.size() - (t + 2), 4 * 23);
     EXPECT_EQ(lines[t + 2 + 3 * 23], QStringLiteral(" 5"));
     EXPECT_EQ(lines[t + 2 + 3 * 23 + 3], QStringLiteral(" 10"));
+}
+
+TEST_F(WriterTest, TextTheCodePageCannotHoldRefusesTheSaveByNodeAndCharacter)
+{
+    // A rule text, a node name and a drawing text each holding a character outside code page 936
+    // (an emoji beyond the 16-bit range, a Korean syllable): the save is refused naming the node
+    // and the character, and the file there stays as it was (a module save as well).
+    struct Case {
+        const char* what;
+        std::function<ModelPtr()> make;
+        QString node;
+        QString told;
+    } cases[] = {
+        {"a rule text",
+         [this] {
+             ModelPtr p = make(main(), QStringLiteral("P"), CreateKind::Part);
+             EXPECT_TRUE(create_PartEle(*p, QStringLiteral("P"), 1, QStringLiteral("1"), 0.0f, 0, {}, {},
+                                        QStringLiteral("push_to = array(\"ship\") ' 😀")));
+             return mainPtr();
+         },
+         QStringLiteral("MM_Model_P"), QStringLiteral("“😀”（U+1F600）")},
+        {"a node name",
+         [this] {
+             make(*make(main(), QStringLiteral("G")), QStringLiteral("한"));
+             return mainPtr();
+         },
+         QStringLiteral("MM_Model_G_한"), QStringLiteral("“한”（U+D55C）")},
+        {"a drawing text of a module",
+         [this] {
+             ModelPtr g = make(main(), QStringLiteral("G"));
+             item(*g, DrawKind::Text).str = QStringLiteral("A한B");
+             return g;
+         },
+         QStringLiteral("MM_Model_G"), QStringLiteral("“한”（U+D55C）")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const ModelPtr top = c.make();
+        const QString file = path("old.KVsim");
+        writeBytes(file, "old");
+        cur_FilePath = file;
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("模型文件 ") + file + QStringLiteral(" 保存失败：节点 ") + c.node
+                                               + QStringLiteral(" 中的字符") + c.told
+                                               + QStringLiteral("不能以GBK编码保存，请更换该字符。原文件未被改动，请核查！"));
+        EXPECT_FALSE(save_ModelMDL(top));
+        EXPECT_EQ(fileBytes(file), QByteArray("old"));
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.KVsim")});
+    }
+}
+
+TEST_F(WriterTest, TheReservedFieldsOfAReadModelAreWrittenBackAndANewModelsStayEmpty)
+{
+    // A model file whose node-count line carries something in its reserved fields (as files of
+    // other writers do): read and saved, the line is as it was; New writes them empty again, and
+    // a module file never carries a model's fields.
+    const QString reserved = QStringLiteral(" 1\\KOVA\\ 0\\") + QString(18, QLatin1Char('\\')) + QStringLiteral(" 10");
+    goldenWith("kept.KVsim", {{5, reserved}});
+    dropMain();
+    ModelPtr top;
+    ASSERT_EQ(read(rootPtr(), path("kept.KVsim"), &top), ReadResult::Done);
+    Model_base::model_MainNode = top;
+    const QStringList again = written(top, "again.KVsim");
+    EXPECT_EQ(again.value(4), reserved);
+    EXPECT_EQ(again, fileLines(path("kept.KVsim")));
+    const ModelPtr line = [&] {
+        ModelPtr out;
+        find_ChildByName(*top, QStringLiteral("Line"), out);
+        return out;
+    }();
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(written(line).value(2).startsWith(prefix() + QLatin1Char(' ')));
+
+    frmMDI::Comd1_Click();
+    EXPECT_EQ(written(mainPtr(), "new.KVsim").value(4).left(21), prefix());
+}
+
+// A save past the process's file-size limit, in a child process that has the system's default
+// for the signal such a write raises: with the signal left as it is the system ends the process;
+// ignored as the programs ignore it at their start, the write fails and the save reports it.
+TEST_F(WriterTest, ASavePastTheFileSizeLimitIsReportedOnceTheSignalIsIgnored)
+{
+    for (int c = 1; c <= 300; ++c)
+        make(main(), QStringLiteral("N%1").arg(c));
+    const QString file = path("big.KVsim");
+    writeBytes(file, "old");
+    auto saveInChild = [&](bool ignore) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            if (ignore)
+                textfile::ignore_FileSizeSignal();
+            rlimit lim{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            test::desktop().setFailureHandler([](const QString&) {});
+            cur_FilePath = file;
+            const bool saved = save_ModelMDL(mainPtr());
+            const QStringList told = test::desktop().messages();
+            ::_exit(!saved && told.size() == 1 && told[0].contains(QStringLiteral("保存失败")) ? 0 : 3);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return status;
+    };
+    const int killed = saveInChild(false);
+    EXPECT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGXFSZ);
+    const int reported = saveInChild(true);
+    EXPECT_TRUE(WIFEXITED(reported) && WEXITSTATUS(reported) == 0) << reported;
+    EXPECT_EQ(fileBytes(file), QByteArray("old"));
 }

@@ -184,7 +184,7 @@ TEST_F(MissingFiles, AMissingDefaultModuleEndsTheLoadWithOneMessage)
 {
     remove("product.KVmdl");
     test::desktop().expectMsgBox(vbOK, "程序异常退出，请核查。错误描述： 文件未找到：" + dir.path()
-                                           + "\\data\\product.KVmdl 错误编号：53  Source：KOVA");
+                                           + "/data/product.KVmdl 错误编号：53  Source：KOVA");
     EXPECT_FALSE(window->MDIForm_Load());
     EXPECT_EQ(test::desktop().lastMessage()->flags, vbOKOnly);
     // Nothing after the failing step: "Zidezevore" and "Model" only, no report bar.
@@ -197,7 +197,7 @@ TEST_F(MissingFiles, AMissingIconLibraryIsToldAndTheStartGoesOn)
 {
     remove("ICON/KOVA.KVicon");
     test::desktop().expectMsgBox(vbOK, "open_ICON: 图标库文件 " + dir.path()
-                                           + "\\Data\\ICON\\KOVA.KVicon打开失败，文件丢失或被其他文件使用，请核查！");
+                                           + "/Data/ICON/KOVA.KVicon打开失败，文件丢失或被其他文件使用，请核查！");
     EXPECT_TRUE(window->MDIForm_Load());
     EXPECT_NE(Model_base::model_tree().indexOf("MM_Factory"), 0);
     EXPECT_TRUE(Model_base::sys_FuncNode);
