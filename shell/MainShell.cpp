@@ -63,14 +63,24 @@ bool scroll_Range(const QString& text, ScrollRange& out)
     return true;
 }
 
+QString speedRange_Error()
+{
+    return QStringLiteral("速度范围值输入有误（应为大于0且不超过30000的数），请核查！");
+}
+
+QString displayRange_Error()
+{
+    return QStringLiteral("显示速度范围值输入有误（应为大于0且不超过30000的数），请核查！");
+}
+
 bool Text3_LostFocus(const QString& text, ScrollRange& bar)
 {
-    return rangeField(text, bar, QStringLiteral("Scope 值输入有误，请核查！"));
+    return rangeField(text, bar, speedRange_Error());
 }
 
 bool Text1_LostFocus(const QString& text, ScrollRange& bar)
 {
-    return rangeField(text, bar, QStringLiteral("Range 值输入有误，请核查！"));
+    return rangeField(text, bar, displayRange_Error());
 }
 
 QStringList objective_List()

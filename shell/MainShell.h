@@ -21,9 +21,13 @@ struct ScrollRange {
 // least 1, the value at most the maximum). False for a number not in (0, 30000].
 bool scroll_Range(const QString& text, ScrollRange& out);
 // Leaving the speed-range field (Text3) and the display-speed-range field (Text1): the bar's new
-// settings into bar, or the field's message ("Scope ..." / "Range ...") and bar unchanged.
+// settings into bar, or the field's message and bar unchanged.
 bool Text3_LostFocus(const QString& text, ScrollRange& bar);
 bool Text1_LostFocus(const QString& text, ScrollRange& bar);
+// The messages of a range refused in the two fields (the load's and on leaving them): each names
+// its field as the window labels it, "速度" or "显示速度" and the "范围" beside the box.
+QString speedRange_Error();
+QString displayRange_Error();
 
 // The objective functions the optimisation may use: integer and real functions without
 // parameters, outside station, plan and bill-of-material modules and outside the built-in

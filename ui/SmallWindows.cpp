@@ -8,6 +8,7 @@
 #include "ui/QtDesktop.h"
 #include "ui/Twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -347,6 +348,8 @@ support::support()
     pal.setColor(QPalette::Base, fromVbColor(rgb(92, 65, 172)));
     pal.setColor(QPalette::Text, white);
     Text1->setPalette(pal);
+    Label12 = exitLabel(this, 7920, 120, kButtonFace);
+    Label12->onClick = [this](int) { accept(); };
     centre(this);
 }
 
@@ -412,6 +415,10 @@ HelpWindow::HelpWindow()
     bar->addAction(QStringLiteral("后退"), browser, &QTextBrowser::backward);
     bar->addAction(QStringLiteral("前进"), browser, &QTextBrowser::forward);
     bar->addAction(QStringLiteral("目录"), this, [this] { open(); });
+    QAction* close = bar->addAction(QStringLiteral("关闭"), this, &QWidget::close);
+    close->setObjectName(QStringLiteral("close"));
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WindowShortcut);
 }
 
 bool HelpWindow::open(const QString& page)

@@ -62,11 +62,13 @@ public:
     BorderLabel* Label12;
 };
 
-// The technical support window, closed by its close box.
+// The technical support window, closed by its close box or by its own "  退  出" (a display
+// without a window manager draws no close box).
 class support : public QDialog {
 public:
     support();
     QPlainTextEdit* Text1;
+    BorderLabel* Label12;
 };
 
 // The splash window: the timer shows the main window every 2000 ms until the main window's load
@@ -90,6 +92,7 @@ private:
 };
 
 // The help pages of the data folder, with their links.
+// The help window; its tool bar's "关闭" (and Esc) close it, with or without a window manager.
 class HelpWindow : public QWidget {
 public:
     HelpWindow();

@@ -47,6 +47,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kova::ui {
@@ -123,6 +124,32 @@ void tile(QMdiArea* area, bool horizontal)
             const int left = r.width() * i / n;
             w->setGeometry(left, 0, r.width() * (i + 1) / n - left, r.height());
         }
+    }
+}
+
+// Cascades the sub-windows from the area's top left corner, each one title bar lower and to the
+// right of the one before, keeping their sizes (the area's own cascade gives each window its
+// size hint, a bare title bar for contents without a layout). A window that would start below
+// the area's middle starts the next column at the top again.
+void cascade(QMdiArea* area)
+{
+    const QRect r = area->viewport()->rect();
+    int x = 0;
+    int y = 0;
+    int column = 0;
+    for (QMdiSubWindow* w : area->subWindowList()) {
+        if (!w->isVisible() || w->isMinimized())
+            continue;
+        w->showNormal();
+        const int step = std::max(w->height() - w->widget()->height(), 20);
+        if (y > r.height() / 2) {
+            column += step;
+            x = column;
+            y = 0;
+        }
+        w->move(x, y);
+        x += step;
+        y += step;
     }
 }
 
@@ -547,13 +574,13 @@ bool frmMDI::MDIForm_Load()
 
     kova::frmMDI::ScrollRange range;
     if (!kova::frmMDI::scroll_Range(Text3->text(), range)) {
-        desktop().msgBox(QStringLiteral("Scope 值输入有误，请核查！"));
+        desktop().msgBox(kova::frmMDI::speedRange_Error());
         return false;
     }
     applyScroll(HScroll1, range.max, range.smallChange, range.largeChange, range.value);
     kova::frmMDI::HScroll1_Change(HScroll1->value());
     if (!kova::frmMDI::scroll_Range(Text1->text(), range)) {
-        desktop().msgBox(QStringLiteral("Range 值输入有误，请核查！"));
+        desktop().msgBox(kova::frmMDI::displayRange_Error());
         return false;
     }
     applyScroll(HScroll2, range.max, range.smallChange, range.largeChange, range.value);
@@ -1125,7 +1152,7 @@ void frmMDI::unload_Info()
 void frmMDI::arrange(int code)
 {
     switch (code) {
-    case 0: mdiArea->cascadeSubWindows(); break;
+    case 0: cascade(mdiArea); break;
     case 1: tile(mdiArea, true); break;
     case 2: tile(mdiArea, false); break;
     default: break;

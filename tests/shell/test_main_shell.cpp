@@ -52,9 +52,9 @@ TEST_F(MainShell, RangeFieldsGiveTheBarsTheirSteps)
 TEST_F(MainShell, RefusedRangesAreToldAndLeaveTheBarAlone)
 {
     frmMDI::ScrollRange bar{200, 10, 20, 10};
-    test::desktop().expectMsgBox(vbOK, QStringLiteral("Scope 值输入有误，请核查！"));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("速度范围值输入有误（应为大于0且不超过30000的数），请核查！"));
     EXPECT_FALSE(frmMDI::Text3_LostFocus(QStringLiteral("0"), bar));
-    test::desktop().expectMsgBox(vbOK, QStringLiteral("Range 值输入有误，请核查！"));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("显示速度范围值输入有误（应为大于0且不超过30000的数），请核查！"));
     EXPECT_FALSE(frmMDI::Text1_LostFocus(QStringLiteral("40000"), bar));
     EXPECT_EQ(bar.max, 200);
     EXPECT_EQ(bar.smallChange, 10);

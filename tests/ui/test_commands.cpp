@@ -2,7 +2,13 @@
 // the arrangement of the child windows and the layout window's command.
 #include "UiTestSupport.h"
 
+#include "engine/model/Drawings.h"
+#include "persistence/ModelCommands.h"
+#include "persistence/ModelFiles.h"
+
+#include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <map>
@@ -278,9 +284,23 @@ TEST_F(Commands, ChildWindowsTileCascadeAndArrange)
     EXPECT_EQ(info->height(), area.height());
     EXPECT_EQ(layout->width() + info->width(), area.width());
 
-    ui::Module1::cmd_Cascade();  // overlapping, offset
-    EXPECT_NE(layout->pos(), info->pos());
-    EXPECT_LT(layout->width(), area.width());
+    // Overlapping from the top left corner, each a title bar further, every window keeping its size.
+    layout->resize(600, 400);
+    info->resize(500, 300);
+    ui::Module1::cmd_Cascade();
+    EXPECT_EQ(layout->size(), QSize(600, 400));
+    EXPECT_EQ(info->size(), QSize(500, 300));
+    const QList<QMdiSubWindow*> order = w.mdiArea->subWindowList();
+    ASSERT_EQ(order.size(), 2);
+    EXPECT_EQ(order[0]->pos(), QPoint(0, 0));
+    const int titleBar = order[0]->height() - order[0]->widget()->height();
+    EXPECT_GT(titleBar, 0);
+    EXPECT_GE(order[1]->x(), titleBar);  // its title bar below the first one's
+    EXPECT_EQ(order[1]->y(), order[1]->x());
+    // From maximised: the window's own size before it was maximised.
+    layout->showMaximized();
+    ui::Module1::cmd_Cascade();
+    EXPECT_EQ(layout->size(), QSize(600, 400));
 }
 
 TEST_F(Commands, TheLayoutWindowCommandShowsItAgain)
@@ -319,3 +339,74 @@ TEST_F(Commands, TheWindowMenuListsTheOpenChildWindows)
 }
 
 }  // namespace
+
+namespace {
+
+const QString kGoldenModel = QStringLiteral(KOVA_TEST_DATA "/persistence/golden.KVsim");
+
+bool titleNames(const ui::frmMDI& w, const QString& file)
+{
+    return w.windowTitle().contains(QStringLiteral(" 当前文件") + file);
+}
+
+}  // namespace
+
+TEST_F(Commands, TheTitleNamesTheModelsFile)
+{
+    // Open names the file, Save As the new one, New and an open that fails none.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ui::frmMDI& w = *window;
+    test::desktop().expectOpenFile(kGoldenModel);
+    action("m_12")->trigger();
+    EXPECT_TRUE(titleNames(w, kGoldenModel)) << w.windowTitle().toStdString();
+
+    const QString as = dir.filePath(QStringLiteral("as.KVsim"));
+    test::desktop().expectSaveFile(as);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("模型保存完成！"));
+    action("m_14")->trigger();
+    EXPECT_TRUE(titleNames(w, as)) << w.windowTitle().toStdString();
+
+    action("m_11")->trigger();
+    EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("当前文件"))) << w.windowTitle().toStdString();
+
+    test::desktop().expectOpenFile(as);
+    action("m_12")->trigger();
+    EXPECT_TRUE(titleNames(w, as));
+    test::desktop().expectOpenFile(dir.filePath(QStringLiteral("missing.KVsim")));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("文件打开错误或文件名有误，请核查！"));
+    action("m_12")->trigger();
+    EXPECT_FALSE(w.windowTitle().contains(QStringLiteral("当前文件"))) << w.windowTitle().toStdString();
+}
+
+TEST_F(Commands, AModelsBackgroundPictureShowsOnTheLayout)
+{
+    // A model saved with a background picture of 40 x 30 pixels, opened again through the menu:
+    // the layout holds the picture, shows it, and the sheet is at least its size.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("back.png"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(image.save(picture));
+    drawings* back = Model_drawings::item(Model_continuos::find_backItem(*Model_base::model_MainNode));
+    ASSERT_NE(back, nullptr);
+    back->str = picture;
+    const QString file = dir.filePath(QStringLiteral("m.KVsim"));
+    Model_base::cur_FilePath = file;
+    ASSERT_TRUE(Model_base::save_ModelMDL(Model_base::model_MainNode));
+    action("m_11")->trigger();
+    EXPECT_EQ(R_Layout::dis_Background, 0);
+
+    test::desktop().expectOpenFile(file);
+    action("m_12")->trigger();
+    settle();
+    EXPECT_EQ(R_Layout::Picture2().picture().size(), QSize(40, 30));
+    EXPECT_EQ(R_Layout::dis_Background, 1);
+    EXPECT_EQ(R_Layout::Picture1().image().pixel(5, 5), QColor(10, 200, 30).rgb());
+
+    // New lets it go.
+    action("m_11")->trigger();
+    EXPECT_TRUE(R_Layout::Picture2().picture().isNull());
+    EXPECT_EQ(R_Layout::dis_Background, 0);
+}

@@ -175,11 +175,11 @@ TEST_F(SidePanel, RangeFieldsSetTheirBarsWhenLeft)
     EXPECT_EQ(w.HScroll1->pageStep(), 5);
     EXPECT_EQ(w.HScroll1->value(), 10);
     for (const char* bad : {"0", "40000"}) {
-        test::desktop().expectMsgBox(vbOK, QStringLiteral("Scope 值输入有误，请核查！"));
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("速度范围值输入有误（应为大于0且不超过30000的数），请核查！"));
         leave(w.Text3, bad);
         EXPECT_EQ(w.HScroll1->maximum(), 50) << bad;
     }
-    test::desktop().expectMsgBox(vbOK, QStringLiteral("Range 值输入有误，请核查！"));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("显示速度范围值输入有误（应为大于0且不超过30000的数），请核查！"));
     leave(w.Text1, "-3");
     EXPECT_EQ(w.HScroll2->maximum(), 100);
 

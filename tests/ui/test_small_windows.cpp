@@ -8,6 +8,7 @@
 #include "support/ServiceStub.h"
 #include "ui/SingleInstance.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -170,7 +171,10 @@ TEST_F(SmallWindows, AboutAndSupportAreModalAndClose)
         auto* s = static_cast<ui::support*>(w);
         EXPECT_TRUE(s->Text1->isReadOnly());
         EXPECT_TRUE(s->Text1->toPlainText().contains(QStringLiteral("24小时")));
-        seen = true;
+        // Closed from itself, as a display without a window manager needs.
+        EXPECT_EQ(s->Label12->text(), QStringLiteral("  退  出"));
+        s->Label12->onClick(12);
+        seen = !w->isVisible();
     });
     ui::Module1::cmd_Support();
     EXPECT_TRUE(seen);
@@ -192,7 +196,13 @@ TEST_F(SmallWindows, HelpOpensOurOwnPages)
     }
     test::desktop().expectMsgBoxContaining(QStringLiteral("不存在，请核查！"), vbOK);
     EXPECT_FALSE(help.open(QStringLiteral("missing.html")));
-    help.close();
+    // Closed from itself: its tool bar's "关闭", also on Esc.
+    QAction* close = help.findChild<QAction*>(QStringLiteral("close"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("关闭"));
+    EXPECT_EQ(close->shortcut(), QKeySequence(Qt::Key_Escape));
+    close->trigger();
+    EXPECT_FALSE(help.isVisible());
 }
 
 TEST_F(SmallWindows, TheSplashTicksEveryTwoSecondsAndItsExitClosesIt)
