@@ -72,7 +72,7 @@ void draw_allPipeFluids()
         return;
     for_EachPipe([](pipe& p) {
         if (p.draw_ID > 0 && p.draw_ID < static_cast<int>(Model_drawings::draw_Visible.size())
-            && Model_drawings::draw_Visible[p.draw_ID] > 0)
+            && Model_drawings::draw_Used[p.draw_ID] > 0 && Model_drawings::draw_Visible[p.draw_ID] > 0)
             dis_pipeFluid(p);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "drawing/DrawItem.h"
 #include "engine/model/Drawings.h"
+#include "engine/handling/Palette.h"
 #include "drawing/Handles.h"
 #include "drawing/HitTest.h"
 #include "drawing/LayoutWindow.h"
@@ -194,7 +195,7 @@ void markInTree(const drawings& d, const ModelPtr& node)
         tree.setBackColor(k, Qt::white);
     const int32_t sel = frmMDI::Node_SelectedColor;
     tree.setBackColor(entry, QColor(canvas::red(sel), canvas::green(sel), canvas::blue(sel)));
-    Model_base::editor_curEditNode = node;
+    Model_base::cur_EditNode = node;
     Model_base::sel_TreeNode = entry;
     if (const ModelPtr shown = Model_base::node_ByFullName(tree.key(entry)))
         dis_nodeSelected_Call()(shown, kMagenta);

@@ -2,6 +2,7 @@
 
 #include "drawing/DrawItem.h"
 #include "engine/model/Drawings.h"
+#include "engine/handling/Palette.h"
 #include "drawing/LayoutWindow.h"
 #include "engine/model/Model.h"
 #include "engine/model/NodeLookup.h"
@@ -41,7 +42,7 @@ void makeShape(int kind, float x1, float y1, float x2, float y2, int32_t colour,
         desktop().msgBox(QStringLiteral("绘图元素索引地址用完，请检查！"));
         return;
     }
-    model* node = Model_base::editor_curEditNode.get();
+    model* node = Model_base::cur_EditNode.get();
     if (!node || node->num_Dis >= model::kMaxDisplayItems) {
         draw_Used[index] = 0;  // nothing made: the slot goes back
         if (node)

@@ -125,21 +125,18 @@ protected:
 };
 using LayoutTest = LayoutTestOf<ModelTest>;
 
-// Compares an image with its golden image in tests/data/drawing/golden (at most `tolerance` of the
-// pixels may differ, by more than a small amount in a channel). With KOVA_WRITE_GOLDEN set the
-// image is written instead; golden images are written once and checked by eye before they are kept.
-inline void expectGolden(const QImage& image, const QString& name, double tolerance)
+inline QString goldenPath(const QString& name)
 {
-    const QString folder = QStringLiteral(KOVA_TEST_DATA "/drawing/golden");
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (qEnvironmentVariableIsSet("KOVA_WRITE_GOLDEN")) {
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
-        return;
-    }
-    const QImage want = QImage(path).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(want.isNull()) << "no golden image " << path.toStdString();
-    ASSERT_EQ(want.size(), image.size()) << name.toStdString();
+    return QStringLiteral(KOVA_TEST_DATA "/drawing/golden/") + name + QStringLiteral(".png");
+}
+
+// The pixels of an image that differ from its golden image in tests/data/drawing/golden by more
+// than a small amount in a channel; -1 when there is no golden image of the image's size.
+inline int goldenDifference(const QImage& image, const QString& name)
+{
+    const QImage want = QImage(goldenPath(name)).convertToFormat(QImage::Format_RGB32);
+    if (want.isNull() || want.size() != image.size())
+        return -1;
     int differ = 0;
     for (int y = 0; y < want.height(); ++y)
         for (int x = 0; x < want.width(); ++x) {
@@ -148,7 +145,22 @@ inline void expectGolden(const QImage& image, const QString& name, double tolera
             differ += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8
                       || std::abs(qBlue(a) - qBlue(b)) > 8;
         }
-    EXPECT_LE(differ, int(tolerance * want.width() * want.height())) << name.toStdString();
+    return differ;
+}
+
+// Compares an image with its golden image (at most `tolerance` of the pixels may differ). With
+// KOVA_WRITE_GOLDEN set the image is written instead; golden images are written once and checked
+// by eye before they are kept.
+inline void expectGolden(const QImage& image, const QString& name, double tolerance)
+{
+    if (qEnvironmentVariableIsSet("KOVA_WRITE_GOLDEN")) {
+        QDir().mkpath(QStringLiteral(KOVA_TEST_DATA "/drawing/golden"));
+        EXPECT_TRUE(image.save(goldenPath(name), "PNG")) << goldenPath(name).toStdString();
+        return;
+    }
+    const int differ = goldenDifference(image, name);
+    ASSERT_GE(differ, 0) << "no golden image of this size: " << goldenPath(name).toStdString();
+    EXPECT_LE(differ, int(tolerance * image.width() * image.height())) << name.toStdString();
 }
 
 }  // namespace kova::test

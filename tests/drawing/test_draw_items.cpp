@@ -20,6 +20,11 @@ using namespace kova::test;
 namespace {
 
 constexpr canvas::Rgb kGrey = canvas::rgb(240, 240, 240);
+// The share of pixels the text kinds may differ from their golden images: nothing is antialiased,
+// so the same text drawn again gives the same pixels; the allowance only covers a font's glyphs
+// changing a little between versions, and stays below what one wrong character or a text one
+// pixel off changes (TheTextGoldenImagesTellAWrongOrShiftedText).
+constexpr double kTextTolerance = 0.0005;
 
 class DrawItems : public LayoutTest {
 protected:
@@ -473,8 +478,8 @@ TEST_F(DrawItems, EveryKindMatchesItsGoldenImage)
         double tolerance;
     };
     const Scene scenes[] = {
-        {"text", [&] { text(DrawKind::Text, QStringLiteral("KOVA 布局"), kRed); }, 0.02},
-        {"label", [&] { text(DrawKind::Label, QStringLiteral("Tank 1"), kBlue); }, 0.02},
+        {"text", [&] { text(DrawKind::Text, QStringLiteral("KOVA 布局"), kRed); }, kTextTolerance},
+        {"label", [&] { text(DrawKind::Label, QStringLiteral("Tank 1"), kBlue); }, kTextTolerance},
         {"rectangle", [&] {
              const int i = at_(DrawKind::Rectangle, kRed, {{10, 10}, {100, 60}});
              draw(i).N = 4;
@@ -545,5 +550,38 @@ TEST_F(DrawItems, EveryKindMatchesItsGoldenImage)
         s.make();
         redraw_Layout();
         expectGolden(canvas().render(), QStringLiteral("kind_") + QLatin1String(s.name), s.tolerance);
+    }
+}
+
+TEST_F(DrawItems, TheTextGoldenImagesTellAWrongOrShiftedText)
+{
+    // Planted faults: each differs from the golden image by more than the text kinds allow.
+    struct Planted {
+        const char* what;
+        int kind;
+        QString text;
+        int dx, dy;  // pixels off the golden image's place
+        const char* golden;
+    } planted[] = {
+        {"one Chinese character wrong", DrawKind::Text, QStringLiteral("KOVA 布居"), 0, 0, "kind_text"},
+        {"one letter wrong", DrawKind::Text, QStringLiteral("KOVB 布局"), 0, 0, "kind_text"},
+        {"a character missing", DrawKind::Text, QStringLiteral("KOVA 布"), 0, 0, "kind_text"},
+        {"one pixel to the right", DrawKind::Text, QStringLiteral("KOVA 布局"), 1, 0, "kind_text"},
+        {"one pixel down", DrawKind::Text, QStringLiteral("KOVA 布局"), 0, 1, "kind_text"},
+        {"a label's digit wrong", DrawKind::Label, QStringLiteral("Tank 7"), 0, 0, "kind_label"},
+        {"a label one pixel to the left", DrawKind::Label, QStringLiteral("Tank 1"), -1, 0, "kind_label"},
+    };
+    const int allowed = int(kTextTolerance * 120 * 80);
+    for (const Planted& p : planted) {
+        SCOPED_TRACE(p.what);
+        reset_All();
+        SetUp();
+        canvas().resize(120 * kT, 80 * kT);
+        drawings& d = draw(text(p.kind, p.text, p.kind == DrawKind::Text ? kRed : kBlue));
+        d.current_X += float(p.dx * kT);
+        d.current_Y += float(p.dy * kT);
+        redraw_Layout();
+        const int differ = goldenDifference(canvas().render(), QString::fromLatin1(p.golden));
+        EXPECT_GT(differ, allowed);
     }
 }

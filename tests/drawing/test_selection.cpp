@@ -2,6 +2,7 @@
 #include "LayoutTestSupport.h"
 
 #include "drawing/Selection.h"
+#include "engine/handling/Palette.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/TreeMirror.h"
 
@@ -88,6 +89,9 @@ TEST_F(Selection, HiddenItemsAndStaleSlotsAreNeverTaken)
 TEST_F(Selection, OutsideGraphicEditTheBandChecksTheGroupsEntry)
 {
     Model_base::graphic_EditID = 0;
+    // The rule editor has a node of its own under edit: the band leaves it there.
+    const ModelPtr editing = make(main(), "Editing");
+    Model_base::editor_curEditNode = editing;
     auto conveyor = make(main(), "Belt", Model_base::CreateKind::Conveyor);
     auto child = make(*conveyor, "GPBpath_Buf");
     const int line = item(DrawKind::Polyline, {{100, 500}, {900, 500}}, child.get());
@@ -103,7 +107,8 @@ TEST_F(Selection, OutsideGraphicEditTheBandChecksTheGroupsEntry)
     EXPECT_EQ(Model_base::sel_TreeNode, entry);
     EXPECT_EQ(tree.backColor(entry), QColor(51, 153, 255));
     EXPECT_EQ(tree.backColor(tree.indexOf(main().fullName())), QColor(Qt::white));
-    EXPECT_EQ(Model_base::editor_curEditNode, child);  // the band's own node is the one under edit
+    EXPECT_EQ(Model_base::cur_EditNode, child);  // the band's own node is the one under edit
+    EXPECT_EQ(Model_base::editor_curEditNode, editing);
     EXPECT_TRUE(sel_Draw.empty());
     EXPECT_GT(count(kGreen), 0);  // the group's items are shown selected
 }

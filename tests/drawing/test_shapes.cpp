@@ -3,6 +3,7 @@
 #include "LayoutTestSupport.h"
 
 #include "drawing/Shapes.h"
+#include "engine/handling/Palette.h"
 #include "engine/model/NodeLookup.h"
 
 #include <cmath>
@@ -19,7 +20,10 @@ protected:
     {
         LayoutTest::SetUp();
         node = make(main(), "N");
-        Model_base::editor_curEditNode = node;
+        Model_base::cur_EditNode = node;
+        // The rule editor has a node of its own under edit: shapes never go to it.
+        editorNode = make(main(), "E");
+        Model_base::editor_curEditNode = editorNode;
     }
     static void solid(canvas::Rgb fill)
     {
@@ -29,6 +33,7 @@ protected:
     // Pixel coordinates to canvas units.
     static float u(float pixels) { return pixels * kT; }
     ModelPtr node;
+    ModelPtr editorNode;
 };
 
 }  // namespace
@@ -140,6 +145,7 @@ TEST_F(Shapes, TheCreateFlagMakesAnItemOfTheNodeUnderEdit)
         const int before = node->num_Dis;
         c.draw();
         ASSERT_EQ(node->num_Dis, before + 1) << c.kind;
+        EXPECT_EQ(editorNode->num_Dis, 0) << c.kind;
         const int i = node->get_displayItem(node->num_Dis);
         const drawings& d = draw(i);
         EXPECT_EQ(d.typeID, c.kind);
@@ -186,8 +192,9 @@ TEST_F(Shapes, NoItemWithoutAFreeSlotOrRoomInTheNode)
     EXPECT_EQ(draw_Used[next], 0);
     EXPECT_EQ(item(next), nullptr);
 
-    // Nothing under edit: nothing made, quietly.
-    Model_base::editor_curEditNode.reset();
+    // Nothing under edit: nothing made, quietly (the rule editor's node takes nothing either).
+    Model_base::cur_EditNode.reset();
     draw_Cylinder(400, 400, 800, 600, 0.35f, kBlue, 1);
     EXPECT_EQ(draw_Used[next], 0);
+    EXPECT_EQ(editorNode->num_Dis, 0);
 }
