@@ -24,12 +24,24 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
 namespace kova::test {
+
+// Runs f once an event loop runs (an entry procedure's, after showing its splash let events run).
+inline void inTheEventLoop(std::function<void()> f)
+{
+    QTimer::singleShot(0, [f = std::move(f)]() mutable {
+        if (QThread::currentThread()->loopLevel() == 0)
+            inTheEventLoop(std::move(f));
+        else
+            f();
+    });
+}
 
 // A fresh program state and a main window made and shown at a size, not loaded yet.
 inline std::unique_ptr<ui::frmMDI> freshWindow(int width, int height)

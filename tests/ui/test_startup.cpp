@@ -213,15 +213,7 @@ protected:
         window.reset();  // Main makes its own
     }
     // Runs f once Main's event loop runs (showing the splash lets events run before it).
-    static void inTheLoop(std::function<void()> f)
-    {
-        QTimer::singleShot(0, [f = std::move(f)]() mutable {
-            if (QThread::currentThread()->loopLevel() == 0)
-                inTheLoop(std::move(f));
-            else
-                f();
-        });
-    }
+    static void inTheLoop(std::function<void()> f) { inTheEventLoop(std::move(f)); }
     static ui::startup* splash()
     {
         for (QWidget* w : QApplication::topLevelWidgets())

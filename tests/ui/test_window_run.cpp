@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 
 using namespace kova;
 using namespace kova::test;
@@ -78,7 +77,7 @@ protected:
     // window's yields run the window system, then f runs and the program is closed.
     void runProgram(std::function<void(ui::frmMDI&)> f)
     {
-        inTheLoop([f = std::move(f)] {
+        inTheEventLoop([f = std::move(f)] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
                     s->onTick();
@@ -118,16 +117,6 @@ protected:
     static QString panel5(const ui::frmMDI& window) { return window.panels[5]->text(); }
 
 private:
-    static void inTheLoop(std::function<void()> f)
-    {
-        QTimer::singleShot(0, [f = std::move(f)]() mutable {
-            if (QThread::currentThread()->loopLevel() == 0)
-                inTheLoop(std::move(f));
-            else
-                f();
-        });
-    }
-
     QTemporaryDir dir_;
 };
 
