@@ -16,6 +16,8 @@ namespace {
 
 const QString kRuntimeSource = QStringLiteral("VBScript 运行时错误");
 const QString kCompileSource = QStringLiteral("VBScript 编译器错误");
+// Made at start: out of memory is told without making anything.
+const QString kOutOfMemoryText = VbError::standardDescription(vberr::OutOfMemory);
 
 // Once the upper halves of the vector registers are left dirty (by a library routine, or after
 // the processor state is restored on a context switch) they stay so, and every call into the math
@@ -72,6 +74,8 @@ public:
             return g->value;
         case GKind::Proc: {
             std::shared_ptr<Proc> keep = g->proc;
+            if (!eng_->inCall)
+                eng_->beginCall();  // a call from outside the control has its own time
             return eng_->callProcValues(keep.get(), nullptr, args);
         }
         case GKind::HostMember: {
@@ -91,7 +95,31 @@ private:
 
 }  // namespace
 
-ScriptControl::ScriptControl() : eng_(std::make_unique<Engine>()) {}
+ScriptControl::ScriptControl()
+{
+    newEngine();
+}
+
+void ScriptControl::newEngine()
+{
+    // The old engine goes first: after an out of memory its objects hold what the new one needs.
+    eng_.reset();
+    eng_ = std::make_unique<Engine>();
+    eng_->timeoutMs = timeoutMs_;
+    eng_->onTimeout = onTimeout_;
+}
+
+void ScriptControl::setTimeout(int milliseconds)
+{
+    timeoutMs_ = milliseconds < 0 ? kNoTimeout : milliseconds;
+    eng_->timeoutMs = timeoutMs_;
+}
+
+void ScriptControl::setTimeoutHandler(std::function<bool()> handler)
+{
+    onTimeout_ = std::move(handler);
+    eng_->onTimeout = onTimeout_;
+}
 
 ScriptControl::~ScriptControl() = default;
 
@@ -120,7 +148,10 @@ bool ScriptControl::guarded(F&& body)
     clearUpperVectorState();
     if (hasError_) [[unlikely]]
         clearError();
+    if (calls_ == 0)
+        eng.beginCall();
     ++calls_;
+    eng.inCall = true;
     bool ok = false;
     auto fillPos = [&] {
         if (eng.errPos.set) {
@@ -130,9 +161,23 @@ bool ScriptControl::guarded(F&& body)
                 error_.text = eng.errPos.src->line(eng.errPos.line);
         }
     };
+    // The error's texts may need memory there is none of: it is told as out of memory then.
+    auto outOfMemory = [&] {
+        hasError_ = true;
+        error_.number = vberr::OutOfMemory;
+        error_.source = kRuntimeSource;
+        error_.description = kOutOfMemoryText;
+        error_.text = QString();
+        if (eng.errPos.set) {
+            error_.line = eng.errPos.line;
+            error_.column = eng.errPos.col;
+        }
+    };
     try {
         body(eng);
         ok = true;
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
     } catch (const CompileError& ce) {
         hasError_ = true;
         error_.number = ce.number;
@@ -141,17 +186,15 @@ bool ScriptControl::guarded(F&& body)
         error_.line = ce.line;
         error_.column = ce.col;
     } catch (const VbError& e) {
-        hasError_ = true;
-        error_.number = e.number;
-        error_.source = e.source.isEmpty() ? kRuntimeSource : e.source;
-        error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
-        fillPos();
-    } catch (const std::bad_alloc&) {
-        hasError_ = true;
-        error_.number = vberr::OutOfMemory;
-        error_.source = kRuntimeSource;
-        error_.description = VbError::standardDescription(vberr::OutOfMemory);
-        fillPos();
+        try {
+            hasError_ = true;
+            error_.number = e.number;
+            error_.source = e.source.isEmpty() ? kRuntimeSource : e.source;
+            error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
+            fillPos();
+        } catch (const std::bad_alloc&) {
+            outOfMemory();
+        }
     } catch (const std::exception& e) {
         hasError_ = true;
         error_.number = vberr::Unexpected;
@@ -162,6 +205,7 @@ bool ScriptControl::guarded(F&& body)
         fillPos();
     }
     --calls_;
+    eng.inCall = calls_ > 0;
     if (!ok) [[unlikely]] {
         eng.err.number = error_.number;
         eng.err.description = error_.description;
@@ -174,7 +218,7 @@ bool ScriptControl::guarded(F&& body)
             eng.runPendingTerminates();
         if (resetPending_) {
             resetPending_ = false;
-            eng_ = std::make_unique<Engine>();
+            newEngine();
         }
     }
     return ok;
@@ -375,7 +419,7 @@ void ScriptControl::reset()
         resetPending_ = true;
         return;
     }
-    eng_ = std::make_unique<Engine>();
+    newEngine();
 }
 
 void ScriptControl::setCacheCapacity(size_t n)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <span>
@@ -130,6 +131,19 @@ public:
     // the reset happens when the outermost call returns.
     void reset();
 
+    // Timeout: how long, in milliseconds, one call (with the calls a host callback makes back
+    // into the engine) may run before the handler is asked; kNoTimeout: for ever. The time counts
+    // at loop turns and procedure calls; a wait for the user in MsgBox or InputBox starts it
+    // again. The handler answers true to let the script run another period; without a handler,
+    // or when it answers false, the call fails with kTimeoutError ("脚本运行超过了规定的时间
+    // （Timeout），已停止"), which On Error Resume Next does not trap. Kept across reset().
+    static constexpr int kNoTimeout = -1;
+    static constexpr int kDefaultTimeout = 10000;
+    static constexpr int kTimeoutError = -2147467260;
+    void setTimeout(int milliseconds);
+    int timeout() const { return timeoutMs_; }
+    void setTimeoutHandler(std::function<bool()> handler);
+
     // Statement cache: at most this many compiled texts (least recently used go first).
     void setCacheCapacity(size_t n);
     size_t cachedTexts() const;
@@ -140,12 +154,15 @@ private:
     template <class F>
     bool guarded(F&& body);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
+    void newEngine();
 
     std::unique_ptr<detail::Engine> eng_;
     ScriptError error_;
     bool hasError_ = false;  // error_ differs from ScriptError()
     bool resetPending_ = false;
     int calls_ = 0;
+    int timeoutMs_ = kDefaultTimeout;
+    std::function<bool()> onTimeout_;
 };
 
 }  // namespace kova::vbs

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -34,6 +35,22 @@ QString echoText(const kova::Variant& v)
         return kova::vb::toString(def.deref());
     }
     return kova::vb::toString(d);
+}
+
+void reportError(const QString& file, const kova::vbs::ScriptError& e)
+{
+    try {
+        const QString msg = QStringLiteral("%1(%2, %3) %4: %5 (%6)\n")
+                                .arg(file)
+                                .arg(e.line)
+                                .arg(e.column)
+                                .arg(e.source, e.description)
+                                .arg(e.number);
+        const QByteArray out = msg.toUtf8();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vbsrun: script error %d at line %d (out of memory)\n", e.number, e.line);
+    }
 }
 
 void usage()
@@ -118,15 +135,12 @@ int main(int argc, char** argv)
     if (quit)
         return quitCode;
     if (!ok) {
-        const kova::vbs::ScriptError& e = sc.error();
-        const QString msg = QStringLiteral("%1(%2, %3) %4: %5 (%6)\n")
-                                .arg(file)
-                                .arg(e.line)
-                                .arg(e.column)
-                                .arg(e.source, e.description)
-                                .arg(e.number);
-        const QByteArray out = msg.toUtf8();
-        std::fwrite(out.constData(), 1, size_t(out.size()), stderr);
+        // Out of memory may leave the memory full of what the script made: the engine lets go of
+        // it first (reference cycles too), and a message that still cannot be made is told in
+        // fixed text.
+        const kova::vbs::ScriptError e = sc.error();
+        sc.reset();
+        reportError(file, e);
         return 1;
     }
     return 0;

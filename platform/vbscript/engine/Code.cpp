@@ -643,6 +643,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             KOVA_DISPATCH();
         op_return:
             if (loop) {
+                f.eng->tick();
                 loop->next = loop->advance();
                 if (loop->next == CountedLoop::Next::Turn) {
                     ip = base;

@@ -996,6 +996,7 @@ private:
                 const Flow fl = loop->body.exec(f);
                 if (fl != Flow::Normal)
                     return fl;
+                f.eng->tick();
             }
         }
     };

@@ -6,6 +6,7 @@
 
 #include "platform/automation/Convert.h"
 #include "platform/automation/ReleaseScope.h"
+#include "platform/vbscript/ScriptControl.h"
 
 
 #include <pthread.h>
@@ -703,9 +704,41 @@ Variant Engine::callProcValuesBody(const Proc* p, ClassInstance* me, std::span<V
 
 // ------------------------------------------------------------ blocks
 
+QString timeoutText()
+{
+    return QStringLiteral("脚本运行超过了规定的时间（Timeout），已停止");
+}
+
+[[gnu::cold, gnu::noinline]] void Engine::checkTime()
+{
+    if (timedOut) {
+        ticksLeft = 0;  // stopping: every tick throws until the outermost call has returned
+        throw VbError(ScriptControl::kTimeoutError, timeoutText());
+    }
+    ticksLeft = kTicksPerCheck;
+    if (timeoutMs < 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!timing || rt.waitedForUser) {
+        timing = true;
+        rt.waitedForUser = false;
+        periodStart = now;
+        return;
+    }
+    if (now - periodStart < std::chrono::milliseconds(timeoutMs))
+        return;
+    if (onTimeout && onTimeout()) {
+        periodStart = std::chrono::steady_clock::now();
+        return;
+    }
+    timedOut = true;
+    ticksLeft = 0;
+    throw VbError(ScriptControl::kTimeoutError, timeoutText());
+}
+
 bool resumeError(Frame& f, const VbError& e)
 {
-    if (!f.resumeNext)
+    if (!f.resumeNext || f.eng->timedOut)
         return false;
     Engine& eng = *f.eng;
     eng.err.number = e.number;
@@ -723,7 +756,7 @@ bool stmtError(Frame& f, const SNode* s, const VbError& e)
 bool stmtError(Frame& f, int line, int col, const VbError& e)
 {
     Engine& eng = *f.eng;
-    if (!f.resumeNext) {
+    if (!f.resumeNext || eng.timedOut) {
         if (!eng.errPos.set) {
             eng.errPos.set = true;
             eng.errPos.line = line;

@@ -13,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <deque>
 #include <list>
 #include <memory>
@@ -343,6 +345,35 @@ struct Engine {
 
     ErrorPos errPos;
 
+    // The control's Timeout: how long an outermost call (with what it runs back in the engine) may
+    // run, in milliseconds; negative: for ever. Loop turns and procedure calls tick, and every
+    // kTicksPerCheck ticks the clock is read: the first reading of a call starts its time, so a
+    // call of a few statements never reads it. Past the time onTimeout decides (true: another
+    // period); without it, or when it says stop, the call ends with kTimeoutError, which no On
+    // Error Resume Next traps, until the outermost call has returned.
+    static constexpr int32_t kTicksPerCheck = 4096;
+    static constexpr int32_t kFirstCheck = 64;
+    int32_t timeoutMs = 10000;
+    std::function<bool()> onTimeout;
+    int32_t ticksLeft = kFirstCheck;
+    bool timing = false;
+    bool timedOut = false;
+    bool inCall = false;  // inside a call of the control
+    std::chrono::steady_clock::time_point periodStart;
+    void beginCall()
+    {
+        ticksLeft = kFirstCheck;
+        timing = false;
+        timedOut = false;
+        rt.waitedForUser = false;
+    }
+    void tick()
+    {
+        if (--ticksLeft < 0) [[unlikely]]
+            checkTime();
+    }
+    void checkTime();
+
     // Compiling
     std::shared_ptr<Unit> compile(const QString& text, bool expressionMode, const Frame* scope);
     size_t compiledTexts = 0;  // texts compiled by this engine, failures included
@@ -405,6 +436,7 @@ inline char* stackLimit()
 
 inline void Engine::enter()
 {
+    tick();
     char* limit = stackLimit();
     char probe = 0;
     if (++depth > kMaxDepth || (limit && &probe < limit)) [[unlikely]] {

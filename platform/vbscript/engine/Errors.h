@@ -5,6 +5,9 @@
 
 namespace kova::vbs::detail {
 
+// The description of a script stopped by the control's Timeout (ScriptControl::kTimeoutError).
+QString timeoutText();
+
 namespace cerr {
 constexpr int OutOfMemory = 1001;
 constexpr int Syntax = 1002;

@@ -1132,9 +1132,12 @@ bool SelectStmt::caseHit(Frame& f, Item& it, const Variant& v, bool th)
 }
 
 // A bound of a counted loop is a number: a text one is converted ("For x = 1 To "2"" runs twice).
+// A Null bound or step is refused (94): no comparison with Null ever ends the loop.
 static Variant forBound(Variant v)
 {
     v = letValue(std::move(v));
+    if (v.type() == VT::Null) [[unlikely]]
+        throw VbError(vberr::InvalidUseOfNull);
     if (v.type() == VT::String)
         return vb::cdbl(v);
     return v;
@@ -1165,22 +1168,29 @@ static Variant forBound(Variant v)
 }
 
 // The turns of a loop with an empty body; false when the counter left the Long range. The counter
-// is counted in locals: the slot's stores could otherwise alias cv and ct.
-[[gnu::noinline]] static bool countEmpty(Variant* slot, int64_t& cv, VT& ct, int64_t e, int64_t s, bool smallStep)
+// and the Timeout's ticks are counted in locals: the slot's stores could otherwise alias them.
+[[gnu::noinline]] static bool countEmpty(Engine& eng, Variant* slot, int64_t& cv, VT& ct, int64_t e, int64_t s,
+                                         bool smallStep)
 {
     int64_t v = cv;
     VT t = ct;
+    int32_t ticks = eng.ticksLeft;
     bool done;
     for (;;) {
         if (s >= 0 ? v > e : v < e) {
             done = true;
             break;
         }
+        if (--ticks < 0) [[unlikely]] {
+            eng.checkTime();
+            ticks = eng.ticksLeft;
+        }
         if (!stepCounter(slot, v, t, s, smallStep)) {
             done = false;
             break;
         }
     }
+    eng.ticksLeft = ticks;
     cv = v;
     ct = t;
     return done;
@@ -1201,7 +1211,7 @@ KOVA_HOT Flow ForStmt::exec(Frame& f)
         // bound and step stay in registers whatever the profile says (10 M empty turns in the loop
         // that calls the body: 9.5 ms with the profile, 7.6 without; like this 5.4 and 5.6).
         if (body.stmts.empty()) {
-            if (countEmpty(slot, loop.cv, loop.ct, loop.e, loop.s, loop.smallStep))
+            if (countEmpty(*f.eng, slot, loop.cv, loop.ct, loop.e, loop.s, loop.smallStep))
                 return Flow::Normal;
             goto general_check;
         }
@@ -1219,6 +1229,7 @@ KOVA_HOT Flow ForStmt::exec(Frame& f)
                 const Flow fl = runBody(body, f);
                 if (fl != Flow::Normal)
                     return fl == Flow::ExitFor ? Flow::Normal : fl;
+                f.eng->tick();
                 next = loop.advance();
             } while (next == CountedLoop::Next::Turn);
         }
@@ -1246,6 +1257,7 @@ KOVA_HOT Flow ForStmt::exec(Frame& f)
             }
         }
     general_step: {
+        f.eng->tick();
         Variant c = counter->eval(f);
         Opnd co(c);
         counter->assign(f, vb::add(co.v, stp), false);
@@ -1268,6 +1280,7 @@ Flow ForEachStmt::exec(Frame& f)
     }
     // One turn: the element into the loop variable, then the body.
     auto turn = [&](Variant item) {
+        f.eng->tick();
         const bool obj = item.type() == VT::Object;
         var->assign(f, std::move(item), obj);
         return body.exec(f);
@@ -1312,6 +1325,7 @@ KOVA_HOT Flow DoStmt::exec(Frame& f)
             break;
         if (kind == DoPostUntil && !condHolds(f, cond.get(), false, false))
             break;
+        f.eng->tick();
     }
     return Flow::Normal;
 }

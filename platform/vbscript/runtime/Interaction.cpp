@@ -13,7 +13,9 @@ Variant fnMsgBox(BuiltinArgs& c)
     const QString prompt = toStr(c[0]);
     const int32_t buttons = lngArg(c, 1, 0);
     const QString title = strArg(c, 2);
-    return Variant(int16_t(desktop().msgBox(prompt, buttons, title)));
+    const int answer = desktop().msgBox(prompt, buttons, title);
+    c.state.waitedForUser = true;
+    return Variant(int16_t(answer));
 }
 
 Variant fnInputBox(BuiltinArgs& c)
@@ -23,6 +25,7 @@ Variant fnInputBox(BuiltinArgs& c)
     const QString title = strArg(c, 1);
     const QString def = strArg(c, 2);
     const std::optional<QString> answer = desktop().inputBox(prompt, title, def);
+    c.state.waitedForUser = true;
     // A cancelled box gives Empty, which reads as "" everywhere and lets IsEmpty tell it apart.
     if (!answer)
         return Variant();

@@ -256,6 +256,11 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         // Loop bodies inside procedures: locals, arithmetic and elements
         {"Sub s\r\n  Dim a(2), i\r\n  For i = 0 To 5\r\n    a(i) = i * 2\r\n  Next\r\nEnd Sub\r\ns\r\n", 9, "VBScript 运行时错误", 4},
         {"Sub s\r\n  Dim i, x\r\n  For i = 1 To 2\r\n    x = i\r\n    x = x / (i - 2)\r\n  Next\r\nEnd Sub\r\ns\r\n", 11, "VBScript 运行时错误", 5},
+        // A Null bound or step: invalid use of Null at the For line (no comparison with Null ends
+        // the loop), at top level and in a procedure's register code
+        {"x = 1\r\nFor i = Null To 3\r\n  x = x + 1\r\nNext\r\n", 94, "VBScript 运行时错误", 2},
+        {"Sub s\r\n  Dim i\r\n  For i = 0 To Null\r\n  Next\r\nEnd Sub\r\ns\r\n", 94, "VBScript 运行时错误", 3},
+        {"Sub s\r\n  Dim i, a(3)\r\n  For i = 0 To 3 Step Null\r\n    a(i) = i\r\n  Next\r\nEnd Sub\r\ns\r\n", 94, "VBScript 运行时错误", 3},
     };
     for (const Case& c : cases) {
         ScriptControl sc;

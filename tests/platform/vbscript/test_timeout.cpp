@@ -1,0 +1,121 @@
+// The control's Timeout: a script still running past it is stopped (the handler asked first),
+// whatever kind of loop or call keeps it going, through On Error Resume Next and through host
+// callbacks that run statements in the same engine.
+#include "platform/automation/Dispatch.h"
+#include "platform/automation/Variant.h"
+#include "platform/vbscript/ScriptControl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kova::HostObject;
+using kova::Variant;
+using kova::vbs::ScriptControl;
+
+namespace {
+
+constexpr int kShort = 50;
+
+void expectTimedOut(const ScriptControl& sc, const char* text)
+{
+    EXPECT_EQ(sc.error().number, ScriptControl::kTimeoutError) << text << ": " << sc.error().description.toStdString();
+    EXPECT_EQ(sc.error().description, QStringLiteral("脚本运行超过了规定的时间（Timeout），已停止")) << text;
+}
+
+}  // namespace
+
+TEST(ScriptTimeout, TheReferenceDefaultKeptAcrossAReset)
+{
+    ScriptControl sc;
+    EXPECT_EQ(sc.timeout(), 10000);
+    sc.setTimeout(250);
+    sc.reset();
+    EXPECT_EQ(sc.timeout(), 250);
+    sc.setTimeout(-7);
+    EXPECT_EQ(sc.timeout(), ScriptControl::kNoTimeout);
+}
+
+TEST(ScriptTimeout, EveryKindOfEndlessRunStops)
+{
+    const char* const texts[] = {
+        "Do : Loop",
+        "Do While True : x = x + 1 : Loop",
+        "While 1 : Wend",
+        "Do : Loop Until False",
+        "For i = 1 To 2 : i = 1 : Next",                        // the body sets the counter back
+        "For i = 1 To 2147483647 : Next",                       // empty body, ends only in years
+        "For i = 1.5 To 3 : i = 1 : Next",                      // the general counted loop
+        "Dim a(2) : Do : For Each e In a : Next : Loop",        // turns of an inner loop
+        "Function f(n)\r\nf = n + 1\r\nEnd Function\r\nDo : x = f(x) : Loop",
+        "Sub s\r\nDim i, x\r\nFor i = 1 To 2\r\nx = x + i\r\ni = 1\r\nNext\r\nEnd Sub\r\ns",  // register code
+        "Sub t\r\nDim n\r\nDo : n = n + 1 : Loop\r\nEnd Sub\r\nt",
+        // calls alone, no loop: a recursion that would take years
+        "Function fib(n)\r\nIf n < 2 Then\r\nfib = n\r\nElse\r\nfib = fib(n - 1) + fib(n - 2)\r\nEnd If\r\n"
+        "End Function\r\nx = fib(80)",
+        "Execute \"Do : Loop\"",
+        "x = Eval(\"g()\")\r\nFunction g\r\nDo : Loop\r\nEnd Function",
+    };
+    for (const char* text : texts) {
+        ScriptControl sc;
+        sc.setTimeout(kShort);
+        EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(text))) << text;
+        expectTimedOut(sc, text);
+        // The control goes on working after it.
+        EXPECT_TRUE(sc.executeStatement(QStringLiteral("y = 2"))) << text;
+        EXPECT_EQ(sc.global(QStringLiteral("y")).deref().intValue(), 2) << text;
+    }
+}
+
+TEST(ScriptTimeout, OnErrorResumeNextDoesNotTrapIt)
+{
+    ScriptControl sc;
+    sc.setTimeout(kShort);
+    const char* text = "On Error Resume Next\r\nDo : Do : Loop : after = after + 1 : Loop\r\ndone = 1\r\n";
+    EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(text)));
+    expectTimedOut(sc, text);
+    EXPECT_EQ(sc.error().line, 2);
+    EXPECT_TRUE(sc.global(QStringLiteral("after")).isEmpty());
+    EXPECT_TRUE(sc.global(QStringLiteral("done")).isEmpty());
+}
+
+TEST(ScriptTimeout, TheHandlerGrantsAnotherPeriodOrStops)
+{
+    ScriptControl sc;
+    sc.setTimeout(kShort);
+    int asked = 0;
+    sc.setTimeoutHandler([&asked] { return ++asked < 3; });
+    EXPECT_FALSE(sc.executeStatement(QStringLiteral("Do : n = n + 1 : Loop")));
+    expectTimedOut(sc, "with a handler");
+    EXPECT_EQ(asked, 3);
+    // No Timeout: a finite loop longer than the period runs to its end, nobody is asked.
+    asked = 0;
+    sc.setTimeout(ScriptControl::kNoTimeout);
+    sc.setTimeoutHandler([&asked] { return ++asked == 0; });
+    EXPECT_TRUE(sc.executeStatement(QStringLiteral("For i = 1 To 3000000 : m = m + 1 : Next")));
+    EXPECT_EQ(sc.global(QStringLiteral("m")).deref().longValue(), 3000000);
+    EXPECT_EQ(asked, 0);
+}
+
+// A host callback that runs statements in the same engine: the time is the outermost call's, and
+// once stopped, every script on the stack stops, the outer one too, whatever it traps.
+TEST(ScriptTimeout, AStopEndsTheOuterCallOfAHostCallbackToo)
+{
+    ScriptControl sc;
+    sc.setTimeout(kShort);
+    auto host = std::make_shared<HostObject>();
+    bool innerOk = true;
+    host->addMethod(QStringLiteral("Inner"), [&sc, &innerOk](std::span<Variant>) {
+        innerOk = sc.executeStatement(QStringLiteral("Do : k = k + 1 : Loop"));
+        return Variant();
+    });
+    sc.addObject(QStringLiteral("Host"), host, false);
+    const char* text = "On Error Resume Next\r\nHost.Inner\r\nreached = 1\r\nDo : Loop\r\n";
+    EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(text)));
+    EXPECT_FALSE(innerOk);
+    expectTimedOut(sc, text);
+    EXPECT_EQ(sc.global(QStringLiteral("reached")).deref().intValue(), 1);
+    EXPECT_EQ(sc.error().line, 4);
+    // The next call has its own time.
+    EXPECT_TRUE(sc.executeStatement(QStringLiteral("z = 3")));
+}
