@@ -6,13 +6,8 @@
 #   benchmarks/fuzz/run.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/deps.sh
-kova_install_deps "${KOVA_PACKAGES_BUILD[@]}" "${KOVA_PACKAGES_BENCH[@]}"
 seconds="${1:-60}"
-build="$(kova_root)/fuzz"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_TREE=dev -DKOVA_FUZZ=ON \
-  -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=OFF -DKOVA_PCH=OFF >/dev/null
-cmake --build "$build" -j4 --target fuzz_model_reader fuzz_icon_library
+build="$(bash benchmarks/fuzz/build.sh)"
 mkdir -p "$build/findings"
 run() {
   local target="$1"; shift

@@ -570,16 +570,14 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         op_move:
             L[ip->a] = val(ip->x);
             KOVA_NEXT();
-        op_let: {
-            Variant v = val(ip->x);
-            L[ip->a].deref() = letValue(std::move(v));
+        // The value is a temporary of the statement: a named one would be alive at the
+        // dispatch's jump, which leaves its scope without its destructor (clang refuses it).
+        op_let:
+            L[ip->a].deref() = letValue(Variant(val(ip->x)));
             KOVA_NEXT_END();
-        }
-        op_letmove: {
-            Variant v = std::move(L[ip->x]);
-            L[ip->a].deref() = letValue(std::move(v));
+        op_letmove:
+            L[ip->a].deref() = letValue(Variant(std::move(L[ip->x])));
             KOVA_NEXT_END();
-        }
         op_add:
             KOVA_ARITH(AddNode, Arith::Add)
         op_sub:
