@@ -49,6 +49,7 @@ void set_MonitorText(const Variant& v)
 // Static objects, so references to their members stay valid across engine changes.
 HostEngine g_main;
 HostEngine g_test;
+int g_scriptTimeout = vbs::ScriptControl::kDefaultTimeout;
 
 // One activation of the dispatcher: id and arguments taken at its start.
 struct Call {
@@ -167,12 +168,27 @@ DispatchPtr makeMonitor(HostEngine* host)
     return obj;
 }
 
+// Past the Timeout the user decides whether the script stops (the rule that ran it reports the
+// stop and the run ends) or runs another period; a desktop without a user answers the default,
+// stop.
+bool keepRunning()
+{
+    const int ms = g_scriptTimeout;
+    const QString seconds = ms % 1000 == 0 ? QString::number(ms / 1000) : QString::number(ms / 1000.0);
+    return desktop().msgBox(QStringLiteral("脚本已连续运行") + seconds
+                                + QStringLiteral("秒仍未结束，可能陷入了死循环。是否停止脚本？"),
+                            vbYesNo | vbQuestion, QStringLiteral("请确认"))
+           == vbNo;
+}
+
 // A fresh engine for one host engine: a new script control for VBScript with a new MODEL, no
 // "bnm" yet (declared 0), and "MODEL" and "Func_monitor" registered with their members.
 vbs::ScriptControl& makeEngine(HostEngine& h)
 {
     h.sc = std::make_unique<vbs::ScriptControl>();  // the previous engine and its objects go
     h.sc->setLanguage(QStringLiteral("VBScript"));
+    h.sc->setTimeout(g_scriptTimeout);
+    h.sc->setTimeoutHandler(keepRunning);
     h.model = Mdata::create();
     h.bnm.reset();
     h.declared = 0;
@@ -501,8 +517,22 @@ void set_ScriptRecorder(ScriptRecorder recorder)
     g_recorder = std::move(recorder);
 }
 
+void set_ScriptTimeout(int milliseconds)
+{
+    g_scriptTimeout = milliseconds;
+    for (HostEngine* h : {&g_main, &g_test})
+        if (h->sc)
+            h->sc->setTimeout(milliseconds);
+}
+
+int script_Timeout()
+{
+    return g_scriptTimeout;
+}
+
 void reset_ScriptHost()
 {
+    set_ScriptTimeout(vbs::ScriptControl::kDefaultTimeout);
     reset_Declarations();
     reset_WorkbookVars();
     g_recorder = nullptr;

@@ -181,8 +181,15 @@ using ScriptRecorder = std::function<void(const vbs::ScriptControl& engine, bool
 // Installs (or with nullptr removes) the recorder; a reset removes it.
 void set_ScriptRecorder(ScriptRecorder recorder);
 
+// The Timeout of the host's engines (the script control's, 10000 ms): a rule, expression or
+// action still running past it asks the user whether to stop it ("是否停止脚本？"); stopped, it
+// fails with the control's timeout error, which the caller reports as the rule's error, and the
+// run ends. Tests set a shorter one; the reset puts the default back.
+void set_ScriptTimeout(int milliseconds);
+int script_Timeout();
+
 // Program state of the host: both engines released, the text box back to "0", the declaration
-// and workbook-initialisation state cleared. Wired services stay wired.
+// and workbook-initialisation state cleared, the Timeout the default. Wired services stay wired.
 void reset_ScriptHost();
 
 }  // namespace Model_base
