@@ -10,6 +10,7 @@
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 #include "engine/script/ScriptHost.h"
+#include "platform/desktop/Desktop.h"
 
 #include <cmath>
 
@@ -67,8 +68,22 @@ int machine::input_Num()
 {
     if (used_ID == 3)
         return num_Answered;  // the answer machine of a Labor group
-    return eval_Integer(slot(statements().inputNum, QStringLiteral("Mac_inputNum ="), input_NumStr),
-                        QStringLiteral("Mac_inputNum"), QStringLiteral(" 零件输入数量语法错误，请核查: 错误行号："));
+    int n = 0;
+    vbs::ScriptError err;
+    if (!eval_ToInteger(slot(statements().inputNum, QStringLiteral("Mac_inputNum ="), input_NumStr),
+                        QStringLiteral("Mac_inputNum"), n, err)) {
+        report_Error(QStringLiteral(" 零件输入数量语法错误，请核查: 错误行号："), err);
+        return 0;
+    }
+    if (n != 0)
+        return n;
+    // Operations of no part would follow one another at one instant for ever: refused, told once
+    // in an event; -1 takes no part and starts nothing.
+    if (run_OK != 0) {
+        desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 的零件输入数量为0，请核查！"));
+        run_OK = 0;
+    }
+    return -1;
 }
 
 int machine::output_Num()

@@ -15,6 +15,9 @@
 #include "engine/model/StatTables.h"
 #include "platform/desktop/Desktop.h"
 #include "engine/script/ScriptHost.h"
+#include "platform/automation/Convert.h"
+
+#include <cmath>
 
 namespace kova {
 
@@ -106,7 +109,13 @@ HandlerResult Part::Start_Action()
         break;
     }
 
-    insert_Event(EventClass::PartSource, p, 3, simu_Clock + get_interval(), prt_Type);
+    const float interval = get_interval();
+    if (!interval_Runs(interval)) {
+        // Refused: no next arrival, and the run stops after this event.
+        cur_Batch = 0;
+        return HandlerResult::Done;
+    }
+    insert_Event(EventClass::PartSource, p, 3, simu_Clock + interval, prt_Type);
 
     if (!element_Name.isEmpty() && !is_ChartSampler()) {
         // The batch of the next arrival; a failure is reported as run preparation reports it
@@ -122,6 +131,32 @@ HandlerResult Part::Start_Action()
     }
     cur_Batch = 0;
     return HandlerResult::Done;
+}
+
+bool Part::interval_Runs(float interval)
+{
+    const int p = p_ID;
+    // The reserved animation and flow sources take their intervals from the settings; a failed
+    // evaluation has told its error already.
+    if (p < 3 || run_OK == 0)
+        return true;
+    QString why;
+    if (!std::isfinite(interval) || interval < 0.0f) {
+        why = QStringLiteral(" 的零件到达间隔为") + vb::formatSingle(interval)
+              + QStringLiteral("，到达间隔须为不小于0的数，请核查！");
+    } else if (interval > 0.0f) {
+        prt_SameInstant[p] = 0;
+    } else if (++prt_SameInstant[p] > kMaxSameInstantArrivals) {
+        // An interval of 0 brings the next arrival at the same instant; one that keeps doing so
+        // would hold the clock there for ever.
+        why = QStringLiteral(" 的零件到达间隔为0，同一时刻已连续到达") + QString::number(kMaxSameInstantArrivals)
+              + QStringLiteral("次，仿真时间无法推进，请核查！");
+    }
+    if (why.isEmpty())
+        return true;
+    desktop().msgBox(QStringLiteral("元素：") + source_FullName() + why);
+    run_OK = 0;
+    return false;
 }
 
 HandlerResult Part::Finish_action()

@@ -126,6 +126,7 @@ void reset_ElementSlots()
     std::fill(prt_Serial.begin(), prt_Serial.end(), 0);
     std::fill(prt_Shipped.begin(), prt_Shipped.end(), 0);
     std::fill(prt_Refused.begin(), prt_Refused.end(), 0);
+    std::fill(prt_SameInstant.begin(), prt_SameInstant.end(), 0);
     cur_Part.reset();
     labor_UnitCount = 0;
 }

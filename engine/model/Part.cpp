@@ -14,6 +14,7 @@ namespace Model_base {
 std::vector<int32_t> prt_Serial(kMaxPartTypes + 1, 0);
 std::vector<int32_t> prt_Shipped(kMaxPartTypes + 1, 0);
 std::vector<int32_t> prt_Refused(kMaxPartTypes + 1, 0);
+std::vector<int32_t> prt_SameInstant(kMaxPartTypes + 1, 0);
 PartPtr cur_Part;
 int labor_UnitCount = 0;
 

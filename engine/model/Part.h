@@ -161,6 +161,11 @@ public:
     HandlerResult Finish_action();
     // Time to the next arrival.
     float get_interval();
+    // Whether the next arrival may come after interval: negative, not a number or infinite, or
+    // the kMaxSameInstantArrivals-th interval of 0 in a row (the clock would never move on), is
+    // refused with a message naming the source and run_OK cleared.
+    static constexpr int kMaxSameInstantArrivals = 32767;
+    bool interval_Runs(float interval);
     // The observed value of a time-series sampler.
     float get_Observe();
     // A chart sampler's element_Name is its watched element or observed expression, not a batch
@@ -217,6 +222,8 @@ inline constexpr int kMaxPartTypes = 1000;
 extern std::vector<int32_t> prt_Serial;
 extern std::vector<int32_t> prt_Shipped;
 extern std::vector<int32_t> prt_Refused;
+// Per source: arrivals in a row at one instant, each after an interval of 0.
+extern std::vector<int32_t> prt_SameInstant;
 // The part most recently created, added to a queue or taken from one.
 extern PartPtr cur_Part;
 extern int labor_UnitCount;

@@ -61,6 +61,7 @@ void reset_Model()
             prt_Serial[slot] = 0;
             prt_Shipped[slot] = 0;
             prt_Refused[slot] = 0;
+            prt_SameInstant[slot] = 0;
         }
     }
     for (int slot : machines_InUse()) {

@@ -4,6 +4,8 @@
 
 #include "engine/elements/ElementHooks.h"
 
+#include <limits>
+
 using namespace kova;
 using namespace kova::test;
 using namespace kova::Model_base;
@@ -306,4 +308,71 @@ TEST_F(Sources, StatisticsTableIsNeverWrittenPastItsEnd)
     s.get_prtSta();
     EXPECT_EQ(n_staMacRow, kStaRows);
     EXPECT_EQ(run_OK, 0);
+}
+
+// An interval that would send the clock back, or that is no finite number, stops the run at the
+// arrival that drew it: the batch is made, no next arrival comes, the message names the source.
+TEST_F(Sources, AnIntervalBelowZeroOrNoFiniteNumberIsRefused)
+{
+    const struct {
+        const char* interval;
+        const char* message;
+    } cases[] = {
+        {"-1", "元素：MM_Model_Src 的零件到达间隔为-1，到达间隔须为不小于0的数，请核查！"},
+        {"0.5 - 2", "元素：MM_Model_Src 的零件到达间隔为-1.5，到达间隔须为不小于0的数，请核查！"},
+        {"nan", "元素：MM_Model_Src 的零件到达间隔为"},
+        {"inf", "元素：MM_Model_Src 的零件到达间隔为"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        ElementTest::SetUp();
+        sc().setGlobal(QStringLiteral("nan"), Variant(std::numeric_limits<double>::quiet_NaN()));
+        sc().setGlobal(QStringLiteral("inf"), Variant(std::numeric_limits<double>::infinity()));
+        Part& s = source(QStringLiteral("Src"), QString::fromUtf8(c.interval));
+        s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+        test::desktop().expectMsgBoxContaining(QString::fromUtf8(c.message), vbOK);
+        EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+        EXPECT_EQ(run_OK, 0);
+        EXPECT_EQ(prt_Shipped[s.p_ID], 1);
+        EXPECT_EQ(countEvents(EventClass::PartSource, s.p_ID), 1);  // its own arrival only
+        EXPECT_EQ(s.cur_Batch, 0);
+    }
+}
+
+// An interval of 0 brings the next arrival at the same instant: with a limit the source makes
+// its parts and stops; one that goes on arriving at one instant is refused at the 32767th
+// arrival in a row there, and a positive interval in between starts the count again.
+TEST_F(Sources, ArrivalsAtOneInstantStopOnlyWhenTheyNeverEnd)
+{
+    Part& limited = source(QStringLiteral("Ten"), QStringLiteral("0"), 0.0f, 10);
+    limited.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    runUntil(0.0f);
+    EXPECT_EQ(run_OK, 1);
+    EXPECT_EQ(prt_Shipped[limited.p_ID], 10);
+    EXPECT_EQ(simu_Clock, 0.0f);
+
+    ElementTest::SetUp();
+    Part& endless = source(QStringLiteral("Src"), QStringLiteral("0"));
+    endless.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_Src 的零件到达间隔为0，同一时刻已连续到达32767次，仿真时间无法推进，请核查！"));
+    runUntil(0.0f);
+    EXPECT_EQ(run_OK, 0);
+    EXPECT_EQ(prt_Shipped[endless.p_ID], Part::kMaxSameInstantArrivals + 1);
+    // Only the refused arrival, left at the head as the run stopped; no end of its interval.
+    ASSERT_EQ(countEvents(EventClass::PartSource, endless.p_ID), 1);
+    EXPECT_EQ(calendar().front().subKind, 1);
+
+    ElementTest::SetUp();
+    Part& s = source(QStringLiteral("Src"), QStringLiteral("gap"));
+    s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    sc().executeStatement(QStringLiteral("gap = 0"));
+    prt_SameInstant[s.p_ID] = Part::kMaxSameInstantArrivals - 1;
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);  // the 32767th: still allowed
+    sc().executeStatement(QStringLiteral("gap = 2"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(prt_SameInstant[s.p_ID], 0);
+    sc().executeStatement(QStringLiteral("gap = 0"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    EXPECT_EQ(prt_SameInstant[s.p_ID], 1);
+    EXPECT_EQ(run_OK, 1);
 }
