@@ -53,7 +53,16 @@ void machine::S_condition(int& flag)
     flag = 1;
     if (used_ID == 3) {
         input_Type = 0;
-        Answer_calling();
+        try {
+            if (!Answer_calling())
+                flag = 0;
+        } catch (const VbError& e) {
+            // A group whose call or camp tables are gone or hold no numbers.
+            desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 应答Labor呼叫出错：")
+                             + (e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description)
+                             + QStringLiteral("，请核查！"));
+            flag = 0;
+        }
         return;
     }
     input_Type = 1;

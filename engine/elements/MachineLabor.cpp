@@ -22,6 +22,7 @@
 #include "engine/model/NodeLookup.h"
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
 
 #include <algorithm>
 
@@ -127,12 +128,21 @@ bool machine::start_WithLabor()
     return false;
 }
 
-void machine::Answer_calling()
+bool machine::Answer_calling()
 {
     num_Answered = 0;
     const ModelPtr& group = all_Node[model_ID];
     if (!group)
-        return;
+        return true;
+    // A work place or camp the table names that no node has (renamed or deleted since): the run
+    // stops, naming the machine and the name.
+    const auto nodeOf = [this](const QString& name, const char* what) {
+        ModelPtr node = node_ByFullName(name);
+        if (!node)
+            desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QString::fromUtf8(what) + name
+                             + QStringLiteral(" 有误，找不到该节点，请核查！"));
+        return node;
+    };
     Mdata& calls = callCount(*group);
     Mdata& table = callTable(*group);
     const Mdata& camps = labor_Table(*group, "camp_INFO(100)");
@@ -140,12 +150,16 @@ void machine::Answer_calling()
     const int nCamps = std::min(labor_Count(labor_Table(*group, "num_Camp")), kMaxLaborCamps);
     bool served = false;
     for (int i = 1; i <= n && !served; ++i) {
-        ModelPtr place = named(labor_CallCell(table, 1, i));
+        ModelPtr place = nodeOf(labor_CallCell(table, 1, i), " 的Labor呼叫工作地点：");
+        if (!place)
+            return false;
         const int wanted = vb::roundToInt16(vb::val(labor_CallCell(table, 2, i)));
         const int caller = vb::roundToInt16(vb::val(labor_CallCell(table, 4, i)));
         const int kind = vb::roundToInt16(vb::val(labor_CallCell(table, 5, i)));
         for (int j = 1; j <= nCamps; ++j) {
-            ModelPtr camp = named(vb::toString(camps.get_Data(7, 2, j, 0, 0)));
+            ModelPtr camp = nodeOf(vb::toString(camps.get_Data(7, 2, j, 0, 0)), " 的Labor营地：");
+            if (!camp)
+                return false;
             const int missing = answerCall(*group, *camp, wanted, place->id, caller, kind);
             table.set_Data(7, 3, 3, i, 0, QString::number(missing));
             table.set_Data(7, 3, 2, i, 0, QString::number(missing));
@@ -170,6 +184,7 @@ void machine::Answer_calling()
     }
     if (served)
         compact_LaborCalls(*group);
+    return true;
 }
 
 void machine::route_firstPath()

@@ -32,6 +32,13 @@ bool inSetupOrBreak(const machine& m)
     return m.status_ID == MachineStatus::Setup || m.status_ID == MachineStatus::Breakdown;
 }
 
+// With a labour list the operation's one finish event comes from the labour start, when the
+// units are there (the on-start event calls them): no start may schedule it before.
+bool cycleWaitsForLabor(const machine& m)
+{
+    return m.num_Labor > 0;
+}
+
 // A machine freed by a take has closed its operation: a finish event of it still waiting in the
 // retry list would count the operation again when retried.
 void dropWaitingFinish(const machine& m)
@@ -62,8 +69,7 @@ void machine::put_Part(const PartPtr& part, PartSetup& s)
 void machine::start_Cycle(const PartSetup& s)
 {
     if (s.f == 0) {
-        // With a labour list the cycle starts when the units are there (the labour call).
-        if (num_Labor == 0) {
+        if (!cycleWaitsForLabor(*this)) {
             insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T, mac_typeID);
             status_ID = MachineStatus::Busy;
             start_T = simu_Clock;
@@ -73,7 +79,8 @@ void machine::start_Cycle(const PartSetup& s)
     }
     // A part-type change: the setup first, the cycle behind it; the on-start rule runs when the
     // setup ends.
-    insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T + s.t, mac_typeID);
+    if (!cycleWaitsForLabor(*this))
+        insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T + s.t, mac_typeID);
     start_Setup(s.idd, s.t);
 }
 
@@ -107,13 +114,17 @@ void machine::put_FromSource(const PartPtr& part)
 
 void machine::start_FromSource()
 {
-    // The cycle time is the one the on-input event drew after the last input, as in the
-    // machine's own start.
-    insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T, mac_typeID);
-    status_ID = MachineStatus::Busy;
+    const bool waits = cycleWaitsForLabor(*this);
+    if (!waits) {
+        // The cycle time is the one the on-input event drew after the last input, as in the
+        // machine's own start.
+        insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T, mac_typeID);
+        status_ID = MachineStatus::Busy;
+    }
     action_on_Start();
     wait_T += simu_Clock - input_T;
-    start_T = simu_Clock;
+    if (!waits)
+        start_T = simu_Clock;
 }
 
 void machine::put_FromBuffer(const PartPtr& part)
@@ -127,6 +138,8 @@ void machine::put_FromBuffer(const PartPtr& part)
 void machine::start_FromBuffer()
 {
     action_on_Start();
+    if (cycleWaitsForLabor(*this))
+        return;
     status_ID = MachineStatus::Busy;
     // The cycle time the on-input event drew after the last input.
     insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T, mac_typeID);
@@ -409,9 +422,12 @@ void machine::restart_action(EventClass kind, int entry)
         setup_T += cur_setupT;
         action_on_setupResume(entry);
         if (mode_Is(get_modeStr(entry), "Partchanged")) {
-            // The cycle's finish event is already scheduled.
-            status_ID = MachineStatus::Busy;
-            start_T = simu_Clock;
+            // The cycle's finish event is already scheduled, or, with a labour list, follows the
+            // units.
+            if (!cycleWaitsForLabor(*this)) {
+                status_ID = MachineStatus::Busy;
+                start_T = simu_Clock;
+            }
             action_on_Start();
             return;
         }

@@ -197,8 +197,9 @@ public:
     // ---- labour ----
     // 1 when every requirement has its units at its work place, called by this machine.
     int check_Labor() const;
-    // The answering pass of a Labor group's answer machine.
-    void Answer_calling();
+    // The answering pass of a Labor group's answer machine; false after its message when a work
+    // place or camp of the group's tables names no node (the run stops).
+    bool Answer_calling();
     // Frees the units of the operation that ended (they stay at their work places).
     void release_Labor();
     // The cycle of a machine whose units are all present: Busy, the labour wait booked, a fresh

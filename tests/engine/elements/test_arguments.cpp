@@ -83,7 +83,9 @@ TEST_F(Arguments, ValuesWholeNumbersAndTexts)
         int flag;
     } reals[] = {
         {QStringLiteral("2*3"), 6.0f, 1}, {R, 1.5f, 1},
-        {B, 0.0f, 0},  // a buffer: evaluated all the same, its name is no variable {QStringLiteral("5\\x\\y"), 99.0f, 1}, {QString(), 99.0f, 0},
+        {B, 0.0f, 0},  // a buffer: evaluated all the same, its name is no variable
+        {QStringLiteral("5\\x\\y"), 99.0f, 1},  // two "\": nothing written
+        {QString(), 99.0f, 0},
     };
     for (const auto& c : reals) {
         float v = 99.0f;

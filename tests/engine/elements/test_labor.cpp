@@ -187,3 +187,105 @@ TEST_F(Labor, DeletingARequirementKeepsAWorkPlaceAnotherStillNames)
     m2.del_Labor(crew_.node->fullName());
     EXPECT_EQ(w.used_ID, BufferRole::Ordinary);
 }
+
+// A machine with a labour list whose unit already stands free at the work place starts at once
+// when its inputs are complete: one operation, one finish event, whichever way it was started
+// (the labour call starts the cycle; no start path schedules a finish of its own before it).
+TEST_F(Labor, OneOperationHasOneFinishEventOnEveryStartPath)
+{
+    const char* paths[] = {"own start", "part source", "buffer", "part-change setup"};
+    int i = 0;
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const std::string p = path;
+        const QString name = QStringLiteral("M") + QString::number(++i);
+        machine& m = mac(name, QStringLiteral("4"), QStringLiteral("1"));
+        const QString full = QStringLiteral("MM_Model_") + name;
+        buffer& w = workPlace(name + QStringLiteral("W"), m, 1);
+        PartPtr unit = crew_.unitIn(w);
+        Part& src = source(name + QStringLiteral("S"), QStringLiteral("100"), 0.0f, 0, 2);
+        buffer& b = buf(name + QStringLiteral("B"), p == "buffer" ? BufferMode::Max : BufferMode::Default, 10);
+        renumber_Nodes();
+        simu_Clock = 10.0f;
+        PartPtr part = src.make_Part();
+        b.add_Node(part);
+        if (p == "part source") {
+            b.del_Node(part);
+            src.pushStr0 = pushToNode(full);
+            EXPECT_EQ(src.Start_Action(), HandlerResult::Done);
+        } else if (p == "buffer") {
+            b.pushStr0 = pushToNode(full);
+            EXPECT_EQ(b.exit_Action(part->cre_ID, part->serial), HandlerResult::Done);
+        } else {
+            m.pullStr = m.pullStr0 = pullFromNode(full + QStringLiteral("B"));
+            if (p == "part-change setup") {
+                // The last operation took another part type: a part-change setup of 2, then the
+                // cycle; the units are called when the setup ends.
+                m.num_Setup = 1;
+                m.set_modeStr(1, QStringLiteral("Partchanged"));
+                m.set_setupTime(1, QStringLiteral("2"));
+                m.cur_prt = src.p_ID + 1;
+            }
+            EXPECT_EQ(m.Start_Action(), HandlerResult::Done);
+            if (p == "part-change setup") {
+                EXPECT_EQ(m.status_ID, MachineStatus::Setup);
+                EXPECT_EQ(unit->occupied_ID, 0);  // not called during the setup
+                simu_Clock = 12.0f;
+                m.restart_action(EventClass::MachineSetupEnd, 1);
+            }
+        }
+        EXPECT_EQ(m.status_ID, MachineStatus::Busy);
+        EXPECT_EQ(unit->occupied_ID, 1);
+        EXPECT_EQ(m.start_T, simu_Clock);
+        int finishes = 0;
+        for (const EventRecord& e : calendar())
+            if (e.eventClass == EventClass::Machine && e.element == m.mac_ID && e.subKind == 3) {
+                EXPECT_EQ(e.time, simu_Clock + 4.0f);
+                ++finishes;
+            }
+        EXPECT_EQ(finishes, 1);
+    }
+}
+
+// A work place or camp in the group's tables that no node has any more (renamed or deleted since
+// the call): the answer machine stops the run, naming itself and the name.
+TEST_F(Labor, AnsweringANameNoNodeHasStopsTheRun)
+{
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("4"), QStringLiteral("1"));
+    workPlace(QStringLiteral("W"), m, 1);
+    buf(QStringLiteral("Camp"), BufferMode::Default, 10);
+    renumber_Nodes();
+    crew_.answer->model_ID = position(crew_.node->fullName());
+    const QString answerName = crew_.node->fullName() + QStringLiteral("_GPBanswer_Mac");
+    const auto call = [this](const QString& place) {
+        crew_.table("num_Call").data = 1.0f;
+        Mdata& t = crew_.table("calling_INFO(5,500)");
+        t.set_Data(7, 3, 1, 1, 0, place);
+        t.set_Data(7, 3, 2, 1, 0, QStringLiteral("1"));
+        t.set_Data(7, 3, 4, 1, 0, QStringLiteral("1"));
+        t.set_Data(7, 3, 5, 1, 0, QStringLiteral("2"));
+    };
+    const struct {
+        const char* place;
+        const char* camp;
+        const char* message;
+    } cases[] = {
+        {"MM_Model_Gone", "MM_Model_Camp", " 的Labor呼叫工作地点：MM_Model_Gone 有误，找不到该节点，请核查！"},
+        {"MM_Model_W", "MM_Model_OldCamp", " 的Labor营地：MM_Model_OldCamp 有误，找不到该节点，请核查！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        call(QString::fromUtf8(c.place));
+        crew_.table("num_Camp").data = 0.0f;
+        add_GroupCamp(*crew_.node, QString::fromUtf8(c.camp));
+        crew_.answer->status_ID = MachineStatus::WaitingPart;
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：") + answerName + QString::fromUtf8(c.message));
+        EXPECT_EQ(crew_.answer->Start_Action(), HandlerResult::Stop);
+    }
+    // Tables that are no tables any more: the run stops as well, with the group's machine named.
+    ModelPtr calls;
+    find_ChildByName(*crew_.node, QStringLiteral("calling_INFO(5,500)"), calls);
+    calls->data.reset();
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：") + answerName + QStringLiteral(" 应答Labor呼叫出错："), vbOK);
+    EXPECT_EQ(crew_.answer->Start_Action(), HandlerResult::Stop);
+}
