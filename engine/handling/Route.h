@@ -47,7 +47,11 @@ int store_Route(int row, const QString& owner);
 // The findRoute hook: the route for a unit, stored in its row (Part.path_IDD).
 int find_UnitRoute(const model& from, const model& to, const Part& unit);
 
-// Installs findRoute, routeLink and linkPathNode and empties the tables.
+// The route search's index of the network, built with the out-lists (once per run): the links
+// ending at each node and whether every length is at least 0.
+void index_Routes();
+
+// Installs findRoute, routeLink, linkPathNode and index_Routes and empties the tables.
 void reset_Route();
 
 }  // namespace kova::Model_base

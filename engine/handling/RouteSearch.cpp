@@ -6,6 +6,7 @@
 #include "engine/model/Part.h"
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
+#include "engine/run/RunPrepare.h"
 #include "platform/desktop/Desktop.h"
 
 #include <algorithm>
@@ -15,15 +16,19 @@
 #include <vector>
 
 // The search is the depth-first search with backtracking over the out-lists (ascending link
-// rows), which decides ties between routes of equal length. Alone it walks every simple route no
-// longer than the best one found, which on a grid of equal lengths is exponential. So each search
-// first computes, by a reverse shortest-path pass, the least remaining length from every node to
-// the target; the depth-first search then leaves out nodes that cannot reach the target and,
-// when no link is negative, every partial route that cannot end at the least total length, and
-// it stops at the first route it completes: the first complete route in out-list order among the
-// shortest ones is the one the plain search keeps. Lengths within a relative 1e-4 of the least
-// total count as equal (single-precision sums). With a negative length the bounds do not hold and
-// the plain search runs. Benchmark: benchmarks/bench_route.cpp (30 x 30 grid).
+// rows), which decides ties between routes of equal length: its answer is the first simple route
+// in that order whose length, summed link by link in single precision, is the least (a later one
+// replaces it only when strictly shorter). Alone it walks every simple route no longer than the
+// best one found, which on a grid of equal lengths is exponential. So, when no length is
+// negative, each search first finds that least single-precision length itself (a shortest-path
+// pass from the start with the same sums) and the least remaining length from every node to the
+// target (a reverse pass in double precision); the depth-first search then leaves out every
+// partial route that cannot end at the least length and stops at the first route of exactly that
+// length. The leave-out test allows for the rounding of single-precision sums only (a relative
+// 2.5 x 2^-24 per link), so a route only slightly longer is never taken for a shortest one. With a
+// negative length the bounds do not hold and the plain search runs. The links ending at each node
+// are indexed once per run, when the out-lists are built. Benchmark: benchmarks/bench_route.cpp
+// (30 x 30 grid).
 
 namespace kova::Model_base {
 
@@ -34,26 +39,57 @@ int n_dfsStack = 0;
 namespace {
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
-constexpr double kTieTolerance = 1e-4;
+// The rounding of one single-precision addition, relative, with a margin for the double pass.
+constexpr double kRoundingPerLink = 2.5 / 16777216.0;
 
 struct StackEntry {
     int link = 0;
     int position = 0;  // in the out-list of the link's end node, of the link tried above it
 };
 
+// Per-node values of one search, valid where their stamp is the search's.
+template <class T>
+struct Stamped {
+    std::vector<T> value;
+    std::vector<uint32_t> stamp;
+    uint32_t current = 0;
+    void begin(size_t n)
+    {
+        if (value.size() < n) {
+            value.resize(n);
+            stamp.resize(n, 0);
+        }
+        if (++current == 0) {  // wrapped: every old stamp could match again
+            std::fill(stamp.begin(), stamp.end(), 0);
+            current = 1;
+        }
+    }
+    bool has(int32_t i) const { return i >= 0 && static_cast<size_t>(i) < value.size() && stamp[i] == current; }
+    void set(int32_t i, T v)
+    {
+        value[i] = v;
+        stamp[i] = current;
+    }
+};
+
 struct RouteState {
     std::vector<int> best = std::vector<int>(kMaxRouteLinks + 1, 0);
     std::vector<StackEntry> stack = std::vector<StackEntry>(kMaxDfsStack + 1);
     std::vector<float> prefix = std::vector<float>(kMaxDfsStack + 1, 0.0f);  // length of entries 1..d
-    // Least remaining length to the current target by node position (infinite: unreachable).
-    std::vector<double> toTarget;
-    // Links ending at each node position (from the out-lists), for the reverse pass.
+    // Built once per run with the out-lists: the links ending at each node position (the links a
+    // route can take), and whether no length is negative (the bounds hold).
     std::vector<int> inStart;
     std::vector<int> inLinks;
-    std::vector<std::pair<double, int32_t>> open;  // the reverse pass's heap
-    std::vector<int> winner;                        // the best route across the start links
-    bool boundsHold = true;   // no negative length: toTarget bounds every remaining route
-    double leastTotal = 0.0;  // least total length from the search's start node
+    bool boundsHold = true;
+    // Of one search: the least remaining length to the target by node position (none: the node
+    // cannot reach it), the least single-precision length from the start, the kept heaps.
+    Stamped<double> toTarget;
+    Stamped<float> fromStart;
+    std::vector<std::pair<double, int32_t>> open;
+    std::vector<std::pair<float, int32_t>> openF;
+    std::vector<int> winner;  // the best route across the start links (plain search)
+    float leastLength = 0.0f;  // the least single-precision length of a route to the target
+    double slack = 0.0;        // what rounding may add to a remaining length
     std::vector<int16_t> laborRoute = std::vector<int16_t>(static_cast<size_t>(kLaborRoutes) * kLaborRouteLinks, 0);
 };
 RouteState g;
@@ -93,70 +129,33 @@ QString nodeName(int32_t position)
 
 double remaining(int32_t node)
 {
-    return node >= 1 && node < static_cast<int32_t>(g.toTarget.size()) ? g.toTarget[node] : kInfinite;
-}
-
-// The links ending at each node, from the out-lists: the links a route can take.
-void indexInLinks()
-{
-    const int32_t n = n_Node;
-    g.inStart.assign(static_cast<size_t>(n) + 2, 0);
-    g.inLinks.resize(static_cast<size_t>(std::max(n_pathLink, 1)));
-    const int32_t last = std::min<int32_t>(n, kOutLinkNodes);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int32_t u = 1; u <= last; ++u) {
-            for (int k = 1, c = outCount(u); k <= c; ++k) {
-                const int link = outLink(u, k);
-                const int32_t w = endNode(link);
-                if (w < 1 || w > n)
-                    continue;
-                if (pass == 0)
-                    ++g.inStart[w + 1];
-                else
-                    g.inLinks[static_cast<size_t>(g.inStart[w]++)] = link;
-            }
-        }
-        if (pass == 0) {
-            for (int32_t w = 1; w <= n + 1; ++w)
-                g.inStart[w] += g.inStart[w - 1];
-        } else {
-            // The fill moved every start one list further: shift back.
-            for (int32_t w = n + 1; w >= 1; --w)
-                g.inStart[w] = g.inStart[w - 1];
-            g.inStart[0] = 0;
-        }
-    }
+    return g.toTarget.has(node) ? g.toTarget.value[node] : kInfinite;
 }
 
 // Least remaining lengths to the target over the links of the out-lists (reverse Dijkstra).
 void computeBounds(int32_t target)
 {
-    indexInLinks();
-    g.toTarget.assign(static_cast<size_t>(n_Node) + 1, kInfinite);
-    g.boundsHold = true;
-    for (int link = 1; link <= n_pathLink; ++link)
-        if (!(path_Links[link].travelT >= 0.0f))
-            g.boundsHold = false;
-    if (target < 1 || target > n_Node)
+    g.toTarget.begin(static_cast<size_t>(n_Node) + 1);
+    if (target < 1 || target > n_Node || static_cast<size_t>(target) + 1 >= g.inStart.size())
         return;
     // A min-heap in kept storage: a search allocates nothing once the tables have grown.
     const auto later = [](const auto& a, const auto& b) { return a > b; };
     g.open.clear();
-    g.toTarget[target] = 0.0;
+    g.toTarget.set(target, 0.0);
     g.open.emplace_back(0.0, target);
     while (!g.open.empty()) {
         std::pop_heap(g.open.begin(), g.open.end(), later);
         const auto [d, w] = g.open.back();
         g.open.pop_back();
-        if (d > g.toTarget[w])
+        if (d > remaining(w))
             continue;
         for (int i = g.inStart[w]; i < g.inStart[w + 1]; ++i) {
             const int link = g.inLinks[static_cast<size_t>(i)];
             const int32_t u = startNode(link);
             // Negative lengths: only reachability counts, so every length is taken as 0.
             const double len = g.boundsHold ? static_cast<double>(path_Links[link].travelT) : 0.0;
-            if (u >= 1 && u <= n_Node && d + len < g.toTarget[u]) {
-                g.toTarget[u] = d + len;
+            if (u >= 1 && u <= n_Node && d + len < remaining(u)) {
+                g.toTarget.set(u, d + len);
                 g.open.emplace_back(d + len, u);
                 std::push_heap(g.open.begin(), g.open.end(), later);
             }
@@ -164,18 +163,49 @@ void computeBounds(int32_t target)
     }
 }
 
-double tolerance()
+// The least single-precision length from one node to another (lengths summed in route order), by
+// a shortest-path pass over the out-lists; infinite when none reaches it. A sum never falls as a
+// link is added and never rises when its left side falls, so the pass finds the least route's.
+float leastLength(int32_t from, int32_t to)
 {
-    return kTieTolerance * std::max(1.0, std::fabs(g.leastTotal));
+    g.fromStart.begin(static_cast<size_t>(n_Node) + 1);
+    const auto later = [](const auto& a, const auto& b) { return a > b; };
+    const float none = std::numeric_limits<float>::infinity();
+    const auto dist = [](int32_t v) { return g.fromStart.has(v) ? g.fromStart.value[v] : std::numeric_limits<float>::infinity(); };
+    g.openF.clear();
+    g.fromStart.set(from, 0.0f);
+    g.openF.emplace_back(0.0f, from);
+    while (!g.openF.empty()) {
+        std::pop_heap(g.openF.begin(), g.openF.end(), later);
+        const auto [d, u] = g.openF.back();
+        g.openF.pop_back();
+        if (d > dist(u))
+            continue;
+        if (u == to)
+            return d;
+        for (int k = 1, c = outCount(u); k <= c; ++k) {
+            const int link = outLink(u, k);
+            const int32_t w = endNode(link);
+            const float total = d + linkRow(link).travelT;
+            if (w >= 1 && w <= n_Node && total < dist(w)) {
+                g.fromStart.set(w, total);
+                g.openF.emplace_back(total, w);
+                std::push_heap(g.openF.begin(), g.openF.end(), later);
+            }
+        }
+    }
+    return none;
 }
 
-// A partial route ending at node that cannot lead to the target, or only longer than the least.
+// A partial route ending at node that cannot lead to the target, or, with the bounds, only to a
+// route longer than the least.
 bool hopeless(int32_t node)
 {
     const double rest = remaining(node);
     if (rest == kInfinite)
         return true;
-    return g.boundsHold && static_cast<double>(sum_stackLength()) + rest > g.leastTotal + tolerance();
+    return g.boundsHold
+           && static_cast<double>(sum_stackLength()) + rest > static_cast<double>(g.leastLength) + g.slack;
 }
 
 void storeStack()
@@ -194,7 +224,8 @@ void reportDepth(int startLink, int32_t target)
 }
 
 // The depth-first search from one start link (findDFS). 1 route found, 0 none; -1 when a table
-// bound was met (the caller reports it).
+// bound was met (the caller reports it). With the bounds it looks for a route of the least
+// length only and stops at the first.
 int searchFrom(int startLink, int32_t target)
 {
     n_dfsStack = 0;
@@ -209,8 +240,14 @@ int searchFrom(int startLink, int32_t target)
         const int top = g.stack[n_dfsStack].link;
         const int32_t e = endNode(top);
         bool back = false;
-        if (e == target && g.boundsHold && static_cast<double>(sum_stackLength()) > g.leastTotal + tolerance()) {
-            back = true;  // a longer way to the target: a shortest one exists
+        if (e == target && g.boundsHold) {
+            if (sum_stackLength() == g.leastLength) {
+                if (n_dfsStack > kMaxRouteLinks)
+                    return -1;
+                storeStack();
+                return 1;  // the first route of the least length in the search's order
+            }
+            back = true;  // longer: a route of the least length exists
         } else if (e == target) {
             const float length = sum_stackLength();
             if (!found || length < best_RouteLength) {
@@ -220,8 +257,6 @@ int searchFrom(int startLink, int32_t target)
             }
             bound = best_RouteLength;
             found = true;
-            if (g.boundsHold)
-                return 1;  // the first route completed within the bounds is the shortest
             back = true;
         } else if (check_Revisit(top) == 1 || outCount(e) == 0 || hopeless(e)) {
             back = true;
@@ -300,6 +335,42 @@ float sum_routeLength()
     return sum;
 }
 
+void index_Routes()
+{
+    // The links ending at each node, from the out-lists.
+    const int32_t n = n_Node;
+    g.inStart.assign(static_cast<size_t>(n) + 2, 0);
+    g.inLinks.assign(static_cast<size_t>(std::max(n_pathLink, 1)), 0);
+    const int32_t last = std::min<int32_t>(n, kOutLinkNodes);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int32_t u = 1; u <= last; ++u) {
+            for (int k = 1, c = outCount(u); k <= c; ++k) {
+                const int link = outLink(u, k);
+                const int32_t w = endNode(link);
+                if (w < 1 || w > n)
+                    continue;
+                if (pass == 0)
+                    ++g.inStart[w + 1];
+                else
+                    g.inLinks[static_cast<size_t>(g.inStart[w]++)] = link;
+            }
+        }
+        if (pass == 0) {
+            for (int32_t w = 1; w <= n + 1; ++w)
+                g.inStart[w] += g.inStart[w - 1];
+        } else {
+            // The fill moved every start one list further: shift back.
+            for (int32_t w = n + 1; w >= 1; --w)
+                g.inStart[w] = g.inStart[w - 1];
+            g.inStart[0] = 0;
+        }
+    }
+    g.boundsHold = true;
+    for (int link = 1; link <= n_pathLink; ++link)
+        if (!(path_Links[link].travelT >= 0.0f))
+            g.boundsHold = false;
+}
+
 void find_PathRoute(const model& from, const model& to, int16_t& count)
 {
     count = 0;
@@ -307,12 +378,18 @@ void find_PathRoute(const model& from, const model& to, int16_t& count)
     if (&from == &to || from.id == to.id)
         return;
     computeBounds(to.id);
-    g.leastTotal = remaining(from.id);
     std::vector<int>& winner = g.winner;
     winner.clear();
     float winnerLength = 0.0f;
     bool failed = false;
-    for (int k = 1, c = outCount(from.id); k <= c && !failed; ++k) {
+    // With the bounds, a target nobody reaches needs no search.
+    bool search = remaining(from.id) != kInfinite || !g.boundsHold;
+    if (g.boundsHold && search) {
+        g.leastLength = leastLength(from.id, to.id);
+        search = std::isfinite(g.leastLength);
+        g.slack = search ? kRoundingPerLink * std::max(1, n_pathLink) * static_cast<double>(g.leastLength) : 0.0;
+    }
+    for (int k = 1, c = search ? outCount(from.id) : 0; k <= c && !failed; ++k) {
         const int link = outLink(from.id, k);
         const int result = searchFrom(link, to.id);
         if (result < 0) {
@@ -321,7 +398,7 @@ void find_PathRoute(const model& from, const model& to, int16_t& count)
             winner.assign(g.best.begin() + 1, g.best.begin() + 1 + n_bestRoute);
             winnerLength = best_RouteLength;
             if (g.boundsHold)
-                break;  // later start links are tried only for a strictly shorter route
+                break;  // a route of the least length: no later start link has a shorter one
         }
     }
     if (failed) {
@@ -382,6 +459,7 @@ void reset_Route()
     h.findRoute = find_UnitRoute;
     h.routeLink = [](int step, int route) { return labor_RouteLink(route, step); };
     h.linkPathNode = [](int link) { return static_cast<int>(std::lround(linkRow(link).groupNode)); };
+    prepare_Calls().index_Routes = index_Routes;
 }
 
 }  // namespace kova::Model_base

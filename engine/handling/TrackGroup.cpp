@@ -9,6 +9,7 @@
 #include "engine/run/RunPrepare.h"
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
+#include "platform/desktop/Desktop.h"
 
 namespace kova::Model_base {
 
@@ -59,12 +60,16 @@ QString leaveCounts(const Names& n)
     });
 }
 
-int32_t capacityOf(const QString& text)
+// The path buffer's capacity, a 32-bit whole number; false (message shown) beyond it.
+bool capacityOf(const model& group, const QString& text, int32_t& capacity)
 {
     try {
-        return vb::roundToInt32(vb::val(text));
+        capacity = vb::roundToInt32(vb::val(text));
+        return true;
     } catch (const VbError&) {
-        return 0;  // beyond 32 bits: the track takes no vehicle, as with a capacity below 1
+        desktop().msgBox(QStringLiteral("元素：") + group.fullName() + QStringLiteral(" 的容量") + text
+                         + QStringLiteral("超出范围（最大2147483647），请核查！"));
+        return false;
     }
 }
 }  // namespace
@@ -125,6 +130,9 @@ TrackRules track_Rules(const model& group)
 
 bool create_TrackGroup(model& group, const TrackSettings& s)
 {
+    int32_t capacity = 0;
+    if (!capacityOf(group, s.capacity, capacity))
+        return false;
     GroupBuild b(group);
     const TrackRules r = track_Rules(group);
     const QString zero = QStringLiteral("0"), one = QStringLiteral("1");
@@ -148,7 +156,7 @@ bool create_TrackGroup(model& group, const TrackSettings& s)
     b.machine(QStringLiteral("GPBrouting_Mac"), Production, zero, one, one, {.onOutput = s.onLeave, .push = s.push});
     b.buffer(QStringLiteral("GPBunload_bf"), BufferMode::Default, 1, {}, {.onOutput = r.t1});
     b.buffer(QStringLiteral("GPBload_bf"), BufferMode::Default, 1, {});
-    b.buffer(QStringLiteral("GPBpath_bf"), BufferMode::Path, capacityOf(s.capacity), s.length,
+    b.buffer(QStringLiteral("GPBpath_bf"), BufferMode::Path, capacity, s.length,
              {.onInput = s.onArrive, .onOutput = r.t3, .push = r.t2});
     b.machine(QStringLiteral("GPBload_Mac"), Assembly, s.loadTime, r.t4a, one,
               {.onStart = s.onLoading, .pull = r.t4, .push = r.t5});

@@ -1,4 +1,5 @@
 #include "engine/run/RunChecks.h"
+#include "engine/run/RunPrepare.h"
 
 #include "engine/elements/ElementScript.h"
 #include "engine/model/CompositeKind.h"
@@ -272,6 +273,8 @@ bool index_PathLinks()
             entries[k + 1] = static_cast<int16_t>(rows[static_cast<size_t>(first[p] + k)]);
         entries[0] = static_cast<int16_t>(count);
     }
+    if (const auto& index = prepare_Calls().index_Routes)
+        index();
     return true;
 }
 

@@ -111,6 +111,10 @@ bool prepare_Run()
     for (int32_t pos = 1; pos <= n_Node; ++pos) {
         model& node = *all_Node[pos];
         if (node.type_ID == NodeKind::Module) {
+            // A group never built has no insides to prepare; a rule that names it is told by
+            // the health check, and at run time like any name without an element.
+            if (node.ele_ID == 0)
+                continue;
             const QString& kind = node.initial_ValueS;
             if (kind == QLatin1String("Conveyor")) {
                 if (g_calls.init_conveyor)

@@ -28,6 +28,9 @@ struct PrepareCalls {
     std::function<void(model& node)> init_track;
     std::function<void(model& node, int32_t position)> init_Labor;
     std::function<void(model& node, int32_t position)> init_Path;
+    // The route search's own index of the path network, once the out-lists are built. Unset:
+    // nothing.
+    std::function<void()> index_Routes;
     // Shifts: their number, and the list position of a shift's node (element id, position).
     // Unset: no shifts.
     std::function<int()> shift_Count;

@@ -29,6 +29,8 @@ struct Family {
     QString notFound;
     QString wrongKind;
     std::function<bool(const model&)> accepts;
+    // The element the family's answers read; unset: the node alone is enough.
+    std::function<bool(const model&)> hasElement;
 };
 
 bool isGroup(const model& n, const char* kind)
@@ -43,6 +45,10 @@ bool isPipeFamily(const model& n)
 {
     return n.type_ID == NodeKind::Pipe || n.type_ID == NodeKind::Tank || n.type_ID == NodeKind::Processor;
 }
+bool hasPipe(const model& n)
+{
+    return pipe_At(n.ele_ID) != nullptr;
+}
 
 const QString kNoEquipment = QStringLiteral(" 有误，找不到该设备节点，请核查！");
 const QString kNoMachine = QStringLiteral(" 有误，找不到该机器节点，请核查！");
@@ -50,13 +56,16 @@ const QString kNoPath = QStringLiteral(" 有误，找不到路径节点，请核
 const QString kNoLabor = QStringLiteral(" 有误，模型上找不到该Labor节点，请核查！");
 const QString kMismatch = QStringLiteral(" 有误，类型不匹配，请核查！");
 
+const QString kNoElement = QStringLiteral(" 实体未定义，请先定义实体元素内容！");
+
+// The pipe family: a pipe, tank or processor node that has its element.
 Family equipment(const QString& wrongKind, std::function<bool(const model&)> accepts)
 {
-    return {QStringLiteral("设备名称："), kNoEquipment, wrongKind, std::move(accepts)};
+    return {QStringLiteral("设备名称："), kNoEquipment, wrongKind, std::move(accepts), hasPipe};
 }
 Family group(const char* prefix, const QString& notFound, const char* kind)
 {
-    return {QString::fromUtf8(prefix), notFound, kMismatch, [kind](const model& n) { return isGroup(n, kind); }};
+    return {QString::fromUtf8(prefix), notFound, kMismatch, [kind](const model& n) { return isGroup(n, kind); }, {}};
 }
 
 // The service's node: found and of the family's kind; nullptr after the message (run stopped, the
@@ -67,9 +76,10 @@ const model* familyNode(const QString& arg, const Family& f, bool text = false)
     int flag = 0;
     find_ArgNode(arg, node, flag);
     const bool found = flag == 1 && node;
-    if (found && f.accepts(*node))
+    const bool accepted = found && f.accepts(*node);
+    if (accepted && (!f.hasElement || f.hasElement(*node)))
         return node.get();
-    fail_Service(f.prefix + get_ArgName(arg) + (found ? f.wrongKind : f.notFound), !text);
+    fail_Service(f.prefix + get_ArgName(arg) + (accepted ? kNoElement : found ? f.wrongKind : f.notFound), !text);
     if (text)
         answer_Str(QStringLiteral("-1"));
     return nullptr;

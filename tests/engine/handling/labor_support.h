@@ -75,6 +75,7 @@ inline LaborGroup make_LaborGroup(model& parent, const QString& name)
     LaborGroup g;
     EXPECT_TRUE(create_Node(parent, name, CreateKind::Labor, 0, {}, g.node));
     model& n = *g.node;
+    n.ele_ID = 1;  // built, as the builder marks it
     ModelPtr child;
     for (const char* var : {"num_Call", "num_Camp", "shift_ID"})
         EXPECT_TRUE(create_Node(n, QString::fromLatin1(var), CreateKind::Variable, 1, QStringLiteral("0"), child));

@@ -322,36 +322,62 @@ std::vector<int> plainSearch(int32_t from, int32_t to)
     return best;
 }
 
+// Random networks, every pair of nodes searched and compared with the plain enumeration: whole
+// lengths (zeros and many ties), and fractional ones whose sums differ in the last places of a
+// single (ties only where the sums are the same number).
 TEST_F(RouteTest, RandomNetworksAgreeWithThePlainSearch)
 {
     QRandomGenerator rng(21);
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE(round);
-        ElementTest::SetUp();
-        const int n = 3 + static_cast<int>(rng.bounded(6));
-        std::vector<ModelPtr> nodes;
-        for (int i = 0; i < n; ++i)
-            nodes.push_back(place(QStringLiteral("N") + QString::number(i)));
-        Model_base::renumber_Nodes();
-        Model_base::n_pathLink = 0;
-        const int m = static_cast<int>(rng.bounded(3 * n));
-        for (int i = 0; i < m; ++i) {
-            const int a = static_cast<int>(rng.bounded(n)), b = static_cast<int>(rng.bounded(n));
-            // Whole lengths with zeros and many ties.
-            Model_base::PathLink l{static_cast<float>(nodes[a]->id), static_cast<float>(nodes[b]->id), 1.0f,
-                                   static_cast<float>(rng.bounded(4)), 0.0f};
-            EXPECT_TRUE(Model_base::add_pathLink(l));
-        }
-        ASSERT_TRUE(Model_base::index_PathLinks());
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) {
-                if (a == b)
-                    continue;
-                frmMDI::run_View().panel5.clear();
-                EXPECT_EQ(route(*nodes[a], *nodes[b]), plainSearch(nodes[a]->id, nodes[b]->id)) << a << " to " << b;
-                EXPECT_EQ(frmMDI::run_View().panel5.isEmpty(), Model_base::n_bestRoute > 0);
+    const float fractions[] = {0.1f, 0.2f, 0.3f, 0.7f, 1.0e-3f, 333.3333f, 500.0f, 500.02f, 1000.0f, 1000.05f};
+    const std::function<float()> lengths[] = {
+        [&rng] { return static_cast<float>(rng.bounded(4)); },
+        [&rng, &fractions] { return fractions[rng.bounded(static_cast<quint32>(std::size(fractions)))]; },
+        [&rng] { return static_cast<float>(rng.bounded(1000)) / 7.0f + 0.001f; },
+    };
+    for (size_t kind = 0; kind < std::size(lengths); ++kind) {
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(testing::Message() << "lengths " << kind << ", round " << round);
+            ElementTest::SetUp();
+            const int n = 3 + static_cast<int>(rng.bounded(6));
+            std::vector<ModelPtr> nodes;
+            for (int i = 0; i < n; ++i)
+                nodes.push_back(place(QStringLiteral("N") + QString::number(i)));
+            Model_base::renumber_Nodes();
+            Model_base::n_pathLink = 0;
+            const int m = static_cast<int>(rng.bounded(3 * n));
+            for (int i = 0; i < m; ++i) {
+                const int a = static_cast<int>(rng.bounded(n)), b = static_cast<int>(rng.bounded(n));
+                Model_base::PathLink l{static_cast<float>(nodes[a]->id), static_cast<float>(nodes[b]->id), 1.0f,
+                                       lengths[kind](), 0.0f};
+                EXPECT_TRUE(Model_base::add_pathLink(l));
             }
+            ASSERT_TRUE(Model_base::index_PathLinks());
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b) {
+                    if (a == b)
+                        continue;
+                    frmMDI::run_View().panel5.clear();
+                    EXPECT_EQ(route(*nodes[a], *nodes[b]), plainSearch(nodes[a]->id, nodes[b]->id))
+                        << a << " to " << b;
+                    EXPECT_EQ(frmMDI::run_View().panel5.isEmpty(), Model_base::n_bestRoute > 0);
+                }
+        }
     }
+}
+
+// A route only slightly longer than another is no tie: 1000.05 found first loses to 500 + 500.
+TEST_F(RouteTest, ASlightlyLongerRouteFoundFirstLoses)
+{
+    for (const char* n : {"A", "B", "C"})
+        place(QString::fromLatin1(n));
+    pathGroup(QStringLiteral("P1"), {QStringLiteral("A")}, {QStringLiteral("B")}, QStringLiteral("1000.05"));
+    pathGroup(QStringLiteral("P2"), {QStringLiteral("A")}, {QStringLiteral("C")}, QStringLiteral("500"));
+    pathGroup(QStringLiteral("P3"), {QStringLiteral("C")}, {QStringLiteral("B")}, QStringLiteral("500"));
+    prepare();
+    const ModelPtr a = Model_base::node_ByFullName(full("A"));
+    const ModelPtr b = Model_base::node_ByFullName(full("B"));
+    EXPECT_EQ(route(*a, *b), (std::vector<int>{row("A", "C"), row("C", "B")}));
+    EXPECT_EQ(Model_base::best_RouteLength, 1000.0f);
 }
 
 TEST_F(RouteTest, UnitsKeepTheirRoutesInTheirOwnRows)

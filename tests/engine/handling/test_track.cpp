@@ -209,6 +209,32 @@ TEST_F(TrackTest, UserRulesAndSettingsGoToTheirStations)
     EXPECT_EQ(mac(*g, "GPBload_Mac").ct, s.loadTime);
 }
 
+// The path buffer's capacity is a 32-bit count: beyond it the Track is refused, nothing is
+// built (it used to become a track of capacity 0 that takes no vehicle).
+TEST_F(TrackTest, ACapacityBeyondThirtyTwoBitsIsRefused)
+{
+    const std::pair<const char*, int32_t> fits[] = {{"2147483647", 2147483647}, {"40000", 40000}, {"0", 0}};
+    int i = 0;
+    for (const auto& [text, capacity] : fits) {
+        TrackSettings s;
+        s.capacity = QString::fromLatin1(text);
+        ModelPtr g = track(s, QStringLiteral("Fits") + QString::number(++i));
+        EXPECT_EQ(buf(*g, "GPBpath_bf").num_limit, capacity) << text;
+    }
+    for (const char* text : {"2147483648", "1e12", "-2147483649"}) {
+        SCOPED_TRACE(text);
+        ModelPtr g = make(main(), QStringLiteral("Big") + QString::number(++i), CreateKind::Track);
+        const int32_t nodes = g->num_Child;
+        TrackSettings s;
+        s.capacity = QString::fromLatin1(text);
+        kova::test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：") + g->fullName() + QStringLiteral(" 的容量")
+                                                     + s.capacity + QStringLiteral("超出范围（最大2147483647），请核查！"));
+        EXPECT_FALSE(create_TrackGroup(*g, s));
+        EXPECT_EQ(g->ele_ID, 0);
+        EXPECT_EQ(g->num_Child, nodes);
+    }
+}
+
 TEST_F(TrackTest, PreparationMarksStationsWhateverTheirCase)
 {
     ModelPtr g = track();

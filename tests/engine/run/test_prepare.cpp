@@ -105,6 +105,26 @@ TEST_F(PrepareTest, AFailedHealthCheckIsToldAndTheRunStillStarts)
     EXPECT_EQ(frmMDI::run_Started, 1);
 }
 
+// A composite group that was never built (its dialog never confirmed) has no insides: the
+// preparation passes over it instead of refusing every run for the hidden children it lacks; a
+// rule that names it is told by the health check, as for any node without its element.
+TEST_F(PrepareTest, GroupsNeverBuiltArePassedOver)
+{
+    using namespace Model_base::CreateKind;
+    const std::pair<const char*, int> kinds[] = {{"T", Track}, {"C", Conveyor}, {"L", Labor}, {"P", Path}};
+    for (const auto& [name, kind] : kinds) {
+        ModelPtr g = make(main(), QString::fromLatin1(name), kind);
+        ASSERT_EQ(g->ele_ID, 0) << name;
+    }
+    EXPECT_TRUE(prepare());
+    EXPECT_EQ(Model_base::run_OK, 1);
+
+    source(QStringLiteral("S1"), 2, QStringLiteral("push_to = array(MM_Model_T)\r\n"));
+    desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_T实体未定义，请先定义实体元素内容！"));
+    desktop().expectMsgBox(vbOK, QStringLiteral("模型health_Check失败，请核查！"));
+    EXPECT_TRUE(prepare());
+}
+
 TEST_F(PrepareTest, ChartNodesAreListedInNodeListOrder)
 {
     for (int i = 1; i <= 3; ++i) {

@@ -232,3 +232,23 @@ TEST_F(HandlingServices, LaborServicesSumTheUnitsInCampsAndOnPathsAfterTheClockS
     expectRefusal(58, quoted(QStringLiteral("MM_Model_Nobody")),
                   QStringLiteral("Labor名称：MM_Model_Nobody 有误，模型上找不到该Labor节点，请核查！"));
 }
+
+// A pipe, tank or processor node without its element (made in the tree, never defined): every
+// service of the family refuses it with its message instead of reading an element it lacks.
+TEST_F(HandlingServices, EquipmentWithoutItsElementIsRefused)
+{
+    make(main(), QStringLiteral("P"), CreateKind::Pipe);
+    make(main(), QStringLiteral("T"), CreateKind::Tank);
+    make(main(), QStringLiteral("C"), CreateKind::Processor);
+    const QString undefined = QStringLiteral(" 实体未定义，请先定义实体元素内容！");
+    const std::pair<int, const char*> cases[] = {{27, "MM_Model_T"}, {28, "MM_Model_C"}, {30, "MM_Model_P"},
+                                                 {31, "MM_Model_T"}, {32, "MM_Model_C"}, {33, "MM_Model_P"},
+                                                 {34, "MM_Model_T"}, {35, "MM_Model_C"}};
+    for (const auto& [id, name] : cases)
+        expectRefusal(id, quoted(QString::fromLatin1(name)),
+                      QStringLiteral("设备名称：") + QString::fromLatin1(name) + undefined);
+    run_OK = 1;
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("设备名称：MM_Model_P") + undefined);
+    EXPECT_EQ(vb::toString(call(29, QStringLiteral("Array(\"MM_Model_P\", 1)"), "svcStr")), QStringLiteral("-1"));
+    EXPECT_EQ(run_OK, 0);
+}
