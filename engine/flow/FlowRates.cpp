@@ -234,11 +234,25 @@ void reassign_pipeOut(int id)
     p->assign_pipeoutV_pipeV(offer);
 }
 
+namespace {
+// A full tank whose outputs take more than its inputs give: it empties as any tank does. Balanced
+// as a pipe it would cut its outputs to its inputs and stay full for ever (an input that gives
+// nothing, as a source at its maximum, would keep every taker away).
+bool emptiesWhenFull(const pipe& p)
+{
+    int fin = 0, fout = 0;
+    double in = 0.0, out = 0.0;
+    p.is_pipeinSet(fin, in);
+    p.is_pipeoutSet(fout, out);
+    return fin > 0 && fout > 0 && out - in > 0.001;
+}
+}  // namespace
+
 int balance_pipeRates()
 {
     const auto pass = [] {
         for_EachPipe([](pipe& p) {
-            if (p.mac_typeID == PipeType::Tank && p.Vspace() == 0.0)
+            if (p.mac_typeID == PipeType::Tank && p.Vspace() == 0.0 && !emptiesWhenFull(p))
                 balance_pipe(p.mac_ID);  // a full tank passes on what it takes, like a pipe
             else if (is_Vessel(p))
                 balance_vessel(p.mac_ID);

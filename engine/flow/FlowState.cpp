@@ -37,6 +37,7 @@ void reset_Flow()
     g_stepHooks = StepHooks();
     Model_base::PrepareCalls& calls = Model_base::prepare_Calls();
     calls.pipe_initPipeFluid = [](pipe& p) { p.init_pipeFluid(); };
+    calls.pipe_startFull = [](pipe& p) { p.start_IfFull(); };
     calls.clear_FluidTables = clear_FluidTables;
     install_ContinuousStep();
 }

@@ -19,6 +19,7 @@
 #include "platform/desktop/Desktop.h"
 #include "engine/script/ScriptHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kova {
@@ -170,6 +171,16 @@ int fluid::connect_with(const Variant& intNums)
     return 1;
 }
 
+namespace {
+// What a destination still accepts of a source's rate. It runs below 0 while a cut of the
+// destination's inputs is under way (the inputs after the cut one still hold their old rates):
+// the source then gives nothing, as the elements' outputs do.
+double accepted(double rate, pipe& dest, int source)
+{
+    return std::max(0.0, static_cast<double>(amin(rate, dest.target_Left(InKind::Fluid, source))));
+}
+}  // namespace
+
 void fluid::assign_fluidoutV()
 {
     if (out_Count() == 0)
@@ -195,7 +206,7 @@ void fluid::assign_fluidoutV()
         get_fluidOut(k, id, offered, real);
         double v = prt_Type == FluidKind::Active ? amin(r, offered) : offered;
         if (id > 1)
-            v = amin(v, Model_continuos::element_Of(id).target_Left(InKind::Fluid, p_ID));
+            v = accepted(v, Model_continuos::element_Of(id), p_ID);
         if (prt_Type == FluidKind::Passive) {
             set_fluidOut(k, id, v, v);
             continue;
@@ -215,8 +226,7 @@ void fluid::reassign_fluidoutV()
         double offered = 0.0, real = 0.0;
         get_fluidOut(k, id, offered, real);
         pipe& dest = Model_continuos::element_Of(id);
-        double v = amin(r, offered);
-        v = amin(v, dest.target_Left(InKind::Fluid, p_ID));
+        const double v = accepted(amin(r, offered), dest, p_ID);
         if (std::fabs(v - real) > 0.001) {
             Model_continuos::note_RateChange(real, v);
             set_fluidOut(k, id, offered, v);

@@ -12,6 +12,8 @@
 #include "platform/desktop/Desktop.h"
 #include "engine/script/ScriptHost.h"
 
+#include <cmath>
+
 namespace kova {
 
 using namespace Model_base;
@@ -63,6 +65,22 @@ void pipe::init_pipeFluid()
         if (mac_typeID == PipeType::Tank)
             sta_E = 1;
     }
+}
+
+void pipe::start_IfFull()
+{
+    if (mac_typeID != PipeType::Processor || status_ID != PipeStatus::Idle || !queue())
+        return;
+    if (std::fabs(capacity() - Vconts()) >= 0.01)
+        return;
+    // Nothing was filled in the run: no filling time.
+    sta_E = 0;
+    input_ID = 0;
+    status_ID = PipeStatus::Processing;
+    in_pipe& q = *queue();
+    if (fluid* top = q.head->NextNode.get(); top && top->is_EmptySpace() && top->NextNode)
+        q.popup_Node();
+    Start_Action();
 }
 
 double pipe::Vconts() const

@@ -171,10 +171,10 @@ void pipe::flow_In()
             advance_Plug(v, capacity());
             return;
         }
-        if (fluid* top = q.head->NextNode.get(); top && top->is_EmptySpace())
-            top->Volume -= v;
-        // The first inflow into an empty vessel may fill it, as any other.
-        vessel_FillCheck();
+        // The first inflow into an empty vessel is an inflow as any other: the vessel holds
+        // fluid now (a tank another element takes from), and it may be full.
+        note_VesselInflow();
+        after_VesselInflow(v);
         return;
     }
     if (!isPipe) {
@@ -299,9 +299,8 @@ void pipe::advance_Plug(double v, double cap)
     give_AtOutlet(q, sta_E, v);
 }
 
-void pipe::merge_IntoLiquid(fluid& liquid)
+void pipe::note_VesselInflow()
 {
-    const double v = curfluid_Vol;
     if (input_ID == 0) {
         input_ID = 1;
         input_T = simu_Clock;
@@ -310,6 +309,21 @@ void pipe::merge_IntoLiquid(fluid& liquid)
         status_flowID = 2;
     else
         status_flowID = status_flowID == 3 ? 1 : 2;
+}
+
+void pipe::after_VesselInflow(double v)
+{
+    in_pipe& q = *queue();
+    if (fluid* top = q.head->NextNode.get(); top && top->is_EmptySpace())
+        top->Volume -= v;
+    sta_E = 1;
+    vessel_FillCheck();
+}
+
+void pipe::merge_IntoLiquid(fluid& liquid)
+{
+    const double v = curfluid_Vol;
+    note_VesselInflow();
     const double v0 = liquid.Volume;
     for (int j = 1; j <= curfluid_NumMix; ++j) {
         const int id = get_curMixID(j);
@@ -338,11 +352,7 @@ void pipe::merge_IntoLiquid(fluid& liquid)
     }
     liquid.Volume = v0 + v;
     liquid.head_Pos += v;
-    in_pipe& q = *queue();
-    if (fluid* top = q.head->NextNode.get(); top && top->is_EmptySpace())
-        top->Volume -= v;
-    sta_E = 1;
-    vessel_FillCheck();
+    after_VesselInflow(v);
 }
 
 void pipe::vessel_FillCheck()
@@ -351,9 +361,6 @@ void pipe::vessel_FillCheck()
     if (std::fabs(cap - Vconts()) >= 0.01)
         return;
     if (mac_typeID == PipeType::Processor) {
-        // Filled by the very inflow that began the filling: it began now.
-        if (input_ID == 0)
-            input_T = simu_Clock;
         sta_E = 0;
         input_ID = 0;
         status_ID = PipeStatus::Processing;

@@ -187,6 +187,9 @@ public:
     fluid* first_Segment() const;
     // Builds the initial contents before a run; the queue was emptied by the caller.
     void init_pipeFluid();
+    // Run preparation, after the contents: a processor its initial contents fill starts
+    // processing (no inflow would ever come to run its full test).
+    void start_IfFull();
     double Vconts() const;
     double Vspace() const;   // the first segment's volume when it is empty space
     double VspaceR() const { return Vspace(); }
@@ -313,6 +316,10 @@ private:
     void merge_IntoPipeTail(fluid& tail, double cap);
     void advance_Plug(double v, double cap);
     void merge_IntoLiquid(fluid& liquid);
+    // Around every inflow into a vessel's liquid, the first one included: its filling state and
+    // flow state before, the empty space, sta_E and the full test after.
+    void note_VesselInflow();
+    void after_VesselInflow(double v);
     void take_FromVessel(double v);
     void vessel_FillCheck();
     void add_MixComponent(int f, double v);

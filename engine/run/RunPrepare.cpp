@@ -168,8 +168,11 @@ bool prepare_Run()
     for (int slot : fluids_InUse())
         if (fluid* f = fluid_At(slot))
             f->re_set();
-    for (int slot : pipes_InUse())
+    for (int slot : pipes_InUse()) {
         init_PipeRun(slot);
+        if (pipe* p = pipe_At(slot); p && g_calls.pipe_startFull)
+            g_calls.pipe_startFull(*p);
+    }
 
     const int shifts = g_calls.shift_Count ? g_calls.shift_Count() : 0;
     if (has_bfType4 == 1 || shifts > 0)

@@ -39,6 +39,8 @@ struct PrepareCalls {
     std::function<void(pipe& p)> pipe_initBrk;
     std::function<void(pipe& p)> pipe_initSetup;
     std::function<void(pipe& p)> pipe_initPipeFluid;
+    // Run preparation only, after the contents: what they start (a processor they fill).
+    std::function<void(pipe& p)> pipe_startFull;
     // The continuous flow's per-fluid counter and volume tables back to 0 (reset). Unset: nothing.
     std::function<void()> clear_FluidTables;
 };

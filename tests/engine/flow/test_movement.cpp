@@ -75,8 +75,9 @@ TEST_F(MovementTest, MovesOfTheContents)
          {space(100, 100)}, 0, 0, 4.995f, 3},
         {"equal in and out through a full tank", PipeType::Tank, {single(w, 100, 100)}, 1, 10, {{w, 10}}, 0,
          {single(w, 100, 100)}, 1, 10, 10, 1},
+        // The first inflow is an inflow as any other: the tank holds fluid others may take.
         {"an empty tank's first inflow", PipeType::Tank, {space(100, 100)}, 0, 0, {{w, 10}}, 0,
-         {space(90, 100), single(w, 10, 10)}, 0, 10, 0, 0},
+         {space(90, 100), single(w, 10, 10)}, 1, 10, 0, 2},
         {"a full tank emptied in one step is empty", PipeType::Tank, {single(w, 100, 100)}, 1, 100, {}, 0,
          {space(100, 100)}, 0, 0, 100, 3},
     };

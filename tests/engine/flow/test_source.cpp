@@ -207,6 +207,31 @@ TEST_F(SourceTest, PassiveSourcesGiveWhatIsTakenAndBookNoRefusal)
     EXPECT_EQ(f.Volume_in, 10.0f);
 }
 
+// While a cut of a destination's inputs is under way, what it still accepts of a source runs
+// below 0 (the other inputs still hold their old rates): the source then gives nothing, as an
+// element's output does, and books no negative volume.
+TEST_F(SourceTest, APassiveSourceCutBelowNothingGivesNothing)
+{
+    fluid& g = source(QStringLiteral("G"), FluidKind::Passive, QStringLiteral("1"));
+    fluid& f = source(QStringLiteral("F"), FluidKind::Passive, QStringLiteral("1"));
+    pipe& t = roomyTank(QStringLiteral("T"), 4);
+    t.pullStr0 = QStringLiteral("flow_from = array(") + ref("G") + ", 9, " + ref("F") + ", 9)\r\n";
+    ASSERT_EQ(t.S_condition(), 1);
+    g.assign_fluidoutV();
+    EXPECT_EQ(fluidOut(g, 1), (Connection{t.mac_ID, 4, 4}));
+    contents(t).head->NextNode->Volume = 1;  // the room shrank: G's 4 are more than there is
+    for (int step = 0; step < 3; ++step) {
+        f.assign_fluidoutV();
+        EXPECT_EQ(fluidOut(f, 1), (Connection{t.mac_ID, 0, 0}));
+        f.reassign_fluidoutV();
+        EXPECT_EQ(fluidOut(f, 1), (Connection{t.mac_ID, 0, 0}));
+        f.cacu_RejectV();
+        f.sta_Fluid_VolumeIn();
+    }
+    EXPECT_EQ(f.Volume_rejected, 0.0f);
+    EXPECT_EQ(f.Volume_in, 0.0f);
+}
+
 TEST_F(SourceTest, NoDestinationNoBooking)
 {
     fluid& f = source(QStringLiteral("F"), FluidKind::Active, QStringLiteral("8"));

@@ -224,6 +224,84 @@ TEST_F(StepRunTest, ASourceFillsAPipeThatDeliversIntoTheSink)
     EXPECT_EQ(simu_Clock, 14.0f);
 }
 
+// Whole runs of a tank and of a processor, one event at a time: after every event what came into
+// the vessel (its initial contents included) is what it holds plus what went out.
+class BalanceTest : public StepRunTest {
+protected:
+    static void runChecking(float length, const pipe& v, int& steps)
+    {
+        frmMDI::Text2_Change(QString::number(length));
+        steps = 0;
+        while (simu_Clock < length && steps < 100000) {
+            const RunDriver::Result r = RunDriver::run_Events(1);
+            EXPECT_NEAR(v.Volume_in, v.Vconts() + v.Volume_Out, 1e-3) << "at " << simu_Clock;
+            ++steps;
+            if (r.end != frmMDI::RunEnd::Stopped && r.end != frmMDI::RunEnd::RunLength) {
+                ADD_FAILURE() << "the run ended at " << simu_Clock;
+                break;
+            }
+        }
+        EXPECT_EQ(simu_Clock, length);
+    }
+};
+
+TEST_F(BalanceTest, ATankFilledByItsFirstInflowIsTakenFrom)
+{
+    // A source of 10 that stops at 5 fills a tank of 5 with its first inflow; a pipe of rated flow
+    // 4 takes from the tank into the sink. Full after its first inflow, the tank must be offered
+    // all the same: it empties, and the sink gets all 5.
+    f = &source(QStringLiteral("F"), FluidKind::Active, QStringLiteral("10"));
+    f->Max_num = 5;
+    f->pushStr = QStringLiteral("flow_to = array(MM_Model_T, 10)");
+    pipe& t = element(QStringLiteral("T"), PipeType::Tank, QStringLiteral("5"));
+    p = &element(QStringLiteral("P"), PipeType::Pipe, QStringLiteral("8"), QStringLiteral("4"));
+    p->pullStr = QStringLiteral("flow_from = array(MM_Model_T, 4)");
+    p->pushStr = QStringLiteral("flow_to = array(ship, 4)");
+    int steps = 0;
+    runChecking(30.0f, t, steps);
+    EXPECT_GT(steps, 30);
+    EXPECT_FLOAT_EQ(t.Volume_in, 5.0f);
+    EXPECT_FLOAT_EQ(t.Volume_Out, 5.0f) << "the pipe took everything from the tank";
+    EXPECT_EQ(t.sta_E, 0) << "empty again";
+    EXPECT_NEAR(p->Volume_in, p->Vconts() + p->Volume_Out, 1e-3);
+    EXPECT_NEAR(fluid_Delivered[f->p_ID], 5.0, 1e-3);
+}
+
+TEST_F(BalanceTest, AFullTankStillFedPassesItsFlowOn)
+{
+    // The same with a source that goes on: the tank takes what the pipe takes from it, about 4 a
+    // time unit, and the source's refusal books the rest.
+    f = &source(QStringLiteral("F"), FluidKind::Active, QStringLiteral("10"));
+    f->pushStr = QStringLiteral("flow_to = array(MM_Model_T, 10)");
+    pipe& t = element(QStringLiteral("T"), PipeType::Tank, QStringLiteral("5"));
+    p = &element(QStringLiteral("P"), PipeType::Pipe, QStringLiteral("8"), QStringLiteral("4"));
+    p->pullStr = QStringLiteral("flow_from = array(MM_Model_T, 4)");
+    p->pushStr = QStringLiteral("flow_to = array(ship, 4)");
+    int steps = 0;
+    runChecking(30.0f, t, steps);
+    EXPECT_GT(t.Volume_Out, 50.0f);
+    EXPECT_GT(fluid_Delivered[f->p_ID], 40.0);
+    EXPECT_GE(f->Volume_rejected, 0.0f);
+    EXPECT_NEAR(f->Volume_in, t.Volume_in, 1e-3);
+}
+
+TEST_F(BalanceTest, AProcessorThatStartsFullCyclesAndBalances)
+{
+    // Full of 5 from its initial contents, processing 2 each time, emptying at 5 into the sink,
+    // filled again by a source of 10.
+    f = &source(QStringLiteral("F"), FluidKind::Active, QStringLiteral("10"));
+    f->pushStr = QStringLiteral("flow_to = array(MM_Model_C, 10)");
+    pipe& c = element(QStringLiteral("C"), PipeType::Processor, QStringLiteral("5"), QStringLiteral("2"));
+    c.initial_Fluid = f->p_ID;
+    c.newPrt_Name = QStringLiteral("5");
+    c.pushStr = QStringLiteral("flow_to = array(ship, 5)");
+    int steps = 0;
+    runChecking(30.0f, c, steps);
+    EXPECT_GE(c.Operation_Num, 5) << "it processed its initial contents and cycled";
+    EXPECT_GT(fluid_Delivered[f->p_ID], 5.0);
+    EXPECT_GT(f->Volume_in, 0.0f);
+}
+
 TEST_F(StepRunTest, RunPreparationPreparesTheSetupAndBreakdownLists)
 {
     buildLine();
