@@ -2,7 +2,8 @@
 // neighbours (both ways), searched from one corner to the opposite one. Every shortest route has
 // 2 (n - 1) links and there are (2 (n - 1))! / ((n - 1)!)^2 of them (about 3e16 for n = 30), all
 // of equal length, which a depth-first search that only drops routes longer than the best one
-// found would walk one by one. Reports the time of one search and of building the network.
+// found would walk one by one. Reports the time of one search and of building the network; and
+// the time of a two-link search in a small and in a large model.
 #include "benchmarks/workloads/FreshModel.h"
 #include "engine/handling/PathNetwork.h"
 #include "engine/handling/Route.h"
@@ -93,6 +94,47 @@ void BM_RouteGrid(benchmark::State& state)
 }
 
 BENCHMARK(BM_RouteGrid)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// A short route in a large model: a two-link route among three buffers in a model of n more
+// nodes (modules without paths). A search should cost what its network does, not
+// what the model does.
+void BM_RouteInLargeModel(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    bench::fresh_Model();
+    Model_function::new_MainEngine();
+    model& main = *model_MainNode;
+    for (int i = 0; i < 3; ++i) {
+        ModelPtr node;
+        create_Node(main, QStringLiteral("B") + QString::number(i), CreateKind::Buffer, 0, {}, node);
+        create_BufferEle(*node, BufferMode::Default, 10, QStringLiteral("0"), {}, {}, {});
+    }
+    for (int i = 0; i < n; ++i) {
+        ModelPtr node;
+        create_Node(main, QStringLiteral("M") + QString::number(i), CreateKind::Module, 0, {}, node);
+    }
+    link(main, 1, QStringLiteral("B0"), QStringLiteral("B1"));
+    link(main, 2, QStringLiteral("B1"), QStringLiteral("B2"));
+    renumber_Nodes();
+    n_pathLink = 0;
+    for (int32_t pos = 1; pos <= n_Node; ++pos) {
+        model& node = *all_Node[pos];
+        if (node.type_ID == NodeKind::Module && node.initial_ValueS == QLatin1String("Path"))
+            init_Path(node, pos);
+    }
+    index_PathLinks();
+    const ModelPtr from = node_ByFullName(QStringLiteral("MM_Model_B0"));
+    const ModelPtr to = node_ByFullName(QStringLiteral("MM_Model_B2"));
+    int16_t count = 0;
+    for (auto _ : state) {
+        find_PathRoute(*from, *to, count);
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["route_links"] = count;
+    state.counters["nodes"] = static_cast<double>(n_Node);
+}
+
+BENCHMARK(BM_RouteInLargeModel)->Arg(15)->Arg(15000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
