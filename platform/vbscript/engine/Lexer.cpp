@@ -11,66 +11,6 @@
 
 namespace kova::vbs::detail {
 
-QString compileErrorText(int n)
-{
-    switch (n) {
-    case cerr::OutOfMemory: return QStringLiteral("内存不够");
-    case cerr::Syntax: return QStringLiteral("语法错误");
-    case cerr::ExpectedColon: return QStringLiteral("缺少 ':'");
-    case cerr::ExpectedLParen: return QStringLiteral("缺少 '('");
-    case cerr::ExpectedRParen: return QStringLiteral("缺少 ')'");
-    case cerr::ExpectedRBracket: return QStringLiteral("缺少 ']'");
-    case cerr::ExpectedIdent: return QStringLiteral("缺少标识符");
-    case cerr::ExpectedEq: return QStringLiteral("缺少 '='");
-    case cerr::ExpectedIf: return QStringLiteral("缺少 'If'");
-    case cerr::ExpectedTo: return QStringLiteral("缺少 'To'");
-    case cerr::ExpectedEnd: return QStringLiteral("缺少 'End'");
-    case cerr::ExpectedFunction: return QStringLiteral("缺少 'Function'");
-    case cerr::ExpectedSub: return QStringLiteral("缺少 'Sub'");
-    case cerr::ExpectedThen: return QStringLiteral("缺少 'Then'");
-    case cerr::ExpectedWend: return QStringLiteral("缺少 'Wend'");
-    case cerr::ExpectedLoop: return QStringLiteral("缺少 'Loop'");
-    case cerr::ExpectedNext: return QStringLiteral("缺少 'Next'");
-    case cerr::ExpectedCase: return QStringLiteral("缺少 'Case'");
-    case cerr::ExpectedSelect: return QStringLiteral("缺少 'Select'");
-    case cerr::ExpectedExpression: return QStringLiteral("缺少表达式");
-    case cerr::ExpectedStatement: return QStringLiteral("缺少语句");
-    case cerr::ExpectedEndOfStatement: return QStringLiteral("语句未结束");
-    case cerr::ExpectedInteger: return QStringLiteral("缺少整型常数");
-    case cerr::ExpectedWhileUntil: return QStringLiteral("缺少 'While' 或 'Until'");
-    case cerr::ExpectedWhileUntilEnd: return QStringLiteral("缺少 'While'、'Until' 或语句未结束");
-    case cerr::ExpectedWith: return QStringLiteral("缺少 'With'");
-    case cerr::IdentifierTooLong: return QStringLiteral("标识符太长");
-    case cerr::InvalidNumber: return QStringLiteral("无效数字");
-    case cerr::InvalidCharacter: return QStringLiteral("无效字符");
-    case cerr::UnterminatedString: return QStringLiteral("未结束的字符串常量");
-    case cerr::InvalidMe: return QStringLiteral("无效使用 'Me' 关键字");
-    case cerr::LoopWithoutDo: return QStringLiteral("'loop' 没有 'do'");
-    case cerr::InvalidExit: return QStringLiteral("无效的 'exit' 语句");
-    case cerr::InvalidForVariable: return QStringLiteral("无效的 'for' 循环控制变量");
-    case cerr::NameRedefined: return QStringLiteral("名称重定义");
-    case cerr::MustBeFirst: return QStringLiteral("必须是行的第一条语句");
-    case cerr::CannotAssignNonByVal: return QStringLiteral("不能赋值给非 ByVal 参数");
-    case cerr::ParensOnSubCall: return QStringLiteral("调用子程序时不能使用括号");
-    case cerr::ExpectedLiteral: return QStringLiteral("缺少文字常数");
-    case cerr::ExpectedIn: return QStringLiteral("缺少 'In'");
-    case cerr::ExpectedClass: return QStringLiteral("缺少 'Class'");
-    case cerr::MustBeInClass: return QStringLiteral("必须在类的内部定义");
-    case cerr::ExpectedLetSetGet: return QStringLiteral("在属性声明中缺少 Let、Set 或 Get");
-    case cerr::ExpectedProperty: return QStringLiteral("缺少 'Property'");
-    case cerr::InconsistentPropertyArgs: return QStringLiteral("在属性声明中参数个数必须一致");
-    case cerr::MultipleDefault: return QStringLiteral("在类中不能有多个缺省属性或方法");
-    case cerr::InitTermArgs: return QStringLiteral("类的初始化或终止不能有参数");
-    case cerr::LetSetNeedsArg: return QStringLiteral("属性 Set 或 Let 必须至少有一个参数");
-    case cerr::UnexpectedNext: return QStringLiteral("意外的 'Next'");
-    case cerr::DefaultOnlyOn: return QStringLiteral("'Default' 只能用于 'Property'、'Function' 或 'Sub'");
-    case cerr::DefaultNeedsPublic: return QStringLiteral("'Default' 必须同时指定 'Public'");
-    case cerr::DefaultOnlyGet: return QStringLiteral("'Default' 只能用于 Property Get");
-    case cerr::TooComplex: return QStringLiteral("堆栈溢出");
-    default: return QStringLiteral("语法错误");
-    }
-}
-
 QString foldName(QStringView name)
 {
     QString s = name.toString();
@@ -120,24 +60,9 @@ bool isIdentChar(QChar c)
     return u >= 0x80 && (c.isLetterOrNumber());
 }
 
-// "&h", "&o" or "&" and an octal digit, followed by a digit of the radix: a number. "&hi" is the
-// operator and a name.
-bool startsRadixNumber(const QChar* s, int i, int n)
+bool isDigit(QChar c)
 {
-    if (i + 1 >= n)
-        return false;
-    const ushort r = s[i + 1].unicode();
-    const bool hex = r == 'H' || r == 'h';
-    if (r >= '0' && r <= '7')
-        return true;
-    if (!hex && r != 'O' && r != 'o')
-        return false;
-    if (i + 2 >= n)
-        return false;
-    const ushort d = s[i + 2].unicode();
-    if (d >= '0' && d <= '7')
-        return true;
-    return hex && ((d >= '8' && d <= '9') || (d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F'));
+    return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
 bool isBlank(QChar c)
@@ -146,269 +71,373 @@ bool isBlank(QChar c)
     return u == ' ' || u == '\t' || u == 0xA0 || u == 0x3000 || u == 0xFEFF || u == '\f' || u == '\v';
 }
 
-}  // namespace
-
-std::vector<Token> tokenize(const QString& text)
+bool isLineEnd(QChar c)
 {
-    std::vector<Token> out;
-    out.reserve(size_t(text.size() / 3) + 4);
-    const QChar* s = text.constData();
-    const int n = int(text.size());
-    int i = 0;
-    int line = 1;
-    int lineStart = 0;
-    bool spaceBefore = true;
+    return c == u'\r' || c == u'\n';
+}
 
-    auto fail = [&](int num, int at) { throw CompileError{num, line, at - lineStart + 1}; };
-    auto push = [&](Tok t, int start) -> Token& {
-        Token& tk = out.emplace_back();
+// One pass over the text; each token kind has its reader, called at the token's first character.
+class Lexer {
+public:
+    explicit Lexer(const QString& text) : s_(text.constData()), n_(int(text.size()))
+    {
+        out_.reserve(size_t(text.size() / 3) + 4);
+    }
+
+    // text := { blank | line-end | comment | continuation | name | number | string | date | ":" | operator }
+    std::vector<Token> run()
+    {
+        while (i_ < n_) {
+            const QChar c = s_[i_];
+            const ushort u = c.unicode();
+            if (isBlank(c))
+                blank();
+            else if (isLineEnd(c))
+                lineEnd();
+            else if (u == '\'')
+                comment();
+            else if (u == '_' && (i_ + 1 >= n_ || !isIdentChar(s_[i_ + 1])))
+                continuation();
+            else if (isIdentStart(c))
+                word();
+            else if (u == '[')
+                bracketName();
+            else if (isDigit(c) || atDotNumber())
+                number();
+            else if (u == '&' && atRadixNumber())
+                radixNumber();
+            else if (u == '"')
+                string();
+            else if (u == '#')
+                date();
+            else if (u == ':')
+                colon();
+            else
+                op();
+        }
+        newline(n_);
+        push(Tok::End, n_);
+        return std::move(out_);
+    }
+
+private:
+    const QChar* s_;
+    const int n_;
+    int i_ = 0;
+    int line_ = 1;
+    int lineStart_ = 0;
+    bool spaceBefore_ = true;  // the last character read was a blank, a line end or a ':'
+    std::vector<Token> out_;
+
+    [[noreturn]] void fail(int num, int at) const { throw CompileError{num, line_, at - lineStart_ + 1}; }
+    Token& push(Tok t, int start)
+    {
+        Token& tk = out_.emplace_back();
         tk.t = t;
-        tk.line = line;
-        tk.col = start - lineStart + 1;
+        tk.line = line_;
+        tk.col = start - lineStart_ + 1;
         tk.pos = start;
         return tk;
-    };
-    auto newline = [&](int at) {
-        if (!out.empty() && out.back().t != Tok::NewLine)
+    }
+    // One NewLine token for a run of line ends.
+    void newline(int at)
+    {
+        if (out_.empty() || out_.back().t != Tok::NewLine)
             push(Tok::NewLine, at);
-        else if (out.empty())
-            push(Tok::NewLine, at);
-    };
+    }
+    // The line end at i (CR, LF or CR LF) has been read: the next line starts after it.
+    void nextLine(int i)
+    {
+        if (s_[i] == u'\r' && i + 1 < n_ && s_[i + 1] == u'\n')
+            ++i;
+        i_ = i + 1;
+        ++line_;
+        lineStart_ = i_;
+        spaceBefore_ = true;
+    }
+    void skipToLineEnd()
+    {
+        while (i_ < n_ && !isLineEnd(s_[i_]))
+            ++i_;
+    }
+    // A token ends: what follows is glued to it unless a blank comes first.
+    void tokenEnds(int at)
+    {
+        i_ = at;
+        spaceBefore_ = false;
+    }
+    bool lastIs(Tok t) const { return !out_.empty() && out_.back().t == t; }
 
-    while (i < n) {
-        QChar c = s[i];
-        ushort u = c.unicode();
-        if (isBlank(c)) {
-            ++i;
-            spaceBefore = true;
-            continue;
+    // blank := " " | tab | no-break space | ideographic space | byte-order mark | form feed | vertical tab
+    void blank()
+    {
+        ++i_;
+        spaceBefore_ = true;
+    }
+
+    // line-end := CR LF | CR | LF
+    void lineEnd()
+    {
+        newline(i_);
+        nextLine(i_);
+    }
+
+    // comment := "'" { any but a line end }
+    void comment() { skipToLineEnd(); }
+
+    // continuation := "_" { blank } ( line-end | end of text )
+    void continuation()
+    {
+        int j = i_ + 1;
+        while (j < n_ && isBlank(s_[j]))
+            ++j;
+        if (j >= n_) {
+            i_ = j;
+            return;
         }
-        if (u == '\r' || u == '\n') {
-            newline(i);
-            if (u == '\r' && i + 1 < n && s[i + 1] == u'\n')
-                ++i;
-            ++i;
-            ++line;
-            lineStart = i;
-            spaceBefore = true;
-            continue;
+        if (!isLineEnd(s_[j]))
+            fail(cerr::InvalidCharacter, i_);
+        nextLine(j);
+    }
+
+    // name := letter { letter | digit | "_" }, at most 255 characters; "Rem" starts a comment
+    // (not after a "."); a reserved word gets its keyword (not after a ".").
+    void word()
+    {
+        const int start = i_;
+        int j = i_;
+        while (j < n_ && isIdentChar(s_[j]))
+            ++j;
+        QStringView word(s_ + start, j - start);
+        if (word.size() > 255)
+            fail(cerr::IdentifierTooLong, start);
+        QString key = foldName(word);
+        const bool afterDot = lastIs(Tok::Op) && out_.back().op == OpDot;
+        if (!afterDot && key == QLatin1String("rem")) {
+            i_ = j;
+            skipToLineEnd();
+            return;
         }
-        const int start = i;
-        if (u == '\'') {
-            while (i < n && s[i] != u'\r' && s[i] != u'\n')
-                ++i;
-            continue;
+        Token& tk = push(Tok::Ident, start);
+        tk.text = word;
+        if (!afterDot) {
+            auto it = keywords().constFind(key);
+            if (it != keywords().constEnd())
+                tk.kw = it.value();
         }
-        if (u == '_' && (i + 1 >= n || !isIdentChar(s[i + 1]))) {
-            // Line continuation: blanks, then the line end.
-            int j = i + 1;
-            while (j < n && isBlank(s[j]))
+        tk.key = std::move(key);
+        tokenEnds(j);
+    }
+
+    // bracketName := "[" { any but "]" or a line end } "]"
+    void bracketName()
+    {
+        const int start = i_;
+        int j = i_ + 1;
+        while (j < n_ && s_[j] != u']' && !isLineEnd(s_[j]))
+            ++j;
+        if (j >= n_ || s_[j] != u']')
+            fail(cerr::ExpectedRBracket, j);
+        Token& tk = push(Tok::Ident, start);
+        tk.text = QStringView(s_ + start + 1, j - start - 1);
+        tk.key = foldName(tk.text);
+        tokenEnds(j + 1);
+    }
+
+    // A "." before a digit starts a number where no member access can be meant: after a blank,
+    // an operator, a line end or a ':' (".5", "x = .5"), not after a name ("a.5").
+    bool atDotNumber() const
+    {
+        return s_[i_] == u'.' && i_ + 1 < n_ && isDigit(s_[i_ + 1])
+               && (spaceBefore_ || out_.empty() || lastIs(Tok::Op) || lastIs(Tok::NewLine) || lastIs(Tok::Colon));
+    }
+
+    // number := digits [ "." { digit } ] [ ("e" | "E") [ "+" | "-" ] digits ] [ type-suffix ]
+    //   type-suffix := "&" (Long) | "%" (Integer) | "#" | "!" | "@" (Double); "&" and "%" only
+    //   after an integer. Integer when it fits, then Long, then Double.
+    void number()
+    {
+        const int start = i_;
+        int j = i_;
+        while (j < n_ && isDigit(s_[j]))
+            ++j;
+        bool isFloat = false;
+        if (j < n_ && s_[j] == u'.') {
+            isFloat = true;
+            ++j;
+            while (j < n_ && isDigit(s_[j]))
                 ++j;
-            if (j >= n) {
-                i = j;
-                continue;
-            }
-            if (s[j] == u'\r' || s[j] == u'\n') {
-                if (s[j] == u'\r' && j + 1 < n && s[j + 1] == u'\n')
-                    ++j;
-                i = j + 1;
-                ++line;
-                lineStart = i;
-                spaceBefore = true;
-                continue;
-            }
-            fail(cerr::InvalidCharacter, i);
         }
-        if (isIdentStart(c)) {
-            while (i < n && isIdentChar(s[i]))
-                ++i;
-            QStringView word(s + start, i - start);
-            if (word.size() > 255)
-                fail(cerr::IdentifierTooLong, start);
-            QString key = foldName(word);
-            const bool afterDot = !out.empty() && out.back().t == Tok::Op && out.back().op == OpDot;
-            if (!afterDot && key == QLatin1String("rem")) {
-                while (i < n && s[i] != u'\r' && s[i] != u'\n')
-                    ++i;
-                continue;
-            }
-            Token& tk = push(Tok::Ident, start);
-            tk.text = word;
-            if (!afterDot) {
-                auto it = keywords().constFind(key);
-                if (it != keywords().constEnd())
-                    tk.kw = it.value();
-            }
-            tk.key = std::move(key);
-            spaceBefore = false;
-            continue;
-        }
-        if (u == '[') {
-            int j = i + 1;
-            while (j < n && s[j] != u']' && s[j] != u'\r' && s[j] != u'\n')
-                ++j;
-            if (j >= n || s[j] != u']')
-                fail(cerr::ExpectedRBracket, j);
-            Token& tk = push(Tok::Ident, start);
-            tk.text = QStringView(s + i + 1, j - i - 1);
-            tk.key = foldName(tk.text);
-            i = j + 1;
-            spaceBefore = false;
-            continue;
-        }
-        const bool digitStart = (u >= '0' && u <= '9');
-        const bool dotNumber = (u == '.' && i + 1 < n && s[i + 1].unicode() >= '0' && s[i + 1].unicode() <= '9'
-                                && (spaceBefore || out.empty() || out.back().t == Tok::Op
-                                    || out.back().t == Tok::NewLine || out.back().t == Tok::Colon));
-        if (digitStart || dotNumber) {
-            int j = i;
-            while (j < n && s[j].isDigit() && s[j].unicode() < 128)
-                ++j;
-            bool isFloat = false;
-            if (j < n && s[j] == u'.') {
-                isFloat = true;
-                ++j;
-                while (j < n && s[j].unicode() >= '0' && s[j].unicode() <= '9')
-                    ++j;
-            }
-            if (j < n && (s[j] == u'e' || s[j] == u'E')) {
-                int k = j + 1;
-                if (k < n && (s[k] == u'+' || s[k] == u'-'))
-                    ++k;
-                if (k < n && s[k].unicode() >= '0' && s[k].unicode() <= '9') {
-                    isFloat = true;
-                    while (k < n && s[k].unicode() >= '0' && s[k].unicode() <= '9')
-                        ++k;
-                    j = k;
-                } else {
-                    fail(cerr::InvalidNumber, start);
-                }
-            }
-            QString digits = QString(s + i, j - i);
-            bool forceLong = false;
-            bool forceDouble = false;
-            if (j < n && s[j] == u'&' && !isFloat) {
-                forceLong = true;
-                ++j;
-            } else if (j < n && (s[j] == u'#' || s[j] == u'!' || s[j] == u'@')) {
-                forceDouble = true;
-                ++j;
-            } else if (j < n && s[j] == u'%' && !isFloat) {
-                ++j;
-            }
-            if (j < n && isIdentChar(s[j]))
+        if (j < n_ && (s_[j] == u'e' || s_[j] == u'E')) {
+            int k = j + 1;
+            if (k < n_ && (s_[k] == u'+' || s_[k] == u'-'))
+                ++k;
+            if (k >= n_ || !isDigit(s_[k]))
                 fail(cerr::InvalidNumber, start);
-            Token& tk = push(Tok::Number, start);
-            // A literal below the smallest Double ("1e-400") is 0; one above the largest is invalid.
-            const QByteArray ascii = digits.toLatin1();
-            const char* first = ascii.constData();
-            const char* last = first + ascii.size();
-            double d = 0;
-            const auto [stop, ec] = std::from_chars(first, last, d);
-            if (ec == std::errc::result_out_of_range && (ascii.contains("e-") || ascii.contains("E-")))
-                d = 0;
-            else if (ec != std::errc() || stop != last || !std::isfinite(d))
+            isFloat = true;
+            while (k < n_ && isDigit(s_[k]))
+                ++k;
+            j = k;
+        }
+        const QByteArray ascii = QStringView(s_ + start, j - start).toLatin1();
+        bool forceLong = false;
+        bool forceDouble = false;
+        if (j < n_ && s_[j] == u'&' && !isFloat) {
+            forceLong = true;
+            ++j;
+        } else if (j < n_ && (s_[j] == u'#' || s_[j] == u'!' || s_[j] == u'@')) {
+            forceDouble = true;
+            ++j;
+        } else if (j < n_ && s_[j] == u'%' && !isFloat) {
+            ++j;
+        }
+        if (j < n_ && isIdentChar(s_[j]))
+            fail(cerr::InvalidNumber, start);
+        Token& tk = push(Tok::Number, start);
+        // A literal below the smallest Double ("1e-400") is 0; one above the largest is invalid.
+        const char* first = ascii.constData();
+        const char* last = first + ascii.size();
+        double d = 0;
+        const auto [stop, ec] = std::from_chars(first, last, d);
+        if (ec == std::errc::result_out_of_range && (ascii.contains("e-") || ascii.contains("E-")))
+            d = 0;
+        else if (ec != std::errc() || stop != last || !std::isfinite(d))
+            fail(cerr::InvalidNumber, start);
+        if (!isFloat && !forceDouble && d <= 32767.0 && !forceLong)
+            tk.value = Variant(int16_t(d));
+        else if (!isFloat && !forceDouble && d <= 2147483647.0)
+            tk.value = Variant(int32_t(d));
+        else
+            tk.value = Variant(d);
+        tokenEnds(j);
+    }
+
+    // "&h", "&o" or "&" and an octal digit, followed by a digit of the radix: a number. "&hi" is
+    // the operator and a name.
+    bool atRadixNumber() const
+    {
+        const int i = i_;
+        if (i + 1 >= n_)
+            return false;
+        const ushort r = s_[i + 1].unicode();
+        const bool hex = r == 'H' || r == 'h';
+        if (r >= '0' && r <= '7')
+            return true;
+        if (!hex && r != 'O' && r != 'o')
+            return false;
+        if (i + 2 >= n_)
+            return false;
+        const ushort d = s_[i + 2].unicode();
+        if (d >= '0' && d <= '7')
+            return true;
+        return hex && ((d >= '8' && d <= '9') || (d >= 'a' && d <= 'f') || (d >= 'A' && d <= 'F'));
+    }
+
+    // radixNumber := "&" ( ("h" | "H") hex-digits | [ "o" | "O" ] octal-digits ) [ "&" ]: at most
+    //   32 bits; Integer up to &hFFFF without the "&" suffix (the bits as they are), else Long.
+    //   The digits end the literal: "&h01or&h02" is 1 Or 2.
+    void radixNumber()
+    {
+        const int start = i_;
+        const bool hex = (s_[i_ + 1] == u'H' || s_[i_ + 1] == u'h');
+        int j = i_ + 1;
+        if (s_[j] == u'H' || s_[j] == u'h' || s_[j] == u'O' || s_[j] == u'o')
+            ++j;
+        uint64_t v = 0;
+        while (j < n_) {
+            const ushort d = s_[j].unicode();
+            int dv;
+            if (d >= '0' && d <= '9')
+                dv = d - '0';
+            else if (hex && d >= 'a' && d <= 'f')
+                dv = d - 'a' + 10;
+            else if (hex && d >= 'A' && d <= 'F')
+                dv = d - 'A' + 10;
+            else
+                break;
+            if (!hex && dv > 7)
                 fail(cerr::InvalidNumber, start);
-            if (!isFloat && !forceDouble && d <= 32767.0 && !forceLong)
-                tk.value = Variant(int16_t(d));
-            else if (!isFloat && !forceDouble && d <= 2147483647.0)
-                tk.value = Variant(int32_t(d));
-            else
-                tk.value = Variant(d);
-            i = j;
-            spaceBefore = false;
-            continue;
+            v = v * (hex ? 16 : 8) + uint64_t(dv);
+            if (v > 0xFFFFFFFFull)
+                fail(cerr::InvalidNumber, start);
+            ++j;
         }
-        if (u == '&' && startsRadixNumber(s, i, n)) {
-            const bool hex = (s[i + 1] == u'H' || s[i + 1] == u'h');
-            int j = i + 1;
-            if (s[j] == u'H' || s[j] == u'h' || s[j] == u'O' || s[j] == u'o')
-                ++j;
-            uint64_t v = 0;
-            while (j < n) {
-                ushort d = s[j].unicode();
-                int dv;
-                if (d >= '0' && d <= '9')
-                    dv = d - '0';
-                else if (hex && d >= 'a' && d <= 'f')
-                    dv = d - 'a' + 10;
-                else if (hex && d >= 'A' && d <= 'F')
-                    dv = d - 'A' + 10;
-                else
-                    break;
-                if (!hex && dv > 7)
-                    fail(cerr::InvalidNumber, start);
-                v = v * (hex ? 16 : 8) + uint64_t(dv);
-                if (v > 0xFFFFFFFFull)
-                    fail(cerr::InvalidNumber, start);
-                ++j;
-            }
-            bool forceLong = false;
-            if (j < n && s[j] == u'&') {
-                forceLong = true;
-                ++j;
-            }
-            // The digits end the literal: "&h01or&h02" is 1 Or 2.
-            Token& tk = push(Tok::Number, start);
-            if (!forceLong && v <= 0xFFFF)
-                tk.value = Variant(int16_t(uint16_t(v)));
-            else
-                tk.value = Variant(int32_t(uint32_t(v)));
-            i = j;
-            spaceBefore = false;
-            continue;
+        bool forceLong = false;
+        if (j < n_ && s_[j] == u'&') {
+            forceLong = true;
+            ++j;
         }
-        if (u == '"') {
-            QString str;
-            int j = i + 1;
-            for (;;) {
-                if (j >= n || s[j] == u'\r' || s[j] == u'\n')
-                    fail(cerr::UnterminatedString, start);
-                if (s[j] == u'"') {
-                    if (j + 1 < n && s[j + 1] == u'"') {
-                        str += QChar(u'"');
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
+        Token& tk = push(Tok::Number, start);
+        if (!forceLong && v <= 0xFFFF)
+            tk.value = Variant(int16_t(uint16_t(v)));
+        else
+            tk.value = Variant(int32_t(uint32_t(v)));
+        tokenEnds(j);
+    }
+
+    // string := '"' { any but '"' or a line end | '""' } '"'
+    void string()
+    {
+        const int start = i_;
+        QString str;
+        int j = i_ + 1;
+        for (;;) {
+            if (j >= n_ || isLineEnd(s_[j]))
+                fail(cerr::UnterminatedString, start);
+            if (s_[j] == u'"') {
+                if (j + 1 < n_ && s_[j + 1] == u'"') {
+                    str += QChar(u'"');
+                    j += 2;
+                    continue;
                 }
-                int k = j;
-                while (k < n && s[k] != u'"' && s[k] != u'\r' && s[k] != u'\n')
-                    ++k;
-                str.append(QStringView(s + j, k - j));
-                j = k;
-            }
-            Token& tk = push(Tok::String, start);
-            tk.value = Variant(std::move(str));
-            i = j;
-            spaceBefore = false;
-            continue;
-        }
-        if (u == '#') {
-            int j = i + 1;
-            while (j < n && s[j] != u'#' && s[j] != u'\r' && s[j] != u'\n')
                 ++j;
-            if (j >= n || s[j] != u'#')
-                fail(cerr::InvalidCharacter, start);
-            double serial = 0;
-            if (!vb::parseDate(QString(s + i + 1, j - i - 1).trimmed(), serial))
-                fail(cerr::Syntax, start);
-            Token& tk = push(Tok::Date, start);
-            tk.value = Variant::date(serial);
-            i = j + 1;
-            spaceBefore = false;
-            continue;
+                break;
+            }
+            int k = j;
+            while (k < n_ && s_[k] != u'"' && !isLineEnd(s_[k]))
+                ++k;
+            str.append(QStringView(s_ + j, k - j));
+            j = k;
         }
-        if (u == ':') {
-            push(Tok::Colon, start);
-            ++i;
-            spaceBefore = true;
-            continue;
-        }
+        Token& tk = push(Tok::String, start);
+        tk.value = Variant(std::move(str));
+        tokenEnds(j);
+    }
+
+    // date := "#" { any but "#" or a line end } "#", a date or time the date reader takes
+    void date()
+    {
+        const int start = i_;
+        int j = i_ + 1;
+        while (j < n_ && s_[j] != u'#' && !isLineEnd(s_[j]))
+            ++j;
+        if (j >= n_ || s_[j] != u'#')
+            fail(cerr::InvalidCharacter, start);
+        double serial = 0;
+        if (!vb::parseDate(QString(s_ + start + 1, j - start - 1).trimmed(), serial))
+            fail(cerr::Syntax, start);
+        Token& tk = push(Tok::Date, start);
+        tk.value = Variant::date(serial);
+        tokenEnds(j + 1);
+    }
+
+    // ":" separates statements on a line
+    void colon()
+    {
+        push(Tok::Colon, i_);
+        ++i_;
+        spaceBefore_ = true;
+    }
+
+    // operator := "+" | "-" | "*" | "/" | "\" | "^" | "&" | "=" | "<>" | "<" | ">" | "<=" | ">="
+    //   | "(" | ")" | "," | "."  ("=<", "=>" and "><" are "<=", ">=" and "<>")
+    void op()
+    {
+        const int start = i_;
+        const QChar next = i_ + 1 < n_ ? s_[i_ + 1] : QChar();
         uint8_t op = OpNone;
         int len = 1;
-        switch (u) {
+        switch (s_[i_].unicode()) {
         case '+': op = OpPlus; break;
         case '-': op = OpMinus; break;
         case '*': op = OpMul; break;
@@ -418,18 +447,18 @@ std::vector<Token> tokenize(const QString& text)
         case '&': op = OpConcat; break;
         case '=':
             op = OpEq;
-            if (i + 1 < n && s[i + 1] == u'<') { op = OpLe; len = 2; }
-            else if (i + 1 < n && s[i + 1] == u'>') { op = OpGe; len = 2; }
+            if (next == u'<') { op = OpLe; len = 2; }
+            else if (next == u'>') { op = OpGe; len = 2; }
             break;
         case '<':
             op = OpLt;
-            if (i + 1 < n && s[i + 1] == u'>') { op = OpNe; len = 2; }
-            else if (i + 1 < n && s[i + 1] == u'=') { op = OpLe; len = 2; }
+            if (next == u'>') { op = OpNe; len = 2; }
+            else if (next == u'=') { op = OpLe; len = 2; }
             break;
         case '>':
             op = OpGt;
-            if (i + 1 < n && s[i + 1] == u'=') { op = OpGe; len = 2; }
-            else if (i + 1 < n && s[i + 1] == u'<') { op = OpNe; len = 2; }
+            if (next == u'=') { op = OpGe; len = 2; }
+            else if (next == u'<') { op = OpNe; len = 2; }
             break;
         case '(': op = OpLParen; break;
         case ')': op = OpRParen; break;
@@ -442,16 +471,26 @@ std::vector<Token> tokenize(const QString& text)
         Token& tk = push(Tok::Op, start);
         tk.op = op;
         if (op == OpDot)
-            tk.dotAfterSpace = spaceBefore || out.size() < 2 || out[out.size() - 2].t == Tok::NewLine
-                               || out[out.size() - 2].t == Tok::Colon
-                               || (out[out.size() - 2].t == Tok::Op && out[out.size() - 2].op != OpRParen);
-        i += len;
-        spaceBefore = false;
+            tk.dotAfterSpace = withMemberDot();
+        tokenEnds(start + len);
     }
-    newline(n);
-    Token& end = push(Tok::End, n);
-    (void)end;
-    return out;
+
+    // The "." just pushed starts a With member (".x") rather than a member access ("a.x"): after
+    // a blank, at a statement's start, or after an operator other than ")".
+    bool withMemberDot() const
+    {
+        if (spaceBefore_ || out_.size() < 2)
+            return true;
+        const Token& before = out_[out_.size() - 2];
+        return before.t == Tok::NewLine || before.t == Tok::Colon || (before.t == Tok::Op && before.op != OpRParen);
+    }
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(const QString& text)
+{
+    return Lexer(text).run();
 }
 
 }  // namespace kova::vbs::detail

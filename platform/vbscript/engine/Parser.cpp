@@ -32,6 +32,13 @@ namespace {
 
 constexpr int kMaxNesting = 300;
 
+// Where a block's statements stand: what may be defined there.
+enum class BlockMode : uint8_t {
+    Script,  // the text's top: procedures, classes, Public and Private variables
+    Class,   // a class body: fields, procedures, properties
+    Inner,   // a procedure's body or a statement's block
+};
+
 class Parser {
 public:
     explicit Parser(std::vector<Token> toks) : t_(std::move(toks)) {}
@@ -48,7 +55,7 @@ public:
                 fail(cerr::ExpectedEndOfStatement);
             return p;
         }
-        parseBlock(p.top, /*topLevel*/ 1);
+        parseBlock(p.top, BlockMode::Script);
         if (cur().t != Tok::End)
             fail(blockEndError());
         return p;
@@ -154,9 +161,9 @@ private:
                || kw == KwWend;
     }
 
-    // Statements until a block terminator word (left unconsumed) or the end of the text.
-    // topLevel: 1 at the script's top, 2 inside a class body handled elsewhere, 0 inside procedures.
-    void parseBlock(Body& out, int topLevel)
+    // block := { statement ( line-end | ":" ) }, up to a terminator word (left unconsumed) or
+    // the end of the text
+    void parseBlock(Body& out, BlockMode mode)
     {
         DepthGuard g(*this);
         for (;;) {
@@ -165,7 +172,7 @@ private:
                 return;
             if (cur().t == Tok::Ident && isTerminatorKw(cur().kw))
                 return;
-            parseStatement(out, topLevel);
+            parseStatement(out, mode);
             if (!atBlockEndWord())
                 endStatement();
         }
@@ -218,207 +225,215 @@ private:
         return s;
     }
 
-    void parseStatement(Body& out, int topLevel)
+    // statement := dim | redim | const | declaration | procedure | class | if | select | for | do
+    //   | while | with | on-error | exit | set | call | option | "Stop" | erase | assign-or-call
+    void parseStatement(Body& out, BlockMode mode)
     {
         const Token& st = cur();
         if (st.t != Tok::Ident && !(st.t == Tok::Op && st.op == OpDot))
             fail(cerr::ExpectedStatement);
         switch (st.kw) {
-        case KwDim: {
+        case KwDim: return parseDim(out);
+        case KwReDim: return parseReDim(out);
+        case KwConst:
             advance();
-            auto s = newStmt(SK::Dim, st);
-            parseDimList(s->dims, true);
-            out.push_back(std::move(s));
-            return;
-        }
-        case KwReDim: {
-            advance();
-            auto s = newStmt(SK::ReDim, st);
-            if (isWord("preserve")) {
-                s->preserve = true;
-                advance();
-            }
-            do {
-                DimItem d;
-                const Token& nt = identifier();
-                d.name = nt.text.toString();
-                d.key = nt.key;
-                d.line = nt.line;
-                d.col = nt.col;
-                d.isArray = true;
-                expectOp(OpLParen, cerr::ExpectedLParen);
-                do {
-                    d.bounds.push_back(parseExpr());
-                } while (acceptOp(OpComma));
-                expectOp(OpRParen, cerr::ExpectedRParen);
-                s->dims.push_back(std::move(d));
-            } while (acceptOp(OpComma));
-            out.push_back(std::move(s));
-            return;
-        }
-        case KwConst: {
-            advance();
-            parseConst(out, st);
-            return;
-        }
+            return parseConst(out, st);
         case KwPublic:
-        case KwPrivate: {
-            const bool pub = st.kw == KwPublic;
-            advance();
-            if (atDefaultDef()) {
-                advance();
-                if (!pub)
-                    fail(cerr::DefaultNeedsPublic);
-                parseProcDef(topLevel, true, true);
-                return;
-            }
-            if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
-                parseProcDef(topLevel, pub, false);
-                return;
-            }
-            if (isKw(KwConst)) {
-                advance();
-                parseConst(out, st);
-                return;
-            }
-            if (topLevel == 0)
-                failAt(cerr::ExpectedStatement, st);
-            auto s = newStmt(SK::Dim, st);
-            parseDimList(s->dims, pub);
-            out.push_back(std::move(s));
-            return;
-        }
+        case KwPrivate: return parseDeclaration(out, mode);
         case KwSub:
-        case KwFunction:
-            parseProcDef(topLevel, true, false);
-            return;
-        case KwClass:
-            if (topLevel != 1)
-                fail(cerr::ExpectedStatement);
-            parseClass();
-            return;
-        case KwIf:
-            parseIf(out);
-            return;
-        case KwSelect:
-            parseSelect(out);
-            return;
-        case KwFor:
-            parseFor(out);
-            return;
-        case KwDo:
-            parseDo(out);
-            return;
-        case KwWhile: {
-            advance();
-            auto s = newStmt(SK::While, st);
-            s->a = parseExpr();
-            endStatement();
-            parseBlock(s->body, 0);
-            expectKw(KwWend, cerr::ExpectedWend);
-            out.push_back(std::move(s));
-            return;
-        }
-        case KwWith: {
-            advance();
-            auto s = newStmt(SK::With, st);
-            s->a = parseExpr();
-            endStatement();
-            parseBlock(s->body, 0);
-            expectKw(KwEnd, cerr::ExpectedEnd);
-            expectKw(KwWith, cerr::ExpectedWith);
-            out.push_back(std::move(s));
-            return;
-        }
-        case KwOn: {
-            advance();
-            if (!isWord("error"))
-                fail(cerr::Syntax);
-            advance();
-            if (isWord("resume")) {
-                advance();
-                if (!isKw(KwNext))
-                    fail(cerr::Syntax);
-                advance();
-                out.push_back(newStmt(SK::OnErrorResume, st));
-                return;
-            }
-            if (isWord("goto")) {
-                advance();
-                if (cur().t != Tok::Number || !cur().value.isNumeric())
-                    fail(cerr::Syntax);
-                const Variant& v = cur().value;
-                if (!(v.type() == Variant::Type::Integer && v.intValue() == 0))
-                    fail(cerr::Syntax);
-                advance();
-                out.push_back(newStmt(SK::OnErrorGoto0, st));
-                return;
-            }
-            fail(cerr::Syntax);
-        }
-        case KwExit: {
-            advance();
-            auto s = newStmt(SK::Exit, st);
-            if (acceptKw(KwDo))
-                s->exitKind = ExitDo;
-            else if (acceptKw(KwFor))
-                s->exitKind = ExitFor;
-            else if (acceptKw(KwSub))
-                s->exitKind = ExitSub;
-            else if (acceptKw(KwFunction))
-                s->exitKind = ExitFunction;
-            else if (isWord("property")) {
-                advance();
-                s->exitKind = ExitProperty;
-            } else
-                fail(cerr::InvalidExit);
-            out.push_back(std::move(s));
-            return;
-        }
-        case KwSet: {
-            advance();
-            auto s = newStmt(SK::Set, st);
-            s->a = parseTarget(true);
-            expectOp(OpEq, cerr::ExpectedEq);
-            s->b = parseExpr();
-            out.push_back(std::move(s));
-            return;
-        }
-        case KwCall: {
-            advance();
-            auto s = newStmt(SK::CallStmt, st);
-            s->a = parseTarget(true);
-            out.push_back(std::move(s));
-            return;
-        }
-        case KwOption: {
-            advance();
-            if (!isWord("explicit"))
-                fail(cerr::Syntax);
-            advance();
-            prog_->optionExplicit = true;
-            out.push_back(newStmt(SK::OptionExplicit, st));
-            return;
-        }
+        case KwFunction: return parseProcDef(mode, true, false);
+        case KwClass: return parseClass(mode);
+        case KwIf: return parseIf(out);
+        case KwSelect: return parseSelect(out);
+        case KwFor: return parseFor(out);
+        case KwDo: return parseDo(out);
+        case KwWhile: return parseWhile(out);
+        case KwWith: return parseWith(out);
+        case KwOn: return parseOnError(out);
+        case KwExit: return parseExit(out);
+        case KwSet: return parseSet(out);
+        case KwCall: return parseCall(out);
+        case KwOption: return parseOption(out);
         case KwStop:
             advance();
             out.push_back(newStmt(SK::Nop, st));
             return;
         case KwNone:
         case KwMe:
-            break;
+            if (isEraseStatement())
+                return parseErase(out);
+            return parseAssignOrCall(out);
         default:
             fail(isTerminatorKw(st.kw) ? blockEndError() : cerr::ExpectedStatement);
         }
-        if (isEraseStatement()) {
-            parseErase(out);
+    }
+
+    // dim := "Dim" dim-item { "," dim-item }
+    void parseDim(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::Dim, st);
+        parseDimList(s->dims, true);
+        out.push_back(std::move(s));
+    }
+
+    // redim := "ReDim" [ "Preserve" ] name "(" expr { "," expr } ")" { "," name "(" ... ")" }
+    void parseReDim(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::ReDim, st);
+        if (isWord("preserve")) {
+            s->preserve = true;
+            advance();
+        }
+        do {
+            DimItem d = dimName(true);
+            d.isArray = true;
+            expectOp(OpLParen, cerr::ExpectedLParen);
+            do {
+                d.bounds.push_back(parseExpr());
+            } while (acceptOp(OpComma));
+            expectOp(OpRParen, cerr::ExpectedRParen);
+            s->dims.push_back(std::move(d));
+        } while (acceptOp(OpComma));
+        out.push_back(std::move(s));
+    }
+
+    // declaration := ( "Public" | "Private" ) ( [ "Default" ] procedure | const | dim-item { "," dim-item } )
+    // Variables so declared belong to the script's top, not to a procedure or a block.
+    void parseDeclaration(Body& out, BlockMode mode)
+    {
+        const Token& st = cur();
+        const bool pub = st.kw == KwPublic;
+        advance();
+        if (atDefaultDef()) {
+            advance();
+            if (!pub)
+                fail(cerr::DefaultNeedsPublic);
+            return parseProcDef(mode, true, true);
+        }
+        if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef())
+            return parseProcDef(mode, pub, false);
+        if (isKw(KwConst)) {
+            advance();
+            return parseConst(out, st);
+        }
+        if (mode == BlockMode::Inner)
+            failAt(cerr::ExpectedStatement, st);
+        auto s = newStmt(SK::Dim, st);
+        parseDimList(s->dims, pub);
+        out.push_back(std::move(s));
+    }
+
+    // while := "While" expr block "Wend"
+    void parseWhile(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::While, st);
+        s->a = parseExpr();
+        endStatement();
+        parseBlock(s->body, BlockMode::Inner);
+        expectKw(KwWend, cerr::ExpectedWend);
+        out.push_back(std::move(s));
+    }
+
+    // with := "With" expr block "End" "With"
+    void parseWith(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::With, st);
+        s->a = parseExpr();
+        endStatement();
+        parseBlock(s->body, BlockMode::Inner);
+        expectKw(KwEnd, cerr::ExpectedEnd);
+        expectKw(KwWith, cerr::ExpectedWith);
+        out.push_back(std::move(s));
+    }
+
+    // on-error := "On" "Error" ( "Resume" "Next" | "GoTo" "0" )
+    void parseOnError(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        if (!isWord("error"))
+            fail(cerr::Syntax);
+        advance();
+        if (isWord("resume")) {
+            advance();
+            if (!isKw(KwNext))
+                fail(cerr::Syntax);
+            advance();
+            out.push_back(newStmt(SK::OnErrorResume, st));
             return;
         }
-        if (topLevel == 2 && atPropertyDef()) {
-            parseProcDef(topLevel, true, false);
-            return;
-        }
-        parseAssignOrCall(out);
+        if (!isWord("goto"))
+            fail(cerr::Syntax);
+        advance();
+        const Variant& v = cur().value;
+        if (cur().t != Tok::Number || !(v.type() == Variant::Type::Integer && v.intValue() == 0))
+            fail(cerr::Syntax);
+        advance();
+        out.push_back(newStmt(SK::OnErrorGoto0, st));
+    }
+
+    // exit := "Exit" ( "Do" | "For" | "Sub" | "Function" | "Property" )
+    void parseExit(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::Exit, st);
+        if (acceptKw(KwDo))
+            s->exitKind = ExitDo;
+        else if (acceptKw(KwFor))
+            s->exitKind = ExitFor;
+        else if (acceptKw(KwSub))
+            s->exitKind = ExitSub;
+        else if (acceptKw(KwFunction))
+            s->exitKind = ExitFunction;
+        else if (isWord("property")) {
+            advance();
+            s->exitKind = ExitProperty;
+        } else
+            fail(cerr::InvalidExit);
+        out.push_back(std::move(s));
+    }
+
+    // set := "Set" target "=" expr
+    void parseSet(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::Set, st);
+        s->a = parseTarget(true);
+        expectOp(OpEq, cerr::ExpectedEq);
+        s->b = parseExpr();
+        out.push_back(std::move(s));
+    }
+
+    // call := "Call" target
+    void parseCall(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        auto s = newStmt(SK::CallStmt, st);
+        s->a = parseTarget(true);
+        out.push_back(std::move(s));
+    }
+
+    // option := "Option" "Explicit"
+    void parseOption(Body& out)
+    {
+        const Token& st = cur();
+        advance();
+        if (!isWord("explicit"))
+            fail(cerr::Syntax);
+        advance();
+        prog_->optionExplicit = true;
+        out.push_back(newStmt(SK::OptionExplicit, st));
     }
 
     // Default and Property are names too ("Public default"): they open a definition only before
@@ -450,7 +465,8 @@ private:
         return !(nx.t == Tok::Op && (nx.op == OpEq || (nx.op == OpDot && !nx.dotAfterSpace)));
     }
 
-    // Erase target {, target}; a target other than a variable ("Erase a(0)") fails at run time.
+    // erase := "Erase" target { "," target }; a target other than a variable ("Erase a(0)")
+    // fails at run time.
     void parseErase(Body& out)
     {
         const Token& st = cur();
@@ -462,16 +478,25 @@ private:
         out.push_back(std::move(s));
     }
 
+    // A declared name with its position.
+    DimItem dimName(bool pub)
+    {
+        const Token& nt = identifier();
+        DimItem d;
+        d.name = nt.text.toString();
+        d.key = nt.key;
+        d.line = nt.line;
+        d.col = nt.col;
+        d.isPublic = pub;
+        return d;
+    }
+
+    // const := "Const" name "=" expr { "," name "=" expr }  (the keyword already read)
     void parseConst(Body& out, const Token& st)
     {
         auto s = newStmt(SK::Const, st);
         do {
-            DimItem d;
-            const Token& nt = identifier();
-            d.name = nt.text.toString();
-            d.key = nt.key;
-            d.line = nt.line;
-            d.col = nt.col;
+            DimItem d = dimName(true);
             expectOp(OpEq, cerr::ExpectedEq);
             d.bounds.push_back(parseExpr());
             s->dims.push_back(std::move(d));
@@ -479,16 +504,11 @@ private:
         out.push_back(std::move(s));
     }
 
+    // dim-item { "," dim-item }, dim-item := name [ "(" [ expr { "," expr } ] ")" ]
     void parseDimList(std::vector<DimItem>& dims, bool pub)
     {
         do {
-            DimItem d;
-            const Token& nt = identifier();
-            d.name = nt.text.toString();
-            d.key = nt.key;
-            d.line = nt.line;
-            d.col = nt.col;
-            d.isPublic = pub;
+            DimItem d = dimName(pub);
             if (acceptOp(OpLParen)) {
                 d.isArray = true;
                 if (!isOp(OpRParen)) {
@@ -502,9 +522,12 @@ private:
         } while (acceptOp(OpComma));
     }
 
-    void parseProcDef(int topLevel, bool pub, bool isDefault)
+    // procedure := ( "Sub" | "Function" | "Property" ( "Get" | "Let" | "Set" ) ) name [ params ]
+    //   block "End" ( "Sub" | "Function" | "Property" )
+    // (the Public, Private or Default before it already read)
+    void parseProcDef(BlockMode mode, bool pub, bool isDefault)
     {
-        if (topLevel == 0)
+        if (mode == BlockMode::Inner)
             fail(cerr::Syntax);
         const Token& st = cur();
         ProcDecl p;
@@ -512,63 +535,20 @@ private:
         p.isDefault = isDefault;
         p.line = st.line;
         p.col = st.col;
-        uint8_t endKw = 0;
-        bool property = false;
-        if (acceptKw(KwSub)) {
-            p.kind = PSub;
-            endKw = KwSub;
-        } else if (acceptKw(KwFunction)) {
-            p.kind = PFunction;
-            endKw = KwFunction;
-        } else if (isWord("property")) {
-            advance();
-            property = true;
-            if (topLevel != 2)
-                failAt(cerr::MustBeInClass, st);
-            if (isWord("get"))
-                p.kind = PGet;
-            else if (isWord("let"))
-                p.kind = PLet;
-            else if (isKw(KwSet))
-                p.kind = PSet;
-            else
-                fail(cerr::ExpectedLetSetGet);
-            advance();
-        } else {
-            fail(isDefault ? cerr::DefaultOnlyOn : cerr::Syntax);
-        }
-        if (isDefault && property && p.kind != PGet)
-            failAt(cerr::DefaultOnlyGet, st);
+        const uint8_t endKw = procKind(p, mode, st);
         const Token& nt = identifier();
         p.name = nt.text.toString();
         p.key = nt.key;
-        if (acceptOp(OpLParen)) {
-            if (!isOp(OpRParen)) {
-                do {
-                    ParamDecl pd;
-                    if (acceptKw(KwByVal))
-                        pd.byVal = true;
-                    else
-                        acceptKw(KwByRef);
-                    const Token& pt = identifier();
-                    pd.name = pt.text.toString();
-                    pd.key = pt.key;
-                    if (acceptOp(OpLParen))
-                        expectOp(OpRParen, cerr::ExpectedRParen);
-                    p.params.push_back(std::move(pd));
-                } while (acceptOp(OpComma));
-            }
-            expectOp(OpRParen, cerr::ExpectedRParen);
-        }
+        parseParams(p.params);
         if ((p.kind == PLet || p.kind == PSet) && p.params.empty())
             failAt(cerr::LetSetNeedsArg, nt);
         // A statement may follow the header on its line ("Sub S() x = 1"): the body starts there.
         const int savedSingle = singleLine_;
         singleLine_ = 0;
-        parseBlock(p.body, 0);
+        parseBlock(p.body, BlockMode::Inner);
         singleLine_ = savedSingle;
         expectKw(KwEnd, cerr::ExpectedEnd);
-        if (property) {
+        if (endKw == KwNone) {
             if (!isWord("property"))
                 fail(cerr::ExpectedProperty);
             advance();
@@ -581,8 +561,65 @@ private:
             prog_->procs.push_back(std::move(p));
     }
 
-    void parseClass()
+    // The words that say what procedure it is: its kind, and the word that ends it (KwNone: a
+    // property, ended by "End Property").
+    uint8_t procKind(ProcDecl& p, BlockMode mode, const Token& st)
     {
+        if (acceptKw(KwSub)) {
+            p.kind = PSub;
+            return KwSub;
+        }
+        if (acceptKw(KwFunction)) {
+            p.kind = PFunction;
+            return KwFunction;
+        }
+        if (!isWord("property"))
+            fail(p.isDefault ? cerr::DefaultOnlyOn : cerr::Syntax);
+        advance();
+        if (mode != BlockMode::Class)
+            failAt(cerr::MustBeInClass, st);
+        if (isWord("get"))
+            p.kind = PGet;
+        else if (isWord("let"))
+            p.kind = PLet;
+        else if (isKw(KwSet))
+            p.kind = PSet;
+        else
+            fail(cerr::ExpectedLetSetGet);
+        advance();
+        if (p.isDefault && p.kind != PGet)
+            failAt(cerr::DefaultOnlyGet, st);
+        return KwNone;
+    }
+
+    // params := "(" [ param { "," param } ] ")", param := [ "ByVal" | "ByRef" ] name [ "()" ]
+    void parseParams(std::vector<ParamDecl>& params)
+    {
+        if (!acceptOp(OpLParen))
+            return;
+        if (!isOp(OpRParen)) {
+            do {
+                ParamDecl pd;
+                if (acceptKw(KwByVal))
+                    pd.byVal = true;
+                else
+                    acceptKw(KwByRef);
+                const Token& pt = identifier();
+                pd.name = pt.text.toString();
+                pd.key = pt.key;
+                if (acceptOp(OpLParen))
+                    expectOp(OpRParen, cerr::ExpectedRParen);
+                params.push_back(std::move(pd));
+            } while (acceptOp(OpComma));
+        }
+        expectOp(OpRParen, cerr::ExpectedRParen);
+    }
+
+    // class := "Class" name { member ( line-end | ":" ) } "End" "Class"
+    void parseClass(BlockMode mode)
+    {
+        if (mode != BlockMode::Script)
+            fail(cerr::ExpectedStatement);
         advance();
         const Token& nt = identifier();
         ClassDecl c;
@@ -594,32 +631,11 @@ private:
         cls_ = &c;
         for (;;) {
             skipNewLines();
-            const Token& st = cur();
             if (isKw(KwEnd))
                 break;
-            if (st.t == Tok::End)
+            if (cur().t == Tok::End)
                 fail(cerr::ExpectedEnd);
-            if (isKw(KwDim)) {
-                advance();
-                parseDimList(c.fields, true);
-            } else if (isKw(KwPublic) || isKw(KwPrivate)) {
-                const bool pub = isKw(KwPublic);
-                advance();
-                if (atDefaultDef()) {
-                    advance();
-                    if (!pub)
-                        fail(cerr::DefaultNeedsPublic);
-                    parseProcDef(2, true, true);
-                } else if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
-                    parseProcDef(2, pub, false);
-                } else {
-                    parseDimList(c.fields, pub);
-                }
-            } else if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
-                parseProcDef(2, true, false);
-            } else {
-                fail(cerr::ExpectedStatement);
-            }
+            parseClassMember(c);
             if (!atBlockEndWord())
                 endStatement();
         }
@@ -629,6 +645,35 @@ private:
         prog_->classes.push_back(std::move(c));
     }
 
+    // member := "Dim" dim-items | ( "Public" | "Private" ) ( [ "Default" ] procedure | dim-items )
+    //   | procedure
+    void parseClassMember(ClassDecl& c)
+    {
+        if (isKw(KwDim)) {
+            advance();
+            parseDimList(c.fields, true);
+        } else if (isKw(KwPublic) || isKw(KwPrivate)) {
+            const bool pub = isKw(KwPublic);
+            advance();
+            if (atDefaultDef()) {
+                advance();
+                if (!pub)
+                    fail(cerr::DefaultNeedsPublic);
+                parseProcDef(BlockMode::Class, true, true);
+            } else if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
+                parseProcDef(BlockMode::Class, pub, false);
+            } else {
+                parseDimList(c.fields, pub);
+            }
+        } else if (isKw(KwSub) || isKw(KwFunction) || atPropertyDef()) {
+            parseProcDef(BlockMode::Class, true, false);
+        } else {
+            fail(cerr::ExpectedStatement);
+        }
+    }
+
+    // if := "If" expr "Then" ( line-statements [ "Else" line-statements ] [ "End" "If" ]
+    //   | block { "ElseIf" expr "Then" block } [ "Else" block ] "End" "If" )
     void parseIf(Body& out)
     {
         const Token& st = cur();
@@ -636,46 +681,54 @@ private:
         auto s = newStmt(SK::If, st);
         s->conds.push_back(parseExpr());
         expectKw(KwThen, cerr::ExpectedThen);
-        if (cur().t != Tok::NewLine && cur().t != Tok::End) {
-            // Single-line form: statements up to the line end, with an optional Else part.
-            ++singleLine_;
-            s->blocks.emplace_back();
-            parseLineStatements(s->blocks.back());
-            if (acceptKw(KwElse)) {
-                s->hasElse = true;
-                parseLineStatements(s->elseBody);
-            }
-            --singleLine_;
-            if (isKw(KwEnd) && peekTok().kw == KwIf) {
-                // "If c Then x End If" on one line: tolerated.
-                advance();
-                advance();
-            }
-            out.push_back(std::move(s));
-            return;
+        if (cur().t != Tok::NewLine && cur().t != Tok::End)
+            parseLineIf(*s);
+        else
+            parseBlockIf(*s);
+        out.push_back(std::move(s));
+    }
+
+    // The single-line form: statements up to the line end, with an optional Else part.
+    void parseLineIf(Stmt& s)
+    {
+        ++singleLine_;
+        s.blocks.emplace_back();
+        parseLineStatements(s.blocks.back());
+        if (acceptKw(KwElse)) {
+            s.hasElse = true;
+            parseLineStatements(s.elseBody);
         }
-        s->blocks.emplace_back();
-        parseBlock(s->blocks.back(), 0);
+        --singleLine_;
+        if (isKw(KwEnd) && peekTok().kw == KwIf) {
+            // "If c Then x End If" on one line: tolerated.
+            advance();
+            advance();
+        }
+    }
+
+    void parseBlockIf(Stmt& s)
+    {
+        s.blocks.emplace_back();
+        parseBlock(s.blocks.back(), BlockMode::Inner);
         for (;;) {
             if (acceptKw(KwElseIf)) {
-                s->conds.push_back(parseExpr());
+                s.conds.push_back(parseExpr());
                 expectKw(KwThen, cerr::ExpectedThen);
-                s->blocks.emplace_back();
-                parseBlock(s->blocks.back(), 0);
+                s.blocks.emplace_back();
+                parseBlock(s.blocks.back(), BlockMode::Inner);
                 continue;
             }
             if (acceptKw(KwElse)) {
-                s->hasElse = true;
-                parseBlock(s->elseBody, 0);
+                s.hasElse = true;
+                parseBlock(s.elseBody, BlockMode::Inner);
             }
             break;
         }
         expectKw(KwEnd, cerr::ExpectedEnd);
         expectKw(KwIf, cerr::ExpectedIf);
-        out.push_back(std::move(s));
     }
 
-    // The statements of a single-line If branch: separated by ':', ending at the line end or Else.
+    // line-statements := statement { ":" statement }, up to the line end, Else or "End If"
     void parseLineStatements(Body& out)
     {
         DepthGuard g(*this);
@@ -686,12 +739,14 @@ private:
                 return;
             if (isKw(KwEnd) && peekTok().kw == KwIf)
                 return;
-            parseStatement(out, 0);
+            parseStatement(out, BlockMode::Inner);
             if (!atStmtEnd() && !(isKw(KwEnd) && peekTok().kw == KwIf))
                 fail(cerr::ExpectedEndOfStatement);
         }
     }
 
+    // select := "Select" "Case" expr { "Case" case-item { "," case-item } block }
+    //   [ "Case" "Else" block ] "End" "Select"
     void parseSelect(Body& out)
     {
         const Token& st = cur();
@@ -708,33 +763,10 @@ private:
                 cc.isElse = true;
             } else {
                 do {
-                    CaseItem it;
-                    if (acceptKw(KwIs)) {
-                        it.kind = 2;
-                        if (cur().t != Tok::Op)
-                            fail(cerr::Syntax);
-                        switch (cur().op) {
-                        case OpEq: it.op = BEq; break;
-                        case OpNe: it.op = BNe; break;
-                        case OpLt: it.op = BLt; break;
-                        case OpGt: it.op = BGt; break;
-                        case OpLe: it.op = BLe; break;
-                        case OpGe: it.op = BGe; break;
-                        default: fail(cerr::Syntax);
-                        }
-                        advance();
-                        it.a = parseExpr();
-                    } else {
-                        it.a = parseExpr();
-                        if (acceptKw(KwTo)) {
-                            it.kind = 1;
-                            it.b = parseExpr();
-                        }
-                    }
-                    cc.items.push_back(std::move(it));
+                    cc.items.push_back(parseCaseItem());
                 } while (acceptOp(OpComma));
             }
-            parseBlock(cc.body, 0);
+            parseBlock(cc.body, BlockMode::Inner);
             const bool wasElse = cc.isElse;
             s->cases.push_back(std::move(cc));
             if (wasElse)
@@ -745,20 +777,47 @@ private:
         out.push_back(std::move(s));
     }
 
+    // case-item := "Is" compare-op expr | expr [ "To" expr ]
+    CaseItem parseCaseItem()
+    {
+        CaseItem it;
+        if (acceptKw(KwIs)) {
+            it.kind = 2;
+            if (cur().t != Tok::Op)
+                fail(cerr::Syntax);
+            switch (cur().op) {
+            case OpEq: it.op = BEq; break;
+            case OpNe: it.op = BNe; break;
+            case OpLt: it.op = BLt; break;
+            case OpGt: it.op = BGt; break;
+            case OpLe: it.op = BLe; break;
+            case OpGe: it.op = BGe; break;
+            default: fail(cerr::Syntax);
+            }
+            advance();
+            it.a = parseExpr();
+            return it;
+        }
+        it.a = parseExpr();
+        if (acceptKw(KwTo)) {
+            it.kind = 1;
+            it.b = parseExpr();
+        }
+        return it;
+    }
+
+    // for := "For" ( "Each" name "In" expr | name "=" expr "To" expr [ "Step" expr ] ) block next
     void parseFor(Body& out)
     {
         const Token& st = cur();
         advance();
         if (acceptKw(KwEach)) {
             auto s = newStmt(SK::ForEach, st);
-            const Token& vt = identifier();
-            s->a = newExpr(EK::Name, vt);
-            s->a->name = vt.text.toString();
-            s->a->key = vt.key;
+            s->a = nameExpr(identifier());
             expectKw(KwIn, cerr::ExpectedIn);
             s->b = parseExpr();
             endStatement();
-            parseBlock(s->body, 0);
+            parseBlock(s->body, BlockMode::Inner);
             parseNext();
             out.push_back(std::move(s));
             return;
@@ -766,10 +825,7 @@ private:
         auto s = newStmt(SK::For, st);
         if (cur().t != Tok::Ident || cur().kw != KwNone)
             fail(cerr::InvalidForVariable);
-        const Token& vt = identifier();
-        s->a = newExpr(EK::Name, vt);
-        s->a->name = vt.text.toString();
-        s->a->key = vt.key;
+        s->a = nameExpr(identifier());
         expectOp(OpEq, cerr::ExpectedEq);
         s->b = parseExpr();
         expectKw(KwTo, cerr::ExpectedTo);
@@ -779,11 +835,12 @@ private:
             s->d = parseExpr();
         }
         endStatement();
-        parseBlock(s->body, 0);
+        parseBlock(s->body, BlockMode::Inner);
         parseNext();
         out.push_back(std::move(s));
     }
 
+    // next := "Next" [ name ]
     void parseNext()
     {
         expectKw(KwNext, cerr::ExpectedNext);
@@ -791,6 +848,8 @@ private:
             advance();
     }
 
+    // do := "Do" [ ( "While" | "Until" ) expr ] block "Loop" [ ( "While" | "Until" ) expr ],
+    //   the condition at one end only
     void parseDo(Body& out)
     {
         const Token& st = cur();
@@ -804,7 +863,7 @@ private:
             s->a = parseExpr();
         }
         endStatement();
-        parseBlock(s->body, 0);
+        parseBlock(s->body, BlockMode::Inner);
         expectKw(KwLoop, cerr::ExpectedLoop);
         if (acceptKw(KwWhile)) {
             if (s->doKind != DoForever)
@@ -820,7 +879,8 @@ private:
         out.push_back(std::move(s));
     }
 
-    // A Name/Member/Call chain for the left of an assignment or a Call statement.
+    // target := ( "Me" | "." name | name ) postfix, or with allowParen also "(" expr ")" postfix:
+    // the left of an assignment, a Set, a Call or an Erase
     ExprPtr parseTarget(bool allowParen = false)
     {
         const Token& st = cur();
@@ -835,12 +895,17 @@ private:
             advance();
             e = memberName(nullptr, st);
         } else {
-            const Token& nt = identifier();
-            e = newExpr(EK::Name, nt);
-            e->name = nt.text.toString();
-            e->key = nt.key;
+            e = nameExpr(identifier());
         }
         return parsePostfix(std::move(e));
+    }
+
+    ExprPtr nameExpr(const Token& nt)
+    {
+        auto e = newExpr(EK::Name, nt);
+        e->name = nt.text.toString();
+        e->key = nt.key;
+        return e;
     }
 
     ExprPtr memberName(ExprPtr obj, const Token& at)
@@ -858,6 +923,7 @@ private:
         return m;
     }
 
+    // postfix := { "." name | "(" [ arg { "," arg } ] ")" }, arg := [ expr ] (omitted: null)
     ExprPtr parsePostfix(ExprPtr e)
     {
         for (;;) {
@@ -865,35 +931,38 @@ private:
                 const Token& at = cur();
                 advance();
                 e = memberName(std::move(e), at);
-                continue;
+            } else if (isOp(OpLParen)) {
+                e = parseCallArgs(std::move(e));
+            } else {
+                return e;
             }
-            if (isOp(OpLParen)) {
-                const Token& at = cur();
-                advance();
-                auto c = newExpr(EK::Call, at);
-                c->line = e->line;
-                c->col = e->col;
-                c->a = std::move(e);
-                if (!isOp(OpRParen)) {
-                    for (;;) {
-                        if (isOp(OpComma)) {
-                            c->args.push_back(nullptr);
-                        } else {
-                            c->args.push_back(parseExpr());
-                        }
-                        if (!acceptOp(OpComma))
-                            break;
-                        if (isOp(OpRParen))
-                            c->args.push_back(nullptr);
-                    }
-                }
-                sized(c, at);
-                expectOp(OpRParen, cerr::ExpectedRParen);
-                e = std::move(c);
-                continue;
-            }
-            return e;
         }
+    }
+
+    ExprPtr parseCallArgs(ExprPtr callee)
+    {
+        const Token& at = cur();
+        advance();
+        auto c = newExpr(EK::Call, at);
+        c->line = callee->line;
+        c->col = callee->col;
+        c->a = std::move(callee);
+        if (!isOp(OpRParen)) {
+            for (;;) {
+                if (isOp(OpComma)) {
+                    c->args.push_back(nullptr);
+                } else {
+                    c->args.push_back(parseExpr());
+                }
+                if (!acceptOp(OpComma))
+                    break;
+                if (isOp(OpRParen))
+                    c->args.push_back(nullptr);
+            }
+        }
+        sized(c, at);
+        expectOp(OpRParen, cerr::ExpectedRParen);
+        return c;
     }
 
     static bool isBinaryStart(const Token& tk)
@@ -906,6 +975,7 @@ private:
         return false;
     }
 
+    // assign-or-call := target "=" expr | target [ args-without-parentheses ]
     void parseAssignOrCall(Body& out)
     {
         const Token& st = cur();
@@ -954,6 +1024,7 @@ private:
         out.push_back(std::move(s));
     }
 
+    // args-without-parentheses := [ expr ] { "," [ expr ] }
     void parseArgsNoParens(std::vector<ExprPtr>& args)
     {
         for (;;) {
@@ -983,6 +1054,7 @@ private:
         return std::move(sized(e, at));
     }
 
+    // expr := imp-level
     ExprPtr parseExpr()
     {
         DepthGuard g(*this);
@@ -1011,6 +1083,7 @@ private:
         {{{false, OpMul, BMul}, {false, OpDiv, BDiv}}, 2},
     };
 
+    // level(i) := level(i + 1) { op-of-level-i level(i + 1) }; past the last level, the operand
     template <size_t N>
     ExprPtr parseLevels(const BinLevel (&levels)[N], size_t i, ExprPtr (Parser::*operand)())
     {
@@ -1031,7 +1104,9 @@ private:
             a = bin(hit->op, std::move(a), parseLevels(levels, i + 1, operand), at);
         }
     }
+    // imp-level := the levels of Imp, Eqv, Xor, Or, And over not-expr
     ExprPtr parseImp() { return parseLevels(kLogical, 0, &Parser::parseNot); }
+    // not-expr := "Not" not-expr | compare
     ExprPtr parseNot()
     {
         if (isKw(KwNot) && !seed_) {
@@ -1045,6 +1120,7 @@ private:
         }
         return parseCompare();
     }
+    // compare := concat { ( "=" | "<>" | "<" | ">" | "<=" | ">=" | "Is" ) ( not-expr | concat ) }
     ExprPtr parseCompare()
     {
         ExprPtr a = parseConcat();
@@ -1065,6 +1141,7 @@ private:
             a = bin(op, std::move(a), std::move(b), at);
         }
     }
+    // concat := the levels of &, + -, Mod, \, * / over pow
     ExprPtr parseConcat() { return parseLevels(kArithmetic, 0, &Parser::parsePow); }
     // pow := unary { "^" unary } -- a sign binds tighter than "^" in this language: -3^2 is 9.
     ExprPtr parsePow()
@@ -1095,6 +1172,7 @@ private:
         }
         return parsePrimary();
     }
+    // primary := literal | "(" expr ")" postfix | "." name postfix | name postfix | keyword-primary
     ExprPtr parsePrimary()
     {
         if (seed_)
@@ -1104,12 +1182,8 @@ private:
         switch (tk.t) {
         case Tok::Number:
         case Tok::String:
-        case Tok::Date: {
-            auto e = newExpr(EK::Lit, tk);
-            e->lit = tk.value;
-            advance();
-            return e;
-        }
+        case Tok::Date:
+            return literal(tk.value);
         case Tok::Op:
             if (tk.op == OpLParen) {
                 advance();
@@ -1124,56 +1198,51 @@ private:
                 return parsePostfix(memberName(nullptr, tk));
             }
             fail(cerr::ExpectedExpression);
-        case Tok::Ident: {
-            switch (tk.kw) {
-            case KwNone: {
-                auto e = newExpr(EK::Name, tk);
-                e->name = tk.text.toString();
-                e->key = tk.key;
+        case Tok::Ident:
+            if (tk.kw == KwNone) {
+                auto e = nameExpr(tk);
                 advance();
                 return parsePostfix(std::move(e));
             }
-            case KwTrue:
-            case KwFalse: {
-                auto e = newExpr(EK::Lit, tk);
-                e->lit = Variant(tk.kw == KwTrue);
-                advance();
-                return e;
-            }
-            case KwEmpty: {
-                auto e = newExpr(EK::Lit, tk);
-                advance();
-                return e;
-            }
-            case KwNull: {
-                auto e = newExpr(EK::Lit, tk);
-                e->lit = Variant::null();
-                advance();
-                return e;
-            }
-            case KwNothing: {
-                auto e = newExpr(EK::Lit, tk);
-                e->lit = Variant::nothing();
-                advance();
-                return e;
-            }
-            case KwMe: {
-                auto e = newExpr(EK::Me, tk);
-                advance();
-                return parsePostfix(std::move(e));
-            }
-            case KwNew: {
-                advance();
-                const Token& nt = identifier();
-                auto e = newExpr(EK::New, tk);
-                e->name = nt.text.toString();
-                e->key = nt.key;
-                // "New RegExp.Global": members of the new object follow.
-                return parsePostfix(std::move(e));
-            }
-            default:
-                fail(cerr::ExpectedExpression);
-            }
+            return parseKeywordPrimary();
+        default:
+            fail(cerr::ExpectedExpression);
+        }
+    }
+
+    // The current token as a literal of value v.
+    ExprPtr literal(Variant v)
+    {
+        auto e = newExpr(EK::Lit, cur());
+        e->lit = std::move(v);
+        advance();
+        return e;
+    }
+
+    // keyword-primary := "True" | "False" | "Empty" | "Null" | "Nothing" | "Me" postfix
+    //   | "New" name postfix
+    ExprPtr parseKeywordPrimary()
+    {
+        const Token& tk = cur();
+        switch (tk.kw) {
+        case KwTrue:
+        case KwFalse: return literal(Variant(tk.kw == KwTrue));
+        case KwEmpty: return literal(Variant());
+        case KwNull: return literal(Variant::null());
+        case KwNothing: return literal(Variant::nothing());
+        case KwMe: {
+            auto e = newExpr(EK::Me, tk);
+            advance();
+            return parsePostfix(std::move(e));
+        }
+        case KwNew: {
+            advance();
+            const Token& nt = identifier();
+            auto e = newExpr(EK::New, tk);
+            e->name = nt.text.toString();
+            e->key = nt.key;
+            // "New RegExp.Global": members of the new object follow.
+            return parsePostfix(std::move(e));
         }
         default:
             fail(cerr::ExpectedExpression);
