@@ -437,4 +437,9 @@ size_t ScriptControl::compiledTexts() const
     return eng_->compiledTexts;
 }
 
+size_t ScriptControl::codeRuns() const
+{
+    return eng_->codeRuns;
+}
+
 }  // namespace kova::vbs

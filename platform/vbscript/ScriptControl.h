@@ -149,6 +149,10 @@ public:
     size_t cachedTexts() const;
     // Texts this engine compiled since it was made or reset (a cached text runs without).
     size_t compiledTexts() const;
+    // Times this engine entered register code since it was made or reset: a counted loop over
+    // Integer or Long values whose body is code enters it once for its turns, other loops once a
+    // turn (tests: which bodies run as code).
+    size_t codeRuns() const;
 
 private:
     template <class F>

@@ -9,32 +9,30 @@ namespace {
 // The opcode of an operator the code runs inline; Return for any other node.
 CodeOp arithmeticOp(const ENode* n)
 {
-    if (dynamic_cast<const AddNode*>(n))
-        return CodeOp::Add;
-    if (dynamic_cast<const SubNode*>(n))
-        return CodeOp::Sub;
-    if (dynamic_cast<const MulNode*>(n))
-        return CodeOp::Mul;
-    if (dynamic_cast<const DivNode*>(n))
-        return CodeOp::Div;
-    if (dynamic_cast<const IntDivNode*>(n))
-        return CodeOp::IntDiv;
-    if (dynamic_cast<const ModNode*>(n))
-        return CodeOp::Mod;
-    return CodeOp::Return;
+    switch (n->kind) {
+    case NodeKind::Add: return CodeOp::Add;
+    case NodeKind::Sub: return CodeOp::Sub;
+    case NodeKind::Mul: return CodeOp::Mul;
+    case NodeKind::Div: return CodeOp::Div;
+    case NodeKind::IntDiv: return CodeOp::IntDiv;
+    case NodeKind::Mod: return CodeOp::Mod;
+    default: return CodeOp::Return;
+    }
 }
 
 // An element of a local array the code reads or writes inline: its subscript has no calls, so
 // reading it first, or again on the tree's path, changes nothing.
 LocalElemNode* inlineElement(ENode* n)
 {
-    auto* e = dynamic_cast<LocalElemNode*>(n);
-    return e && e->index->pure ? e : nullptr;
+    if (n->kind != NodeKind::LocalElement)
+        return nullptr;
+    auto* e = static_cast<LocalElemNode*>(n);
+    return e->index->pure ? e : nullptr;
 }
 
 bool isPlainOperand(const ENode* n)
 {
-    return dynamic_cast<const LitNode*>(n) || dynamic_cast<const LocalNode*>(n);
+    return n->kind == NodeKind::Literal || n->kind == NodeKind::Local;
 }
 
 class Builder {
@@ -45,11 +43,18 @@ public:
     // element of a local array, whose temporaries an instruction can count.
     static bool runsInline(const SNode& s)
     {
-        if (auto* a = dynamic_cast<const AssignLocalStmt*>(&s))
-            return valueInline(a->value.get()) && fewTemps(a->value.get());
-        auto* a = dynamic_cast<const AssignStmt*>(&s);
-        return a && !a->isSet && !a->memberTarget && inlineElement(a->target.get()) && fewTemps(a->value.get())
-               && fewTemps(static_cast<LocalElemNode*>(a->target.get())->index);
+        switch (s.kind) {
+        case StmtKind::AssignLocal: {
+            auto& a = static_cast<const AssignLocalStmt&>(s);
+            return valueInline(a.value.get()) && fewTemps(a.value.get());
+        }
+        case StmtKind::Assign: {
+            auto& a = static_cast<const AssignStmt&>(s);
+            return !a.isSet && !a.memberTarget && inlineElement(a.target.get()) && fewTemps(a.value.get())
+                   && fewTemps(static_cast<LocalElemNode*>(a.target.get())->index);
+        }
+        default: return false;
+        }
     }
 
     // Statement s, given to the code: kept when the tree runs it, else only its position.
@@ -59,14 +64,16 @@ public:
         values_ = 0;
         numbers_ = 0;
         c_.stmts.push_back({nullptr, s->line, s->col});
-        if (auto* a = dynamic_cast<AssignLocalStmt*>(s.get()); a && runsInline(*a)) {
-            assignLocal(*a);
-        } else if (auto* as = dynamic_cast<AssignStmt*>(s.get()); as && runsInline(*as)) {
-            assignElement(*as, *static_cast<LocalElemNode*>(as->target.get()));
-        } else {
-            emit(CodeOp::Exec).p = s.get();
+        if (!runsInline(*s)) {
+            emit(CodeOp::Exec).tree = s.get();
             c_.stmts.back().tree = std::move(s);
             return;
+        }
+        if (s->kind == StmtKind::AssignLocal) {
+            assignLocal(static_cast<AssignLocalStmt&>(*s));
+        } else {
+            auto& a = static_cast<AssignStmt&>(*s);
+            assignElement(a, *static_cast<LocalElemNode*>(a.target.get()));
         }
         endStatement();
     }
@@ -76,8 +83,8 @@ public:
         emit(CodeOp::Return);
         const uint32_t coldBase = uint32_t(c_.ins.size());
         for (const Fixup& fx : fixups_) {
-            if (fx.viaP)
-                c_.ins[fx.at].p = reinterpret_cast<void*>(uintptr_t(coldBase + fx.cold));
+            if (fx.viaBail)
+                c_.ins[fx.at].bail = coldBase + fx.cold;
             else
                 c_.ins[fx.at].y = Reg(coldBase + fx.cold);
         }
@@ -91,17 +98,18 @@ private:
         bool temp;
         bool clean;
     };
-    // An instruction that goes out of line: by its y (a check) or its p (a subscript's bail-out).
+    // An instruction that goes out of line: by its y (a check) or its bail (a subscript's
+    // arithmetic).
     struct Fixup {
         size_t at;
         uint32_t cold;
-        bool viaP;
+        bool viaBail;
     };
 
     static ENode* unparen(ENode* n)
     {
-        while (auto* p = dynamic_cast<ParenNode*>(n))
-            n = p->a.get();
+        while (n->kind == NodeKind::Paren)
+            n = static_cast<ParenNode*>(n)->a.get();
         return n;
     }
     // At most two temporaries a node (its value, a copy of its left operand), half of what an
@@ -212,13 +220,13 @@ private:
         indexField = operand(index, true).r;
         bailTo_ = -1;
         access.stmt = stmt_;
-        access.p = node;
+        access.node = node;
         if (form == IndexForm::Checked)
             access.op = checkedForm(access.op);
         c_.ins.push_back(access);
         if (form == IndexForm::Plain)
             return;
-        treePath.p = node;
+        treePath.node = node;
         if (treePath.op == CodeOp::Store)
             storeCold_ = int(coldAt);
         coldPair(treePath);
@@ -291,10 +299,10 @@ private:
     Val operand(EPtr& owner, bool borrowed, bool inPlace = false)
     {
         ENode* n = unparen(owner.get());
-        if (auto* l = dynamic_cast<LitNode*>(n))
+        if (LitNode* l = asLiteral(n))
             return {constant(l->v), false, l->v.type() != VT::Object};
-        if (auto* l = dynamic_cast<LocalNode*>(n))
-            return {l->slot, false, false};
+        if (n->kind == NodeKind::Local)
+            return {static_cast<LocalNode*>(n)->slot, false, false};
         if (const CodeOp op = arithmeticOp(n); op != CodeOp::Return) {
             const Reg t = numberTemp();
             arithmetic(op, *static_cast<BinNode*>(n), t, borrowed);
@@ -305,7 +313,7 @@ private:
             element(*e, kept(owner, n, borrowed), t, inPlace);
             return {inPlace ? kElementInPlace : t, !inPlace, false};
         }
-        emit(CodeOp::Eval, t).p = kept(owner, n, borrowed);
+        emit(CodeOp::Eval, t).node = kept(owner, n, borrowed);
         return {t, true, false};
     }
 
@@ -468,7 +476,7 @@ template <class Node>
     return Node::apply(f, x, y);
 }
 
-[[noreturn, gnu::noinline]] void notAnArray(const void* node)
+[[noreturn, gnu::noinline]] void notAnArray(const ENode* node)
 {
     raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
 }
@@ -480,7 +488,7 @@ template <class Node>
     const int32_t i = indexOf(index);
     const Variant& arr = L[ip->x].deref();
     if (!holdsArray(arr)) [[unlikely]]
-        notAnArray(ip->p);
+        notAnArray(ip->node);
     return arr.arrayRef()->at1(i);
 }
 
@@ -505,6 +513,7 @@ template <class Node>
 
 Flow runCode(Code& c, Frame& f, CountedLoop* loop)
 {
+    ++f.eng->codeRuns;
     Variant* const L = f.locals;
     const Variant* const K = c.consts();
     const Ins* const base = c.ins();
@@ -544,8 +553,8 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         const Variant& x = val(ip->x);                                  \
         const Variant& y = val(ip->y);                                  \
         if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {   \
-            if (ip->p) {                                                \
-                ip = base + reinterpret_cast<uintptr_t>(ip->p);         \
+            if (ip->bail) {                                             \
+                ip = base + ip->bail;                                   \
                 KOVA_DISPATCH();                                        \
             }                                                           \
             Variant r = generalRules<Node>(f, ip, x, y);                \
@@ -557,7 +566,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         try {
             KOVA_DISPATCH();
         op_exec: {
-            const Flow fl = static_cast<SNode*>(ip->p)->exec(f);
+            const Flow fl = ip->tree->exec(f);
             if (fl != Flow::Normal)
                 return fl;
             if (!f.eng->pendingTerminate.empty()) [[unlikely]]
@@ -565,7 +574,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             KOVA_NEXT();
         }
         op_eval:
-            L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+            L[ip->a] = ip->node->eval(f);
             KOVA_NEXT();
         op_move:
             L[ip->a] = val(ip->x);
@@ -592,7 +601,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             KOVA_ARITH(ModNode, Arith::Mod)
         op_eget:
             if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
-                L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+                L[ip->a] = ip->node->eval(f);
                 KOVA_NEXT();
             }
             goto op_egetc;
@@ -601,7 +610,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             KOVA_NEXT();
         op_eref:
             if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
-                L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+                L[ip->a] = ip->node->eval(f);
                 E = &L[ip->a];
                 KOVA_NEXT();
             }
@@ -610,12 +619,12 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             E = &elementAt(L, ip, val(ip->y));
             KOVA_NEXT();
         op_evalref:
-            L[ip->a] = static_cast<ENode*>(ip->p)->eval(f);
+            L[ip->a] = ip->node->eval(f);
             E = &L[ip->a];
             KOVA_NEXT();
         op_eset:
             if (!holdsArray(L[ip->a].deref())) [[unlikely]] {
-                static_cast<ENode*>(ip->p)->assign(f, std::move(L[ip->y]), false);
+                ip->node->assign(f, std::move(L[ip->y]), false);
                 KOVA_NEXT_END();
             }
             goto op_esetc;
@@ -623,7 +632,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             const int32_t i = indexOf(val(ip->x));
             Variant& arr = L[ip->a].deref();
             if (!holdsArray(arr)) [[unlikely]]
-                notAnArray(ip->p);
+                notAnArray(ip->node);
             writableArray(arr).at1(i) = std::move(L[ip->y]);
             KOVA_NEXT_END();
         }
@@ -634,7 +643,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             }
             KOVA_NEXT();
         op_store:
-            static_cast<ENode*>(ip->p)->assign(f, std::move(L[ip->x]), false);
+            ip->node->assign(f, std::move(L[ip->x]), false);
             KOVA_NEXT_END();
         op_jump:
             ip = base + ip->y;

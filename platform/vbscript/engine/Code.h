@@ -17,8 +17,8 @@ using Reg = int32_t;
 constexpr Reg kElementInPlace = INT32_MIN;
 
 enum class CodeOp : uint8_t {
-    Exec,            // the tree runs statement p; a flow other than Normal leaves the block
-    Eval,            // a = the tree's value of expression p
+    Exec,            // the tree runs statement `tree`; a flow other than Normal leaves the block
+    Eval,            // a = the tree's value of expression `node`
     Move,            // a (a temporary) = x
     Let,             // a (deref) = x as an assignment takes it (an object gives its default value)
     LetMove,         // the same, x a temporary given up
@@ -28,15 +28,15 @@ enum class CodeOp : uint8_t {
     Div,
     IntDiv,
     Mod,
-    ElemGet,         // a = element y of the array local x holds; else the tree's node p
+    ElemGet,         // a = element y of the array local x holds; else the tree's `node`
     ElemGetChecked,  // the same after ElemCheck
     ElemRef,         // the same, pointed at for the operator that follows (a: the tree's value)
     ElemRefChecked,
-    EvalRef,         // a = the tree's value of element p, pointed at as by ElemRef
-    ElemSet,         // element x of the array local a holds = y (a temporary); else node p
+    EvalRef,         // a = the tree's value of element `node`, pointed at as by ElemRef
+    ElemSet,         // element x of the array local a holds = y (a temporary); else `node`
     ElemSetChecked,  // the same after ElemCheck
     ElemCheck,       // local x holds no array: on at instruction y (the tree's path)
-    Store,           // node p (an element) takes temporary x
+    Store,           // `node` (an element) takes temporary x
     Jump,            // on at instruction y
     Return,          // the block ran to its end
 };
@@ -50,7 +50,14 @@ struct Ins {
     uint8_t release = kNoEnd;  // kNoEnd, or the last of its statement (see above)
     uint16_t stmt = 0;         // the statement it belongs to
     Reg a = 0, x = 0, y = 0;
-    void* p = nullptr;  // SNode* for Exec, else an ENode*
+    // The tree's side of the instruction; which one its op says.
+    union {
+        // Add ... Mod: 0, or, for arithmetic in the subscript of an element, the instruction
+        // where the element's tree path starts (taken at the operator's first general case)
+        uintptr_t bail = 0;
+        SNode* tree;  // Exec: the statement
+        ENode* node;  // Eval, EvalRef, the element instructions, Store: the node of the tree's path
+    };
 };
 
 // A block's statements as one: the block holds nothing else then. The code and its arrays are one

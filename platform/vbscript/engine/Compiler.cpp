@@ -208,7 +208,7 @@ private:
     Variant constValue(const Expr& e)
     {
         EPtr n = expr(e);
-        auto* lit = dynamic_cast<LitNode*>(n.get());
+        LitNode* lit = asLiteral(n.get());
         if (!lit)
             fail(cerr::ExpectedLiteral, e.line, e.col);
         return lit->v;
@@ -524,7 +524,7 @@ private:
         std::vector<Variant> values;
         values.reserve(args.size());
         for (const EPtr& a : args) {
-            auto* lit = dynamic_cast<LitNode*>(a.get());
+            LitNode* lit = asLiteral(a.get());
             if (!lit)
                 return nullptr;
             values.push_back(lit->v);
@@ -666,7 +666,7 @@ private:
         ~ExprDepth() { --c.depth_; }
     };
 
-    static LitNode* asLit(const EPtr& n) { return dynamic_cast<LitNode*>(n.get()); }
+    static LitNode* asLit(const EPtr& n) { return asLiteral(n.get()); }
 
     EPtr expr(const Expr& e)
     {
@@ -721,8 +721,8 @@ private:
     // Parentheses matter only for by-value arguments: inside an operator they are dropped.
     static EPtr unparen(EPtr n)
     {
-        if (auto* p = dynamic_cast<ParenNode*>(n.get()))
-            return std::move(p->a);
+        if (n->kind == NodeKind::Paren)
+            return std::move(static_cast<ParenNode*>(n.get())->a);
         return n;
     }
 

@@ -38,11 +38,16 @@ class ClassInstance;
 enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
 
 // An expression node.
+// What a run node is, where code that reads the tree needs to know: set when the node is made.
+enum class NodeKind : uint8_t { Other, Literal, Local, Paren, LocalElement, Add, Sub, Mul, Div, IntDiv, Mod };
+
 struct ENode {
     int line = 0;
     int col = 0;
     bool hard = false;  // literal or constant: the comparison rule treats it as "hard"
     bool pure = false;  // no calls, no side effects
+    const NodeKind kind;
+    explicit ENode(NodeKind k = NodeKind::Other) : kind(k) {}
     virtual ~ENode() = default;
     virtual Variant eval(Frame& f) = 0;
     // The variable slot for a by-reference argument; nullptr when the expression is no variable.
@@ -57,9 +62,13 @@ struct ENode {
 using EPtr = std::unique_ptr<ENode>;
 
 struct Code;
+enum class StmtKind : uint8_t { Other, Assign, AssignLocal };
+
 struct SNode {
     int line = 0;
     int col = 0;
+    const StmtKind kind;
+    explicit SNode(StmtKind k = StmtKind::Other) : kind(k) {}
     virtual ~SNode() = default;
     virtual Flow exec(Frame& f) = 0;
     // The register code this statement is (a block inside a loop is one), or null.
@@ -377,6 +386,7 @@ struct Engine {
     // Compiling
     std::shared_ptr<Unit> compile(const QString& text, bool expressionMode, const Frame* scope);
     size_t compiledTexts = 0;  // texts compiled by this engine, failures included
+    size_t codeRuns = 0;       // entries into register code (tests: a loop body runs as code)
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);

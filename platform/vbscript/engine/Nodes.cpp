@@ -146,10 +146,10 @@ void assignIndexed(Frame& f, Variant& slot, const std::vector<EPtr>& args, Varia
 void Operand::init(ENode* node)
 {
     n = node;
-    if (auto* l = dynamic_cast<LitNode*>(node))
+    if (LitNode* l = asLiteral(node))
         lit = &l->v;
-    else if (auto* loc = dynamic_cast<LocalNode*>(node))
-        slot = loc->slot;
+    else if (node->kind == NodeKind::Local)
+        slot = static_cast<LocalNode*>(node)->slot;
 }
 
 void ENode::assign(Frame&, Variant&&, bool)

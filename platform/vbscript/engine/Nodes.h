@@ -154,7 +154,7 @@ inline bool condHolds(Frame& f, ENode* c, bool wanted, bool onError)
 
 struct LitNode final : ENode {
     Variant v;
-    explicit LitNode(Variant x, bool isHard = true) : v(std::move(x))
+    explicit LitNode(Variant x, bool isHard = true) : ENode(NodeKind::Literal), v(std::move(x))
     {
         hard = isHard;
         pure = true;
@@ -162,9 +162,15 @@ struct LitNode final : ENode {
     Variant eval(Frame&) override { return v; }
 };
 
+// n when it is a literal (n may be null), else null.
+inline LitNode* asLiteral(ENode* n)
+{
+    return n && n->kind == NodeKind::Literal ? static_cast<LitNode*>(n) : nullptr;
+}
+
 struct LocalNode final : ENode {
     int slot;
-    explicit LocalNode(int s) : slot(s) { pure = true; }
+    explicit LocalNode(int s) : ENode(NodeKind::Local), slot(s) { pure = true; }
     KOVA_HOT Variant eval(Frame& f) override { return f.locals[slot].deref(); }
     Variant* ref(Frame& f) override { return &f.locals[slot].deref(); }
     bool elemRef(Frame&, Variant*&, std::vector<int32_t>&) override { return false; }
@@ -247,7 +253,7 @@ struct WithObjNode final : ENode {
 
 struct ParenNode final : ENode {
     EPtr a;
-    explicit ParenNode(EPtr x) : a(std::move(x))
+    explicit ParenNode(EPtr x) : ENode(NodeKind::Paren), a(std::move(x))
     {
         hard = a->hard;
         pure = a->pure;
@@ -321,6 +327,7 @@ struct LocalCallNode final : ENode {
 // a(i) where a is a local of the procedure: one subscript into the array it holds, else the
 // general node (default members, errors).
 struct LocalElemNode final : ENode {
+    LocalElemNode() : ENode(NodeKind::LocalElement) {}
     int slot = 0;
     ENode* index = nullptr;  // owned by general
     std::unique_ptr<LocalCallNode> general;
@@ -466,7 +473,7 @@ struct Operand {
 struct BinNode : ENode {
     EPtr a, b;
     Operand oa, ob;
-    BinNode(EPtr x, EPtr y) : a(std::move(x)), b(std::move(y))
+    BinNode(EPtr x, EPtr y, NodeKind k = NodeKind::Other) : ENode(k), a(std::move(x)), b(std::move(y))
     {
         pure = a->pure && b->pure;
         oa.init(a.get());
@@ -561,7 +568,13 @@ Variant generalArith(Frame& f, const Variant& x, const Variant& y)
 // + - * / \ Mod. The operands are read in place when they are literals or locals.
 template <Arith Op>
 struct ArithNode final : BinNode {
-    using BinNode::BinNode;
+    static constexpr NodeKind kKind = Op == Arith::Add   ? NodeKind::Add
+                                      : Op == Arith::Sub ? NodeKind::Sub
+                                      : Op == Arith::Mul ? NodeKind::Mul
+                                      : Op == Arith::Div ? NodeKind::Div
+                                      : Op == Arith::IntDiv ? NodeKind::IntDiv
+                                                            : NodeKind::Mod;
+    ArithNode(EPtr x, EPtr y) : BinNode(std::move(x), std::move(y), kKind) {}
     KOVA_HOT Variant eval(Frame& f) override
     {
         Variant t1, t2;
@@ -686,13 +699,15 @@ struct ExprStmt final : SNode {  // a call statement
 };
 
 struct AssignStmt final : SNode {
-    EPtr target, value;
+    AssignStmt() : SNode(StmtKind::Assign) {}
     bool isSet = false;
     bool memberTarget = false;  // a class or host member: it takes the value as a Let receives it
+    EPtr target, value;
     Flow exec(Frame& f) override;
 };
 
 struct AssignLocalStmt final : SNode {
+    AssignLocalStmt() : SNode(StmtKind::AssignLocal) {}
     int slot;
     EPtr value;
     KOVA_HOT Flow exec(Frame& f) override

@@ -89,7 +89,12 @@ TEST(OperatorNodes, ShortPathsGiveTheGeneralResults)
                     forms.push_back(QStringLiteral("r = %1 %2 b").arg(a.intValue()).arg(op));
                 for (const QString& form : forms) {
                     SCOPED_TRACE(std::string(av) + " " + ops[k].op + " " + bv + " as " + form.toStdString());
+                    const size_t runs = sc.codeRuns();
                     const bool ok = sc.executeStatement(form);
+                    // The loop forms' one turn runs as register code, the others never do.
+                    const bool loopForm = form.contains(QLatin1String("L("))
+                                          || form.contains(QLatin1String("LE(")) || form.contains(QLatin1String("LP("));
+                    EXPECT_EQ(sc.codeRuns() - runs, loopForm ? 1u : 0u);
                     if (want.error) {
                         EXPECT_FALSE(ok);
                         EXPECT_EQ(sc.error().number, want.error);

@@ -1,0 +1,63 @@
+// Which loop bodies run as register code: the engine counts its entries into the code, so each
+// case says how often the code ran besides what the loop computed. Inside procedures a body with
+// an assignment to a local or to an element of a local array is code; a counted loop over Integer
+// or Long values enters it once for all its turns, other loops once a turn; a body of calls only,
+// and loops outside procedures, stay with the tree.
+#include "platform/automation/Convert.h"
+#include "platform/vbscript/ScriptControl.h"
+
+#include <gtest/gtest.h>
+
+using kova::vbs::ScriptControl;
+
+namespace {
+
+TEST(RegisterCode, LoopBodiesRunAsCodeWhereTheyCan)
+{
+    const struct {
+        const char* what;
+        const char* body;  // the body of Function F, which leaves its result in r
+        int result;
+        size_t runs;
+    } cases[] = {
+        {"counted loop, local", "For i = 1 To 10 : r = r + i : Next", 55, 1},
+        {"counted loop, element", "Dim a(3) : For i = 0 To 3 : a(i) = i * i : Next : r = a(3) + a(2)", 13, 1},
+        {"counted loop, down", "For i = 10 To 1 Step -3 : r = r * 10 + i : Next", 10741, 1},
+        {"Do While", "Do While i < 5 : i = i + 1 : r = r + 2 : Loop", 10, 5},
+        {"Do Until", "Do : i = i + 1 : r = r + i : Loop Until i = 3", 6, 3},
+        {"While", "While i < 4 : i = i + 1 : r = r - 1 : Wend", -4, 4},
+        {"fractional step", "For i = 1 To 2 Step 0.5 : r = r + 1 : Next", 3, 3},
+        {"For Each", "For Each i In Array(4, 5, 6) : r = r + i : Next", 15, 3},
+        {"inner loop", "Dim j : For i = 1 To 3 : For j = 1 To 2 : r = r + 1 : Next : Next", 6, 3},
+        {"If inside the loop", "For i = 1 To 6 : If i Mod 2 = 0 Then r = r + i : Next", 12, 3},
+        {"Exit For", "For i = 1 To 100 : r = r + 1 : If r = 4 Then Exit For : Next", 4, 1},
+        {"calls only", "For i = 1 To 5 : Add1 r : Next", 5, 0},
+        {"no loop", "r = 3 : r = r * 2", 6, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptControl sc;
+        const QString body = QString::fromUtf8(c.body).replace(QStringLiteral(" : "), QStringLiteral("\r\n"));
+        ASSERT_TRUE(sc.addCode(QStringLiteral("Sub Add1(x)\r\nx = x + 1\r\nEnd Sub\r\n"
+                                              "Function F()\r\nDim i, r\r\nr = 0\r\n%1\r\nF = r\r\nEnd Function\r\n")
+                                   .arg(body)))
+            << sc.error().description.toStdString();
+        const size_t before = sc.codeRuns();
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("result = F()"))) << sc.error().description.toStdString();
+        EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("result"))), c.result);
+        EXPECT_EQ(sc.codeRuns() - before, c.runs);
+    }
+}
+
+// The same loops at the script's level read and write globals: the tree runs them.
+TEST(RegisterCode, LoopsOutsideProceduresStayWithTheTree)
+{
+    ScriptControl sc;
+    ASSERT_TRUE(sc.addCode(QStringLiteral("Dim i, r\r\nFor i = 1 To 10\r\nr = r + i\r\nNext\r\n"
+                                          "Do While i > 1\r\ni = i - 1\r\nLoop\r\n")));
+    EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("r"))), 55);
+    EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("i"))), 1);
+    EXPECT_EQ(sc.codeRuns(), 0u);
+}
+
+}  // namespace
