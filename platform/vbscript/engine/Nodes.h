@@ -700,6 +700,7 @@ struct ExprStmt final : SNode {  // a call statement
 
 struct AssignStmt final : SNode {
     AssignStmt() : SNode(StmtKind::Assign) {}
+    // The flags first: beside the base's kind, in its padding.
     bool isSet = false;
     bool memberTarget = false;  // a class or host member: it takes the value as a Let receives it
     EPtr target, value;
@@ -753,9 +754,9 @@ struct DimArrayStmt final : SNode {
 };
 
 struct ReDimStmt final : SNode {
+    bool preserve = false;  // first: beside the base's kind, in its padding
     EPtr target;
     std::vector<EPtr> bounds;
-    bool preserve = false;
     Flow exec(Frame& f) override;
 };
 
