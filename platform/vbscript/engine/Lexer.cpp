@@ -229,13 +229,21 @@ private:
         tokenEnds(j);
     }
 
+    // The position of `close` after the opening character at i_, on the same line; n_ or the
+    // line end's when there is none.
+    int closingOnLine(QChar close) const
+    {
+        int j = i_ + 1;
+        while (j < n_ && s_[j] != close && !isLineEnd(s_[j]))
+            ++j;
+        return j;
+    }
+
     // bracketName := "[" { any but "]" or a line end } "]"
     void bracketName()
     {
         const int start = i_;
-        int j = i_ + 1;
-        while (j < n_ && s_[j] != u']' && !isLineEnd(s_[j]))
-            ++j;
+        const int j = closingOnLine(u']');
         if (j >= n_ || s_[j] != u']')
             fail(cerr::ExpectedRBracket, j);
         Token& tk = push(Tok::Ident, start);
@@ -408,9 +416,7 @@ private:
     void date()
     {
         const int start = i_;
-        int j = i_ + 1;
-        while (j < n_ && s_[j] != u'#' && !isLineEnd(s_[j]))
-            ++j;
+        const int j = closingOnLine(u'#');
         if (j >= n_ || s_[j] != u'#')
             fail(cerr::InvalidCharacter, start);
         double serial = 0;

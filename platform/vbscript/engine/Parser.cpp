@@ -99,6 +99,12 @@ private:
             fail(err);
         advance();
     }
+    void expectWord(const char* w, int err)
+    {
+        if (!isWord(w))
+            fail(err);
+        advance();
+    }
     void expectOp(uint8_t op, int err)
     {
         if (!isOp(op))
@@ -327,15 +333,22 @@ private:
         out.push_back(std::move(s));
     }
 
-    // while := "While" expr block "Wend"
-    void parseWhile(Body& out)
+    // The keyword, an expression ending its line and the block after it, as statement k.
+    StmtPtr headedBlock(SK k)
     {
         const Token& st = cur();
         advance();
-        auto s = newStmt(SK::While, st);
+        auto s = newStmt(k, st);
         s->a = parseExpr();
         endStatement();
         parseBlock(s->body, BlockMode::Inner);
+        return s;
+    }
+
+    // while := "While" expr block "Wend"
+    void parseWhile(Body& out)
+    {
+        auto s = headedBlock(SK::While);
         expectKw(KwWend, cerr::ExpectedWend);
         out.push_back(std::move(s));
     }
@@ -343,12 +356,7 @@ private:
     // with := "With" expr block "End" "With"
     void parseWith(Body& out)
     {
-        const Token& st = cur();
-        advance();
-        auto s = newStmt(SK::With, st);
-        s->a = parseExpr();
-        endStatement();
-        parseBlock(s->body, BlockMode::Inner);
+        auto s = headedBlock(SK::With);
         expectKw(KwEnd, cerr::ExpectedEnd);
         expectKw(KwWith, cerr::ExpectedWith);
         out.push_back(std::move(s));
@@ -359,20 +367,14 @@ private:
     {
         const Token& st = cur();
         advance();
-        if (!isWord("error"))
-            fail(cerr::Syntax);
-        advance();
+        expectWord("error", cerr::Syntax);
         if (isWord("resume")) {
             advance();
-            if (!isKw(KwNext))
-                fail(cerr::Syntax);
-            advance();
+            expectKw(KwNext, cerr::Syntax);
             out.push_back(newStmt(SK::OnErrorResume, st));
             return;
         }
-        if (!isWord("goto"))
-            fail(cerr::Syntax);
-        advance();
+        expectWord("goto", cerr::Syntax);
         const Variant& v = cur().value;
         if (cur().t != Tok::Number || !(v.type() == Variant::Type::Integer && v.intValue() == 0))
             fail(cerr::Syntax);
@@ -402,36 +404,34 @@ private:
         out.push_back(std::move(s));
     }
 
-    // set := "Set" target "=" expr
-    void parseSet(Body& out)
+    // The keyword and the target after it, as statement k.
+    StmtPtr keywordTarget(SK k)
     {
         const Token& st = cur();
         advance();
-        auto s = newStmt(SK::Set, st);
+        auto s = newStmt(k, st);
         s->a = parseTarget(true);
+        return s;
+    }
+
+    // set := "Set" target "=" expr
+    void parseSet(Body& out)
+    {
+        auto s = keywordTarget(SK::Set);
         expectOp(OpEq, cerr::ExpectedEq);
         s->b = parseExpr();
         out.push_back(std::move(s));
     }
 
     // call := "Call" target
-    void parseCall(Body& out)
-    {
-        const Token& st = cur();
-        advance();
-        auto s = newStmt(SK::CallStmt, st);
-        s->a = parseTarget(true);
-        out.push_back(std::move(s));
-    }
+    void parseCall(Body& out) { out.push_back(keywordTarget(SK::CallStmt)); }
 
     // option := "Option" "Explicit"
     void parseOption(Body& out)
     {
         const Token& st = cur();
         advance();
-        if (!isWord("explicit"))
-            fail(cerr::Syntax);
-        advance();
+        expectWord("explicit", cerr::Syntax);
         prog_->optionExplicit = true;
         out.push_back(newStmt(SK::OptionExplicit, st));
     }
@@ -478,15 +478,20 @@ private:
         out.push_back(std::move(s));
     }
 
-    // A declared name with its position.
-    DimItem dimName(bool pub)
+    // The declared name nt into d: as written, folded, and where it stands.
+    template <class Decl>
+    static void nameFrom(Decl& d, const Token& nt)
     {
-        const Token& nt = identifier();
-        DimItem d;
         d.name = nt.text.toString();
         d.key = nt.key;
         d.line = nt.line;
         d.col = nt.col;
+    }
+
+    DimItem dimName(bool pub)
+    {
+        DimItem d;
+        nameFrom(d, identifier());
         d.isPublic = pub;
         return d;
     }
@@ -621,12 +626,8 @@ private:
         if (mode != BlockMode::Script)
             fail(cerr::ExpectedStatement);
         advance();
-        const Token& nt = identifier();
         ClassDecl c;
-        c.name = nt.text.toString();
-        c.key = nt.key;
-        c.line = nt.line;
-        c.col = nt.col;
+        nameFrom(c, identifier());
         endStatement();
         cls_ = &c;
         for (;;) {
