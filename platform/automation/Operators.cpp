@@ -375,10 +375,11 @@ BitsOperand bitsOf(const Variant& v0)
     case T::Integer: return {BK::Integer, v.intValue(), false};
     case T::Long: return {BK::Long, v.longValue(), false};
     case T::String: {
+        // A Boolean's text, also as files write it ("#TRUE#"), is that Boolean.
         const QString t = v.stringValue().trimmed();
-        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0)
             return {BK::Boolean, -1, false};
-        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("#FALSE#"), Qt::CaseInsensitive) == 0)
             return {BK::Boolean, 0, false};
         return {BK::Long, roundToInt32(toDouble(v)), false};
     }
@@ -444,8 +445,9 @@ Variant logic(LogicOp op, const Variant& a0, const Variant& b0)
             if (x.null)  // Null Imp True is True
                 return isAllOnes(y) ? bitsResult(y.v, y.kind) : Variant::null();
             // x Imp Null is Not x where that is not 0 (False Imp Null is True, CByte(170) Imp Null
-            // the Byte 85), else Null (True Imp Null).
-            return (~x.v & allOnes(x.kind)) != 0 ? bitsResult(~x.v, x.kind) : Variant::null();
+            // the Byte 85), else Null (True Imp Null); a Byte's is Not x always (CByte(255) Imp
+            // Null is the Byte 0).
+            return x.kind == BK::Byte || (~x.v & allOnes(x.kind)) != 0 ? bitsResult(~x.v, x.kind) : Variant::null();
         default: return Variant::null();
         }
     }

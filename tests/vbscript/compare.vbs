@@ -1,4 +1,5 @@
-' The comparison rule: literals and constants are "hard", variables and results "soft".
+' The comparison rule: literals written in the comparison are "hard"; constants, variables and
+' results are "soft".
 Const C_TEN = 10, C_STR = "10"
 Dim sNum, sStr, sStr9
 sNum = 10 : sStr = "10" : sStr9 = "9"
@@ -10,7 +11,7 @@ WScript.Echo "2:", sStr = 10, sStr9 < 10, 10 > sStr9
 WScript.Echo "3:", sNum = "10", sNum < "9", "9" > sNum
 ' soft against soft: the number is smaller than any string
 WScript.Echo "4:", sNum = sStr, sNum < sStr, sStr9 > sNum, sNum > sStr9
-' constants are hard
+' constants are soft: against each other and against variables any number is below any text
 WScript.Echo "5:", C_STR = C_TEN, sStr = C_TEN, C_STR = sNum
 ' results of functions and expressions are soft
 WScript.Echo "6:", CStr(10) = 10, Trim(" 10 ") = sNum

@@ -1,6 +1,6 @@
 ' Err.Raise takes what it is not given from the Err object where that was not cleared; numbers in
-' the language's own range &H800A0000 + n are the error n; Eval and Execute refuse bad text and
-' non-text arguments; a library function or a plain variable as a statement
+' the language's own range &H800A0000 + n are the error n; Eval and Execute refuse bad text,
+' Execute a non-text argument (Eval reads a number as its text); a library function or a plain variable as a statement
 On Error Resume Next
 Err.Raise 5, "src1", "desc1"
 Err.Raise 6

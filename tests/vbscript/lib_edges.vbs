@@ -80,3 +80,20 @@ Function Marked(m, pos, src)
     Marked = "<" & UCase(m) & pos & ">"
 End Function
 Show "Replace with a function:", "re.Replace(""abcb"", GetRef(""Marked""))"
+
+Show "Mid(""abc"", 1, Null):", "Mid(""abc"", 1, Null)"
+Show "InStrRev(Null, ""a""):", "InStrRev(Null, ""a"")"
+Show "InStrRev(""abc"", ""a"", Null):", "InStrRev(""abc"", ""a"", Null)"
+Show "Sgn(Null):", "Sgn(Null)"
+Show "MonthName(""a"", Null):", "MonthName(""a"", Null)"
+Show "Join(Array(1, Null)):", "Join(Array(1, Null))"
+Show "FormatNumber(Null):", "FormatNumber(Null)"
+Show "FormatPercent(Null):", "FormatPercent(Null)"
+Show "FormatCurrency(Null):", "FormatCurrency(Null)"
+Show "FormatDateTime(Null):", "FormatDateTime(Null)"
+Show "Round(True):", "Round(True)"
+Show "CSng keeps single precision:", "CDbl(CSng(1.1)) = 1.1"
+Show "vbMsgBoxHelpButton:", "vbMsgBoxHelpButton"
+Show "CByte(255) Imp Null:", "CByte(255) Imp Null"
+re.Global = False
+Show "Replace with True:", "re.Replace(""abcb"", True)"

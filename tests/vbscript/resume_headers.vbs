@@ -1,5 +1,6 @@
 ' Under On Error Resume Next an error in the header of a For, For Each or With runs the body once
-' and leaves Err set; an If whose condition fails runs its first branch.
+' and leaves Err set; a body that reaches its Next then sets 92 (For) or 451 (For Each); an If
+' whose condition fails runs its first branch.
 Dim zero : zero = 0
 Dim n, x, item
 

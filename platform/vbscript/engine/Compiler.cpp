@@ -57,7 +57,7 @@ std::unique_ptr<T> at(std::unique_ptr<T> n, int line, int col)
 
 class Compiler {
 public:
-    Compiler(Engine& e, Unit& u, bool explicit_) : eng_(e), u_(u), explicit_(explicit_) {}
+    Compiler(Engine& e, Unit& u, bool explicit_, TextFrom from) : eng_(e), u_(u), explicit_(explicit_), from_(from) {}
 
     void setDynScope(const Frame* f)
     {
@@ -114,12 +114,14 @@ private:
     Engine& eng_;
     Unit& u_;
     bool explicit_;
+    TextFrom from_;
     Scope sc_;
     const Proc* dynProc_ = nullptr;
     ClassDef* dynCls_ = nullptr;
     QSet<QString> unitNames_;     // procedures, classes, variables and constants of this text's top
     QHash<QString, Variant> unitConsts_;
     QSet<QString> extraNames_;  // Dim of an Execute text inside a procedure
+    QSet<QString> declaredBefore_;  // array Dims of globals an earlier text declared
     int depth_ = 0;
 
     [[noreturn]] void fail(int num, int line, int col) { throw CompileError{num, line, col}; }
@@ -146,10 +148,11 @@ private:
         unitNames_.insert(key);
     }
 
-    // A constant of earlier code keeps its name: declaring it again is a redefinition.
+    // A constant over a constant or a variable of earlier code is a redefinition (a Dim over a
+    // constant makes it a variable).
     void refuseGlobalConst(const QString& key, int line, int col)
     {
-        if (const Global* g = eng_.findGlobal(key); g && g->kind == GKind::Const)
+        if (const Global* g = eng_.findGlobal(key); g && (g->kind == GKind::Const || g->kind == GKind::Variable))
             fail(cerr::NameRedefined, line, col);
     }
 
@@ -173,7 +176,13 @@ private:
                         u_.extraDims.push_back(d.key);
                         continue;
                     }
-                    refuseGlobalConst(d.key, d.line, d.col);
+                    const Global* g = eng_.findGlobal(d.key);
+                    // The host's own code keeps a constant's name (its declarations report the
+                    // clash); an ExecuteGlobal text's Dim makes the constant a variable.
+                    if (g && g->kind == GKind::Const && from_ == TextFrom::Host)
+                        fail(cerr::NameRedefined, d.line, d.col);
+                    if (g && g->kind == GKind::Variable && d.isArray)
+                        declaredBefore_.insert(d.key);
                     u_.dims.push_back(eng_.global(d.key, d.name));
                 }
                 break;
@@ -443,7 +452,8 @@ private:
             return r;
         }
         Global* g = eng_.global(key, name);
-        if (g->kind == GKind::Const) {
+        // A constant of earlier code, unless this text declares the name again (Dim).
+        if (g->kind == GKind::Const && !unitNames_.contains(key)) {
             r.k = RK::Const;
             r.value = g->value;
             return r;
@@ -478,7 +488,8 @@ private:
         switch (r.k) {
         case RK::Local: return at(std::make_unique<LocalNode>(r.slot), e.line, e.col);
         case RK::OuterLocal: return at(std::make_unique<OuterLocalNode>(r.slot), e.line, e.col);
-        case RK::Const: return at(std::make_unique<LitNode>(r.value, true), e.line, e.col);
+        // A constant compares as a value, not as a literal ("abc" = FIVE is False).
+        case RK::Const: return at(std::make_unique<LitNode>(r.value, false), e.line, e.col);
         case RK::MeField: return at(std::make_unique<MeFieldNode>(r.slot), e.line, e.col);
         case RK::MeMember: {
             auto n = at(std::make_unique<MeMemberNode>(), e.line, e.col);
@@ -499,7 +510,7 @@ private:
             const Library& lib = library();
             auto ci = lib.consts.find(e.key);
             if (ci != lib.consts.end())
-                return at(std::make_unique<LitNode>(ci->second, true), e.line, e.col);
+                return at(std::make_unique<LitNode>(ci->second, false), e.line, e.col);
             const Special sp = specialOf(e.key);
             if (sp == Special::Err)
                 return at(std::make_unique<ErrNode>(), e.line, e.col);
@@ -576,10 +587,14 @@ private:
         return n;
     }
 
-    // callee(args) as an expression (also the left of an indexed assignment).
+    // callee(args) as an expression (also the left of an indexed assignment). Parentheses around
+    // the callee change nothing: "(f)(x)" calls f with x.
     EPtr callNode(const Expr& c)
     {
-        const Expr& callee = *c.a;
+        const Expr* inner = c.a.get();
+        while (inner->k == EK::Paren)
+            inner = inner->a.get();
+        const Expr& callee = *inner;
         if (callee.k == EK::Member)
             return memberNode(callee, &c.args);
         if (callee.k != EK::Name) {
@@ -684,6 +699,7 @@ private:
             auto n = at(std::make_unique<NewNode>(), e.line, e.col);
             n->name = e.name;
             n->g = eng_.global(e.key, e.name);
+            n->explicit_ = explicit_;
             return n;
         }
         case EK::Me:
@@ -698,11 +714,12 @@ private:
         }
         case EK::Unary: {
             EPtr a = expr(*e.a);
-            // A text is read as a number in the locale SetLocale chose at run time.
+            // A text is read as a number in the locale SetLocale chose at run time. The folded
+            // value is no literal: "abc" = -5 compares a value with the text.
             if (LitNode* l = asLit(a); l && l->v.type() != VT::String) {
                 try {
                     Variant v = e.op == UNeg ? vb::neg(l->v) : e.op == UNot ? vb::opNot(l->v) : l->v;
-                    return at(std::make_unique<LitNode>(std::move(v), l->hard), e.line, e.col);
+                    return at(std::make_unique<LitNode>(std::move(v), false), e.line, e.col);
                 } catch (const VbError&) {
                 }
             }
@@ -818,8 +835,11 @@ private:
             return memberNode(e, nullptr);
         case EK::Call:
             return callNode(e);
+        case EK::Me:
+            // In a class or outside one: Me takes no assignment (501 when it runs).
+            return at(std::make_unique<MeNode>(), e.line, e.col);
         default:
-            // Me, (expr), New C: no variable; assigning to it is an illegal assignment at run time.
+            // (expr), New C: no variable; assigning to it is an illegal assignment at run time.
             return expr(e);
         }
     }
@@ -849,6 +869,7 @@ private:
                     continue;
                 auto n = mk<DimArrayStmt>(s);
                 n->target = dimTarget(nameExpr(d));
+                n->again = !sc_.proc && declaredBefore_.contains(d.key);
                 for (const ExprPtr& b : d.bounds)
                     n->bounds.push_back(expr(*b));
                 blk.push_back(std::move(n));
@@ -867,15 +888,8 @@ private:
             }
             return sequence(s, std::move(blk));
         }
-        case SK::Erase: {
-            auto blk = std::vector<SPtr>();
-            for (const ExprPtr& t : s.targets) {
-                auto n = mk<EraseStmt>(s);
-                n->target = t->k == EK::Name ? dimTarget(*t) : target(*t);
-                blk.push_back(std::move(n));
-            }
-            return sequence(s, std::move(blk));
-        }
+        case SK::Erase:
+            return erase(s, s.targets);
         case SK::Const:
         case SK::OptionExplicit:
         case SK::Nop:
@@ -1061,10 +1075,39 @@ private:
         return variableNode(r, name);
     }
 
+    // Erase takes one array: any other count is a wrong number of arguments when it runs.
+    struct WrongArgCountStmt final : SNode {
+        Flow exec(Frame&) override { raiseNamed(vberr::WrongArgCount, QStringLiteral("Erase")); }
+    };
+    SPtr erase(const Stmt& s, const std::vector<ExprPtr>& targets)
+    {
+        if (targets.size() != 1 || !targets[0])
+            return mk<WrongArgCountStmt>(s);
+        auto n = mk<EraseStmt>(s);
+        n->target = target(*targets[0]);
+        return n;
+    }
+
+    // Me = x, Set Me = x: the value is made, then the assignment is illegal (before a Let would
+    // ask an object for its default value: "Me = Nothing" is 501 too).
+    struct IllegalAssignStmt final : SNode {
+        EPtr value;
+        Flow exec(Frame& f) override
+        {
+            value->eval(f);
+            throw VbError(vberr::IllegalAssignment);
+        }
+    };
+
     SPtr assignment(const Stmt& s)
     {
         const bool isSet = s.k == SK::Set;
         const Expr& t = *s.a;
+        if (t.k == EK::Me) {
+            auto n = mk<IllegalAssignStmt>(s);
+            n->value = expr(*s.b);
+            return n;
+        }
         if (t.k == EK::Name) {
             Resolved r = resolve(t.key, t.name, false);
             const Expr& v = *s.b;
@@ -1112,6 +1155,10 @@ private:
     {
         const Expr& e = *s.a;
         const Expr* name = e.k == EK::Name ? &e : (e.k == EK::Call && e.a->k == EK::Name ? e.a.get() : nullptr);
+        // "Call Erase(a)": the parentheses hold Erase's targets.
+        if (name && e.k == EK::Call && name->key == QLatin1String("erase")
+            && freeGlobal(resolve(name->key, name->name, true), name->key))
+            return erase(s, e.args);
         if (name && specialOf(name->key) == Special::Randomize) {
             Resolved r = resolve(name->key, name->name, true);
             if (freeGlobal(r, name->key)) {
@@ -1139,8 +1186,10 @@ private:
             n->e = memberNode(e, nullptr);
         } else {
             n->e = expr(e);
-            if (dynamic_cast<BuiltinNode*>(n->e.get()))
-                n->e = at(std::make_unique<LibraryStatementNode>(std::move(n->e)), e.line, e.col);
+            if (auto* b = dynamic_cast<BuiltinNode*>(n->e.get())) {
+                const bool conversion = isNumberConversion(b->def->name);
+                n->e = at(std::make_unique<LibraryStatementNode>(std::move(n->e), conversion), e.line, e.col);
+            }
         }
         return n;
     }
@@ -1174,15 +1223,27 @@ private:
         return n;
     }
 
-    // A library function called as a statement: a Byte result is a type the statement cannot
-    // take ("Call CByte(1)").
+    // The conversions to a number or a date: as statements their result is a type the
+    // statement cannot take ("Call CInt(1)").
+    static bool isNumberConversion(const char* name)
+    {
+        for (const char* c : {"CByte", "CInt", "CLng", "CSng", "CDbl", "CCur", "CDate"}) {
+            if (qstricmp(name, c) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    // A library function called as a statement: a Byte result, or a conversion's, is a type the
+    // statement cannot take (458).
     struct LibraryStatementNode final : ENode {
         EPtr call;
-        explicit LibraryStatementNode(EPtr c) : call(std::move(c)) {}
+        bool conversion;
+        LibraryStatementNode(EPtr c, bool conv) : call(std::move(c)), conversion(conv) {}
         Variant eval(Frame& f) override
         {
             Variant v = call->eval(f);
-            if (v.type() == VT::Byte)
+            if (conversion || v.type() == VT::Byte)
                 throw VbError(vberr::UnsupportedType);
             return v;
         }
@@ -1254,7 +1315,7 @@ void planDirect(Unit& u)
 
 }  // namespace
 
-std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, const Frame* scope)
+std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, const Frame* scope, TextFrom from)
 {
     ++compiledTexts;
     std::shared_ptr<Unit> u(new Unit, UnitDeleter());
@@ -1263,7 +1324,7 @@ std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, 
     Program prog = parseProgram(text, expressionMode);
     u->optionExplicit = prog.optionExplicit;
     u->scopeProc = scope ? scope->proc : nullptr;
-    Compiler c(*this, *u, prog.optionExplicit);
+    Compiler c(*this, *u, prog.optionExplicit, from);
     c.setDynScope(scope);
     c.compileProgram(prog);
     u->defines = !u->consts.empty() || !u->dims.empty() || !u->procDefs.empty() || !u->classDefs.empty();

@@ -137,10 +137,16 @@ public:
         case Raise: {
             if (args.empty() || !has(0))
                 throw VbError(vberr::WrongArgCount, describe(vberr::WrongArgCount, QStringLiteral("Err.Raise")));
-            // A number in the language's own error range (&H800A0000 + n) is the error n.
+            // A number in the language's own error range (&H800A0000 + n) is the error n, the
+            // system's "out of memory" (&H8007000E) the language's (7); 0 and positive numbers
+            // past 65535 are no error number: Raise itself fails (5).
             int32_t n = vb::toLong(arg(0));
             if ((uint32_t(n) & 0xFFFF0000u) == 0x800A0000u)
                 n = int32_t(uint32_t(n) & 0xFFFFu);
+            else if (uint32_t(n) == 0x8007000Eu)
+                n = vberr::OutOfMemory;
+            if (n == 0 || n > 0xFFFF)
+                throw VbError(vberr::InvalidCall);
             // What is not given comes from the Err object where it was not cleared.
             QString src = has(1) ? vb::toString(arg(1)) : e.source;
             QString desc = has(2) ? vb::toString(arg(2)) : e.description;
@@ -149,10 +155,9 @@ public:
             if (desc.isEmpty())
                 desc = QStringLiteral("未知的运行时错误");
             VbError err(n, desc, src);
-            if (has(3))
-                e.helpFile = vb::toString(arg(3));
-            if (has(4))
-                e.helpContext = vb::toLong(arg(4));
+            // The help file and context are the raise's own: not given, they are empty.
+            e.helpFile = has(3) ? vb::toString(arg(3)) : QString();
+            e.helpContext = has(4) ? vb::toLong(arg(4)) : 0;
             throw err;
         }
         case Clear:
@@ -601,13 +606,15 @@ std::shared_ptr<Unit> Engine::dynUnit(const QString& text, bool expressionMode, 
         return it.value();
     std::shared_ptr<Unit> u;
     try {
-        u = compile(text, expressionMode, scope);
+        u = compile(text, expressionMode, scope, TextFrom::Script);
     } catch (const CompileError& ce) {
         auto src = std::make_shared<SourceText>();
         src->text = text;
         errPos = ErrorPos{true, ce.line, ce.col, src};
-        // Eval's text is one expression: whatever is wrong with it is a syntax error.
-        const int number = expressionMode && ce.number != cerr::TooComplex ? cerr::Syntax : ce.number;
+        // Eval's text is one expression: whatever is wrong with it is a syntax error; in an
+        // Execute text so is a missing expression.
+        const bool syntax = expressionMode || ce.number == cerr::ExpectedExpression;
+        const int number = syntax && ce.number != cerr::TooComplex ? cerr::Syntax : ce.number;
         throw VbError(number, compileErrorText(number), kCompileSource);
     }
     if (m.size() > 2000)
@@ -782,7 +789,12 @@ Variant DynCodeNode::eval(Frame& f)
         raiseNamed(vberr::WrongArgCount, QString::fromLatin1(names[kind]));
     }
     Variant a = letValue(args[0]->eval(f));
-    if (kind != GetRef && a.type() != VT::String)
+    // Eval takes a number or a Boolean as its text (123 is "123"); every other value that is
+    // no text is a type mismatch.
+    const VT t = a.type();
+    const bool scalar = t == VT::Integer || t == VT::Long || t == VT::Single || t == VT::Double || t == VT::Currency
+                        || t == VT::Byte || t == VT::Boolean;
+    if (t != VT::String && !(kind == Eval && scalar))
         throw VbError(vberr::TypeMismatch);
     const QString text = vb::toString(a);
     switch (kind) {

@@ -85,6 +85,8 @@ struct Block {
     Flow exec(Frame& f) const;
 };
 
+enum class TextFrom : uint8_t { Host, Script };
+
 enum class GKind : uint8_t { Undefined, Variable, Const, Proc, Class, HostObject, HostMember };
 
 struct Global {
@@ -384,7 +386,9 @@ struct Engine {
     void checkTime();
 
     // Compiling
-    std::shared_ptr<Unit> compile(const QString& text, bool expressionMode, const Frame* scope);
+    // Host: a text the program adds or runs; Script: an Execute, ExecuteGlobal or Eval text.
+    std::shared_ptr<Unit> compile(const QString& text, bool expressionMode, const Frame* scope,
+                                  TextFrom from = TextFrom::Host);
     size_t compiledTexts = 0;  // texts compiled by this engine, failures included
     size_t codeRuns = 0;       // entries into register code (tests: a loop body runs as code)
     // Running

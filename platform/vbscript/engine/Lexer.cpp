@@ -5,8 +5,10 @@
 #include "platform/automation/Convert.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 namespace kova::vbs::detail {
@@ -44,6 +46,17 @@ const QHash<QString, uint8_t>& keywords()
     return k;
 }
 
+// Reserved words that are no keywords of ours: refused as names, never read as one.
+const QSet<QString>& reservedWords()
+{
+    static const QSet<QString> r = {
+        "as", "boolean", "byte", "currency", "debug", "double", "endif", "enum", "event", "get", "goto",
+        "implements", "integer", "let", "like", "long", "lset", "optional", "paramarray", "preserve",
+        "raiseevent", "resume", "rset", "shared", "single", "static", "type", "typeof", "variant",
+    };
+    return r;
+}
+
 bool isIdentStart(QChar c)
 {
     ushort u = c.unicode();
@@ -68,7 +81,8 @@ bool isDigit(QChar c)
 bool isBlank(QChar c)
 {
     ushort u = c.unicode();
-    return u == ' ' || u == '\t' || u == 0xA0 || u == 0x3000 || u == 0xFEFF || u == '\f' || u == '\v';
+    // A byte-order mark is no blank: in a text it is an invalid character.
+    return u == ' ' || u == '\t' || u == 0xA0 || u == 0x3000 || u == '\f' || u == '\v';
 }
 
 bool isLineEnd(QChar c)
@@ -127,6 +141,7 @@ private:
     int line_ = 1;
     int lineStart_ = 0;
     bool spaceBefore_ = true;  // the last character read was a blank, a line end or a ':'
+    size_t continuedAt_ = SIZE_MAX;  // the token count at the last line continuation
     std::vector<Token> out_;
 
     [[noreturn]] void fail(int num, int at) const { throw CompileError{num, line_, at - lineStart_ + 1}; }
@@ -168,7 +183,7 @@ private:
     }
     bool lastIs(Tok t) const { return !out_.empty() && out_.back().t == t; }
 
-    // blank := " " | tab | no-break space | ideographic space | byte-order mark | form feed | vertical tab
+    // blank := " " | tab | no-break space | ideographic space | form feed | vertical tab
     void blank()
     {
         ++i_;
@@ -198,10 +213,11 @@ private:
         if (!isLineEnd(s_[j]))
             fail(cerr::InvalidCharacter, i_);
         nextLine(j);
+        continuedAt_ = out_.size();
     }
 
     // name := letter { letter | digit | "_" }, at most 255 characters; "Rem" starts a comment
-    // (not after a "."); a reserved word gets its keyword (not after a ".").
+    // (not after a "."); a keyword gets its Kw, another reserved word its flag (not after a ".").
     void word()
     {
         const int start = i_;
@@ -224,6 +240,8 @@ private:
             auto it = keywords().constFind(key);
             if (it != keywords().constEnd())
                 tk.kw = it.value();
+            else
+                tk.reserved = reservedWords().contains(key);
         }
         tk.key = std::move(key);
         tokenEnds(j);
@@ -252,13 +270,9 @@ private:
         tokenEnds(j + 1);
     }
 
-    // A "." before a digit starts a number where no member access can be meant: after a blank,
-    // an operator, a line end or a ':' (".5", "x = .5"), not after a name ("a.5").
-    bool atDotNumber() const
-    {
-        return s_[i_] == u'.' && i_ + 1 < n_ && isDigit(s_[i_ + 1])
-               && (spaceBefore_ || out_.empty() || lastIs(Tok::Op) || lastIs(Tok::NewLine) || lastIs(Tok::Colon));
-    }
+    // A "." before a digit starts a number: no member name starts with a digit, so "NpS.5" is
+    // NpS and .5.
+    bool atDotNumber() const { return s_[i_] == u'.' && i_ + 1 < n_ && isDigit(s_[i_ + 1]); }
 
     // number := digits [ "." { digit } ] [ ("e" | "E") [ "+" | "-" ] digits ] [ type-suffix ]
     //   type-suffix := "&" (Long) | "%" (Integer) | "#" | "!" | "@" (Double); "&" and "%" only
@@ -342,8 +356,9 @@ private:
     }
 
     // radixNumber := "&" ( ("h" | "H") hex-digits | [ "o" | "O" ] octal-digits ) [ "&" ]: at most
-    //   32 bits; Integer up to &hFFFF without the "&" suffix (the bits as they are), else Long.
-    //   The digits end the literal: "&h01or&h02" is 1 Or 2.
+    //   32 bits, read as a Long's bits; an Integer when that value fits one, whatever the
+    //   suffix (&hFFFF is 65535, &hFFFFFFFF& is -1). The digits end the literal: "&h01or&h02"
+    //   is 1 Or 2.
     void radixNumber()
     {
         const int start = i_;
@@ -370,16 +385,14 @@ private:
                 fail(cerr::InvalidNumber, start);
             ++j;
         }
-        bool forceLong = false;
-        if (j < n_ && s_[j] == u'&') {
-            forceLong = true;
+        if (j < n_ && s_[j] == u'&')
             ++j;
-        }
         Token& tk = push(Tok::Number, start);
-        if (!forceLong && v <= 0xFFFF)
-            tk.value = Variant(int16_t(uint16_t(v)));
+        const int32_t bits = int32_t(uint32_t(v));
+        if (bits >= INT16_MIN && bits <= INT16_MAX)
+            tk.value = Variant(int16_t(bits));
         else
-            tk.value = Variant(int32_t(uint32_t(v)));
+            tk.value = Variant(bits);
         tokenEnds(j);
     }
 
@@ -482,12 +495,19 @@ private:
     }
 
     // The "." just pushed starts a With member (".x") rather than a member access ("a.x"): after
-    // a blank, at a statement's start, or after an operator other than ")".
+    // a blank, at a statement's start, or after an operator other than ")". Right after a line
+    // continuation it goes on with the name or call before it ("o.Ret() _" then ".Ret()").
     bool withMemberDot() const
     {
-        if (spaceBefore_ || out_.size() < 2)
+        if (out_.size() < 2)
             return true;
         const Token& before = out_[out_.size() - 2];
+        const bool continues = (before.t == Tok::Ident && (before.kw == KwNone || before.kw == KwMe))
+                               || (before.t == Tok::Op && before.op == OpRParen);
+        if (continuedAt_ == out_.size() - 1 && continues)
+            return false;
+        if (spaceBefore_)
+            return true;
         return before.t == Tok::NewLine || before.t == Tok::Colon || (before.t == Tok::Op && before.op != OpRParen);
     }
 };

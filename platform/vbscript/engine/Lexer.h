@@ -23,8 +23,10 @@ enum class Tok : uint8_t {
     Op,       // operator or punctuation (op says which)
 };
 
-// Reserved words; contextual words (Get, Let, Property, Preserve, Explicit, Error, Resume, GoTo,
-// Default, Step, Erase) stay identifiers and are recognised by the parser where they matter.
+// Keywords; contextual words (Get, Let, Property, Preserve, Explicit, Error, Resume, GoTo, Default,
+// Step, Erase) stay identifiers and are recognised by the parser where they matter. The reserved
+// words the language does not use (As, Integer, Variant ...) and the reserved ones among the
+// contextual words (Get, Let, Preserve, Resume, GoTo) are no names either (Token::reserved).
 enum Kw : uint8_t {
     KwNone = 0,
     KwAnd, KwByRef, KwByVal, KwCall, KwCase, KwClass, KwConst, KwDim, KwDo, KwEach, KwElse,
@@ -46,6 +48,7 @@ struct Token {
     uint8_t kw = KwNone;
     uint8_t op = OpNone;
     bool dotAfterSpace = false;  // for '.': preceded by blank or start (a With member, not a member access)
+    bool reserved = false;       // for an identifier: a reserved word, no name (not after a '.')
     int line = 1;
     int col = 1;
     int pos = 0;  // offset in the text

@@ -116,6 +116,15 @@ Variant indexValue(Frame& f, const Variant& v, const std::vector<EPtr>& args, co
     raiseNamed(vberr::TypeMismatch, name);
 }
 
+// A variable called with parentheses ("x()", "x(1)"): an array's element, an object's default
+// member; a plain value takes no parentheses at all.
+Variant callValue(Frame& f, const Variant& v, const std::vector<EPtr>& args, const QString& name)
+{
+    if (args.empty() && v.type() != VT::Array && v.type() != VT::Object)
+        raiseNamed(vberr::TypeMismatch, name);
+    return indexValue(f, v, args, name);
+}
+
 void assignIndexed(Frame& f, Variant& slot, const std::vector<EPtr>& args, Variant&& v, bool isSet, const QString& name)
 {
     Variant& target = slot.deref();
@@ -414,7 +423,7 @@ Variant NewNode::eval(Frame& f)
         std::shared_ptr<ClassDef> keep = g->cls;
         return newInstance(*f.eng, keep);
     }
-    raiseNamed(vberr::ClassNotDefined, name);
+    raiseNamed(explicit_ && (!g || g->kind == GKind::Undefined) ? vberr::VariableUndefined : vberr::ClassNotDefined, name);
 }
 
 // ------------------------------------------------------------ calls
@@ -451,9 +460,9 @@ KOVA_HOT Variant LocalCallNode::eval(Frame& f)
     if (slot && slot->type() == VT::Array && slot->arrayRef() && plainSubscripts(args)) [[likely]]
         return *element(f, slot);
     if (slot)
-        return indexValue(f, *slot, args, name);
+        return callValue(f, *slot, args, name);
     Variant v = base->eval(f);
-    return indexValue(f, v, args, name);
+    return callValue(f, v, args, name);
 }
 
 bool LocalCallNode::elemRef(Frame& f, Variant*& b, std::vector<int32_t>& subs)
@@ -493,7 +502,7 @@ KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
     }
     case GKind::Variable:
     case GKind::HostObject:
-        return indexValue(f, g->value, args, g->name);
+        return callValue(f, g->value, args, g->name);
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
         HostArgs ha(f, args);
@@ -504,6 +513,8 @@ KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
     case GKind::Undefined:
         if (f.eng->bindHostMember(g))
             return eval(f);
+        if (Variant* x = executedLocal(f, g))
+            return callValue(f, *x, args, g->name);
         if (explicit_ && args.empty())
             raiseNamed(vberr::VariableUndefined, g->name);
         raiseNamed(vberr::TypeMismatch, g->name);
@@ -514,11 +525,12 @@ KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
 
 bool GlobalCallNode::elemRef(Frame& f, Variant*& b, std::vector<int32_t>& subs)
 {
-    if (g->kind != GKind::Variable || g->value.type() != VT::Array || !g->value.arrayRef())
+    Variant* base = g->kind == GKind::Variable ? &g->value : g->kind == GKind::Undefined ? executedLocal(f, g) : nullptr;
+    if (!base || base->type() != VT::Array || !base->arrayRef())
         return false;
     subscripts(f, args, subs);
-    arrayAfterSubscripts(g->value, g->name);
-    b = &g->value;
+    arrayAfterSubscripts(*base, g->name);
+    b = base;
     return true;
 }
 
@@ -539,6 +551,10 @@ void GlobalCallNode::assign(Frame& f, Variant&& v, bool isSet)
     case GKind::Undefined:
         if (f.eng->bindHostMember(g)) {
             assign(f, std::move(v), isSet);
+            return;
+        }
+        if (Variant* x = executedLocal(f, g)) {
+            assignIndexed(f, *x, args, std::move(v), isSet, g->name);
             return;
         }
         raiseNamed(vberr::TypeMismatch, g->name);
@@ -657,6 +673,9 @@ Variant MeMemberNode::eval(Frame& f)
 // plain value takes none ("o.p(0)" is no member call, "o.p()" an invalid call).
 static Variant fieldWithArgs(Frame& f, const Variant& fv, const std::vector<EPtr>& args, bool parens, const QString& name)
 {
+    // "o.arr()": an array field takes no empty list.
+    if (fv.type() == VT::Array && parens && args.empty())
+        raiseNamed(vberr::InvalidCall, name);
     if (fv.type() == VT::Array || fv.type() == VT::Object)
         return args.empty() ? fv : indexValue(f, fv, args, name);
     if (!args.empty())
@@ -677,6 +696,8 @@ static void putClassMember(Frame& f, ClassInstance* inst, const ClassMember& cm,
         Variant& fv = inst->fields[size_t(cm.field)];
         if (args.empty())
             fv = std::move(v);
+        else if (fv.type() != VT::Array && fv.type() != VT::Object)
+            raiseNamed(vberr::NoSuchMember, cm.name);  // "o.p(0) = 5" on a plain field
         else
             assignIndexed(f, fv, args, std::move(v), isSet, cm.name);
         return;
@@ -1024,6 +1045,11 @@ static std::vector<ArrayBound> boundsOf(Frame& f, const std::vector<EPtr>& bound
 
 Flow DimArrayStmt::exec(Frame& f)
 {
+    if (again) {
+        const Variant* now = target->ref(f);
+        if (now && now->type() == VT::Array)
+            throw VbError(vberr::TypeMismatch);
+    }
     Variant v;
     if (bounds.empty())
         v = Variant(std::make_shared<SafeArray>());
@@ -1036,8 +1062,16 @@ Flow DimArrayStmt::exec(Frame& f)
     return Flow::Normal;
 }
 
+// A fixed array refuses ReDim before its bounds are looked at (ReDim fixed("abc") is 10).
+static bool holdsFixedArray(const Variant* slot)
+{
+    return slot && slot->type() == VT::Array && slot->arrayRef() && slot->arrayRef()->fixed();
+}
+
 Flow ReDimStmt::exec(Frame& f)
 {
+    if (holdsFixedArray(target->ref(f)))
+        throw VbError(vberr::ArrayFixed);
     std::vector<ArrayBound> b = boundsOf(f, bounds);
     Variant* slot = target->ref(f);
     if (!slot)
@@ -1056,7 +1090,12 @@ Flow ReDimStmt::exec(Frame& f)
 
 Flow EraseStmt::exec(Frame& f)
 {
+    // A variable, or an element that holds an array ("Erase a(0)"); a value is no place to erase.
     Variant* slot = target->ref(f);
+    Variant* base = nullptr;
+    std::vector<int32_t> subs;
+    if (!slot && target->elemRef(f, base, subs))
+        slot = &writableArray(base->deref()).at(subs);
     if (!slot || slot->type() != VT::Array)
         throw VbError(vberr::TypeMismatch);
     if (slot->arrayRef() && slot->arrayRef()->fixed())
@@ -1078,12 +1117,11 @@ Flow SelectStmt::exec(Frame& f)
             throw;
         return Flow::Normal;
     }
-    const bool th = test->hard;
     for (Clause& c : clauses) {
         bool hit = c.isElse;
         for (size_t i = 0; !hit && i < c.items.size(); ++i) {
             try {
-                hit = caseHit(f, c.items[i], v, th);
+                hit = caseHit(f, c.items[i], v);
             } catch (const VbError& e) {
                 if (!resumeError(f, e))
                     throw;
@@ -1096,8 +1134,11 @@ Flow SelectStmt::exec(Frame& f)
     return Flow::Normal;
 }
 
-bool SelectStmt::caseHit(Frame& f, Item& it, const Variant& v, bool th)
+// The test's value is held apart from its expression: it compares as a value, never as a
+// literal ("Select Case 3" against "Case "x"" is no match, not a type mismatch).
+bool SelectStmt::caseHit(Frame& f, Item& it, const Variant& v)
 {
+    constexpr bool th = false;
     Variant x = letValue(it.a->eval(f));
     const vb::CompareResult r = compareValues(f.eng->rt, v, th, x, it.a->hard);
     if (r == vb::CompareResult::Null)
@@ -1143,12 +1184,20 @@ static Variant forBound(Variant v)
     return v;
 }
 
-// A For, For Each or With whose header fails under On Error Resume Next runs its body once.
-[[gnu::noinline]] static Flow bodyAfterHeaderError(Frame& f, const VbError& e, const Block& body, Flow exitFlow)
+// A For, For Each or With whose header fails under On Error Resume Next runs its body once. A
+// body that reaches its Next finds no loop there: For raises "For loop not initialized" (92),
+// For Each "Object not a collection" (451), and the statement after the loop comes next.
+[[gnu::noinline]] static Flow bodyAfterHeaderError(Frame& f, const VbError& e, const Block& body, Flow exitFlow,
+                                                   int atNext = 0)
 {
     if (!resumeError(f, e))
         throw;
     const Flow fl = body.exec(f);
+    if (fl == Flow::Normal && atNext) {
+        const VbError next(atNext);
+        if (!resumeError(f, next))
+            throw next;
+    }
     return fl == exitFlow ? Flow::Normal : fl;
 }
 
@@ -1162,7 +1211,7 @@ static Variant forBound(Variant v)
         stp = s.step ? forBound(s.step->eval(f)) : Variant(int16_t(1));
         return true;
     } catch (const VbError& e) {
-        flow = bodyAfterHeaderError(f, e, s.body, Flow::ExitFor);
+        flow = bodyAfterHeaderError(f, e, s.body, Flow::ExitFor, vberr::ForLoopNotInitialized);
         return false;
     }
 }
@@ -1276,7 +1325,7 @@ Flow ForEachStmt::exec(Frame& f)
         if (c.type() != VT::Array && !en)
             throw VbError(vberr::NotCollection);
     } catch (const VbError& e) {
-        return bodyAfterHeaderError(f, e, body, Flow::ExitFor);
+        return bodyAfterHeaderError(f, e, body, Flow::ExitFor, vberr::NotCollection);
     }
     // One turn: the element into the loop variable, then the body.
     auto turn = [&](Variant item) {

@@ -264,6 +264,7 @@ struct ParenNode final : ENode {
 struct NewNode final : ENode {
     Global* g;
     QString name;
+    bool explicit_ = false;  // Option Explicit: an unknown class is an undefined name
     Variant eval(Frame& f) override;
 };
 
@@ -750,6 +751,7 @@ struct AppendStmt final : SNode {
 struct DimArrayStmt final : SNode {
     EPtr target;
     std::vector<EPtr> bounds;  // empty: a dynamic array without elements
+    bool again = false;  // a global an earlier text declared: one holding an array refuses it (13)
     Flow exec(Frame& f) override;
 };
 
@@ -793,7 +795,7 @@ struct SelectStmt final : SNode {
     };
     std::vector<Clause> clauses;
     Flow exec(Frame& f) override;
-    static bool caseHit(Frame& f, Item& it, const Variant& v, bool th);
+    static bool caseHit(Frame& f, Item& it, const Variant& v);
 };
 
 // One step of a counter that is an Integer or a Long: the old value is overwritten in place. False

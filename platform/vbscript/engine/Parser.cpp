@@ -34,9 +34,10 @@ constexpr int kMaxNesting = 300;
 
 // Where a block's statements stand: what may be defined there.
 enum class BlockMode : uint8_t {
-    Script,  // the text's top: procedures, classes, Public and Private variables
-    Class,   // a class body: fields, procedures, properties
-    Inner,   // a procedure's body or a statement's block
+    Script,       // the text's top: procedures, classes, Public and Private variables
+    ScriptBlock,  // a statement's block outside procedures: procedures too ("If False Then Sub ...")
+    Class,        // a class body: fields, procedures, properties
+    Procedure,    // a procedure's body and the blocks in it
 };
 
 class Parser {
@@ -66,6 +67,7 @@ private:
     size_t i_ = 0;
     Program* prog_ = nullptr;
     int singleLine_ = 0;
+    BlockMode inner_ = BlockMode::ScriptBlock;  // the mode of the statements' blocks here
     int depth_ = 0;
     ExprPtr seed_;
     ClassDecl* cls_ = nullptr;
@@ -142,10 +144,10 @@ private:
         if (!atStmtEnd())
             fail(cerr::ExpectedEndOfStatement);
     }
-    // A plain identifier (no reserved word).
+    // A plain identifier (no keyword or reserved word).
     const Token& identifier()
     {
-        if (cur().t != Tok::Ident || cur().kw != KwNone)
+        if (cur().t != Tok::Ident || cur().kw != KwNone || cur().reserved)
             fail(cerr::ExpectedIdent);
         const Token& tk = cur();
         advance();
@@ -266,6 +268,8 @@ private:
             return;
         case KwNone:
         case KwMe:
+            if (st.reserved)
+                fail(cerr::ExpectedStatement);
             if (isEraseStatement())
                 return parseErase(out);
             return parseAssignOrCall(out);
@@ -326,7 +330,7 @@ private:
             advance();
             return parseConst(out, st);
         }
-        if (mode == BlockMode::Inner)
+        if (mode != BlockMode::Script)
             failAt(cerr::ExpectedStatement, st);
         auto s = newStmt(SK::Dim, st);
         parseDimList(s->dims, pub);
@@ -341,7 +345,7 @@ private:
         auto s = newStmt(k, st);
         s->a = parseExpr();
         endStatement();
-        parseBlock(s->body, BlockMode::Inner);
+        parseBlock(s->body, inner_);
         return s;
     }
 
@@ -465,7 +469,7 @@ private:
         return !(nx.t == Tok::Op && (nx.op == OpEq || (nx.op == OpDot && !nx.dotAfterSpace)));
     }
 
-    // erase := "Erase" target { "," target }; a target other than a variable ("Erase a(0)")
+    // erase := "Erase" expr { "," expr }; what holds no array (Erase 5, Erase(a): a value)
     // fails at run time.
     void parseErase(Body& out)
     {
@@ -473,7 +477,7 @@ private:
         advance();
         auto s = newStmt(SK::Erase, st);
         do {
-            s->targets.push_back(parseTarget(true));
+            s->targets.push_back(parseExpr());
         } while (acceptOp(OpComma));
         out.push_back(std::move(s));
     }
@@ -532,7 +536,7 @@ private:
     // (the Public, Private or Default before it already read)
     void parseProcDef(BlockMode mode, bool pub, bool isDefault)
     {
-        if (mode == BlockMode::Inner)
+        if (mode == BlockMode::Procedure)
             fail(cerr::Syntax);
         const Token& st = cur();
         ProcDecl p;
@@ -549,9 +553,12 @@ private:
             failAt(cerr::LetSetNeedsArg, nt);
         // A statement may follow the header on its line ("Sub S() x = 1"): the body starts there.
         const int savedSingle = singleLine_;
+        const BlockMode savedInner = inner_;
         singleLine_ = 0;
-        parseBlock(p.body, BlockMode::Inner);
+        inner_ = BlockMode::Procedure;
+        parseBlock(p.body, BlockMode::Procedure);
         singleLine_ = savedSingle;
+        inner_ = savedInner;
         expectKw(KwEnd, cerr::ExpectedEnd);
         if (endKw == KwNone) {
             if (!isWord("property"))
@@ -710,18 +717,18 @@ private:
     void parseBlockIf(Stmt& s)
     {
         s.blocks.emplace_back();
-        parseBlock(s.blocks.back(), BlockMode::Inner);
+        parseBlock(s.blocks.back(), inner_);
         for (;;) {
             if (acceptKw(KwElseIf)) {
                 s.conds.push_back(parseExpr());
                 expectKw(KwThen, cerr::ExpectedThen);
                 s.blocks.emplace_back();
-                parseBlock(s.blocks.back(), BlockMode::Inner);
+                parseBlock(s.blocks.back(), inner_);
                 continue;
             }
             if (acceptKw(KwElse)) {
                 s.hasElse = true;
-                parseBlock(s.elseBody, BlockMode::Inner);
+                parseBlock(s.elseBody, inner_);
             }
             break;
         }
@@ -740,7 +747,7 @@ private:
                 return;
             if (isKw(KwEnd) && peekTok().kw == KwIf)
                 return;
-            parseStatement(out, BlockMode::Inner);
+            parseStatement(out, inner_);
             if (!atStmtEnd() && !(isKw(KwEnd) && peekTok().kw == KwIf))
                 fail(cerr::ExpectedEndOfStatement);
         }
@@ -767,7 +774,7 @@ private:
                     cc.items.push_back(parseCaseItem());
                 } while (acceptOp(OpComma));
             }
-            parseBlock(cc.body, BlockMode::Inner);
+            parseBlock(cc.body, inner_);
             const bool wasElse = cc.isElse;
             s->cases.push_back(std::move(cc));
             if (wasElse)
@@ -818,14 +825,14 @@ private:
             expectKw(KwIn, cerr::ExpectedIn);
             s->b = parseExpr();
             endStatement();
-            parseBlock(s->body, BlockMode::Inner);
+            parseBlock(s->body, inner_);
             parseNext();
             out.push_back(std::move(s));
             return;
         }
         auto s = newStmt(SK::For, st);
-        if (cur().t != Tok::Ident || cur().kw != KwNone)
-            fail(cerr::InvalidForVariable);
+        if (cur().t == Tok::Number)
+            fail(cerr::ExpectedEndOfStatement);
         s->a = nameExpr(identifier());
         expectOp(OpEq, cerr::ExpectedEq);
         s->b = parseExpr();
@@ -836,7 +843,7 @@ private:
             s->d = parseExpr();
         }
         endStatement();
-        parseBlock(s->body, BlockMode::Inner);
+        parseBlock(s->body, inner_);
         parseNext();
         out.push_back(std::move(s));
     }
@@ -864,7 +871,7 @@ private:
             s->a = parseExpr();
         }
         endStatement();
-        parseBlock(s->body, BlockMode::Inner);
+        parseBlock(s->body, inner_);
         expectKw(KwLoop, cerr::ExpectedLoop);
         if (acceptKw(KwWhile)) {
             if (s->doKind != DoForever)
@@ -909,9 +916,10 @@ private:
         return e;
     }
 
+    // The name right after the '.' at `at` ("o. x": no name follows the dot).
     ExprPtr memberName(ExprPtr obj, const Token& at)
     {
-        if (cur().t != Tok::Ident)
+        if (cur().t != Tok::Ident || cur().pos != at.pos + 1)
             fail(cerr::ExpectedIdent);
         auto m = newExpr(EK::Member, at);
         m->name = cur().text.toString();
@@ -1173,7 +1181,8 @@ private:
         }
         return parsePrimary();
     }
-    // primary := literal | "(" expr ")" postfix | "." name postfix | name postfix | keyword-primary
+    // primary := literal [ "." name postfix ] | "(" expr ")" postfix | "." name postfix
+    //   | name postfix | keyword-primary
     ExprPtr parsePrimary()
     {
         if (seed_)
@@ -1183,8 +1192,13 @@ private:
         switch (tk.t) {
         case Tok::Number:
         case Tok::String:
-        case Tok::Date:
-            return literal(tk.value);
+        case Tok::Date: {
+            // A member of a literal compiles ("s".p): the literal is no object when it runs.
+            ExprPtr e = literal(tk.value);
+            if (isOp(OpDot) && !cur().dotAfterSpace)
+                return parsePostfix(std::move(e));
+            return e;
+        }
         case Tok::Op:
             if (tk.op == OpLParen) {
                 advance();
@@ -1200,6 +1214,8 @@ private:
             }
             fail(cerr::ExpectedExpression);
         case Tok::Ident:
+            if (tk.reserved)
+                fail(cerr::Syntax);
             if (tk.kw == KwNone) {
                 auto e = nameExpr(tk);
                 advance();

@@ -86,7 +86,7 @@ Variant fnSplit(BuiltinArgs& c)
     return Variant(stringArray(parts));
 }
 
-// An element as Join and Filter read it: Null and Empty as "".
+// An element as Filter reads it: Null and Empty as "".
 QString elementText(const Variant& v)
 {
     if (v.isNull() || v.isEmpty())
@@ -111,6 +111,9 @@ Variant fnJoin(BuiltinArgs& c)
     for (const Variant& v : a.data()) {
         if (!first)
             out.append(delim);
+        // An element is a text as CStr makes it: Empty is "", Null none (94).
+        if (v.isNull())
+            raise(vberr::InvalidUseOfNull);
         out.append(elementText(v));
         first = false;
     }

@@ -71,7 +71,7 @@ std::vector<ConstantDef> makeConstants()
         {"vbDefaultButton4", i16(768)},
         {"vbApplicationModal", i16(0)},
         {"vbSystemModal", i16(4096)},
-        {"vbMsgBoxHelpButton", i16(16384)},
+        {"vbMsgBoxHelpButton", Variant(int32_t(16384))},
         {"vbMsgBoxSetForeground", i32(65536)},
         {"vbMsgBoxRight", i32(524288)},
         {"vbMsgBoxRtlReading", i32(1048576)},

@@ -1,6 +1,6 @@
-// Math functions. Abs, Int, Fix, Round and Sgn keep the argument's subtype as the language does
-// (Int of an Integer is an Integer, of a Currency a Currency) and give Null for Null; the
-// transcendental functions work in Double and refuse Null (94).
+// Math functions. Abs, Int, Fix and Round keep the argument's subtype as the language does (Int
+// of an Integer is an Integer, of a Currency a Currency, Round of a Boolean a Boolean) and give
+// Null for Null; Sgn and the transcendental functions refuse Null (94), the latter work in Double.
 #include "platform/vbscript/runtime/Common.h"
 #include "platform/vbscript/runtime/Random.h"
 
@@ -82,7 +82,7 @@ Variant fnSgn(BuiltinArgs& c)
 {
     const Variant v = number(c[0]);
     if (v.isNull())
-        return v;
+        raise(vberr::InvalidUseOfNull);
     int s = 0;
     if (v.type() == T::Currency)
         s = v.currencyValue() < 0 ? -1 : v.currencyValue() > 0 ? 1 : 0;
@@ -120,7 +120,7 @@ Variant fnRound(BuiltinArgs& c)
     switch (v.type()) {
     case T::Null: return v;
     case T::Empty: return Variant(int16_t(0));
-    case T::Boolean: return Variant(int16_t(v.boolValue() ? -1 : 0));
+    case T::Boolean:
     case T::Byte:
     case T::Integer:
     case T::Long: return v;

@@ -631,8 +631,10 @@ private:
     {
         // A function reference (GetRef) computes each replacement from the match, the groups,
         // the position and the whole text.
+        // A Boolean comes as the text of its number ("-1"), as the object's text parameter takes it.
         const DispatchPtr fn = with.isObject() ? with.objRef() : DispatchPtr();
-        const QString text = fn ? QString() : textArg(with);
+        const bool flag = with.type() == Variant::Type::Boolean;
+        const QString text = fn ? QString() : flag ? QString::number(with.boolValue() ? -1 : 0) : textArg(with);
         QString out;
         qsizetype last = 0;
         for (const Found& f : findAll(subject)) {

@@ -260,7 +260,7 @@ TEST(Operators, LogicalOperators)
         {"true imp null", opImp, T, Null(), Null()},
         {"null and null", opAnd, Null(), Null(), Null()},
         {"byte imp null: Not of the byte", opImp, B(170), Null(), B(85)},
-        {"all-ones byte imp null", opImp, B(0xFF), Null(), Null()},
+        {"all-ones byte imp null: Not of the byte too", opImp, B(0xFF), Null(), B(0)},
         {"empty and integer: a Long", opAnd, Variant(), I(5), L(0)},
         {"empty or empty", opOr, Variant(), Variant(), L(0)},
         {"empty xor true", opXor, Variant(), T, L(-1)},

@@ -36,7 +36,8 @@ TEST(RuntimeArrays, SplitJoinFilter)
         {"Join", {Arr({S("a"), I(1), D(2.5)}), S("-")}, S("a-1-2.5")},
         {"Join", {Arr({S("a"), S("b")}), S("")}, S("ab")},
         {"Join", {none, S(",")}, S("")},
-        {"Join", {Arr({S("a"), Empty(), Null()}), S(",")}, S("a,,")},
+        {"Join", {Arr({S("a"), Empty(), S("b")}), S(",")}, S("a,,b")},
+        {"Join", {Arr({S("a"), Null()}), S(",")}, {}, kInvalidNull},  // an element is a text as CStr makes it
         {"Join", {S("abc")}, {}, kTypeMismatch},
         {"Filter", {Arr({S("apple"), S("Banana"), S("cherry")}), S("an")}, Arr({S("Banana")})},
         {"Filter", {Arr({S("apple"), S("Banana"), S("cherry")}), S("A"), B(true), I(1)},

@@ -97,7 +97,7 @@ TEST(RuntimeMath, IntFixAbsSgnKeepTheSubtype)
         {"Sgn", {D(-0.1)}, I(-1)},
         {"Sgn", {I(0)}, I(0)},
         {"Sgn", {S("5")}, I(1)},
-        {"Sgn", {Null()}, Null()},
+        {"Sgn", {Null()}, {}, kInvalidNull},
     });
 }
 
@@ -118,6 +118,7 @@ TEST(RuntimeMath, RoundIsBankersAndKeepsTheSubtype)
         {"Round", {Cur(12251), I(2)}, Cur(12300)},
         {"Round", {S("2.5")}, D(2)},
         {"Round", {Null()}, Null()},
+        {"Round", {B(true)}, B(true)},
         {"Round", {D(1.5), I(-1)}, {}, kInvalidCall},
         {"Round", {D(1.5), Null()}, {}, kInvalidNull},
     });

@@ -450,16 +450,25 @@ TEST(ScriptEngine, DeclarationTextsOfTheRunPreparation)
     EXPECT_EQ(sc.error().line, 1);
 }
 
-TEST(ScriptControlTest, ConstantOfEarlierCodeCannotBeDeclaredAgain)
+TEST(ScriptControlTest, NamesOfEarlierCodeDeclaredAgain)
 {
     kova::vbs::ScriptControl sc;
     ASSERT_TRUE(sc.addCode(QStringLiteral("Const k = 1\r\n")));
-    EXPECT_FALSE(sc.addCode(QStringLiteral("Dim k\r\n")));
-    EXPECT_EQ(sc.error().number, 1041);
     EXPECT_FALSE(sc.executeStatement(QStringLiteral("Const k = 2")));
     EXPECT_EQ(sc.error().number, 1041);
-    // A variable may still be declared again in later code.
+    // The program's own code keeps the constant's name.
+    EXPECT_FALSE(sc.addCode(QStringLiteral("Dim k\r\n")));
+    EXPECT_EQ(sc.error().number, 1041);
+    // A variable may still be declared again in later code, but no constant over it.
     ASSERT_TRUE(sc.addCode(QStringLiteral("Dim v\r\nv = 5\r\n")));
     EXPECT_TRUE(sc.addCode(QStringLiteral("Dim v\r\n")));
     EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("v"))), 5);
+    EXPECT_FALSE(sc.addCode(QStringLiteral("Const v = 2\r\n")));
+    EXPECT_EQ(sc.error().number, 1041);
+    // A script's ExecuteGlobal Dim over the constant makes it a variable that later code reads
+    // and assigns.
+    ASSERT_TRUE(sc.addCode(QStringLiteral("ExecuteGlobal \"Dim k\"\r\n")));
+    EXPECT_TRUE(sc.global(QStringLiteral("k")).isEmpty());
+    EXPECT_TRUE(sc.executeStatement(QStringLiteral("k = 7")));
+    EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("k"))), 7);
 }
