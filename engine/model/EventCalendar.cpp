@@ -4,144 +4,246 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace kova {
+
+namespace {
+// The first of n sorted entries whose key is later than t (n when none). Branch-free: the compare
+// becomes a conditional move, since a calendar's new times fall anywhere and a search that
+// branches mispredicts about every other step (measured: the two searches of an insertion were
+// two thirds of the hold model's time at 30 000 pending).
+size_t firstLater(const float* first, size_t n, float t)
+{
+    if (n == 0)
+        return 0;
+    const float* base = first;
+    while (n > 1) {
+        const size_t half = n / 2;
+        base += t < base[half] ? 0 : half;
+        n -= half;
+    }
+    return static_cast<size_t>(base - first) + !(t < *base);
+}
+}  // namespace
 
 const EventRecord& EventList::row(int32_t pos) const
 {
     assert(pos >= 1 && pos <= count_);
-    auto left = static_cast<size_t>(pos - 1);
-    for (const Chunk& c : chunks_) {
-        if (left < c.size())
-            return c.at(left);
-        left -= c.size();
-    }
-    return chunks_.back().rows.back();
+    const auto [i, k] = locate(pos);
+    const Block& b = blockAt(i);
+    return b.rows[b.start + k];
 }
 
-EventRecord* EventList::Chunk::open(size_t k)
+std::pair<size_t, int32_t> EventList::locate(int32_t pos) const
 {
-    const size_t n = size();
-    EventRecord* first = rows.data() + start;
-    // Rows before k move one step into the spent prefix when that is the shorter move (new events
-    // often go right behind the head: the event in hand and others of its time). One row to move
-    // is the usual case (right behind the head, or just before the tail): a plain copy, not a call
-    // to the library's move.
-    if (start > 0 && k < n / 2) {
-        if (k == 1)
-            first[-1] = first[0];
-        else
-            std::move(first, first + k, first - 1);
-        --start;
-        return first - 1 + k;
+    int32_t left = pos - 1;
+    size_t i = 0;
+    for (; i + 1 < order_.size(); ++i) {
+        const int32_t n = blockAt(i).size;
+        if (left < n)
+            break;
+        left -= n;
     }
-    rows.emplace_back();
-    first = rows.data() + start;
-    if (n - k == 1)
-        first[n] = first[n - 1];
-    else
-        std::move_backward(first + k, first + n, first + n + 1);
-    return first + k;
+    return {i, left};
+}
+
+// Rows and their times move together; the ranges may overlap.
+void EventList::Block::moveRows(int32_t from, int32_t n, int32_t to)
+{
+    std::memmove(rows + to, rows + from, static_cast<size_t>(n) * sizeof(EventRecord));
+    std::memmove(times + to, times + from, static_cast<size_t>(n) * sizeof(float));
+}
+
+void EventList::Block::copyRows(const Block& other, int32_t from, int32_t n, int32_t to)
+{
+    std::memcpy(rows + to, other.rows + from, static_cast<size_t>(n) * sizeof(EventRecord));
+    std::memcpy(times + to, other.times + from, static_cast<size_t>(n) * sizeof(float));
+}
+
+EventRecord* EventList::Block::open(int32_t k, float t)
+{
+    // Rows before k move one step to the front when that is the shorter move (new events often go
+    // right behind the head: the event in hand and others of its time), or when the back is full.
+    const bool backFull = start + size == kBlock;
+    int32_t at = start + k;
+    if (start > 0 && (k < size / 2 || backFull)) {
+        moveRows(start, k, start - 1);
+        --start;
+        --at;
+    } else {
+        moveRows(at, size - k, at + 1);
+    }
+    ++size;
+    times[at] = t;
+    return rows + at;
+}
+
+void EventList::Block::close(int32_t k)
+{
+    if (k < size / 2) {
+        moveRows(start, k, start + 1);
+        ++start;
+    } else {
+        moveRows(start + k + 1, size - k - 1, start + k);
+    }
+    --size;
+}
+
+uint32_t EventList::takeBlock()
+{
+    if (!free_.empty()) {
+        const uint32_t b = free_.back();
+        free_.pop_back();
+        blocks_[b].start = 0;
+        blocks_[b].size = 0;
+        return b;
+    }
+    blocks_.emplace_back();
+    return static_cast<uint32_t>(blocks_.size() - 1);
+}
+
+// A full block i keeps its lower half; the upper half becomes block i + 1.
+void EventList::split(size_t i)
+{
+    const uint32_t nb = takeBlock();  // may move the blocks: nothing is held across it
+    Block& b = blockAt(i);
+    Block& n = blocks_[nb];
+    const int32_t half = b.size / 2;
+    n.copyRows(b, b.start + half, b.size - half, 0);
+    n.size = b.size - half;
+    b.size = half;
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(i + 1), nb);
+    last_.insert(last_.begin() + static_cast<std::ptrdiff_t>(i + 1), last_[i]);
+    last_[i] = b.lastTime();
+}
+
+EventRecord* EventList::slotFor(float t)
+{
+    if (order_.empty()) {
+        order_.push_back(takeBlock());
+        last_.push_back(t);
+    }
+    // The first block whose last event is later than the new one takes it; none: the last block.
+    size_t i = 0;
+    if (order_.size() > 1) {
+        i = firstLater(last_.data(), last_.size(), t);
+        if (i == order_.size())
+            --i;
+    }
+    if (blockAt(i).size == kBlock) {
+        split(i);
+        if (!(t < last_[i]))
+            ++i;
+    }
+    Block& b = blockAt(i);
+    // A short block (the common case of a short calendar) is counted faster than searched.
+    const int32_t k = b.size < kShortList ? b.countNotLater(t)
+                                          : static_cast<int32_t>(firstLater(b.times + b.start, static_cast<size_t>(b.size), t));
+    if (k == b.size)
+        last_[i] = t;
+    return b.open(k, t);
 }
 
 bool EventList::insert(const EventRecord& ev)
 {
     if (count_ >= kCapacity)
         return false;
-    if (chunks_.empty()) {
-        chunks_.emplace_back();
-        chunks_.back().rows.reserve(2 * kChunk);
-    }
-    // A short calendar (the common case) is one chunk of a few rows: a walk from the head finds
-    // the place faster than a search.
-    if (chunks_.size() == 1 && chunks_.front().size() < kShortList) {
-        Chunk& c = chunks_.front();
-        *c.open(c.countNotLater(ev.time)) = ev;
-        ++count_;
-        return true;
-    }
-    // The first chunk whose last event is later than the new one takes it; none: the tail.
-    auto later = [](float t, const Chunk& c) { return t < c.rows.back().time; };
-    auto c = std::upper_bound(chunks_.begin(), chunks_.end(), ev.time, later);
-    if (c == chunks_.end()) {
-        if (chunks_.back().size() >= kChunk) {
-            chunks_.emplace_back();
-            chunks_.back().rows.reserve(2 * kChunk);
-        }
-        chunks_.back().rows.push_back(ev);
-    } else {
-        auto at = std::upper_bound(c->begin(), c->end(), ev.time,
-                                   [](float t, const EventRecord& r) { return t < r.time; });
-        *c->open(static_cast<size_t>(at - c->begin())) = ev;
-        if (c->size() >= 2 * kChunk) {
-            Chunk second;
-            second.rows.reserve(2 * kChunk);
-            second.rows.assign(c->begin() + kChunk, c->end());
-            c->rows.erase(c->rows.begin(), c->rows.begin() + static_cast<std::ptrdiff_t>(c->start));
-            c->start = 0;
-            c->rows.resize(kChunk);
-            chunks_.insert(c + 1, std::move(second));
-        }
-    }
+    *slotFor(ev.time) = ev;
     ++count_;
     return true;
 }
 
 bool EventList::insert(EventClass eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq)
 {
-    // The short calendar's path with the record written field by field into its row: a record
-    // just built that way and then copied whole would stall the copy.
-    if (count_ < kCapacity && chunks_.size() == 1 && chunks_.front().size() < kShortList) {
-        EventRecord* r = chunks_.front().open(chunks_.front().countNotLater(time));
-        r->eventClass = eventClass;
-        r->element = element;
-        r->subKind = subKind;
-        r->time = time;
-        r->extra = extra;
-        r->seq = seq;
-        ++count_;
-        return true;
-    }
-    return insert(EventRecord{eventClass, element, subKind, time, extra, seq});
+    if (count_ >= kCapacity)
+        return false;
+    // Written field by field into its row: a record just built and then copied whole would stall
+    // the copy.
+    EventRecord* r = slotFor(time);
+    r->eventClass = eventClass;
+    r->element = element;
+    r->subKind = subKind;
+    r->time = time;
+    r->extra = extra;
+    r->seq = seq;
+    ++count_;
+    return true;
 }
 
 void EventList::removeAt(int32_t pos)
 {
     if (pos < 1 || pos > count_)
         return;
-    auto left = static_cast<size_t>(pos - 1);
-    for (auto c = chunks_.begin(); c != chunks_.end(); ++c) {
-        if (left < c->size()) {
-            if (left == 0) {
-                // The head is taken by stepping over it; the spent prefix is dropped once it is
-                // as long as what is left.
-                ++c->start;
-                if (c->start >= kShortList && c->start >= c->size()) {
-                    c->rows.erase(c->rows.begin(), c->rows.begin() + static_cast<std::ptrdiff_t>(c->start));
-                    c->start = 0;
-                }
-            } else {
-                c->rows.erase(c->rows.begin() + static_cast<std::ptrdiff_t>(c->start + left));
-            }
-            if (c->size() == 0) {
-                // The last chunk stays, empty, so a calendar that runs dry does not reallocate.
-                if (chunks_.size() > 1) {
-                    chunks_.erase(c);
-                } else {
-                    c->rows.clear();
-                    c->start = 0;
-                }
-            }
-            --count_;
-            return;
-        }
-        left -= c->size();
+    const auto [i, k] = locate(pos);
+    Block& b = blockAt(i);
+    --count_;
+    if (k == 0) {
+        // The head is taken by stepping over it.
+        ++b.start;
+        --b.size;
+    } else {
+        b.close(k);
     }
+    if (b.size == 0) {
+        dropBlock(i);
+        return;
+    }
+    if (k == b.size)
+        last_[i] = b.lastTime();
+    mergeAfterRemoval(i);
+}
+
+// An empty block goes back to the free ones; the last block stays, so that a calendar that runs
+// dry does not take a block again.
+void EventList::dropBlock(size_t i)
+{
+    if (order_.size() == 1) {
+        blockAt(0).start = 0;
+        return;
+    }
+    free_.push_back(order_[i]);
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
+    last_.erase(last_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+// Blocks behind the head that removals left short join a neighbour when both fit in half a block:
+// every two neighbours behind the head then hold more than half a block, so their number stays
+// below four per block of rows listed. The head block is left to drain.
+void EventList::mergeAfterRemoval(size_t i)
+{
+    if (i == 0)
+        return;
+    const int32_t half = kBlock / 2;
+    if (i + 1 < order_.size() && blockAt(i).size + blockAt(i + 1).size <= half)
+        merge(i);
+    else if (i >= 2 && blockAt(i - 1).size + blockAt(i).size <= half)
+        merge(i - 1);
+}
+
+// Block left + 1 joins block left.
+void EventList::merge(size_t left)
+{
+    Block& a = blockAt(left);
+    const Block& b = blockAt(left + 1);
+    if (a.start + a.size + b.size > kBlock) {
+        a.moveRows(a.start, a.size, 0);
+        a.start = 0;
+    }
+    a.copyRows(b, b.start, b.size, a.start + a.size);
+    a.size += b.size;
+    last_[left] = last_[left + 1];
+    free_.push_back(order_[left + 1]);
+    order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(left + 1));
+    last_.erase(last_.begin() + static_cast<std::ptrdiff_t>(left + 1));
 }
 
 void EventList::clear()
 {
-    chunks_.clear();
+    blocks_.clear();
+    order_.clear();
+    last_.clear();
+    free_.clear();
     count_ = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kova {
@@ -44,8 +45,10 @@ struct RetryRecord {
     float result = 0.0f;  // result of its latest retry (a HandlerResult)
 };
 
-// A list of events ordered by time, equal times in insertion order. Chunked so that inserting,
-// taking the head and removing by position stay cheap with tens of thousands pending.
+// A list of events ordered by time, equal times in insertion order. The rows lie in blocks of at
+// most kBlock, each a sorted run with room at both ends; the blocks in list order are indexed by
+// the time of their last rows in one array, so an insertion searches that array, then one block,
+// and moves at most half a block. Taking the head steps over it.
 class EventList {
 public:
     static constexpr int32_t kCapacity = 50000;
@@ -57,7 +60,7 @@ public:
     bool empty() const { return count_ == 0; }
     // Row pos (1-based); pos must lie within 1..count.
     const EventRecord& row(int32_t pos) const;
-    const EventRecord& head() const { return chunks_.front().at(0); }
+    const EventRecord& head() const { return blockAt(0).first(); }
     // Behind every event of equal or earlier time (binary search). False when the list is full.
     bool insert(const EventRecord& ev);
     bool insert(EventClass eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
@@ -72,34 +75,53 @@ public:
     int32_t findLast(Pred pred) const;
 
 private:
-    static constexpr size_t kChunk = 256;
-    static constexpr size_t kShortList = 32;
-    // Rows [start, rows.size()) are listed; those before start were taken from the front.
-    struct Chunk {
-        std::vector<EventRecord> rows;
-        size_t start = 0;
-        size_t size() const { return rows.size() - start; }
-        const EventRecord& at(size_t i) const { return rows[start + i]; }
-        std::vector<EventRecord>::iterator begin() { return rows.begin() + static_cast<std::ptrdiff_t>(start); }
-        std::vector<EventRecord>::iterator end() { return rows.end(); }
-        std::vector<EventRecord>::const_iterator begin() const
-        {
-            return rows.begin() + static_cast<std::ptrdiff_t>(start);
-        }
-        std::vector<EventRecord>::const_iterator end() const { return rows.end(); }
-        // Makes room for a row at position k (0-based) and answers it, to be written.
-        EventRecord* open(size_t k);
-        // Rows at or before t, counted without a branch per row: in a short sorted chunk that is
+    // Measured with bench_calendar's hold model at 30 000 pending (dev tree, branching
+    // searches): blocks of 64 rows moved least and searched fastest of 32, 64, 128 and 256.
+    static constexpr int32_t kBlock = 64;
+    static constexpr int32_t kShortList = 32;
+    // The times of the rows are kept apart as well, so that the search of a block reads a few
+    // lines of them rather than the rows.
+    struct Block {
+        int32_t start = 0;  // rows [start, start + size) are listed
+        int32_t size = 0;
+        float times[kBlock];
+        EventRecord rows[kBlock];
+        const EventRecord& first() const { return rows[start]; }
+        float lastTime() const { return times[start + size - 1]; }
+        const EventRecord* begin() const { return rows + start; }
+        const EventRecord* end() const { return rows + start + size; }
+        void moveRows(int32_t from, int32_t n, int32_t to);
+        void copyRows(const Block& other, int32_t from, int32_t n, int32_t to);
+        // Makes room for a row of time t at position k (0-based, the block not full) and answers
+        // it, to be written; the shorter side moves.
+        EventRecord* open(int32_t k, float t);
+        void close(int32_t k);
+        // Rows at or before t, counted without a branch per row: in a short sorted block that is
         // the new event's place, and a loop that stops there mispredicts its end every time.
-        size_t countNotLater(float t) const
+        int32_t countNotLater(float t) const
         {
-            size_t k = 0;
-            for (auto r = begin(); r != end(); ++r)
-                k += !(t < r->time);
+            int32_t k = 0;
+            for (int32_t r = start; r < start + size; ++r)
+                k += !(t < times[r]);
             return k;
         }
     };
-    std::vector<Chunk> chunks_;
+    Block& blockAt(size_t i) { return blocks_[order_[i]]; }
+    const Block& blockAt(size_t i) const { return blocks_[order_[i]]; }
+    // The row where an event of time t goes, made room for; the list is not full.
+    EventRecord* slotFor(float t);
+    // The block (list order) and the offset in it of row pos (1-based, within the list).
+    std::pair<size_t, int32_t> locate(int32_t pos) const;
+    uint32_t takeBlock();
+    void split(size_t i);
+    void dropBlock(size_t i);
+    void mergeAfterRemoval(size_t i);
+    void merge(size_t left);
+
+    std::vector<Block> blocks_;    // storage; those not in order_ are listed in free_
+    std::vector<uint32_t> order_;  // the blocks in list order
+    std::vector<float> last_;      // last_[i]: the time of the last row of block order_[i]
+    std::vector<uint32_t> free_;
     int32_t count_ = 0;
 };
 
@@ -107,8 +129,8 @@ template <typename Pred>
 int32_t EventList::findFirst(Pred pred) const
 {
     int32_t pos = 0;
-    for (const Chunk& c : chunks_)
-        for (const EventRecord& r : c) {
+    for (uint32_t b : order_)
+        for (const EventRecord& r : blocks_[b]) {
             ++pos;
             if (pred(r))
                 return pos;
@@ -120,12 +142,15 @@ template <typename Pred>
 int32_t EventList::findLast(Pred pred) const
 {
     int32_t pos = count_ + 1;
-    for (auto c = chunks_.rbegin(); c != chunks_.rend(); ++c)
-        for (auto r = c->rows.rbegin(); r != c->rows.rend() - static_cast<std::ptrdiff_t>(c->start); ++r) {
+    for (auto b = order_.rbegin(); b != order_.rend(); ++b) {
+        const Block& block = blocks_[*b];
+        for (const EventRecord* r = block.end(); r != block.begin();) {
+            --r;
             --pos;
             if (pred(*r))
                 return pos;
         }
+    }
     return 0;
 }
 

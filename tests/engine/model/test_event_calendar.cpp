@@ -127,6 +127,81 @@ TEST_F(Calendar, RandomOperationsMatchAPlainOrderedList)
     }
 }
 
+// Positions after many removals: a long list thinned by one removal pattern after another (short
+// runs left between removed ones, whole stretches emptied), then filled again; rows, the searches
+// and identities checked against a plain ordered vector after each pattern.
+TEST_F(Calendar, PositionsHoldAfterManyRemovals)
+{
+    std::mt19937 gen(37);
+    EventList list;
+    std::vector<EventRecord> model;
+    uint64_t seq = 0;
+    auto insertOne = [&](float t) {
+        const EventRecord ev{EventClass::Machine, static_cast<int>(seq % 7), 1, t, static_cast<int32_t>(seq), ++seq};
+        ASSERT_TRUE(list.insert(ev));
+        model.insert(std::upper_bound(model.begin(), model.end(), t,
+                                      [](float x, const EventRecord& r) { return x < r.time; }),
+                     ev);
+    };
+    auto removeAt = [&](int32_t pos) {
+        list.removeAt(pos);
+        model.erase(model.begin() + (pos - 1));
+    };
+    auto check = [&](const char* pattern) {
+        SCOPED_TRACE(pattern);
+        ASSERT_EQ(list.count(), static_cast<int32_t>(model.size()));
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(list.row(static_cast<int32_t>(i + 1)).seq, model[i].seq) << "row " << i + 1;
+        for (size_t i = 0; i < model.size(); i += 1 + model.size() / 50)
+            ASSERT_EQ(list.positionOf(model[i].seq), static_cast<int32_t>(i + 1));
+        for (int element = 0; element < 7; ++element) {
+            auto is = [element](const EventRecord& r) { return r.element == element; };
+            const auto m0 = std::find_if(model.begin(), model.end(), is);
+            const auto m1 = std::find_if(model.rbegin(), model.rend(), is);
+            EXPECT_EQ(list.findFirst(is), m0 == model.end() ? 0 : static_cast<int32_t>(m0 - model.begin()) + 1);
+            EXPECT_EQ(list.findLast(is),
+                      m1 == model.rend() ? 0 : static_cast<int32_t>(model.size() - static_cast<size_t>(m1 - model.rbegin())));
+        }
+    };
+    auto fill = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            insertOne(static_cast<float>(std::uniform_int_distribution<int>(0, 400)(gen)));
+    };
+    fill(6000);
+    check("filled");
+    // Every other row, from the back so that positions ahead stay put.
+    for (auto pos = static_cast<int32_t>(model.size()); pos >= 1; pos -= 2)
+        removeAt(pos);
+    check("every other row");
+    // Four rows of every five, from the front.
+    for (int32_t pos = 1; pos <= static_cast<int32_t>(model.size()); ++pos)
+        for (int k = 0; k < 4 && pos <= static_cast<int32_t>(model.size()); ++k)
+            removeAt(pos);
+    check("four of five");
+    fill(3000);
+    check("filled again");
+    // A stretch in the middle emptied, then the last rows one by one.
+    const auto n = static_cast<int32_t>(model.size());
+    for (int32_t k = 0; k < n / 2; ++k)
+        removeAt(n / 4);
+    for (int k = 0; k < 200; ++k)
+        removeAt(static_cast<int32_t>(model.size()));
+    check("middle and back");
+    // Random positions until a handful are left, then heads to empty.
+    while (model.size() > 5)
+        removeAt(std::uniform_int_distribution<int32_t>(1, static_cast<int32_t>(model.size()))(gen));
+    check("random");
+    fill(500);
+    check("refilled");
+    while (!model.empty()) {
+        ASSERT_EQ(list.head().seq, model.front().seq);
+        removeAt(1);
+    }
+    check("drained");
+    fill(100);
+    check("after draining");
+}
+
 TEST_F(Calendar, FindAnswersTheFirstAndDeleteRemovesTheLast)
 {
     EXPECT_EQ(find_Event(EventClass::PartSource, 7), 0);
