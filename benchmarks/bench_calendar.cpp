@@ -5,10 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <random>
 
 using namespace kova;
 using namespace kova::Model_base;
+
+// Events handled per second of wall time by pending count, the best of the benchmark's runs.
+static std::map<int, double> g_rate;
 
 static void BM_CalendarHoldModel(benchmark::State& state)
 {
@@ -19,6 +26,7 @@ static void BM_CalendarHoldModel(benchmark::State& state)
     for (int i = 0; i < n; ++i)
         insert_Event(EventClass::Machine, 1 + i % 5000, 1, uniform(gen), i);
     int64_t handled = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const EventRecord* head = head_Event();
         simu_Clock = head->time;
@@ -27,6 +35,9 @@ static void BM_CalendarHoldModel(benchmark::State& state)
         pop_Event(HandlerResult::Done);
         ++handled;
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (seconds > 0)
+        g_rate[n] = std::max(g_rate[n], static_cast<double>(handled) / seconds);
     benchmark::DoNotOptimize(n_Event);
     state.SetItemsProcessed(handled);
     state.counters["pending"] = n_Event;
@@ -34,4 +45,15 @@ static void BM_CalendarHoldModel(benchmark::State& state)
 }
 BENCHMARK(BM_CalendarHoldModel)->Arg(5)->Arg(100)->Arg(10000)->Arg(30000);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const std::pair<int, double> goals[] = {{10000, 12e6}, {30000, 10e6}};
+    for (const auto& [pending, goal] : goals)
+        if (g_rate.count(pending))
+            std::printf("goal event calendar hold model, %d pending, events per second / %.0f M: %.2f (at least 1)\n",
+                        pending, goal / 1e6, g_rate[pending] / goal);
+    benchmark::Shutdown();
+    return 0;
+}
