@@ -17,6 +17,7 @@
 #include "engine/handling/TrackGroup.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/FoldedNames.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/PartPool.h"
@@ -48,6 +49,7 @@ void reset_All()
     // The tree first: releasing nodes releases their data tables.
     Model_base::reset_ModelTree();
     Model_base::reset_NodeLookup();
+    Model_base::reset_FoldedNames();
     Model_base::reset_TreeMirror();
     Model_base::reset_WordList();
     Model_base::reset_ElementSlots();

@@ -2,6 +2,7 @@
 
 #include "engine/model/ElementSlots.h"
 #include "engine/model/ExpressionText.h"
+#include "engine/model/FoldedNames.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "platform/desktop/Desktop.h"
@@ -164,17 +165,10 @@ int check_RulesWord(const QString& token, const QString& label, QString& id)
         desktop().msgBox(label + token + QStringLiteral(" 索引号非法请核查！"));
         return 0;
     }
-    using Model_base::all_Node;
-    int32_t pos = 0;
-    for (int32_t i = 1; i <= Model_base::n_Node; ++i) {
-        if (all_Node[i]->fullName().compare(base, Qt::CaseInsensitive) == 0) {
-            pos = i;
-            break;
-        }
-    }
+    const int32_t pos = Model_base::first_ByFoldedName(base);
     if (pos == 0)
         return 2;
-    const model& node = *all_Node[pos];
+    const model& node = *Model_base::all_Node[pos];
     QString body = QString::number(pos) + QLatin1Char('\\');
     switch (node.type_ID) {
     case NodeKind::Machine:

@@ -1,0 +1,109 @@
+// Models of many nodes: the line models that benchmarks/make_line_models.py writes (lines of
+// stations, each a module with a buffer, a machine and three variables, fed by a part source per
+// line; the machines' cycle times read their station's variable). For each size the model file
+// is opened as the program opens it, and run to T = 10, best of three. The goals: 30 000 nodes
+// open within 1 s, the time per node within 2x from 1 000 to 30 000 nodes, and the run's cost per
+// event within 2x from 1 000 to 30 000 nodes.
+//   bench_modelsize FOLDER   (the folder the script wrote)
+#include "shell/Reset.h"
+#include "engine/model/ModelTree.h"
+#include "engine/run/RunControl.h"
+#include "engine/run/RunDriver.h"
+#include "persistence/ModelCommands.h"
+#include "persistence/ModelFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+
+using namespace kova;
+using namespace kova::Model_base;
+
+namespace {
+
+constexpr int kSizes[] = {1000, 10000, 30000};
+constexpr int kRepetitions = 3;
+
+struct Figures {
+    double loadSeconds = 1e9;
+    double runSeconds = 1e9;
+    int64_t events = 0;
+    int32_t nodes = 0;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One open and run of the file; false when either failed.
+bool openAndRun(const QString& path, Figures& f)
+{
+    reset_All();
+    if (frmMDI::load_Model())
+        return false;
+    const int32_t before = n_Node;
+    auto t0 = std::chrono::steady_clock::now();
+    frmMDI::open_ModelFile(path);
+    const double load = secondsSince(t0);
+    if (file_ErrID == 1)
+        return false;
+    f.nodes = n_Node - before;
+    frmMDI::Text2_Change(QStringLiteral("10"));
+    t0 = std::chrono::steady_clock::now();
+    const RunDriver::Result r = RunDriver::run_ToEnd();
+    const double run = secondsSince(t0);
+    if (r.end != frmMDI::RunEnd::RunLength) {
+        std::printf("run ended early (%d) at clock %g\n", static_cast<int>(r.end), static_cast<double>(r.clock));
+        return false;
+    }
+    f.loadSeconds = std::min(f.loadSeconds, load);
+    f.runSeconds = std::min(f.runSeconds, run);
+    f.events = r.events;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: bench_modelsize FOLDER (written by benchmarks/make_line_models.py)\n", stderr);
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    Figures figures[std::size(kSizes)];
+    for (size_t s = 0; s < std::size(kSizes); ++s) {
+        const QString path = folder.filePath(QStringLiteral("line_%1.KVsim").arg(kSizes[s]));
+        if (!QFileInfo::exists(path)) {
+            std::printf("missing model file %s\n", qPrintable(path));
+            return 1;
+        }
+        Figures& f = figures[s];
+        for (int k = 0; k < kRepetitions; ++k)
+            if (!openAndRun(path, f)) {
+                std::printf("%s could not be opened and run\n", qPrintable(path));
+                return 1;
+            }
+        std::printf("line model of %d nodes (%d read): open %.3f s (%.2f us a node), run to T = 10 %.3f s, "
+                    "%lld events (%.2f us an event), best of %d\n",
+                    kSizes[s], f.nodes, f.loadSeconds, 1e6 * f.loadSeconds / f.nodes, f.runSeconds,
+                    static_cast<long long>(f.events), 1e6 * f.runSeconds / static_cast<double>(f.events),
+                    kRepetitions);
+    }
+    reset_All();
+    const Figures& small = figures[0];
+    const Figures& big = figures[std::size(kSizes) - 1];
+    std::printf("goal model file of 30000 nodes, open seconds / 1 s: %.2f (at most 1)\n", big.loadSeconds);
+    std::printf("goal model file open, time per node 30000 / 1000 nodes: %.2f (at most 2)\n",
+                (big.loadSeconds / big.nodes) / (small.loadSeconds / small.nodes));
+    std::printf("goal model run to T = 10, cost per event 30000 / 1000 nodes: %.2f (at most 2)\n",
+                (big.runSeconds / static_cast<double>(big.events)) / (small.runSeconds / static_cast<double>(small.events)));
+    return 0;
+}
