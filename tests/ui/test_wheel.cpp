@@ -35,7 +35,7 @@ TEST_F(Wheel, EachMessageStepsTheBarOfTheWindowTheMouseMovedOverLast)
     QScrollBar* bar = layout->VScroll1;
     bar->setValue(50);
     ui::Module1::cur_Form = layout;
-    // Towards the user: down; a high-resolution wheel's small deltas step 10 each, as a notch does.
+    // A turn towards the user scrolls down; every event moves the bar by 10, however small its delta.
     const struct {
         int delta;
         int expected;

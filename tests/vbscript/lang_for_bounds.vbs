@@ -14,14 +14,15 @@ WScript.Echo "From a variable ""3"" down:", c, x
 c = 0 : For x = 0.5 To "1.5" : c = c + 1 : Next
 WScript.Echo "To ""1.5"":", c, x
 ' A Null bound or step is invalid use of Null (94); under On Error Resume Next the body runs once
+' (it still sees the 94), and its Next then raises 92: the loop was never initialized
 Sub NullBounds
     On Error Resume Next
-    Dim i, n
-    n = 0 : For i = Null To 3 : n = n + 1 : Next
-    WScript.Echo "From Null:", Err.Number, n : Err.Clear
-    n = 0 : For i = 0 To Null : n = n + 1 : Next
-    WScript.Echo "To Null:", Err.Number, n : Err.Clear
-    n = 0 : For i = 0 To 3 Step Null : n = n + 1 : Next
-    WScript.Echo "Step Null:", Err.Number, n : Err.Clear
+    Dim i, n, e
+    n = 0 : For i = Null To 3 : n = n + 1 : e = Err.Number : Next
+    WScript.Echo "From Null:", e, n, Err.Number : Err.Clear
+    n = 0 : For i = 0 To Null : n = n + 1 : e = Err.Number : Next
+    WScript.Echo "To Null:", e, n, Err.Number : Err.Clear
+    n = 0 : For i = 0 To 3 Step Null : n = n + 1 : e = Err.Number : Next
+    WScript.Echo "Step Null:", e, n, Err.Number : Err.Clear
 End Sub
 NullBounds
