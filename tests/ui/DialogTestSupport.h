@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 
+#include "drawing/LayoutWindow.h"
 #include "engine/handling/Palette.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
@@ -64,6 +65,26 @@ protected:
         model& p = parent ? *parent : *Model_base::model_MainNode;
         EXPECT_TRUE(Model_base::create_Node(p, name, kind, subKind, {}, out));
         return out;
+    }
+
+    // A node of a creation kind with its default element, as the creation dialog's confirm makes it.
+    static ModelPtr element(const QString& name, int kind, ModelPtr parent = nullptr)
+    {
+        ModelPtr n = node(name, kind, 0, std::move(parent));
+        EXPECT_TRUE(Model_base::create_DefaultEle(n));
+        return n;
+    }
+    // The node's model-tree entry ticked, as the user's click on its box does.
+    static void check(const model& n)
+    {
+        const int i = Model_base::model_tree().indexOf(n.fullName());
+        ASSERT_GT(i, 0) << n.fullName().toStdString();
+        Model_base::model_tree().setChecked(i, true);
+    }
+    // The node's entry made the tree's selected one, as a right click on it does.
+    static void pickEntry(const model& n)
+    {
+        Model_base::sel_TreeNode = Model_base::model_tree().indexOf(n.fullName());
     }
 
     // A double click on the node's model-tree entry, as the user makes it.

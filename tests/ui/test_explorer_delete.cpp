@@ -20,18 +20,6 @@ namespace {
 
 class ExplorerDelete : public DialogTest {
 protected:
-    static ModelPtr element(const QString& name, int kind, ModelPtr parent = nullptr)
-    {
-        ModelPtr n = node(name, kind, 0, std::move(parent));
-        EXPECT_TRUE(create_DefaultEle(n));
-        return n;
-    }
-    static void check(const model& n)
-    {
-        const int i = model_tree().indexOf(n.fullName());
-        ASSERT_GT(i, 0) << n.fullName().toStdString();
-        model_tree().setChecked(i, true);
-    }
     void deleteChecked()
     {
         action("m_check_delnode")->trigger();

@@ -17,19 +17,6 @@ namespace {
 
 class ExplorerMove : public DialogTest {
 protected:
-    static ModelPtr element(const QString& name, int kind, ModelPtr parent = nullptr)
-    {
-        ModelPtr n = node(name, kind, 0, std::move(parent));
-        EXPECT_TRUE(create_DefaultEle(n));
-        return n;
-    }
-    static void check(const model& n)
-    {
-        const int i = model_tree().indexOf(n.fullName());
-        ASSERT_GT(i, 0) << n.fullName().toStdString();
-        model_tree().setChecked(i, true);
-    }
-    static void pick(const model& n) { sel_TreeNode = model_tree().indexOf(n.fullName()); }
     void cut()
     {
         action("m_check_paste")->trigger();
@@ -68,7 +55,7 @@ TEST_F(ExplorerMove, TheModelFollowsTheMovedNodesAndATakenNameGivesWay)
     const int item = label(*b1, QStringLiteral("B1"));
     check(*m1);
     check(*b1);
-    pick(*other);
+    pickEntry(*other);
     ASSERT_TRUE(action("m_check_paste")->isEnabled());
     cut();
     EXPECT_EQ(m1->fullName(), QStringLiteral("MM_Model_Other_M1"));
@@ -104,7 +91,7 @@ TEST_F(ExplorerMove, AGroupMovesWithItsInstances)
     }
     head->Qty = 3;
     check(*head);
-    pick(*other);
+    pickEntry(*other);
     cut();
     EXPECT_EQ(head->fullName(), QStringLiteral("MM_Model_Other_M"));
     EXPECT_EQ(head->Qty, 3);
@@ -131,7 +118,7 @@ TEST_F(ExplorerMove, AGroupThatCannotMoveWholeStaysWhole)
     remove_TreeEntry(*c);
     head->Qty = 2;
     check(*head);
-    pick(*other);
+    pickEntry(*other);
     expectMessage("节点拷贝，名字超限，同级子节点数目不能超过1000");
     cut();
     EXPECT_EQ(head->parent, line.get());
@@ -147,7 +134,7 @@ TEST_F(ExplorerMove, RefusalsLeaveEverythingWhereItWas)
     ModelPtr inner = node(QStringLiteral("Inner"), CreateKind::Module, 0, line);
     ModelPtr m = element(QStringLiteral("M"), CreateKind::Machine, line);
     QString notice;
-    pick(*line);
+    pickEntry(*line);
     expectNotice(notice);
     cut();
     EXPECT_EQ(notice, QStringLiteral("请多选要剪切掉的节点！"));
@@ -156,13 +143,13 @@ TEST_F(ExplorerMove, RefusalsLeaveEverythingWhereItWas)
     sel_TreeNode = 0;
     expectMessage("请点击选择要粘贴到的目的地节点！");
     cut();
-    pick(*m);
+    pickEntry(*m);
     notice.clear();
     expectNotice(notice);
     cut();
     EXPECT_EQ(notice, QStringLiteral("目标节点必须为模组节点，请重新选择模组类目标节点！"));
     // Into itself or below itself: the module would leave the model.
-    pick(*inner);
+    pickEntry(*inner);
     expectMessage("目标节点不能是待剪切的节点或其子节点，请重新选择目的地节点！");
     cut();
     EXPECT_EQ(line->parent, model_MainNode.get());
@@ -174,7 +161,7 @@ TEST_F(ExplorerMove, RefusalsLeaveEverythingWhereItWas)
     ModelPtr work = element(QStringLiteral("work_M"), CreateKind::Machine, station);
     model_tree().setChecked(model_tree().indexOf(line->fullName()), false);
     check(*work);
-    pick(*line);
+    pickEntry(*line);
     expectMessage("选中节点名：work_M 为系统自定义工位设备元素，不能进行异地拷贝和粘贴操作！");
     notice.clear();
     expectNotice(notice);

@@ -21,12 +21,6 @@ namespace {
 
 class ExplorerReferences : public DialogTest {
 protected:
-    static ModelPtr element(const QString& name, int kind, ModelPtr parent = nullptr)
-    {
-        ModelPtr n = node(name, kind, 0, std::move(parent));
-        EXPECT_TRUE(create_DefaultEle(n));
-        return n;
-    }
     // "元素引用信息" on the node's entry; the report's lines as the window shows them.
     std::vector<QStringList> info(const model& n)
     {

@@ -15,13 +15,6 @@ namespace {
 
 class ExplorerRename : public DialogTest {
 protected:
-    static ModelPtr element(const QString& name, int kind)
-    {
-        ModelPtr n = node(name, kind);
-        EXPECT_TRUE(create_DefaultEle(n));
-        return n;
-    }
-    static void pickEntry(const model& n) { sel_TreeNode = model_tree().indexOf(n.fullName()); }
     // The tree menu's "重命名" with the answer typed into its input box, and the message it
     // must give then (none when nullptr).
     void rename(std::optional<QString> answer, const char* message = nullptr)
