@@ -14,6 +14,7 @@
 #include "engine/script/ScriptHost.h"
 #include "grid/ReportGrids.h"
 #include "persistence/ModelCommands.h"
+#include "shell/Reset.h"
 #include "shell/Statistics.h"
 #include "grid/ShiftTable.h"
 #include "grid/TableEditor.h"
@@ -263,6 +264,9 @@ int main(int argc, char** argv)
     ui::QtDesktop qtDesktop;
     ScopedDesktop useQtDesktop(qtDesktop);
     canvas::installFontSubstitutions();
+    // As the program starts: the resets wire the run's event handlers (without them a run ends
+    // at time 1), then the layout installs its drawing.
+    reset_All();
     Model_drawings::install_Layout();
     QApplication::setFont(QFont(QString::fromUtf8("微软雅黑"), 9));
     ui::frmMDI window;
