@@ -228,15 +228,10 @@ bool confirm_Shifts()
         return false;
     }
     if (node_->ele_ID == 0) {
-        if (Model_base::n_Shift >= Model_base::kMaxShifts) {
-            desktop().msgBox(QStringLiteral("班次元素数量超限，最大数量200，请核查！"));
+        const int slot = Model_base::new_Shift();
+        if (slot == 0)
             return false;
-        }
-        Model_base::n_Shift = Model_base::n_Shift + 1;
-        if (static_cast<int>(Model_base::all_Shift.size()) <= Model_base::n_Shift)
-            Model_base::all_Shift.resize(size_t(Model_base::n_Shift) + 1);
-        Model_base::all_Shift[size_t(Model_base::n_Shift)] = std::make_shared<Shift>();
-        node_->ele_ID = Model_base::n_Shift;
+        node_->ele_ID = slot;
     }
     Shift& shift = *Model_base::all_Shift[size_t(node_->ele_ID)];
     int stored = 0;

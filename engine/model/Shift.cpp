@@ -44,6 +44,26 @@ namespace Model_base {
 std::vector<ShiftPtr> all_Shift(kMaxShifts + 1);
 int n_Shift = 0;
 
+int new_Shift(const Shift* from)
+{
+    if (n_Shift >= kMaxShifts) {
+        desktop().msgBox(QStringLiteral("班次元素数量超限，最大数量200，请核查！"));
+        return 0;
+    }
+    const int slot = n_Shift + 1;
+    if (static_cast<int>(all_Shift.size()) <= slot)
+        all_Shift.resize(size_t(slot) + 1);
+    all_Shift[size_t(slot)] = from ? std::make_shared<Shift>(*from) : std::make_shared<Shift>();
+    n_Shift = slot;
+    return slot;
+}
+
+int copy_Shift(int slot)
+{
+    const bool held = slot >= 1 && slot <= n_Shift && slot < static_cast<int>(all_Shift.size()) && all_Shift[size_t(slot)];
+    return held ? new_Shift(all_Shift[size_t(slot)].get()) : 0;
+}
+
 void reset_Shifts()
 {
     for (auto& s : all_Shift)

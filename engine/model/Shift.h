@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,7 +20,8 @@ public:
     float initial_WorkT = 0.0f;
     float initial_resetT = 0.0f;
     int num_Shift = 0;
-    int num_guan = 0;
+    int num_guan = 1;  // rows of the editor's table when last confirmed
+    int32_t model_ID = 0;  // the node's list position, written by run preparation
 
     // Section bounds 1..20 (first and last row); others read 0 and are not stored.
     void set_sectSE(int idd, int first, int last);
@@ -45,6 +47,12 @@ inline constexpr int kMaxShifts = 200;
 // Shift elements 1..200 by a shift node's element id; n_Shift is the slot made last.
 extern std::vector<ShiftPtr> all_Shift;
 extern int n_Shift;
+// A new calendar in slot n_Shift + 1, a copy of `from` or empty: its slot, or 0 after the
+// system's message when all 200 are taken.
+int new_Shift(const Shift* from = nullptr);
+// A copied or cloned shift node's own calendar: a copy of the one in `slot` in a new slot; 0 when
+// `slot` holds none, or after the message when the table is full.
+int copy_Shift(int slot);
 void reset_Shifts();
 }  // namespace Model_base
 
