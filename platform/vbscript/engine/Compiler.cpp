@@ -57,7 +57,10 @@ std::unique_ptr<T> at(std::unique_ptr<T> n, int line, int col)
 
 class Compiler {
 public:
-    Compiler(Engine& e, Unit& u, bool explicit_, TextFrom from) : eng_(e), u_(u), explicit_(explicit_), from_(from) {}
+    Compiler(Engine& e, Unit& u, bool explicit_, TextFrom from, bool globalSlots)
+        : eng_(e), u_(u), explicit_(explicit_), from_(from), globalSlotsOn_(globalSlots)
+    {
+    }
 
     void setDynScope(const Frame* f)
     {
@@ -115,6 +118,7 @@ private:
     Unit& u_;
     bool explicit_;
     TextFrom from_;
+    bool globalSlotsOn_;
     Scope sc_;
     const Proc* dynProc_ = nullptr;
     ClassDef* dynCls_ = nullptr;
@@ -122,6 +126,8 @@ private:
     QHash<QString, Variant> unitConsts_;
     QSet<QString> extraNames_;  // Dim of an Execute text inside a procedure
     QSet<QString> declaredBefore_;  // array Dims of globals an earlier text declared
+    QSet<QString> unitDims_;        // variables this text's top declares
+    QHash<Global*, int> globalSlots_;  // script variables of loop bodies outside procedures: their slots
     int depth_ = 0;
 
     [[noreturn]] void fail(int num, int line, int col) { throw CompileError{num, line, col}; }
@@ -183,6 +189,7 @@ private:
                         fail(cerr::NameRedefined, d.line, d.col);
                     if (g && g->kind == GKind::Variable && d.isArray)
                         declaredBefore_.insert(d.key);
+                    unitDims_.insert(d.key);
                     u_.dims.push_back(eng_.global(d.key, d.name));
                 }
                 break;
@@ -473,8 +480,32 @@ private:
             r.k = RK::Extra;
             return r;
         }
+        if (const int slot = globalSlot(g, key); slot >= 0) {
+            r.k = RK::Local;
+            r.slot = slot;
+            return r;
+        }
         r.k = RK::Global;
         return r;
+    }
+
+    // A script variable in a loop body outside procedures is a slot of the text's frame that
+    // refers to the global's value (Unit::globalSlots): the body runs as register code, and
+    // Execute, the host and the rest of the text still find the variable by its name. Only a
+    // variable this text declares or an earlier one did; -1 for any other name.
+    int globalSlot(Global* g, const QString& key)
+    {
+        if (sc_.proc || dynProc_ || sc_.loops == 0 || !globalSlotsOn_)
+            return -1;
+        if (!unitDims_.contains(key) && (g->kind != GKind::Variable || unitNames_.contains(key)))
+            return -1;
+        auto it = globalSlots_.constFind(g);
+        if (it != globalSlots_.constEnd())
+            return it.value();
+        const int slot = (*sc_.nslots)++;
+        globalSlots_.insert(g, slot);
+        u_.globalSlots.push_back({slot, g});
+        return slot;
     }
 
     // True when a global name is not (yet) given a meaning by any script text.
@@ -1315,7 +1346,8 @@ void planDirect(Unit& u)
 
 }  // namespace
 
-std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, const Frame* scope, TextFrom from)
+std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, const Frame* scope, TextFrom from,
+                                      bool globalSlots)
 {
     ++compiledTexts;
     std::shared_ptr<Unit> u(new Unit, UnitDeleter());
@@ -1323,8 +1355,9 @@ std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, 
     u->src->text = text;
     Program prog = parseProgram(text, expressionMode);
     u->optionExplicit = prog.optionExplicit;
+    u->from = from;
     u->scopeProc = scope ? scope->proc : nullptr;
-    Compiler c(*this, *u, prog.optionExplicit, from);
+    Compiler c(*this, *u, prog.optionExplicit, from, globalSlots);
     c.setDynScope(scope);
     c.compileProgram(prog);
     u->defines = !u->consts.empty() || !u->dims.empty() || !u->procDefs.empty() || !u->classDefs.empty();

@@ -548,6 +548,12 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     Variant noSlot;
     if (u.ntemps > 0) [[unlikely]]
         fs.emplace(*this, size_t(u.ntemps));
+    if (!u.globalSlots.empty() && !bindGlobalSlots(u, fs->base)) [[unlikely]] {
+        // A variable of its loops is no longer one (a later text made it a procedure, say):
+        // this run goes by the names.
+        std::shared_ptr<Unit> plain = compile(u.src->text, u.expr != nullptr, nullptr, u.from, false);
+        return runUnit(plain, outer, me);
+    }
     Frame fr;
     fr.eng = this;
     fr.locals = fs ? fs->base : &noSlot;
@@ -565,6 +571,16 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     }
     u.top.exec(fr);
     return Variant();
+}
+
+bool Engine::bindGlobalSlots(const Unit& u, Variant* slots)
+{
+    for (const Unit::GlobalSlot& s : u.globalSlots) {
+        if (s.g->kind != GKind::Variable)
+            return false;
+        slots[s.slot] = Variant::byRef(&s.g->value);
+    }
+    return true;
 }
 
 const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expressionMode)

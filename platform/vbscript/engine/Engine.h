@@ -165,6 +165,11 @@ struct Unit {
     const Proc* scopeProc = nullptr;
     // Names such a text declares with Dim: new locals of the procedure call it runs in.
     std::vector<QString> extraDims;
+    // Script variables its loop bodies read and write as frame slots: each slot refers to the
+    // global's value while the text runs (the global must still be a variable then).
+    struct GlobalSlot { int slot; Global* g; };
+    std::vector<GlobalSlot> globalSlots;
+    TextFrom from = TextFrom::Host;
     // Something to define before the statements run (constants, Dims, procedures, classes).
     bool defines = false;
     // A text of nothing but assignments of a literal or of Array(literals) to global names, in
@@ -387,13 +392,16 @@ struct Engine {
 
     // Compiling
     // Host: a text the program adds or runs; Script: an Execute, ExecuteGlobal or Eval text.
+    // globalSlots false: script variables stay names in loop bodies too (see Unit::globalSlots).
     std::shared_ptr<Unit> compile(const QString& text, bool expressionMode, const Frame* scope,
-                                  TextFrom from = TextFrom::Host);
+                                  TextFrom from = TextFrom::Host, bool globalSlots = true);
     size_t compiledTexts = 0;  // texts compiled by this engine, failures included
     size_t codeRuns = 0;       // entries into register code (tests: a loop body runs as code)
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
+    // Points the unit's global slots at their variables; false when one is no variable now.
+    bool bindGlobalSlots(const Unit& u, Variant* slots);
     // A text of direct assignments (Unit::direct) run without a frame, when that cannot be told
     // from running it: every target a script variable whose old value holds no object, Array not
     // redefined, no Class_Terminate waiting, room for one more level. NotTaken: run it normally.

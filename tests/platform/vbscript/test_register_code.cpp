@@ -1,8 +1,8 @@
 // Which loop bodies run as register code: the engine counts its entries into the code, so each
 // case says how often the code ran besides what the loop computed. Inside procedures a body with
 // an assignment to a local or to an element of a local array is code; a counted loop over Integer
-// or Long values enters it once for all its turns, other loops once a turn; a body of calls only,
-// and loops outside procedures, stay with the tree.
+// or Long values enters it once for all its turns, other loops once a turn; a body of calls only
+// stays with the tree.
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
 
@@ -49,15 +49,26 @@ TEST(RegisterCode, LoopBodiesRunAsCodeWhereTheyCan)
     }
 }
 
-// The same loops at the script's level read and write globals: the tree runs them.
-TEST(RegisterCode, LoopsOutsideProceduresStayWithTheTree)
+// At the script's level a loop body reads and writes the variables the text or earlier code
+// declared through slots that refer to the globals: it runs as code, and Execute, a procedure
+// and the host see every value it writes at once. A name nobody declared stays with the tree.
+TEST(RegisterCode, LoopsOutsideProceduresRunAsCodeOverDeclaredVariables)
 {
     ScriptControl sc;
     ASSERT_TRUE(sc.addCode(QStringLiteral("Dim i, r\r\nFor i = 1 To 10\r\nr = r + i\r\nNext\r\n"
                                           "Do While i > 1\r\ni = i - 1\r\nLoop\r\n")));
     EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("r"))), 55);
     EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("i"))), 1);
-    EXPECT_EQ(sc.codeRuns(), 0u);
+    // The counted loop enters its code once, the Do loop once a turn (i from 11 down to 1).
+    EXPECT_EQ(sc.codeRuns(), 11u);
+    // Declared by the earlier text: code again; never declared: the tree.
+    const size_t before = sc.codeRuns();
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("For i = 1 To 4 : r = r * 2 : Next")));
+    EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("r"))), 880);
+    EXPECT_EQ(sc.codeRuns() - before, 1u);
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("For i = 1 To 4 : u = u + 1 : Next")));
+    EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("u"))), 4);
+    EXPECT_EQ(sc.codeRuns() - before, 1u);
 }
 
 }  // namespace
