@@ -6,14 +6,11 @@
 #include "platform/automation/VbError.h"
 #include "platform/vbscript/ScriptControl.h"
 
-#if __has_include("datatables/Mdata.h")
-#include "datatables/Mdata.h"
-#define KOVA_HAVE_MDATA 1
-#endif
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <exception>
@@ -56,6 +53,21 @@ void reportError(const QString& file, const kova::vbs::ScriptError& e)
 void usage()
 {
     std::fputs("usage: vbsrun [--model] FILE.vbs\n", stderr);
+}
+
+// MODEL, the data-table object, from the module beside the program (see CMakeLists.txt).
+bool addModel(kova::vbs::ScriptControl& sc)
+{
+    const QString module = QCoreApplication::applicationDirPath() + QStringLiteral("/libvbsrun_model.so");
+    void* h = dlopen(module.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    using AddModel = void (*)(kova::vbs::ScriptControl&);
+    auto add = h ? reinterpret_cast<AddModel>(dlsym(h, "kova_vbsrun_add_model")) : nullptr;
+    if (!add) {
+        std::fprintf(stderr, "vbsrun: --model needs the data-table module: %s\n", dlerror());
+        return false;
+    }
+    add(sc);
+    return true;
 }
 
 }  // namespace
@@ -122,14 +134,8 @@ int main(int argc, char** argv)
 
     kova::vbs::ScriptControl sc;
     sc.addObject(QStringLiteral("WScript"), wscript, false);
-    if (withModel) {
-#ifdef KOVA_HAVE_MDATA
-        sc.addObject(QStringLiteral("MODEL"), kova::Mdata::create(), true);
-#else
-        std::fputs("vbsrun: --model needs the data-table library\n", stderr);
+    if (withModel && !addModel(sc))
         return 2;
-#endif
-    }
     const bool ok = sc.addCode(text);
     std::fflush(stdout);
     if (quit)

@@ -255,26 +255,24 @@ Variant newInstance(Engine& eng, const std::shared_ptr<ClassDef>& cls)
 
 // ------------------------------------------------------------ value stack
 
-Variant* ValueStack::push(size_t n, Mark& m)
+Variant* ValueStack::pushChunk(size_t n)
 {
-    m.chunk = chunk_;
-    m.top = top_;
+    // The first chunk is small: most scripts never go deeper, and its slots are made when the
+    // engine first runs (a 512 KB first chunk was part of every process's start).
+    const size_t size = std::max<size_t>(chunks_.empty() ? 1024 : 16384, n);
     if (chunks_.empty()) {
-        chunks_.push_back(Chunk{std::make_unique<Variant[]>(16384), 16384});
-        chunk_ = 0;
-        top_ = 0;
+        chunks_.push_back(Chunk{std::make_unique<Variant[]>(size), size});
+        enterChunk(0);
+    } else {
+        const size_t next = chunk_ + 1;
+        if (next == chunks_.size())
+            chunks_.push_back(Chunk{std::make_unique<Variant[]>(size), size});
+        else if (chunks_[next].cap < n)
+            chunks_[next] = Chunk{std::make_unique<Variant[]>(n), n};
+        enterChunk(next);
     }
-    if (top_ + n > chunks_[chunk_].cap) {
-        ++chunk_;
-        if (chunk_ == chunks_.size())
-            chunks_.push_back(Chunk{std::make_unique<Variant[]>(std::max<size_t>(16384, n)), std::max<size_t>(16384, n)});
-        else if (chunks_[chunk_].cap < n)
-            chunks_[chunk_] = Chunk{std::make_unique<Variant[]>(n), n};
-        top_ = 0;
-    }
-    Variant* p = chunks_[chunk_].v.get() + top_;
-    top_ += n;
-    return p;
+    top_ = n;
+    return cur_;
 }
 
 // ------------------------------------------------------------ engine
@@ -652,6 +650,20 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
         ENode* a = args[i].get();
         if (!a)
             raiseNamed(vberr::WrongArgCount, p->name);
+        // A literal or arithmetic is no variable: its value, without asking it for a reference.
+        if (a->kind == NodeKind::Literal) {
+            L[i + 1] = static_cast<const LitNode*>(a)->v;
+            continue;
+        }
+        if (a->kind == NodeKind::Local) {
+            Variant& v = caller.locals[static_cast<const LocalNode*>(a)->slot].deref();
+            L[i + 1] = p->byVal[i] ? v : Variant::byRef(&v);
+            continue;
+        }
+        if (isArithmetic(a->kind)) {
+            L[i + 1] = a->eval(caller);
+            continue;
+        }
         if (!p->byVal[i]) {
             if (Variant* r = a->ref(caller)) {
                 L[i + 1] = Variant::byRef(r);

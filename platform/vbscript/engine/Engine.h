@@ -40,6 +40,7 @@ enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
 // An expression node.
 // What a run node is, where code that reads the tree needs to know: set when the node is made.
 enum class NodeKind : uint8_t { Other, Literal, Local, Paren, LocalElement, Add, Sub, Mul, Div, IntDiv, Mod };
+constexpr bool isArithmetic(NodeKind k) { return k >= NodeKind::Add; }  // + - * / \ Mod
 
 struct ENode {
     int line = 0;
@@ -200,12 +201,23 @@ public:
         size_t chunk;
         size_t top;
     };
-    Variant* push(size_t n, Mark& m);
+    // Inline while the current chunk has room (every call of a procedure pushes its frame).
+    Variant* push(size_t n, Mark& m)
+    {
+        m.chunk = chunk_;
+        m.top = top_;
+        if (top_ + n > cap_) [[unlikely]]
+            return pushChunk(n);
+        Variant* p = cur_ + top_;
+        top_ += n;
+        return p;
+    }
     void pop(const Mark& m, Variant* base, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
             base[i] = Variant();
-        chunk_ = m.chunk;
+        if (m.chunk != chunk_) [[unlikely]]
+            enterChunk(m.chunk);
         top_ = m.top;
     }
 
@@ -214,9 +226,18 @@ private:
         std::unique_ptr<Variant[]> v;
         size_t cap = 0;
     };
+    Variant* pushChunk(size_t n);  // the next chunk (made when missing or too small)
+    void enterChunk(size_t c)
+    {
+        chunk_ = c;
+        cur_ = chunks_[c].v.get();
+        cap_ = chunks_[c].cap;
+    }
     std::vector<Chunk> chunks_;
     size_t chunk_ = 0;
     size_t top_ = 0;
+    Variant* cur_ = nullptr;  // the current chunk's slots and size (none before the first push)
+    size_t cap_ = 0;
 };
 
 struct Frame {
