@@ -8,7 +8,9 @@
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/spreadsheet/Spreadsheet.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kova::init_shift {
@@ -27,6 +29,7 @@ namespace {
 constexpr int kColumns = 3;
 constexpr int kCountColumn = 20;
 constexpr int kShiftPicture = 32;
+constexpr int kMaxImportRows = 10000;
 
 ModelPtr node_;
 
@@ -144,7 +147,12 @@ void Command2_Click()
     });
 }
 
-void Command3_Click()
+namespace {
+
+// The table emptied, then `fill` writes the rows it answers the count of, and the grid is built
+// anew over them.
+template <class Fill>
+void rebuild(Fill fill)
 {
     grid::GridWindow& g = grid();
     GridSlot& s = slot();
@@ -157,11 +165,39 @@ void Command3_Click()
     g.cur_Sec = 1;
     const int T = g.find_allChuguan();
     for (int l = 1; l <= T; ++l)
-        for (int c = 1; c <= kColumns; ++c)
+        for (int c = 1; c <= kColumns + 1; ++c)
             s.setCell(c, l, QString());
     s.setCell(kCountColumn, 1, QStringLiteral("1"));
     hover_Cell = 0;
+    if (const int rows = fill(s); rows > 0) {
+        s.grid_rowTotal = rows;
+        for (int j = 1; j <= rows; ++j)
+            s.setRowValue(j, 1);
+    }
     g.init_Frm();
+}
+
+}  // namespace
+
+void Command3_Click()
+{
+    rebuild([](GridSlot&) { return 0; });
+}
+
+bool import_Range(const xl::Range& range)
+{
+    const int rows = range.rows();
+    if (rows > kMaxImportRows) {
+        desktop().msgBox(QStringLiteral("输入数据行数大于10000超限，请核查！"));
+        return false;
+    }
+    rebuild([&range, rows](GridSlot& s) {
+        for (int i = 1; i <= rows; ++i)
+            for (int j = 1; j <= kColumns; ++j)
+                s.setCell(j, i, vb::toString(range.cellValue(i, j + 1)));
+        return rows;
+    });
+    return true;
 }
 
 void m_copy_Click()
@@ -227,6 +263,12 @@ bool confirm_Shifts()
         desktop().msgBox(QStringLiteral("初始工作时长、初始休息时长数据应 大于等于 0， 请核查！"));
         return false;
     }
+    // A calendar holds 20 patterns: a longer table is refused before anything is stored (storing
+    // the first 20 would leave rows the shift can never hold).
+    if (std::max(g.num_chuguan, s.grid_rowTotal) > Shift::kMaxPatterns) {
+        desktop().msgBox(QStringLiteral("班次模式数量超限，最大数量20！"));
+        return false;
+    }
     if (node_->ele_ID == 0) {
         const int slot = Model_base::new_Shift();
         if (slot == 0)
@@ -234,13 +276,9 @@ bool confirm_Shifts()
         node_->ele_ID = slot;
     }
     Shift& shift = *Model_base::all_Shift[size_t(node_->ele_ID)];
-    int stored = 0;
-    for (int row = 1; row <= g.num_chuguan; ++row) {
+    for (int row = 1; row <= g.num_chuguan; ++row)
         shift.set_Sift(row, s.cell(1, row), s.cell(2, row), s.cell(3, row), s.cell(4, row));
-        if (row <= Shift::kMaxPatterns)
-            stored = row;
-    }
-    shift.num_Shift = stored;
+    shift.num_Shift = g.num_chuguan;
     const int T = g.find_allChuguan();
     for (int l = 1; l <= T; ++l)
         for (int c = 1; c <= kColumns; ++c)

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace kova::xl {
+class Range;
+}
+
 namespace kova::init_shift {
 
 grid::GridWindow& grid();
@@ -34,8 +38,14 @@ void Text1_MouseMove(int k);
 void Image1_MouseMove();
 
 // "确认": the rows checked and written into the node's shift element; false after a message (the
-// editor stays open). On true the window closes.
+// editor stays open, nothing stored: a table of more than 20 rows is refused whole). On true the
+// window closes.
 bool confirm_Shifts();
+// The import: the rows of a workbook range replace the table, page 1 shown; the range's first
+// column is skipped, its next three are a row's name, work and rest. A range of more than 10000
+// rows is refused with "输入数据行数大于10000超限，请核查！" and the table kept (false).
+bool import_Range(const xl::Range& range);
+
 // Closing: the dialog's flag, the slot released and its cells emptied, the node forgotten.
 void Form_QueryUnload();
 

@@ -4,8 +4,7 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Shift.h"
 #include "engine/run/RunPrepare.h"
-#include "platform/automation/Convert.h"
-#include "platform/automation/VbError.h"
+#include "planning/PlanningTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +12,6 @@
 namespace kova::Model_base {
 
 namespace {
-
-// Durations are kept as typed and read by their leading number (0 when none).
-double duration(const QString& text)
-{
-    try {
-        return vb::val(text);
-    } catch (const VbError&) {
-        return 0.0;
-    }
-}
 
 Shift* shift_In(int slot)
 {
@@ -50,8 +39,8 @@ int shift_Status(const Shift& shift, float t)
     for (int i = 1; i <= n; ++i) {
         QString name, w, r, fourth;
         shift.get_Sift(i, name, w, r, fourth);
-        work[i] = duration(w);
-        rest[i] = duration(r);
+        work[i] = leading_Number(w);
+        rest[i] = leading_Number(r);
         P = static_cast<float>(double(P) + work[i] + rest[i]);
     }
     if (!(P > 0.0f))

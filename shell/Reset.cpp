@@ -33,7 +33,7 @@
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
 #include "persistence/SystemDefaults.h"
-#include "planning/ShiftCalendar.h"
+#include "planning/PlanningReset.h"
 #include "workbook/Exchange.h"
 #include "workbook/SheetChooser.h"
 #include "engine/script/RandomNumbers.h"
@@ -64,7 +64,7 @@ void reset_All()
     Model_base::reset_ElementEvents();
     // After the element events: they clear the element hooks, which the flow fills in again.
     Model_continuos::reset_Flow();
-    Model_base::reset_ShiftCalendar();
+    Model_base::reset_Planning();
     Model_base::reset_PathsConveyors();
     Model_base::reset_Tracks();
     Model_base::reset_Palette();

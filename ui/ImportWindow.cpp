@@ -5,6 +5,7 @@
 #include "persistence/ModelCommands.h"
 #include "ui/Module1.h"
 #include "ui/R_Layout.h"
+#include "ui/ShiftWindow.h"
 #include "ui/TableWindows.h"
 #include "ui/Twips.h"
 #include "ui/frmMDI.h"
@@ -139,6 +140,11 @@ void init_Import::closed()
         g_chooser = nullptr;
     if (!window_)
         deleteLater();
+    if (init_shift* shifts = shift_Editor(); c.showShift && shifts) {
+        shifts->refresh();
+        if (shifts->window())
+            shifts->window()->showMaximized();
+    }
     init_varable* dialog = variable_Dialog();
     if (c.bindingStored && dialog) {
         dialog->unload();

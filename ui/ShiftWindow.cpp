@@ -5,7 +5,10 @@
 #include "grid/GridWindow.h"
 #include "engine/handling/Palette.h"
 #include "grid/ShiftTable.h"
+#include "platform/desktop/Desktop.h"
+#include "ui/ImportWindow.h"
 #include "ui/Module1.h"
+#include "workbook/SheetChooser.h"
 #include "ui/Twips.h"
 #include "ui/frmMDI.h"
 
@@ -45,14 +48,21 @@ init_shift::init_shift() : GridForm(kova::init_shift::grid(), QStringLiteral("�
         else
             refresh();
     });
-    Label4 = addLabel(QStringLiteral("Label4"), QStringLiteral("初始工作时长："), QRectF(6240, 1360, 1500, 300), 9);
+    Command4 = addButton(QStringLiteral("Command4"), QStringLiteral("导入"), 6000, 1320, 855, [] {
+        const QString path = desktop().openFileName(QString(), QStringLiteral("所有文件(*.xls,*.xlsx,*.xlam)|*.xls;*.xlsx;*.xlam"));
+        if (path.isEmpty())
+            return;
+        kova::init_Import::imp_FileName = path;
+        open_Chooser(kova::init_Import::ChooserMode::ShiftImport, QStringLiteral("班次模式数据导入"));
+    });
+    Label4 = addLabel(QStringLiteral("Label4"), QStringLiteral("初始工作时长："), QRectF(7200, 1360, 1500, 300), 9);
     Text4 = new QLineEdit(kova::init_shift::Text4, Picture1);
     Text4->setObjectName(QStringLiteral("Text4"));
-    tw::setGeometry(Text4, 7740, 1320, 1200, 360);
-    Label5 = addLabel(QStringLiteral("Label5"), QStringLiteral("初始休息时长："), QRectF(9120, 1360, 1500, 300), 9);
+    tw::setGeometry(Text4, 8700, 1320, 1200, 360);
+    Label5 = addLabel(QStringLiteral("Label5"), QStringLiteral("初始休息时长："), QRectF(10080, 1360, 1500, 300), 9);
     Text5 = new QLineEdit(kova::init_shift::Text5, Picture1);
     Text5->setObjectName(QStringLiteral("Text5"));
-    tw::setGeometry(Text5, 10620, 1320, 1200, 360);
+    tw::setGeometry(Text5, 11580, 1320, 1200, 360);
 
     auto turned = [this](bool moved) {
         if (moved)

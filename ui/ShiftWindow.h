@@ -20,6 +20,7 @@ public:
     CommandButton* Command1;  // "增加"
     CommandButton* Command2;  // "删除"
     CommandButton* Command3;  // "重置"
+    CommandButton* Command4;  // "导入": the rows of a workbook range
     CommandButton* Confirm;   // "确认" (objectName "确认")
     QAction* m_add;
     QAction* m_copy;

@@ -2,6 +2,7 @@
 
 #include "datatables/Mdata.h"
 #include "engine/handling/Palette.h"
+#include "grid/ShiftTable.h"
 #include "grid/VariableView.h"
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
@@ -16,6 +17,7 @@
 namespace kova::init_Import {
 
 int save_ID = 0;
+QString imp_FileName;
 
 namespace {
 
@@ -118,7 +120,8 @@ bool writeExperiment(xl::Worksheet& sheet, int32_t top, int32_t left)
     return true;
 }
 
-bool confirmExperiment(const QString& sheetName, const QString& rangeName)
+// The chosen range of the open workbook: a name of the sheet, else a workbook name.
+xl::Range chosenRange(const QString& sheetName, const QString& rangeName)
 {
     xl::Range anchor;
     if (xlBook2) {
@@ -129,6 +132,25 @@ bool confirmExperiment(const QString& sheetName, const QString& rangeName)
             if (xl::Result<xl::Range> r = xlBook2->range(rangeName))
                 anchor = *r;
     }
+    return anchor;
+}
+
+bool confirmShiftImport(const QString& sheetName, const QString& rangeName)
+{
+    const xl::Range range = chosenRange(sheetName, rangeName);
+    if (!range.valid()) {
+        desktop().msgBox(QStringLiteral("工作表或区域名选择不正确，请核查！"));
+        return false;
+    }
+    if (!init_shift::import_Range(range))
+        return false;
+    closeBook();
+    return true;
+}
+
+bool confirmExperiment(const QString& sheetName, const QString& rangeName)
+{
+    const xl::Range anchor = chosenRange(sheetName, rangeName);
     if (!anchor.valid() || !writeExperiment(*anchor.worksheet(), anchor.row(), anchor.column())) {
         desktop().msgBox(QStringLiteral("工作表或区域名选择不正确，请核查！"));
         return false;
@@ -236,9 +258,10 @@ bool Form_Load(int mode, QStringList& sheets, QStringList& names)
     xl_ResultID = 0;
     sheets.clear();
     names.clear();
-    const QString path = mode == Experiment ? xl_ExportPath : xl_FilePath;
+    const bool ownBook = mode == Experiment || mode == ShiftImport;
+    const QString path = mode == Experiment ? xl_ExportPath : mode == ShiftImport ? imp_FileName : xl_FilePath;
     // The kept lists serve a binding only when they are the data workbook's own.
-    if (mode == Experiment || !kept_For(path)) {
+    if (ownBook || !kept_For(path)) {
         auto app = std::make_unique<xl::Application>();
         app->visible = false;
         xl::Result<xl::WorkbookPtr> opened = app->open(path);
@@ -247,7 +270,7 @@ bool Form_Load(int mode, QStringList& sheets, QStringList& names)
             desktop().msgBox(QStringLiteral("EXCEL文件打开有误，或未安装EXCEL应用，请核查！"));
             return false;
         }
-        if (mode == Experiment) {
+        if (ownBook) {
             xlApp2 = std::move(app);
             xlBook2 = *opened;
         } else {
@@ -279,6 +302,8 @@ bool Command1_Click(const QString& sheet, const QString& range)
     xl_RangeName = range;
     if (mode_ == Experiment)
         return confirmExperiment(sheet, range);
+    if (mode_ == ShiftImport)
+        return confirmShiftImport(sheet, range);
     return confirmBinding();
 }
 
@@ -292,8 +317,9 @@ Closing Form_Unload()
     closeBook();
     openFlag() = 0;
     Closing c;
-    if (mode_ == Experiment) {
+    if (mode_ == Experiment || mode_ == ShiftImport) {
         clear_KeptLists();
+        c.showShift = mode_ == ShiftImport;
     } else if (xl_ResultID == 2) {
         c.bindingStored = true;
     } else {
@@ -310,6 +336,7 @@ void reset_SheetChooser()
     mode_ = 0;
     node_.reset();
     save_ID = 0;
+    imp_FileName.clear();
 }
 
 }  // namespace kova::init_Import

@@ -4,9 +4,13 @@
 
 #include "engine/model/Shift.h"
 #include "grid/ShiftTable.h"
+#include "platform/spreadsheet/Spreadsheet.h"
+#include "ui/ImportWindow.h"
 #include "ui/ShiftWindow.h"
 
+#include <QComboBox>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 using namespace kova;
 using namespace kova::test;
@@ -135,6 +139,126 @@ TEST_F(ShiftTable, ResetKeepsTheRowsOnTheirPagesEmpty)
     w->window()->close();
     settle();
     EXPECT_EQ(s->ele_ID, 0);
+}
+
+// A workbook of rows for the import: column 1 a number the import skips, then name, work, rest.
+QString rowsBook(const QString& folder)
+{
+    xl::WorkbookPtr b = xl::Workbook::create();
+    xl::Worksheet& s = *b->worksheet(1);
+    const char* rows[][4] = {{"1", "早班", "8", "1"}, {"2", "中班", "7.5", "0.5"}, {"3", "夜班", "6", "2"}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(s.setValue(r + 1, 1, Variant(double(r + 1))).ok());
+        for (int c = 1; c < 4; ++c)
+            EXPECT_TRUE(s.setValue(r + 1, c + 1, c == 1 ? Variant(QString::fromUtf8(rows[r][c])) : Variant(QString::fromLatin1(rows[r][c]).toDouble())).ok());
+    }
+    EXPECT_TRUE(b->setName(QStringLiteral("patterns"), QStringLiteral("Sheet1!$A$1:$D$3")).ok());
+    // 10001 rows (two columns, so that the chooser can list it).
+    EXPECT_TRUE(b->setName(QStringLiteral("tooMany"), QStringLiteral("Sheet1!$A$1:$B$10001")).ok());
+    const QString path = folder + QStringLiteral("/班次.xlsx");
+    EXPECT_TRUE(b->saveAs(path).ok());
+    return path;
+}
+
+TEST_F(ShiftTable, ImportedRowsReplaceTheTableAndATooLongRangeIsRefusedWithTheTableKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString book = rowsBook(dir.path());
+    // "导入": the file chosen, then the range in the sheet and range chooser.
+    auto importFrom = [this](ui::init_shift* w, const QString& path, const QString& range, const QString& refusal = {}) {
+        test::desktop().expectOpenFile(path);
+        if (!refusal.isEmpty())
+            test::desktop().expectMsgBox(vbOK, refusal);
+        click(w->Command4);
+        ui::init_Import* c = ui::sheet_Chooser();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->window()->windowTitle(), QStringLiteral("班次模式数据导入"));
+        c->Combo2->setEditText(range);
+        click(c->Command1);
+        settle();
+    };
+    ModelPtr s = shiftNode(QStringLiteral("导入班"));
+    doubleClick(*s);
+    ui::init_shift* w = ui::shift_Editor();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Command4->isEnabled());
+    grid::GridWindow& g = w->Picture1->grid();
+    commit(w->Picture1, g.cellIndex(1, 1), QStringLiteral("旧"));
+
+    // Cancelling the file dialog changes nothing.
+    test::desktop().expectOpenFile(QString());
+    click(w->Command4);
+    EXPECT_EQ(ui::sheet_Chooser(), nullptr);
+    EXPECT_EQ(line(g, 1)[0], QStringLiteral("旧"));
+
+    // More than 10000 rows: refused, the chooser stays, the table is as it was.
+    importFrom(w, book, QStringLiteral("tooMany"), QStringLiteral("输入数据行数大于10000超限，请核查！"));
+    ASSERT_NE(ui::sheet_Chooser(), nullptr);
+    EXPECT_EQ(g.num_guan, 1);
+    EXPECT_EQ(line(g, 1)[0], QStringLiteral("旧"));
+    click(ui::sheet_Chooser()->Command2);
+    settle();
+
+    importFrom(w, book, QStringLiteral("patterns"));
+    EXPECT_EQ(ui::sheet_Chooser(), nullptr);
+    ASSERT_EQ(ui::shift_Editor(), w);
+    EXPECT_EQ(g.num_guan, 3);
+    EXPECT_EQ(line(g, 1), (QStringList{"早班", "8", "1"}));
+    EXPECT_EQ(line(g, 2), (QStringList{"中班", "7.5", "0.5"}));
+    EXPECT_EQ(line(g, 3), (QStringList{"夜班", "6", "2"}));
+    click(w->Confirm);
+    settle();
+    ASSERT_EQ(ui::shift_Editor(), nullptr);
+    ASSERT_GE(s->ele_ID, 1);
+    const Shift& shift = *Model_base::all_Shift[size_t(s->ele_ID)];
+    EXPECT_EQ(shift.num_Shift, 3);
+    QString name, work, rest, fourth;
+    shift.get_Sift(2, name, work, rest, fourth);
+    EXPECT_EQ(work, QStringLiteral("7.5"));
+}
+
+TEST_F(ShiftTable, ATableOfMoreThanTwentyRowsIsRefusedWholeAndConfirmsOnceShortened)
+{
+    ModelPtr s = shiftNode(QStringLiteral("长班"));
+    doubleClick(*s);
+    ui::init_shift* w = ui::shift_Editor();
+    ASSERT_NE(w, nullptr);
+    grid::GridWindow& g = w->Picture1->grid();
+    commit(w->Picture1, g.cellIndex(1, 1), QStringLiteral("班"));
+    commit(w->Picture1, g.cellIndex(1, 2), QStringLiteral("8"));
+    commit(w->Picture1, g.cellIndex(1, 3), QStringLiteral("1"));
+    for (int i = 0; i < 20; ++i)
+        click(w->Command1);
+    ASSERT_EQ(g.num_guan, 21);
+    // One message, nothing stored: the node has no calendar yet.
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("班次模式数量超限，最大数量20！"));
+    click(w->Confirm);
+    ASSERT_EQ(ui::shift_Editor(), w);
+    EXPECT_EQ(s->ele_ID, 0);
+    EXPECT_EQ(Model_base::n_Shift, 0);
+    EXPECT_EQ(g.num_guan, 21);
+
+    mark(w->Picture1, 21);
+    click(w->Command2);
+    click(w->Confirm);
+    settle();
+    EXPECT_EQ(ui::shift_Editor(), nullptr);
+    ASSERT_EQ(s->ele_ID, 1);
+    EXPECT_EQ(Model_base::all_Shift[1]->num_Shift, 20);
+
+    // A confirmed calendar is not touched by a refused confirm either.
+    doubleClick(*s);
+    w = ui::shift_Editor();
+    ASSERT_NE(w, nullptr);
+    click(w->Command1);
+    w->Text4->setText(QStringLiteral("5"));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("班次模式数量超限，最大数量20！"));
+    click(w->Confirm);
+    EXPECT_EQ(Model_base::all_Shift[1]->num_Shift, 20);
+    EXPECT_EQ(Model_base::all_Shift[1]->initial_WorkT, 0.0f);
+    w->window()->close();
+    settle();
 }
 
 }  // namespace
