@@ -222,7 +222,7 @@ void cacu_arcTangents(PointF p1, PointF p2, PointF p3, PointF c, CornerArc& out)
 
 void add_ArcPoints(PointF c, double r, double f, double g)
 {
-    const double stepDeg = R_Layout::arc_StepDeg;
+    const double stepDeg = R_Layout::arc_StepAngle;
     if (stepDeg <= 0.0f)
         return;
     const int n = static_cast<int>(vb::roundBankers(std::fabs(f - g) * 180.0 / kHalfTurn / stepDeg));
@@ -237,7 +237,7 @@ void round_PathCorner(PointF c, double r, double a1, double a3)
 {
     using namespace R_Layout;
     arc_Points.clear();
-    if (std::fabs(a1 - a3) < kTol || std::fabs(a1 - a3) * 180.0 / kHalfTurn < 2.0 * arc_StepDeg)
+    if (std::fabs(a1 - a3) < kTol || std::fabs(a1 - a3) * 180.0 / kHalfTurn < 2.0 * arc_StepAngle)
         return;
     // The record belongs to the item it was made for.
     drawings* d = item(pick_DrawID);

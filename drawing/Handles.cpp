@@ -122,7 +122,7 @@ void pick_lineVertex(float X, float Y, float radius, int& vertex)
     if (!d || d->typeID != DrawKind::Polyline)
         return;
     const int n = std::min(d->num_point, drawings::kMaxPoints);
-    const bool arcTool = edit_ToolFlag[kToolArc] == 1;
+    const bool arcTool = edit_ToolState[EditMode::Arc] == 1;
     float x = 0, y = 0;
     for (int v = 1; v <= n; ++v) {
         d->get_pipePoint(v, x, y);
@@ -191,12 +191,12 @@ void drag_Handle(int handle, float X, float Y)
 
 float cacu_polyLength()
 {
-    using R_Layout::vtx_Buf;
+    using R_Layout::draw_Vertices;
     double sum = 0.0;
-    const int n = std::min(R_Layout::n_vtxBuf, R_Layout::kMaxVtxBuf);
+    const int n = std::min(R_Layout::draw_VertexCount, R_Layout::kMaxVertices);
     for (int i = 1; i < n; ++i) {
-        const double dx = double(vtx_Buf[i].x) - vtx_Buf[i + 1].x;
-        const double dy = double(vtx_Buf[i].y) - vtx_Buf[i + 1].y;
+        const double dx = double(draw_Vertices[i].x) - draw_Vertices[i + 1].x;
+        const double dy = double(draw_Vertices[i].y) - draw_Vertices[i + 1].y;
         if (std::fabs(dx) < 0.01)
             sum += std::fabs(dy);
         else if (std::fabs(dy) < 0.01)

@@ -159,6 +159,13 @@ void VScroll1_Change(int value)
     recordPosition();
 }
 
+void move_Canvas(double dx, double dy)
+{
+    canvas_Left += dx;
+    canvas_Top += dy;
+    recordPosition();
+}
+
 void size_Canvas(double width, double height)
 {
     Picture1().resize(width, height);
@@ -240,13 +247,13 @@ void switch_Background()
         desktop().msgBox(QStringLiteral("请先退出鸟瞰图模式！"));
         return;
     }
-    dis_Background = dis_Background == 0 ? 1 : 0;
+    dis_BackgroundID = dis_BackgroundID == 0 ? 1 : 0;
     Model_drawings::redraw_Layout();
 }
 
 void Picture1_DblClick()
 {
-    if (edit_ToolFlag[kToolPan] == 1) {
+    if (edit_ToolState[EditMode::Pan] == 1) {
         desktop().msgBox(QStringLiteral("KOVA：系统当前处于画面平移状态，如需其他交互，请解除画面平移！"));
         return;
     }

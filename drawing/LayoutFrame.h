@@ -65,6 +65,8 @@ void init_HSVS_croll();
 void HScroll1_Change(int value);
 void VScroll1_Change(int value);
 
+// The canvas slides by (dx, dy) in the window (a pan); the point at the window's centre follows.
+void move_Canvas(double dx, double dy);
 // The canvas at a size (twips) at zoom 1, at the origin with both bars at 0 and the centre in the
 // middle of the window.
 void size_Canvas(double width, double height);

@@ -34,25 +34,26 @@ float layout_CX = 0.0f;
 float layout_CY = 0.0f;
 float twip_Factor = 15.0f;
 
-int dis_Background = 0;
+int dis_BackgroundID = 0;
 int32_t txt_Color = canvas::rgb(0, 0, 160);
 int dis_LineWidth = 1;
 int dis_LineStyle = 0;
 int dis_FillStyle = 0;
-int32_t dis_ConvInnerColor = 0;
 QString txt_FontName;
 int txt_FontSize = 9;
 QString txt_FontBold;
-int shape_CornerDivisor = 5;
-float shape_Aspect = 0.35f;
-float shape_DepthDivisor = 4.0f;
-float shape_Slant = 1.2f;
+int round_Ratio = 5;
+float ellipse_Aspect = 0.35f;
+float cube_DepthRatio = 4.0f;
+float cube_SlantRatio = 1.2f;
 
 int layout_ToolID = 0;
-std::array<int, 21> edit_ToolFlag{};
+std::array<int, kToolSlots + 1> draw_ToolState{};
+std::array<int, kToolSlots + 1> edit_ToolState{};
+int shape_KindID = 0;
 float pick_Radius = 100.0f;
-std::array<Point, kMaxVtxBuf + 1> vtx_Buf{};
-int n_vtxBuf = 0;
+std::array<Point, kMaxVertices + 1> draw_Vertices{};
+int draw_VertexCount = 0;
 int path_VertexID = 0;
 int32_t cur_ImageID = 0;
 QString cur_IconFile;
@@ -72,17 +73,17 @@ double VertexArc_arc_Small = 0.0;
 double VertexArc_arc_Big = 0.0;
 int VertexArc_VertexID = 0;
 int VertexArc_DrawID = 0;
-float arc_StepDeg = 10.0f;
+float arc_StepAngle = 10.0f;
 
 void load_Defaults()
 {
     txt_Color = canvas::rgb(0, 0, 160);
     Picture1().foreColor = txt_Color;
-    shape_CornerDivisor = 5;
-    shape_Aspect = 0.35f;
-    shape_DepthDivisor = 4.0f;
-    shape_Slant = 1.2f;
-    arc_StepDeg = 10.0f;
+    round_Ratio = 5;
+    ellipse_Aspect = 0.35f;
+    cube_DepthRatio = 4.0f;
+    cube_SlantRatio = 1.2f;
+    arc_StepAngle = 10.0f;
     dis_LineWidth = 1;
     txt_FontName = QStringLiteral("微软雅黑");
     txt_FontSize = 9;
@@ -112,14 +113,15 @@ void reset_Layout()
     zoom_X = zoom_Y = 1.0;
     layout_CX = layout_CY = 0.0f;
     twip_Factor = 15.0f;
-    dis_Background = 0;
+    dis_BackgroundID = 0;
     dis_FillStyle = 0;
-    dis_ConvInnerColor = 0;
     load_Defaults();
     layout_ToolID = 0;
-    edit_ToolFlag.fill(0);
-    vtx_Buf.fill(Point{});
-    n_vtxBuf = 0;
+    draw_ToolState.fill(0);
+    edit_ToolState.fill(0);
+    shape_KindID = 0;
+    draw_Vertices.fill(Point{});
+    draw_VertexCount = 0;
     path_VertexID = 0;
     cur_ImageID = 0;
     cur_IconFile.clear();
@@ -129,6 +131,8 @@ void reset_Layout()
     VertexArc_arc_q1 = VertexArc_arc_q3 = VertexArc_arc_Small = VertexArc_arc_Big = 0.0;
     VertexArc_VertexID = VertexArc_DrawID = 0;
     Model_base::place_ModeID = 0;
+    Model_base::place_Node.reset();
+    Model_base::place_NodeList.clear();
     Model_base::sel_TreeNode = 0;
     frmMDI::app_Closing = 0;
     frmMDI::Node_SelectedColor = canvas::rgb(51, 153, 255);
@@ -139,6 +143,8 @@ void reset_Layout()
 
 namespace kova::Model_base {
 int place_ModeID = 0;
+ModelPtr place_Node;
+std::vector<ModelPtr> place_NodeList;
 int sel_TreeNode = 0;
 }  // namespace kova::Model_base
 

@@ -11,9 +11,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace kova {
 class model;
+using ModelPtr = std::shared_ptr<model>;
 }
 
 namespace kova::R_Layout {
@@ -38,35 +41,68 @@ extern float layout_CY;
 extern float twip_Factor;    // twips per screen pixel of the canvas
 
 // ---- drawing settings ----
-extern int dis_Background;   // 1 while the background picture is shown
+extern int dis_BackgroundID;   // 1 while the background picture is shown
 extern int32_t txt_Color;    // current drawing colour
 extern int dis_LineWidth;
 extern int dis_LineStyle;
 extern int dis_FillStyle;
-extern int32_t dis_ConvInnerColor;  // fill colour of new shapes
 extern QString txt_FontName;        // current text font
 extern int txt_FontSize;
 extern QString txt_FontBold;
 // Shape settings: corner divisor of rounded rectangles, ellipse aspect of cylinders, depth
 // divisor and slant factor of cubes.
-extern int shape_CornerDivisor;
-extern float shape_Aspect;
-extern float shape_DepthDivisor;
-extern float shape_Slant;
+extern int round_Ratio;
+extern float ellipse_Aspect;
+extern float cube_DepthRatio;
+extern float cube_SlantRatio;
 
 // ---- edit state ----
-extern int layout_ToolID;                 // drawing tool chosen (0 none)
-extern std::array<int, 21> edit_ToolFlag;  // entries 1..20: 4 arc transition, 6 pan
-inline constexpr int kToolArc = 4;
-inline constexpr int kToolPan = 6;
+// The tool of the shape menu or the palette (layout_ToolID).
+namespace LayoutTool {
+inline constexpr int None = 0;
+inline constexpr int Palette = 1;  // a palette-bar tool or a palette element of a drawing kind
+inline constexpr int Rectangle = 2;
+inline constexpr int Circle = 3;
+inline constexpr int Ellipse = 4;
+inline constexpr int RoundRect = 5;
+inline constexpr int Cylinder = 6;
+inline constexpr int Cube = 7;
+}  // namespace LayoutTool
+// The palette-bar tools (draw_ToolState k is 1 while button k is pressed).
+namespace DrawTool {
+inline constexpr int Pipe = 1;
+inline constexpr int Tank = 2;
+inline constexpr int Processor = 3;
+inline constexpr int DeviceIcon = 4;
+inline constexpr int Shapes = 5;
+inline constexpr int Text = 6;
+inline constexpr int ValueLabel = 7;
+inline constexpr int Band = 8;
+inline constexpr int PieChart = 9;
+inline constexpr int TimeSeries = 10;
+}  // namespace DrawTool
+// The edit modes (edit_ToolState k is 1 while mode k is on; at most one is).
+namespace EditMode {
+inline constexpr int Move = 2;
+inline constexpr int GroupMove = 3;
+inline constexpr int Arc = 4;
+inline constexpr int IconScale = 5;
+inline constexpr int Pan = 6;
+}  // namespace EditMode
+inline constexpr int kToolSlots = 20;
+extern int layout_ToolID;
+extern std::array<int, kToolSlots + 1> draw_ToolState;  // entries 1..20
+extern std::array<int, kToolSlots + 1> edit_ToolState;  // entries 1..20
+// The palette kind being placed or drawn (0 none).
+extern int shape_KindID;
 extern float pick_Radius;                 // pick size, layout units
 struct Point {
     float x = 0.0f;
     float y = 0.0f;
 };
-inline constexpr int kMaxVtxBuf = 1000;
-extern std::array<Point, kMaxVtxBuf + 1> vtx_Buf;  // points 1..n_vtxBuf entered so far
-extern int n_vtxBuf;
+inline constexpr int kMaxVertices = 1000;
+extern std::array<Point, kMaxVertices + 1> draw_Vertices;  // points 1..draw_VertexCount entered so far
+extern int draw_VertexCount;
 extern int path_VertexID;                 // the picked polyline vertex (0 none)
 // The icon the next placing puts down: its image slot (picture control), picture file and size.
 extern int32_t cur_ImageID;
@@ -88,7 +124,7 @@ extern double VertexArc_arc_Small;
 extern double VertexArc_arc_Big;
 extern int VertexArc_VertexID;
 extern int VertexArc_DrawID;    // the item the record was made for
-extern float arc_StepDeg;       // degrees between two arc points
+extern float arc_StepAngle;       // degrees between two arc points
 
 // The drawing defaults a loading window sets: the drawing colour (also the canvas's pen), the
 // shape settings, the arc step, line width and style, the text font, the pipe widths, the pick
@@ -104,6 +140,10 @@ namespace kova::Model_base {
 // 1 while the items of a copied or cloned node wait for their placing click, 2 for an imported
 // or pasted module (the explorer sets it, the layout window clears it).
 extern int place_ModeID;
+// The clone waiting to be placed (mode 1) and the copied or imported nodes (mode 2; n_PlaceNode
+// is the list's size).
+extern ModelPtr place_Node;
+extern std::vector<ModelPtr> place_NodeList;
 // The model-tree entry clicked or selected last (0 none).
 extern int sel_TreeNode;
 }  // namespace kova::Model_base

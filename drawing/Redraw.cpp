@@ -70,7 +70,7 @@ void set_LayoutView()
     const ModelPtr& root = Model_base::model_Root;
     const model* main = root && root->Child_Head ? root->Child_Head->NextNode.get() : nullptr;
     const int back = main ? Model_continuos::find_backItem(*main) : 0;
-    if (back == 0 || dis_Background == 0 || item(back)->str.isEmpty())
+    if (back == 0 || dis_BackgroundID == 0 || item(back)->str.isEmpty())
         return;
     const QImage& picture = Picture2().picture();
     const double w = Picture2().width() * zoom_X;

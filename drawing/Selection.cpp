@@ -1,6 +1,7 @@
 #include "drawing/Selection.h"
 
 #include "drawing/DrawItem.h"
+#include "drawing/NodeDisplay.h"
 #include "engine/model/Drawings.h"
 #include "engine/handling/Palette.h"
 #include "drawing/Handles.h"
@@ -205,13 +206,7 @@ void markInTree(const drawings& d, const ModelPtr& node)
 
 std::function<void(const ModelPtr&, int32_t)>& dis_nodeSelected_Call()
 {
-    static std::function<void(const ModelPtr&, int32_t)> call = [](const ModelPtr& node, int32_t colour) {
-        WalkQueue walk;
-        walk.start(node);
-        ModelPtr at;
-        while (walk.next(at))
-            at->dis_Selected(colour);
-    };
+    static std::function<void(const ModelPtr&, int32_t)> call = Model_base::dis_nodeSelected;
     return call;
 }
 
@@ -276,6 +271,17 @@ void select_InRect(float cx, float cy, float w, float h, int& index)
             markInTree(*d, found ? node : ModelPtr());
         }
     }
+}
+
+void mark_ItemInTree(int index)
+{
+    const drawings* d = item(index);
+    if (!d)
+        return;
+    ModelPtr node;
+    int found = 0;
+    find_modelNode(d->model_Name, node, found);
+    markInTree(*d, found ? node : ModelPtr());
 }
 
 void select_SubtreeDraws(const ModelPtr& node)

@@ -6,6 +6,7 @@
 #include "drawing/LayoutWindow.h"
 #include "engine/model/Model.h"
 #include "engine/model/NodeLookup.h"
+#include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/desktop/Desktop.h"
@@ -58,7 +59,7 @@ void makeShape(int kind, float x1, float y1, float x2, float y2, int32_t colour,
     d.line_Width = dis_LineWidth;
     d.line_Type = dis_LineStyle;
     d.N = dis_FillStyle;
-    d.icon_width = dis_ConvInnerColor;
+    d.icon_width = Model_base::dis_ConvInnerColor;  // the conveyor inner colour is the fill colour
     d.width = parameter;
     if (kind == DrawKind::Cube)
         d.Length = slant;

@@ -3,6 +3,7 @@
 namespace kova::Model_base {
 
 int32_t n_laborCall = 0;
+float anim_Interval = 1.0f;
 
 namespace {
 ElementHooks g_hooks;
@@ -15,13 +16,14 @@ ElementHooks& element_Hooks()
 
 float animation_Interval()
 {
-    return g_hooks.animInterval ? g_hooks.animInterval() : 1.0f;
+    return g_hooks.animInterval ? g_hooks.animInterval() : anim_Interval;
 }
 
 void reset_ElementHooks()
 {
     g_hooks = ElementHooks();
     n_laborCall = 0;
+    anim_Interval = 1.0f;
 }
 
 }  // namespace kova::Model_base

@@ -20,7 +20,7 @@ namespace Model_base {
 struct ElementHooks {
     // One step of the continuous-flow model: 1 go on, 0 after a reported error. Unset: 1.
     std::function<int()> continuousStep;
-    // The animation refresh interval of the run settings (reserved source 1). Unset: 1.0.
+    // The animation refresh interval of the run settings (reserved source 1). Unset: anim_Interval.
     std::function<float()> animInterval;
     // The current continuous step length (the interval of reserved source 2). Unset: 1.0.
     std::function<double()> stepLength;
@@ -56,7 +56,9 @@ ElementHooks& element_Hooks();
 // The serial of the last labour call that took a unit (the call answers count it). A model reset
 // keeps it; reset_ElementHooks starts it again.
 extern int32_t n_laborCall;
-// The animation refresh interval: the installed hook's, 1.0 when none is installed.
+// The animation refresh interval of the settings dialog ("路径动画刷新间隔", 1 at start).
+extern float anim_Interval;
+// The animation refresh interval: the installed hook's, anim_Interval when none is installed.
 float animation_Interval();
 // Back to the unset hooks (reset_All).
 void reset_ElementHooks();

@@ -178,6 +178,13 @@ bool next_copyName(const model& module, const QString& prefix, QString& out)
     return false;
 }
 
+bool palette_Makes(int kind)
+{
+    if (kind == PaletteKind::Variable || kind == PaletteKind::Function || kind == PaletteKind::Attribute)
+        return static_cast<bool>(g_calls.ask_NewNode);
+    return rowOf(kind) != nullptr;
+}
+
 bool create_PaletteElement(model& module, int kind, ModelPtr& out)
 {
     if (kind == PaletteKind::Variable || kind == PaletteKind::Function || kind == PaletteKind::Attribute)

@@ -58,6 +58,10 @@ PaletteCalls& palette_Calls();
 // name; false when 1 to 1000 are all taken.
 bool next_copyName(const model& module, const QString& prefix, QString& out);
 
+// True when create_PaletteElement can make the kind (the named kinds once the creation dialog is
+// installed).
+bool palette_Makes(int kind);
+
 // Places an element of a palette kind under module. False (nothing made) after the reason was
 // told, or when the creation dialog was cancelled; out is the new node otherwise.
 bool create_PaletteElement(model& module, int kind, ModelPtr& out);

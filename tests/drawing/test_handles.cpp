@@ -57,7 +57,7 @@ TEST_F(Handles, TheFirstVertexWithinTheRadiusIsPickedAndMarked)
 TEST_F(Handles, TheArcToolWantsAMiddleVertexAndPreviewsItsArc)
 {
     picked(DrawKind::Polyline, {{1500, 150}, {150, 150}, {150, 750}});  // legs of 1350 and 600
-    R_Layout::edit_ToolFlag[R_Layout::kToolArc] = 1;
+    R_Layout::edit_ToolState[R_Layout::EditMode::Arc] = 1;
     int v = -1;
     test::desktop().expectMsgBox(vbOK, QStringLiteral("圆弧过渡：请选择中间顶点！"));
     pick_lineVertex(1500, 150, 100, v);
@@ -79,7 +79,7 @@ TEST_F(Handles, TheArcToolWantsAMiddleVertexAndPreviewsItsArc)
     EXPECT_EQ(at(6, 10), kRed);       // the picked vertex, 130 wide around (10, 10)
 
     // With the tool off the end vertex is picked like any other.
-    R_Layout::edit_ToolFlag[R_Layout::kToolArc] = 0;
+    R_Layout::edit_ToolState[R_Layout::EditMode::Arc] = 0;
     pick_lineVertex(1500, 150, 100, v);
     EXPECT_EQ(v, 1);
 }
@@ -201,13 +201,13 @@ TEST_F(Handles, NothingMovesWhileDrawingOrWithoutAPick)
 
 TEST_F(Handles, TheLengthOfEnteredPipePointsCountsStraightSegments)
 {
-    using R_Layout::vtx_Buf;
-    vtx_Buf[1] = {0, 0};
-    vtx_Buf[2] = {0, 300};
-    vtx_Buf[3] = {200, 300};
-    vtx_Buf[4] = {300, 400};  // differs in both: adds nothing
-    R_Layout::n_vtxBuf = 4;
+    using R_Layout::draw_Vertices;
+    draw_Vertices[1] = {0, 0};
+    draw_Vertices[2] = {0, 300};
+    draw_Vertices[3] = {200, 300};
+    draw_Vertices[4] = {300, 400};  // differs in both: adds nothing
+    R_Layout::draw_VertexCount = 4;
     EXPECT_FLOAT_EQ(cacu_polyLength(), 500);
-    R_Layout::n_vtxBuf = 1;
+    R_Layout::draw_VertexCount = 1;
     EXPECT_FLOAT_EQ(cacu_polyLength(), 0);
 }

@@ -44,17 +44,17 @@ TEST_F(LayoutFrame, LoadSetsTheDrawingDefaultsAndTheCentre)
 {
     frame::txt_Color = 7;
     frame::txt_FontName = QStringLiteral("宋体");
-    frame::shape_CornerDivisor = 9;
+    frame::round_Ratio = 9;
     Model_drawings::pick_DrawID = 3;
     frame::Form_Load(kInnerW, kInnerH, kOuterW, kOuterH);
     EXPECT_EQ(frame::txt_Color, canvas::rgb(0, 0, 160));
     EXPECT_EQ(canvas().foreColor, canvas::rgb(0, 0, 160));
     EXPECT_EQ(canvas().backColor(), canvas::rgb(222, 242, 245));
-    EXPECT_EQ(frame::shape_CornerDivisor, 5);
-    EXPECT_FLOAT_EQ(frame::shape_Aspect, 0.35f);
-    EXPECT_FLOAT_EQ(frame::shape_DepthDivisor, 4.0f);
-    EXPECT_FLOAT_EQ(frame::shape_Slant, 1.2f);
-    EXPECT_FLOAT_EQ(frame::arc_StepDeg, 10.0f);
+    EXPECT_EQ(frame::round_Ratio, 5);
+    EXPECT_FLOAT_EQ(frame::ellipse_Aspect, 0.35f);
+    EXPECT_FLOAT_EQ(frame::cube_DepthRatio, 4.0f);
+    EXPECT_FLOAT_EQ(frame::cube_SlantRatio, 1.2f);
+    EXPECT_FLOAT_EQ(frame::arc_StepAngle, 10.0f);
     EXPECT_EQ(frame::dis_LineWidth, 1);
     EXPECT_EQ(frame::txt_FontName, QStringLiteral("微软雅黑"));
     EXPECT_EQ(frame::txt_FontSize, 9);
@@ -178,15 +178,15 @@ TEST_F(LayoutFrame, TheBirdViewShowsTheWholeCanvasAndCentresOnThePress)
 TEST_F(LayoutFrame, TheBackgroundToggleAlternatesAndRefusesInTheBirdView)
 {
     for (int from : {0, 1, 5}) {
-        frame::dis_Background = from;
+        frame::dis_BackgroundID = from;
         frame::switch_Background();
-        EXPECT_EQ(frame::dis_Background, from == 0 ? 1 : 0) << from;
+        EXPECT_EQ(frame::dis_BackgroundID, from == 0 ? 1 : 0) << from;
     }
     frame::bird_ViewID = 1;
-    frame::dis_Background = 1;
+    frame::dis_BackgroundID = 1;
     test::desktop().expectMsgBox(vbOK, QStringLiteral("请先退出鸟瞰图模式！"));
     frame::switch_Background();
-    EXPECT_EQ(frame::dis_Background, 1);
+    EXPECT_EQ(frame::dis_BackgroundID, 1);
 }
 
 TEST_F(LayoutFrame, DoubleClickWarnsInPanModeAndOpensOutsideGraphicEdit)
@@ -198,7 +198,7 @@ TEST_F(LayoutFrame, DoubleClickWarnsInPanModeAndOpensOutsideGraphicEdit)
     Model_base::graphic_EditID = 1;
     frame::Picture1_DblClick();
     EXPECT_EQ(opened, 1);
-    frame::edit_ToolFlag[frame::kToolPan] = 1;
+    frame::edit_ToolState[frame::EditMode::Pan] = 1;
     test::desktop().expectMsgBox(vbOK, QStringLiteral("KOVA：系统当前处于画面平移状态，如需其他交互，请解除画面平移！"));
     frame::Picture1_DblClick();
     EXPECT_EQ(opened, 1);

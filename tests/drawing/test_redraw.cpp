@@ -110,7 +110,7 @@ TEST_F(Redraw, TheBackgroundPictureIsPaintedAtTheZoomAndTheViewPlaced)
     pic.fill(QColor(0, 255, 0));
     R_Layout::Picture2().resize(10 * kT, 6 * kT);
     R_Layout::Picture2().setPicture(pic);
-    R_Layout::dis_Background = 1;
+    R_Layout::dis_BackgroundID = 1;
     R_Layout::zoom_X = R_Layout::zoom_Y = 2.0;
     R_Layout::scale_Width = 3000;
     R_Layout::scale_Height = 2000;
@@ -129,7 +129,7 @@ TEST_F(Redraw, TheBackgroundPictureIsPaintedAtTheZoomAndTheViewPlaced)
     EXPECT_EQ(at(19, 11), kGreen);
     EXPECT_EQ(count(R_Layout::Picture3().image(), kGreen), 20 * 12);
 
-    R_Layout::dis_Background = 0;
+    R_Layout::dis_BackgroundID = 0;
     redraw_Layout();
     EXPECT_EQ(count(kGreen), 0);
 }

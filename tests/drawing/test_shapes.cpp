@@ -4,6 +4,7 @@
 
 #include "drawing/Shapes.h"
 #include "engine/handling/Palette.h"
+#include "persistence/ModelCommands.h"
 #include "engine/model/NodeLookup.h"
 
 #include <cmath>
@@ -131,7 +132,7 @@ TEST_F(Shapes, TheCreateFlagMakesAnItemOfTheNodeUnderEdit)
     R_Layout::dis_LineWidth = 2;
     R_Layout::dis_LineStyle = 3;
     R_Layout::dis_FillStyle = 1;
-    R_Layout::dis_ConvInnerColor = kGreen;
+    Model_base::dis_ConvInnerColor = kGreen;
     struct Case {
         int kind;
         std::function<void()> draw;
