@@ -55,7 +55,7 @@ TEST_F(DataFolder, TheIconLibrariesNameOnlyPicturesThatDecode)
         const char* file;
         int table;
         int pictures;
-    } cases[] = {{"KOVA.KVicon", 6, 5}, {"KOVA_prt.KVicon", 7, 2}};
+    } cases[] = {{"KOVA.KVicon", 6, 10}, {"KOVA_prt.KVicon", 7, 3}};
     textfile::setProgramFolder(QDir(repoData(QString())).absolutePath() + QStringLiteral("/.."));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

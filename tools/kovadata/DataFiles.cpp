@@ -12,6 +12,11 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
 namespace kova::datafiles {
 
 namespace {
@@ -51,6 +56,49 @@ QStringList pictures(const QString& dataFolder, int table)
     return found;
 }
 
+// Where a picture goes in its library: the element palette takes the default picture of each kind
+// from a fixed cell (column, line); the other pictures fill the free cells row by row.
+struct Cell {
+    const char* stem;
+    int column;
+    int line;
+};
+constexpr Cell kDeviceCells[] = {{"machine", 8, 1},   {"buffer", 6, 2}, {"shift", 3, 2}, {"fluid", 6, 4},
+                                 {"laborCamp", 8, 2}, {"sta", 9, 2},    {"tsta", 10, 2}};
+constexpr Cell kPartCells[] = {{"box", 1, 1}, {"labor", 4, 2}, {"vehicle", 4, 3}};
+
+QString stemOf(const QString& file)
+{
+    QString name = file.section(QLatin1Char('\\'), -1);
+    name = name.left(name.lastIndexOf(QLatin1Char('.')));
+    return name.endsWith(QStringLiteral("000")) ? name.chopped(3) : name;
+}
+
+// The cells of the pictures, in the order of the files (column and line from 1).
+std::vector<std::pair<int, int>> placeCells(const QStringList& files, int table, int columns)
+{
+    const auto* fixed = table == Module1::kTableDevices ? kDeviceCells : kPartCells;
+    const size_t nFixed = table == Module1::kTableDevices ? std::size(kDeviceCells) : std::size(kPartCells);
+    std::set<std::pair<int, int>> taken;
+    std::vector<std::pair<int, int>> cells(size_t(files.size()), {0, 0});
+    for (int i = 0; i < files.size(); ++i)
+        for (size_t k = 0; k < nFixed; ++k)
+            if (stemOf(files[i]) == QLatin1String(fixed[k].stem)) {
+                cells[size_t(i)] = {fixed[k].column, fixed[k].line};
+                taken.insert(cells[size_t(i)]);
+            }
+    int next = 0;
+    for (auto& cell : cells) {
+        if (cell.first != 0)
+            continue;
+        while (taken.count({next % columns + 1, next / columns + 1}))
+            ++next;
+        cell = {next % columns + 1, next / columns + 1};
+        taken.insert(cell);
+    }
+    return cells;
+}
+
 }  // namespace
 
 bool write_ProductModule(const QString& path)
@@ -83,7 +131,10 @@ bool write_IconLibrary(const QString& dataFolder, int table, const QString& path
     constexpr int kColumns = 10;
     constexpr int kPageRows = 60;
     Module1::GridSlot& g = Module1::grid_Slot(table);
-    const int rows = (static_cast<int>(files.size()) + kColumns - 1) / kColumns;
+    const std::vector<std::pair<int, int>> cells = placeCells(files, table, kColumns);
+    int rows = 0;
+    for (const auto& cell : cells)
+        rows = std::max(rows, cell.second);
     g.grid_tableID = table;
     g.grid_Mode = 2;
     g.grid_bengID = 1;
@@ -91,7 +142,7 @@ bool write_IconLibrary(const QString& dataFolder, int table, const QString& path
     g.grid_numRow = rows;
     g.resizeCells(rows, kColumns);
     for (int i = 0; i < files.size(); ++i)
-        g.setCell(i % kColumns + 1, i / kColumns + 1, textfile::programFolder() + files[i]);
+        g.setCell(cells[size_t(i)].first, cells[size_t(i)].second, textfile::programFolder() + files[i]);
     g.grid_rowTotal = g.grid_numGuan = rows;
     g.grid_RowValue.assign(size_t(rows) + 1, 1.0);
     g.grid_pageRows = kPageRows;
