@@ -4,6 +4,7 @@
 #include "engine/model/Drawings.h"
 #include "drawing/LayoutFrame.h"
 #include "drawing/LayoutWindow.h"
+#include "drawing/NodeDisplay.h"
 #include "drawing/Redraw.h"
 #include "engine/elements/ElementEvents.h"
 #include "engine/elements/PullTakes.h"
@@ -42,6 +43,10 @@
 #include "engine/services/ServicesElements.h"
 #include "engine/services/ServicesHandling.h"
 #include "engine/services/ServicesRun.h"
+#include "shell/DisplayModes.h"
+#include "shell/LayoutDialogs.h"
+#include "shell/LayoutEdit.h"
+#include "shell/Toolbars.h"
 
 namespace kova {
 
@@ -90,6 +95,11 @@ void reset_All()
     grid::reset_Grids();
     Model_base::reset_SearchSettings();
     frmMDI::reset_ModelCommands();
+    Model_base::reset_NodeDisplay();
+    R_Layout::reset_LayoutEdit();
+    frmMDI::reset_Toolbars();
+    frmMDI::reset_DisplayModes();
+    reset_LayoutDialogs();
     // Last: the parts the resets above released have given their blocks back to the pool.
     Model_base::reset_PartPool();
 }
