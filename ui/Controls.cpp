@@ -107,23 +107,29 @@ void Surface::setBackColor(int32_t vbColor)
 
 void Surface::mousePressEvent(QMouseEvent* e)
 {
+    keys = e->modifiers();
     if (mouse.down)
         mouse.down(e->button(), twX(e), twY(e));
-    QFrame::mousePressEvent(e);
+    else
+        QFrame::mousePressEvent(e);
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* e)
 {
+    keys = e->modifiers();
     if (mouse.move)
         mouse.move(e->buttons(), twX(e), twY(e));
-    QFrame::mouseMoveEvent(e);
+    else
+        QFrame::mouseMoveEvent(e);
 }
 
 void Surface::mouseReleaseEvent(QMouseEvent* e)
 {
+    keys = e->modifiers();
     if (mouse.up)
         mouse.up(e->button(), twX(e), twY(e));
-    QFrame::mouseReleaseEvent(e);
+    else
+        QFrame::mouseReleaseEvent(e);
 }
 
 void Surface::mouseDoubleClickEvent(QMouseEvent* e)

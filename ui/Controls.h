@@ -38,6 +38,8 @@ class Surface : public QFrame {
 public:
     explicit Surface(QWidget* parent = nullptr, const QString& name = {});
     MouseHandlers mouse;
+    // The keys held at the mouse event being handled.
+    Qt::KeyboardModifiers keys;
     void setBackColor(int32_t vbColor);
     int32_t backColor() const { return back_; }
 

@@ -12,11 +12,15 @@
 #include "explorer/WhereUsed.h"
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
+#include "shell/DisplayModes.h"
+#include "shell/LayoutEdit.h"
 #include "shell/MainShell.h"
 #include "shell/Reset.h"
 #include "shell/Statistics.h"
+#include "shell/Toolbars.h"
 #include "ui/Controls.h"
 #include "ui/IconWindows.h"
+#include "ui/LayoutDialogs.h"
 #include "ui/ModelWindows.h"
 #include "ui/R_Layout.h"
 #include "ui/RuleOwners.h"
@@ -87,9 +91,33 @@ std::array<std::function<void()>, 16>& reportCommands()
     return commands;
 }
 
+// A command of the layout's display modes; the windows show its result.
+std::function<void()> shown(void (*command)())
+{
+    return [command] {
+        command();
+        sync_Windows();
+    };
+}
+
 std::map<QString, std::function<void()>>& commands()
 {
     static std::map<QString, std::function<void()>> table = {
+        {QStringLiteral("cmd_GraphicEdit"), shown(kova::frmMDI::m_display_Click)},
+        {QStringLiteral("cmd_ShowAll"), shown(kova::frmMDI::m_disALL_Click)},
+        {QStringLiteral("cmd_ShowChecked"), shown(kova::frmMDI::m_dischecked_Click)},
+        {QStringLiteral("cmd_CloseChecked"), shown(kova::frmMDI::m_checkCloseDis_Click)},
+        {QStringLiteral("cmd_MoveNodes"), shown(kova::frmMDI::m_checkMove_Click)},
+        {QStringLiteral("cmd_ClearChecks"), shown(kova::frmMDI::m_clearcheck_Click)},
+        {QStringLiteral("cmd_Settings"), [] { show_Settings(true); }},
+        {QStringLiteral("m_display_Click"), shown(kova::frmMDI::m_display_Click)},
+        {QStringLiteral("m_disALL_Click"), shown(kova::frmMDI::m_disALL_Click)},
+        {QStringLiteral("m_dischecked_Click"), shown(kova::frmMDI::m_dischecked_Click)},
+        {QStringLiteral("m_setSENTER_Click"), shown(kova::frmMDI::m_setSENTER_Click)},
+        {QStringLiteral("m_checkOpenDis_Click"), shown(kova::frmMDI::m_checkOpenDis_Click)},
+        {QStringLiteral("m_checkCloseDis_Click"), shown(kova::frmMDI::m_checkCloseDis_Click)},
+        {QStringLiteral("m_checkMove_Click"), shown(kova::frmMDI::m_checkMove_Click)},
+        {QStringLiteral("m_clearcheck_Click"), shown(kova::frmMDI::m_clearcheck_Click)},
         {QStringLiteral("cmd_None"), cmd_None},
         {QStringLiteral("cmd_NewModel"), cmd_NewModel},
         {QStringLiteral("cmd_OpenModel"), cmd_OpenModel},
@@ -469,8 +497,9 @@ void cmd_ReportBar()
     if (!m || bar_ModeID == 2)
         return;
     m->draw_modelMenu();
-    m->Toolbar1->hide();
-    m->Toolbar2->hide();
+    kova::frmMDI::tool_Bars().paletteShown = false;
+    kova::frmMDI::tool_Bars().editShown = false;
+    m->sync_Bars();
     for (int i = 0; i < n_reportLabel && i < int(m->Label3.size()); ++i)
         m->Label3[size_t(i)]->hide();
     bar_ModeID = 2;
@@ -497,8 +526,9 @@ void cmd_EditToolbar()
     for (int i = 0; i < n_reportLabel && i < int(m->Label3.size()); ++i)
         m->Label3[size_t(i)]->hide();
     bar_ModeID = 1;
-    m->Toolbar1->show();
-    m->Toolbar2->show();
+    kova::frmMDI::tool_Bars().paletteShown = true;
+    kova::frmMDI::tool_Bars().editShown = true;
+    m->sync_Bars();
 }
 
 void cmd_Tile()

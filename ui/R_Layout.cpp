@@ -3,6 +3,8 @@
 #include "drawing/LayoutFrame.h"
 #include "drawing/LayoutWindow.h"
 #include "persistence/ModelFiles.h"
+#include "shell/LayoutEdit.h"
+#include "shell/LayoutMenus.h"
 #include "ui/Controls.h"
 #include "ui/Module1.h"
 #include "ui/QtDesktop.h"
@@ -12,16 +14,65 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <map>
 
 namespace kova::ui {
 
 namespace frame = kova::R_Layout;
+
+namespace {
+
+// The buttons of a mouse event as the handlers take them: 1 left, 2 right, 4 middle.
+int vbButtons(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+// The key mask: 1 Shift, 2 Ctrl, 4 Alt.
+int vbShift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+// A menu of the layout's table: submenus where items name a parent, each item run by the table's
+// rule (guarded ones warn in the bird view); an item whose command the tree has not brought yet
+// is disabled.
+void fillMenu(QMenu& menu, const std::vector<frame::LayoutMenuItem>& items)
+{
+    std::map<QString, QMenu*> submenus;
+    for (const frame::LayoutMenuItem& item : items) {
+        const QString name = QLatin1String(item.name);
+        const QString parent = QLatin1String(item.parent);
+        QMenu* target = parent.isEmpty() ? &menu : submenus.at(parent);
+        const QString caption = QString::fromUtf8(item.caption);
+        if (!item.command && QLatin1String(item.treeCommand).isEmpty()) {
+            QMenu* sub = target->addMenu(caption);
+            sub->setObjectName(name);
+            sub->menuAction()->setObjectName(name);
+            submenus[name] = sub;
+            continue;
+        }
+        QAction* a = target->addAction(caption);
+        a->setObjectName(name);
+        const frame::LayoutMenuItem* at = &item;
+        QObject::connect(a, &QAction::triggered, a, [at] {
+            const std::function<void()>& f =
+                at->command ? at->command : Module1::command(QLatin1String(at->treeCommand));
+            frame::run_MenuItem(*at, f);
+        });
+        if (!item.command)
+            QObject::connect(&menu, &QMenu::aboutToShow, a,
+                             [a, at] { a->setEnabled(static_cast<bool>(Module1::command(QLatin1String(at->treeCommand)))); });
+    }
+}
+
+}  // namespace
 
 R_Layout::R_Layout()
 {
@@ -35,16 +86,20 @@ R_Layout::R_Layout()
     Picture1 = new CanvasView(frame::Picture1(), this, QStringLiteral("Picture1"));
     Picture1->onKeyDown = [](int key) { frame::Picture1_KeyDown(key); };
     Picture1->mouse.doubleClick = [] { frame::Picture1_DblClick(); };
-    Picture1->mouse.move = [this](Qt::MouseButtons, double, double) {
+    Picture1->mouse.down = [this](Qt::MouseButton b, double x, double y) { canvasMouse(0, vbButtons(b), x, y); };
+    Picture1->mouse.move = [this](Qt::MouseButtons b, double x, double y) {
         Module1::cur_Form = this;
         if (frmMDI* m = main_Window())
             m->clear_LabelBorders();
+        canvasMouse(1, vbButtons(b), x, y);
     };
+    Picture1->mouse.up = [this](Qt::MouseButton b, double x, double y) { canvasMouse(2, vbButtons(b), x, y); };
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setScaledContents(true);
     Image2->hide();
     Image2->installEventFilter(this);
+    buildMenus();
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     VScroll1 = new QScrollBar(Qt::Vertical, this);
@@ -98,8 +153,8 @@ bool R_Layout::eventFilter(QObject* watched, QEvent* e)
     }
     if (watched == Image2 && e->type() == QEvent::MouseButtonPress) {
         const auto* m = static_cast<QMouseEvent*>(e);
-        // The pop-up menu of the bird view comes with the layout's menus.
-        frame::Image2_MouseDown(m->button(), tw::twips(1) * m->position().x(), tw::twips(1) * m->position().y());
+        if (frame::Image2_MouseDown(m->button(), tw::twips(1) * m->position().x(), tw::twips(1) * m->position().y()))
+            popup_Edit();
     }
     return QWidget::eventFilter(watched, e);
 }
@@ -224,6 +279,40 @@ void R_Layout::sync()
         Image2->setGeometry(0, 0, tw::px(outerWidth()), tw::px(outerHeight()));
     }
     Picture1->update();
+}
+
+void R_Layout::buildMenus()
+{
+    m_edit = new QMenu(QStringLiteral("数据浏览"), this);
+    m_edit->setObjectName(QStringLiteral("m_edit"));
+    fillMenu(*m_edit, frame::edit_MenuItems());
+    m_graphic = new QMenu(QStringLiteral("图形编辑"), this);
+    m_graphic->setObjectName(QStringLiteral("m_graphic"));
+    fillMenu(*m_graphic, frame::graphic_MenuItems());
+}
+
+void R_Layout::popup_Edit()
+{
+    m_edit->exec(QCursor::pos());
+    sync();
+}
+
+void R_Layout::popup_Graphic()
+{
+    m_graphic->exec(QCursor::pos());
+    sync();
+}
+
+void R_Layout::canvasMouse(int event, int button, double x, double y)
+{
+    const int shift = vbShift(Picture1->keys);
+    const float cx = float(x), cy = float(y);
+    switch (event) {
+    case 0: frame::Picture1_MouseDown(button, shift, cx, cy); break;
+    case 1: frame::Picture1_MouseMove(button, shift, cx, cy); break;
+    default: frame::Picture1_MouseUp(button, shift, cx, cy); break;
+    }
+    sync();
 }
 
 void R_Layout::wheelEvent(QWheelEvent* e)

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QMdiSubWindow;
+class QMenu;
 class QScrollBar;
 
 namespace kova::ui {
@@ -22,6 +23,8 @@ public:
     QScrollBar* HScroll1;
     QScrollBar* VScroll1;
     QLabel* Image2;  // the bird view
+    QMenu* m_edit;     // "数据浏览"
+    QMenu* m_graphic;  // "图形编辑"
 
     // Ties the window to its sub-window: closing only hides it until the program ends.
     void attach(QMdiSubWindow* window);
@@ -34,6 +37,9 @@ public:
     void bird_View();
     void set_Center();
     void switch_Background();
+    // The right-button menus at the pointer; they close before the press goes on.
+    void popup_Edit();
+    void popup_Graphic();
     // The controls placed again from the frame's state (canvas position and size, bar values).
     void sync();
 
@@ -49,6 +55,8 @@ private:
     double outerHeight() const;
     void placeScrollBars();
     void setBarValue(QScrollBar* bar, int value);
+    void buildMenus();
+    void canvasMouse(int event, int button, double x, double y);
 
     QMdiSubWindow* window_ = nullptr;
     bool loaded_ = false;

@@ -10,8 +10,13 @@
 #include "platform/desktop/Desktop.h"
 #include "engine/services/ServicesRun.h"
 #include "explorer/ExplorerCalls.h"
+#include "shell/DisplayModes.h"
+#include "shell/LayoutEdit.h"
 #include "shell/MainShell.h"
+#include "shell/PaletteCommands.h"
+#include "shell/Toolbars.h"
 #include "ui/Controls.h"
+#include "ui/LayoutDialogs.h"
 #include "ui/Module1.h"
 #include "ui/QtDesktop.h"
 #include "ui/R_Layout.h"
@@ -187,6 +192,7 @@ frmMDI::frmMDI()
     rows->addLayout(cols, 1);
     setCentralWidget(client);
     watchMouseMove(mdiArea->viewport(), [this] { MDIForm_MouseMove(); });
+    mdiArea->viewport()->installEventFilter(this);
 
     buildStatusBar();
     m_tree = new QMenu(QStringLiteral("模型结构树"), this);
@@ -208,6 +214,9 @@ frmMDI::frmMDI()
 frmMDI::~frmMDI()
 {
     model_WindowCalls() = ModelWindowCalls{};
+    layout_WindowCalls() = LayoutWindowCalls{};
+    Model_base::palette_Calls().end_Placing = nullptr;
+    unload_Settings();
     kova::frmMDI::run_View().notify = nullptr;
     Model_function::info_Log().notify = nullptr;
     Model_base::model_tree().onEnsureVisible = nullptr;
@@ -232,6 +241,7 @@ void frmMDI::buildTopBar(QWidget* client)
         (*bar)->setIconSize(QSize(20, 20));
         tw::setGeometry(*bar, 0, 0, 600, 420);
     }
+    buildToolBars();
     // Element 0 of the report labels as designed; the load adds 1 to 15.
     auto* l = new BorderLabel(QStringLiteral("报表"), Picture3, QStringLiteral("Label3"));
     l->index = 0;
@@ -316,6 +326,7 @@ void frmMDI::buildSidePanel(QWidget* client)
     ListView1->setWrapping(false);
     ListView1->setMovement(QListView::Static);
     tw::setGeometry(ListView1, 5840, 550, 1200, 9000);
+    connect(ListView1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListView1_ItemClick(item); });
 
     Label1 = new Surface(Picture1, QStringLiteral("Label1"));
     Label1->setBackColor(kPanelBack);
@@ -357,8 +368,7 @@ void frmMDI::buildRunPanel()
     applyScroll(HScroll1, 200, 10, 20, 10);
     applyScroll(HScroll2, 100, 5, 10, 10);
 
-    // The settings dialog comes with the layout's dialogs.
-    Comd7->setEnabled(false);
+    connect(Comd7, &QPushButton::clicked, this, [] { kova::frmMDI::Comd7_Click(); });
     connect(Comd1, &QPushButton::clicked, this, [] { kova::frmMDI::Comd1_Click(); });
     connect(Comd2, &QPushButton::clicked, this, [] { kova::frmMDI::Comd2_Click(); });
     connect(Comd6, &QPushButton::clicked, this, [] { kova::frmMDI::Comd6_Click(); });
@@ -619,6 +629,7 @@ void frmMDI::installWindowCalls()
     };
     Model_base::explorer_Calls().notice = [this](const QString& text) { show_Notice(text, right_X, right_Y + 2000); };
     Model_base::palette_Calls().ask_NewNode = [](int listPosition) { init_creModel::ask_PaletteName(listPosition); };
+    installLayoutCalls();
     calls.clear_OptWindows = [this] {
         for (QWidget* w : {init_OPTrun, init_OPTview})
             if (w)
@@ -683,6 +694,9 @@ void frmMDI::changeEvent(QEvent* e)
 
 bool frmMDI::eventFilter(QObject* watched, QEvent* e)
 {
+    // A press on the work area outside the child windows.
+    if (watched == mdiArea->viewport() && e->type() == QEvent::MouseButtonPress)
+        kova::frmMDI::MDIForm_MouseDown();
     // A right-button press in the model tree: where the tree commands place what they show.
     if (watched == model_tree->viewport() && e->type() == QEvent::MouseButtonPress) {
         const auto* m = static_cast<QMouseEvent*>(e);
@@ -958,9 +972,12 @@ void frmMDI::draw_designElement()
     const QList<QIcon> pictures = ImageList1();
     int n = 0;
     for (const char* caption : kCaptions) {
-        auto* item = new QListWidgetItem(pictures.value(n++), QString::fromUtf8(caption), ListView1);
-        // The palette's clicks come with the layout's editing.
-        item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        auto* item = new QListWidgetItem(pictures.value(n), QString::fromUtf8(caption), ListView1);
+        // Greyed while its kind cannot be made here (the station modules of planning, the named
+        // kinds until the creation dialog is there).
+        if (!kova::frmMDI::palette_Available(kova::frmMDI::palette_Entries()[size_t(n)].designerID))
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        ++n;
     }
 }
 

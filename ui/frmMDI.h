@@ -16,6 +16,7 @@ class QModelIndex;
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -162,6 +163,8 @@ public:
     void setPanelWidth(double twips);
 
     // ---- top bar ----
+    // The three tool bars and the palette shown as the core's state has them.
+    void sync_Bars();
     void Label3_Click(int index);
     void Label3_MouseMove(int index);
     void clear_LabelBorders();
@@ -197,6 +200,7 @@ protected:
 
 private:
     void buildTopBar(QWidget* client);
+    void buildToolBars();
     void buildSidePanel(QWidget* client);
     void buildRunPanel();
     void buildOptPanel();
@@ -209,6 +213,8 @@ private:
     void innerWidths(double w);
     void loadReportLabels();
     void onModelTreeClicked(const QModelIndex& index);
+    void ListView1_ItemClick(QListWidgetItem* item);
+    void installLayoutCalls();
 
     std::vector<CommandButton*> runGroup_;
     std::vector<CommandButton*> optTreeGroup_;

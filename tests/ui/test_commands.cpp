@@ -39,7 +39,7 @@ const Binding kMainMenu[] = {
     {"m_15", "退出", "cmd_Exit", true},
     {"m_21", "创建", "cmd_CreateElement", true},
     {"m_22", "定义", "cmd_DefineParent", false},
-    {"m_23", "图形", "cmd_GraphicEdit", false},
+    {"m_23", "图形", "cmd_GraphicEdit", true},
     {"m_241", "克隆Group", "cmd_CloneGroup", false},
     {"m_242", "改变数量", "cmd_ChangeQty", false},
     {"m_25", "重命名", "cmd_Rename", true},
@@ -48,15 +48,15 @@ const Binding kMainMenu[] = {
     {"m_32", "节点本地复制", "cmd_CopyLocal", false},
     {"m_33", "节点剪切到", "cmd_CutTo", true},
     {"m_34", "节点复制到", "cmd_CopyTo", false},
-    {"m_35", "节点移动", "cmd_MoveNodes", false},
+    {"m_35", "节点移动", "cmd_MoveNodes", true},
     {"m_36", "节点删除", "cmd_DeleteNodes", true},
-    {"m_37", "清除选择", "cmd_ClearChecks", false},
-    {"m_41", "显示所有", "cmd_ShowAll", false},
-    {"m_42", "Checked 显示", "cmd_ShowChecked", false},
-    {"m_43", "Checked 关闭", "cmd_CloseChecked", false},
+    {"m_37", "清除选择", "cmd_ClearChecks", true},
+    {"m_41", "显示所有", "cmd_ShowAll", true},
+    {"m_42", "Checked 显示", "cmd_ShowChecked", true},
+    {"m_43", "Checked 关闭", "cmd_CloseChecked", true},
     {"m_51", "初始化action", "cmd_InitAction", true},
     {"m_52", "自定义action", "cmd_CustomAction", true},
-    {"m_61", "设置", "cmd_Settings", false},
+    {"m_61", "设置", "cmd_Settings", true},
     {"m_62", "开始仿真", "cmd_Run", true},
     {"m_63", "reset复位", "cmd_Reset", true},
     {"m_71", "统计变量", "cmd_staVariable", true},
@@ -164,14 +164,15 @@ TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
     EXPECT_EQ(stats.size(), 17);
     EXPECT_EQ(stats.value(1), QStringLiteral("explode机器"));
     EXPECT_EQ(stats.value(7), QStringLiteral("统计Tank"));
-    // The explorer's remaining commands come with their windows; creation, the explorer's built
-    // commands and the statistics are there.
-    for (const char* name : {"m_disAll", "m_importMDL"}) {
+    // Module import comes with its window; creation, the explorer's built commands, the statistics
+    // and the layout's display commands are there.
+    for (const char* name : {"m_importMDL"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     }
     for (const char* name : {"m_create", "m_rename", "m_disInfo", "m_check_delnode", "m_check_paste", "m_staElement",
-                             "m_staTank", "m_explode", "m_staPlan"}) {
+                             "m_staTank", "m_explode", "m_staPlan", "m_display", "m_disAll", "m_dischecked",
+                             "m_setSENTER", "m_checkOpenDis", "m_checkCloseDis", "m_checkMove", "m_clearcheck"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_TRUE(action(name)->isEnabled()) << name;
     }
