@@ -265,7 +265,7 @@ void CanvasView::paintEvent(QPaintEvent* e)
 {
     QFrame::paintEvent(e);
     QPainter p(this);
-    p.drawImage(0, 0, canvas_.render());
+    canvas_.renderOn(p, e->rect());
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* e)

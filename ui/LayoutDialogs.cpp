@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -280,19 +279,13 @@ void init_Line::closeEvent(QCloseEvent* e)
     if (frmMDI* m = main_Window())
         m->Comd7->setBackColor(kButtonFace);
     // Closed by its close box: the next opening loads it afresh.
-    init_Line* self = this;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self] {
-            if (settingsHolder().get() == self)
-                settingsHolder().reset();
-        },
-        Qt::QueuedConnection);
+    unloaded = true;
 }
 
 init_Line* settings_Dialog()
 {
-    return settingsHolder().get();
+    init_Line* d = settingsHolder().get();
+    return d && !d->unloaded ? d : nullptr;
 }
 
 void unload_Settings()
@@ -303,7 +296,7 @@ void unload_Settings()
 void show_Settings(bool modal)
 {
     std::unique_ptr<init_Line>& dialog = settingsHolder();
-    if (!dialog)
+    if (!dialog || dialog->unloaded)
         dialog = std::make_unique<init_Line>();
     dialog->showSwitches();
     if (modal) {

@@ -60,6 +60,8 @@ public:
 
     // The check boxes show the run's animation switches again.
     void showSwitches();
+    // Set once the close box closed it: the next opening makes it anew.
+    bool unloaded = false;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

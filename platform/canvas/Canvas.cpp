@@ -526,12 +526,24 @@ QImage Canvas::render() const
     QImage out = screen().copy();
     if (out.isNull())
         return out;
+    QPainter p(&out);
+    renderOn(p, out.rect(), false);
+    return out;
+}
+
+void Canvas::renderOn(QPainter& p, const QRect& area, bool withScreen) const
+{
+    if (withScreen) {
+        const QImage& shownImage = screen();
+        p.drawImage(area.topLeft(), shownImage, area.intersected(shownImage.rect()));
+    }
     std::vector<const Sprite*> shown;
     for (const auto& s : sprites_)
         if (s && s->visible && !s->picture().isNull())
             shown.push_back(s.get());
     std::stable_sort(shown.begin(), shown.end(), [](const Sprite* a, const Sprite* b) { return a->z_ < b->z_; });
-    QPainter p(&out);
+    p.save();
+    p.setClipRect(area);
     const double scale = 1.0 / unitsPerPixel();
     for (const Sprite* s : shown) {
         const QPoint at(toPixelX(s->left), toPixelY(s->top));
@@ -540,7 +552,7 @@ QImage Canvas::render() const
         else
             p.drawImage(at, s->picture());
     }
-    return out;
+    p.restore();
 }
 
 // ---- picture controls ----

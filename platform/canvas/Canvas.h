@@ -24,6 +24,7 @@
 
 class QPainter;
 class QFont;
+class QRect;
 
 namespace kova::canvas {
 
@@ -187,6 +188,9 @@ public:
     const QImage& image() const { return image_; }        // the kept (persistent) image
     const QImage& screen() const;                          // kept image plus transient marks
     QImage render() const;                                 // the screen with the visible sprites
+    // The same, a part of it (pixels) painted where it lies, without the whole copy a window's
+    // repaint of a large canvas would make; withScreen false paints the sprites only.
+    void renderOn(QPainter& p, const QRect& area, bool withScreen = true) const;
 
     // ---- picture controls, numbered from 0 ----
     Sprite* sprite(int index);

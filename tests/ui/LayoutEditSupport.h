@@ -103,6 +103,9 @@ protected:
         QListWidget* list = window->ListView1;
         const QList<QListWidgetItem*> found = list->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << caption;
+        // The user scrolls the entry into view first.
+        list->scrollToItem(found.front());
+        settle();
         const QPoint at = list->visualItemRect(found.front()).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         settle();
