@@ -29,7 +29,6 @@ namespace {
 using Model_base::cur_EditNode;
 using Model_base::model_tree;
 
-constexpr int32_t kMagenta = canvas::rgb(255, 0, 255);
 
 QString g_cloneAnswer;  // the last answer to the clone question, its next default
 
@@ -173,7 +172,7 @@ void m_display_Click()
                          + QStringLiteral(" 缺少其内部绘图节点，不能进行图形编辑，请核查！"));
         return;
     }
-    Model_base::dis_nodeSelected(chosen, kMagenta);
+    Model_base::dis_nodeSelected(chosen, EditColour::Selected);
     Model_drawings::sel_Draw.clear();
     Model_drawings::select_SubtreeDraws(chosen);
     cur_EditNode = member;
@@ -202,7 +201,7 @@ void m_display_Click()
         }
     }
     if (Model_base::has_nodeDis(chosen) == 1)
-        Model_base::dis_nodeSelected(chosen, kMagenta);
+        Model_base::dis_nodeSelected(chosen, EditColour::Selected);
     button_resumeAll();
     button2_resumeAll();
     pick_CloneN = 0;
@@ -277,7 +276,7 @@ void m_disALL_Click()
 {
     Model_base::open_nodeDis(Model_base::model_Root);
     Model_drawings::redraw_Layout();
-    Model_base::mark_checkedNodes(kMagenta);
+    Model_base::mark_checkedNodes(EditColour::Selected);
 }
 
 void dis_currentOnly()
@@ -296,7 +295,7 @@ void m_dischecked_Click()
     const bool any = checkedCount() > 0;
     dis_currentOnly();
     if (any)
-        Model_base::mark_checkedNodes(kMagenta);
+        Model_base::mark_checkedNodes(EditColour::Selected);
 }
 
 void m_checkOpenDis_Click()
@@ -360,7 +359,7 @@ void m_checkMove_Click()
     R_Layout::layout_ToolID = R_Layout::LayoutTool::None;
     button_resumeAll();
     R_Layout::clear_Figure();
-    Model_base::mark_checkedNodes(kMagenta);
+    Model_base::mark_checkedNodes(EditColour::Selected);
     sync_Windows();
 }
 

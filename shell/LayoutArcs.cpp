@@ -20,8 +20,6 @@ namespace {
 using Model_drawings::CornerArc;
 using Model_drawings::PointF;
 
-constexpr int32_t kMagenta = canvas::rgb(255, 0, 255);
-constexpr int32_t kRed = canvas::rgb(255, 0, 0);
 constexpr float kHandle = 100.0f;
 constexpr float kPickedHandle = 130.0f;
 
@@ -51,9 +49,9 @@ void drawArc(const CornerArc& arc, int32_t colour)
 {
     const double r = std::hypot(arc.centre.x - arc.q1.x, arc.centre.y - arc.q1.y) * zoom_X;
     canvas().circle(arc.centre.x * zoom_X, arc.centre.y * zoom_Y, r, colour, arc.arcSmall, arc.arcBig);
-    handleAt(arc.q1, kHandle, kMagenta);
-    handleAt(arc.q3, kHandle, kMagenta);
-    handleAt(arc.centre, kHandle, kMagenta);
+    handleAt(arc.q1, kHandle, EditColour::Selected);
+    handleAt(arc.q3, kHandle, EditColour::Selected);
+    handleAt(arc.centre, kHandle, EditColour::Selected);
 }
 
 }  // namespace
@@ -88,7 +86,7 @@ void arc_RadiusDrag(float x, float y)
     CornerArc largest;
     const int ok = Model_drawings::cacu_cornerArc(c.before, c.at, c.after, largest);
     d->dis_Selected();
-    Model_drawings::redraw_Item(i, kMagenta);
+    Model_drawings::redraw_Item(i, EditColour::Selected);
     if (ok == 0)
         return;
     canvas::Canvas& cv = canvas();
@@ -97,11 +95,11 @@ void arc_RadiusDrag(float x, float y)
     PointF foot;
     if (Model_drawings::snap_toSegment(c.at, largest.centre, {x / zoom_X, y / zoom_Y}, foot) == 0)
         return;
-    handleAt(foot, kPickedHandle, kRed);
+    handleAt(foot, kPickedHandle, EditColour::Handle);
     CornerArc arc;
     Model_drawings::cacu_arcTangents(c.before, c.at, c.after, foot, arc);
     const double rf = std::hypot(foot.x - arc.q1.x, foot.y - arc.q1.y) * zoom_X;
-    cv.circle(foot.x * zoom_X, foot.y * zoom_Y, rf, kMagenta, arc.arcSmall, arc.arcBig);
+    cv.circle(foot.x * zoom_X, foot.y * zoom_Y, rf, EditColour::Selected, arc.arcSmall, arc.arcBig);
 }
 
 bool commit_ArcPreview()

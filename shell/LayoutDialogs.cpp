@@ -51,17 +51,7 @@ bool confirm(const QString& text)
     draw_ID = node ? new_NodeItem(*node, draw_type) : 0;
     if (draw_ID == 0)
         return !node;
-    drawings& d = *Model_drawings::item(draw_ID);
-    d.current_X = text_PosX;
-    d.current_Y = text_PosY;
-    d.str = txt_String;
-    d.color = txt_Color;
-    d.Font_Name = txt_FontName;
-    d.Font_Size = txt_FontSize;
-    d.Font_Bold = txt_FontBold;
-    d.icon_height = vb::roundToInt32(c.textHeight(txt_String) + pick_Radius);
-    d.icon_width = vb::roundToInt32(c.textWidth(txt_String) + pick_Radius);
-    Model_drawings::draw_Visible[size_t(draw_ID)] = 1;
+    fill_TextItem(draw_ID);
     return true;
 }
 

@@ -401,6 +401,25 @@ void set_NameLabel(int label, const QString& text)
     Model_drawings::draw_Visible[size_t(label)] = 1;
 }
 
+void fill_TextItem(int index)
+{
+    drawings* d = Model_drawings::item(index);
+    if (!d)
+        return;
+    canvas::Canvas& c = Picture1();
+    Model_drawings::set_CanvasFont(c, txt_FontName, txt_FontSize, txt_FontBold);
+    d->current_X = text_PosX;
+    d->current_Y = text_PosY;
+    d->str = txt_String;
+    d->color = txt_Color;
+    d->Font_Name = txt_FontName;
+    d->Font_Size = txt_FontSize;
+    d->Font_Bold = txt_FontBold;
+    d->icon_height = vb::roundToInt32(c.textHeight(txt_String) + pick_Radius);
+    d->icon_width = vb::roundToInt32(c.textWidth(txt_String) + pick_Radius);
+    Model_drawings::draw_Visible[size_t(index)] = 1;
+}
+
 void place_NameLabel(int label, const QString& text, float x, float y)
 {
     drawings* d = Model_drawings::item(label);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/model/Model.h"
+#include "platform/canvas/Canvas.h"
 
 #include <QString>
 
@@ -26,6 +27,14 @@ inline constexpr int Shift = 1;
 inline constexpr int Ctrl = 2;
 inline constexpr int Alt = 4;
 }  // namespace KeyMask
+
+// The editing colours: items selected or being moved and arc previews, the selection rectangle
+// and guide lines, pick handles.
+namespace EditColour {
+inline constexpr int32_t Selected = canvas::rgb(255, 0, 255);
+inline constexpr int32_t Guide = canvas::rgb(0, 255, 0);
+inline constexpr int32_t Handle = canvas::rgb(255, 0, 0);
+}  // namespace EditColour
 
 // What the layout's editing asks of the windows.
 struct LayoutWindowCalls {
@@ -112,6 +121,9 @@ QString label_Text(const model& node);
 // A name label's look: "微软雅黑" 9, not bold, dark red, its text and its size (text size plus the
 // pick radius).
 void set_NameLabel(int label, const QString& text);
+// A text item (free text or value label) of txt_String at the text position in the text font and
+// the drawing colour, sized by the canvas's metrics of that font plus the pick radius, shown.
+void fill_TextItem(int index);
 
 void reset_LayoutEdit();
 

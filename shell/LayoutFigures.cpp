@@ -458,17 +458,7 @@ bool label_Press(float x, float y)
         item = new_NodeItem(*node, DrawKind::Label);
     if (item == 0)
         return true;
-    drawings& d = *Model_drawings::item(item);
-    d.current_X = text_PosX;
-    d.current_Y = text_PosY;
-    d.str = txt_String;
-    d.color = txt_Color;
-    d.Font_Name = txt_FontName;
-    d.Font_Size = txt_FontSize;
-    d.Font_Bold = txt_FontBold;
-    d.icon_height = vb::roundToInt32(c.textHeight(txt_String) + pick_Radius);
-    d.icon_width = vb::roundToInt32(c.textWidth(txt_String) + pick_Radius);
-    Model_drawings::draw_Visible[size_t(item)] = 1;
+    fill_TextItem(item);
     draw_ToolState[DrawTool::ValueLabel] = 0;
     frmMDI::tool_Bars().palette[DrawTool::ValueLabel].pressed = false;
     sync_Windows();

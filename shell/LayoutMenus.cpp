@@ -22,7 +22,6 @@ namespace {
 
 using Model_base::cur_EditNode;
 
-constexpr int32_t kMagenta = canvas::rgb(255, 0, 255);
 
 void redrawAll()
 {
@@ -92,7 +91,7 @@ void m_display_Click()
         cur_EditNode = node;
     }
     redrawAll();
-    Model_base::dis_nodeSelected(cur_EditNode, kMagenta);
+    Model_base::dis_nodeSelected(cur_EditNode, EditColour::Selected);
     clone = 0;
 }
 

@@ -24,8 +24,6 @@ namespace {
 using canvas::Canvas;
 using canvas::FillStyle;
 
-constexpr int32_t kMagenta = canvas::rgb(255, 0, 255);
-constexpr int32_t kGreen = canvas::rgb(0, 255, 0);
 
 float dxOf(float x, float from)
 {
@@ -40,7 +38,7 @@ float dyOf(float y, float from)
 void showSelection()
 {
     for (int i : Model_drawings::sel_Draw) {
-        Model_drawings::redraw_Item(i, kMagenta);
+        Model_drawings::redraw_Item(i, EditColour::Selected);
         if (const drawings* d = Model_drawings::item(i))
             d->dis_Selected();
     }
@@ -79,7 +77,7 @@ void selRect_Preview(float x, float y)
     transient();
     c.fillStyle = FillStyle::Transparent;
     c.drawWidth = 1;
-    c.line(f.selRect_X0, f.selRect_Y0, x, y, kGreen, canvas::LineForm::Box);
+    c.line(f.selRect_X0, f.selRect_Y0, x, y, EditColour::Guide, canvas::LineForm::Box);
 }
 
 bool selRect_Release(float x, float y)
@@ -139,7 +137,7 @@ void handle_Drag(float x, float y)
     f.handle_Moved = 1;
     Model_drawings::drag_Handle(f.box_HandleID, float(x / zoom_X), float(y / zoom_Y));
     Model_drawings::draw_Visible[size_t(i)] = 1;
-    Model_drawings::redraw_Item(i, kMagenta);
+    Model_drawings::redraw_Item(i, EditColour::Selected);
     picked()->dis_Selected();
 }
 
@@ -182,7 +180,7 @@ bool move_Follow(float x, float y)
             d->move(dxOf(x, f.move_X), dyOf(y, f.move_Y));
     showSelection();
     if (Model_drawings::sel_Draw.size() == 1)
-        Model_drawings::draw_alignLines(Model_drawings::sel_Draw.front(), kGreen);
+        Model_drawings::draw_alignLines(Model_drawings::sel_Draw.front(), EditColour::Guide);
     f.move_X = x;
     f.move_Y = y;
     return true;
@@ -199,7 +197,7 @@ bool group_Press(int button, float x, float y)
     f.group_Y = y;
     if (++f.group_Clicks == 2) {
         commitRedraw();
-        Model_base::mark_checkedNodes(kMagenta);
+        Model_base::mark_checkedNodes(EditColour::Selected);
         f.group_Clicks = 0;
     }
     return false;
@@ -214,8 +212,8 @@ bool group_Follow(float x, float y)
     canvas().refresh();
     redrawUnder();
     Model_base::move_checkedNodes(dxOf(x, f.group_X), dyOf(y, f.group_Y));
-    Model_base::mark_checkedNodes(kMagenta);
-    Model_drawings::mark_NodeIcon(Model_base::move_GuideNode.get(), kGreen);
+    Model_base::mark_checkedNodes(EditColour::Selected);
+    Model_drawings::mark_NodeIcon(Model_base::move_GuideNode.get(), EditColour::Guide);
     f.group_X = x;
     f.group_Y = y;
     return true;
@@ -246,7 +244,7 @@ bool scale_Press(int button, float x, float y)
     }
     Model_drawings::redraw_Layout();
     d->dis_Selected();
-    Model_drawings::redraw_Item(Model_drawings::pick_DrawID, kMagenta);
+    Model_drawings::redraw_Item(Model_drawings::pick_DrawID, EditColour::Selected);
     f.scale_Clicks = 0;
     return false;
 }
@@ -317,7 +315,7 @@ void place_Follow(float x, float y)
     redrawUnder();
     for (const ModelPtr& node : nodes) {
         Model_base::move_nodeDis(node, dxOf(x, f.place_X), dyOf(y, f.place_Y));
-        Model_base::dis_nodeSelected(node, kMagenta);
+        Model_base::dis_nodeSelected(node, EditColour::Selected);
     }
     f.place_X = x;
     f.place_Y = y;

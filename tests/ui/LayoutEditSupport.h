@@ -96,6 +96,29 @@ protected:
         return {x, y};
     }
 
+    // Two machines placed from the palette: their icons at (3000, 3000) and (6000, 3000), 720
+    // square (the pictures' 48 pixels), their labels 250 above.
+    struct TwoMachines {
+        ModelPtr m1, m2;
+        int icon1 = 0, icon2 = 0;
+    };
+    TwoMachines placeTwoMachines() const
+    {
+        TwoMachines t;
+        palette("机器");
+        click(3000, 3000);
+        palette("机器");
+        click(6000, 3000);
+        t.m1 = node(QStringLiteral("MM_Model_Machine1"));
+        t.m2 = node(QStringLiteral("MM_Model_Machine2"));
+        EXPECT_TRUE(t.m1 && t.m2);
+        if (t.m1 && t.m2) {
+            t.icon1 = itemsOf(*t.m1, DrawKind::Icon).at(0);
+            t.icon2 = itemsOf(*t.m2, DrawKind::Icon).at(0);
+        }
+        return t;
+    }
+
     // ---- the windows ----
     // A click on a palette entry, as the mouse makes it.
     void palette(const char* caption) const

@@ -296,14 +296,7 @@ TEST_F(Bars, TheBirdViewDisablesZoomAndModesUntilItIsLeft)
 
 TEST_F(Bars, TheEditBarsCommandsActOnTheSelection)
 {
-    palette("机器");
-    click(3000, 3000);
-    palette("机器");
-    click(6000, 3000);
-    const ModelPtr m1 = node(QStringLiteral("MM_Model_Machine1"));
-    const ModelPtr m2 = node(QStringLiteral("MM_Model_Machine2"));
-    const int icon1 = itemsOf(*m1, DrawKind::Icon).at(0);
-    const int icon2 = itemsOf(*m2, DrawKind::Icon).at(0);
+    const auto [m1, m2, icon1, icon2] = placeTwoMachines();
     editGraphics(m1);
     EXPECT_FALSE(Model_drawings::sel_Draw.empty());  // the node's items
     clickButton(window->Toolbar2, "取消选取");
@@ -340,14 +333,7 @@ TEST_F(Bars, WithoutANodeUnderEditThePaletteAndEditBarsDoNothing)
 
 TEST_F(Bars, ShowOnlyAndCloseTheCheckedNodes)
 {
-    palette("机器");
-    click(3000, 3000);
-    palette("机器");
-    click(6000, 3000);
-    const ModelPtr m1 = node(QStringLiteral("MM_Model_Machine1"));
-    const ModelPtr m2 = node(QStringLiteral("MM_Model_Machine2"));
-    const int icon1 = itemsOf(*m1, DrawKind::Icon).at(0);
-    const int icon2 = itemsOf(*m2, DrawKind::Icon).at(0);
+    const auto [m1, m2, icon1, icon2] = placeTwoMachines();
     // None checked: the message window, nothing changes.
     int notices = 0;
     whenModal([&](QWidget* w) {

@@ -18,21 +18,18 @@ using Model_drawings::sel_Draw;
 
 namespace {
 
-// Two machines placed from the palette: their icons at (3000, 3000) and (6000, 3000), 720 square.
+// Two machines placed from the palette.
 class Dispatch : public LayoutUi {
 protected:
     void SetUp() override
     {
         LayoutUi::SetUp();
-        palette("机器");
-        click(3000, 3000);
-        palette("机器");
-        click(6000, 3000);
-        m1 = node(QStringLiteral("MM_Model_Machine1"));
-        m2 = node(QStringLiteral("MM_Model_Machine2"));
-        ASSERT_TRUE(m1 && m2);
-        icon1 = itemsOf(*m1, DrawKind::Icon).at(0);
-        icon2 = itemsOf(*m2, DrawKind::Icon).at(0);
+        const TwoMachines t = placeTwoMachines();
+        ASSERT_TRUE(t.m1 && t.m2);
+        m1 = t.m1;
+        m2 = t.m2;
+        icon1 = t.icon1;
+        icon2 = t.icon2;
         Model_drawings::redraw_Layout();
     }
     static std::vector<int> sorted(std::vector<int> v)
