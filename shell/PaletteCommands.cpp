@@ -215,6 +215,8 @@ void cre_designerICON(int designerID, int& f_ID)
     pointer(pointerFile(designerID));
     ModelPtr made;
     if (dialogKind(designerID)) {
+        // The creation dialog hands the name back instead of making the node itself.
+        Model_base::palette_Kind = designerID;
         Model_base::create_PaletteElement(*Model_base::cur_ModuleNode, designerID, made);
         cur_EditNode = made;
         R_Layout::shape_KindID = 0;

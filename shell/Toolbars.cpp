@@ -24,7 +24,9 @@ namespace {
 using namespace R_Layout;
 using Model_base::cur_EditNode;
 
-ToolBarState g_bars;
+ToolButton button(const char* key, const char* tip, bool check);
+ToolBarState defaultBars();
+ToolBarState g_bars = defaultBars();
 
 constexpr double kZoomStep = 1.15;
 constexpr int32_t kGreen = canvas::rgb(0, 255, 0);
@@ -191,6 +193,46 @@ void applyZoom(double factor)
     zoom_Y = zy;
     c.resize(Model_drawings::sheet_W * zoom_X, Model_drawings::sheet_H * zoom_Y);
     Model_drawings::redraw_Layout();
+}
+
+// The bars as a freshly loaded main window has them.
+ToolBarState defaultBars()
+{
+    ToolBarState bars;
+    bars.palette = {ToolButton{},
+                    button("绘制管道", "绘制管道", true),
+                    button("绘制Tank", "绘制Tank", true),
+                    button("绘制processor", "绘制processor", true),
+                    button("绘制设备", "绘制设备图标", true),
+                    button("绘制图形", "绘制图形", false),
+                    button("绘制文本", "绘制文本", true),
+                    button("绘制流速", "绘制流速或其他1维变量值", true),
+                    button("绘制路径", "绘制路径", true),
+                    button("绘制饼图", "绘制饼图", true),
+                    button("时间序列", "时间序列", true)};
+    for (int k : {DrawTool::Pipe, DrawTool::Tank, DrawTool::Processor, DrawTool::Band})
+        bars.palette[size_t(k)].enabled = false;
+    bars.edit = {ToolButton{},
+                 button("取消选取", "选取/取消选取", false),
+                 button("移动", "移动图元", true),
+                 button("组移动", "移动元素", true),
+                 button("关闭显示", "关闭图元显示", false),
+                 button("图标缩放", "图标缩放", true),
+                 button("圆弧过渡", "圆弧过渡", true),
+                 button("删除", "删除图元", false),
+                 button("颜色", "设定绘图颜色", false),
+                 button("字体", "绘图字体", false),
+                 button("线型", "绘图设定", false),
+                 button("显示控制", "显示控制", false),
+                 button("退出", "退出", false)};
+    bars.view = {ToolButton{},
+                 button("PAN", "画面平移", true),
+                 button("鸟瞰图", "全局缩略图", false),
+                 button("画面放大", "画面放大", false),
+                 button("画面缩小", "画面缩小", false),
+                 button("组移动", "移动元素", true),
+                 button("重置显示", "重置显示", false)};
+    return bars;
 }
 
 }  // namespace
@@ -555,40 +597,7 @@ void Toolbar3_ButtonClick(const QString& key)
 
 void reset_Toolbars()
 {
-    g_bars = ToolBarState{};
-    g_bars.palette = {ToolButton{},
-                      button("绘制管道", "绘制管道", true),
-                      button("绘制Tank", "绘制Tank", true),
-                      button("绘制processor", "绘制processor", true),
-                      button("绘制设备", "绘制设备图标", true),
-                      button("绘制图形", "绘制图形", false),
-                      button("绘制文本", "绘制文本", true),
-                      button("绘制流速", "绘制流速或其他1维变量值", true),
-                      button("绘制路径", "绘制路径", true),
-                      button("绘制饼图", "绘制饼图", true),
-                      button("时间序列", "时间序列", true)};
-    for (int k : {DrawTool::Pipe, DrawTool::Tank, DrawTool::Processor, DrawTool::Band})
-        g_bars.palette[size_t(k)].enabled = false;
-    g_bars.edit = {ToolButton{},
-                   button("取消选取", "选取/取消选取", false),
-                   button("移动", "移动图元", true),
-                   button("组移动", "移动元素", true),
-                   button("关闭显示", "关闭图元显示", false),
-                   button("图标缩放", "图标缩放", true),
-                   button("圆弧过渡", "圆弧过渡", true),
-                   button("删除", "删除图元", false),
-                   button("颜色", "设定绘图颜色", false),
-                   button("字体", "绘图字体", false),
-                   button("线型", "绘图设定", false),
-                   button("显示控制", "显示控制", false),
-                   button("退出", "退出", false)};
-    g_bars.view = {ToolButton{},
-                   button("PAN", "画面平移", true),
-                   button("鸟瞰图", "全局缩略图", false),
-                   button("画面放大", "画面放大", false),
-                   button("画面缩小", "画面缩小", false),
-                   button("组移动", "移动元素", true),
-                   button("重置显示", "重置显示", false)};
+    g_bars = defaultBars();
 }
 
 }  // namespace kova::frmMDI

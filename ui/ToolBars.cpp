@@ -8,6 +8,7 @@
 #include "shell/LayoutEdit.h"
 #include "shell/PaletteCommands.h"
 #include "shell/Toolbars.h"
+#include "ui/IconWindows.h"
 #include "ui/LayoutDialogs.h"
 #include "ui/Module1.h"
 #include "ui/R_Layout.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -146,6 +148,11 @@ void frmMDI::installLayoutCalls()
     calls.cmd_PartIconLibrary = [] {
         if (const auto& f = Module1::command(QStringLiteral("cmd_PartIconLibrary")))
             f();
+    };
+    calls.hide_IconLibraries = [] {
+        for (IconLibraryKind kind : {IconLibraryKind::Devices, IconLibraryKind::Parts})
+            if (IconLibraryWindow* w = icon_Window(kind); w && w->window()->isVisible())
+                w->window()->hide();
     };
     calls.palette_Pointer = [this](const QString& file) {
         const QPixmap picture(file);

@@ -10,8 +10,12 @@
 #include "engine/model/Part.h"
 #include "engine/model/Pipe.h"
 #include "platform/textfile/ProgramFolder.h"
+#include "shell/LayoutDialogs.h"
 #include "shell/PaletteCommands.h"
+#include "ui/dialogs/init_creModel.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 using namespace kova;
@@ -42,11 +46,70 @@ TEST_F(Palette, TheListHoldsTheTwentyOneKindsAndGreysWhatCannotBeMadeHere)
     ASSERT_EQ(window->ListView1->count(), 21);
     for (int i = 0; i < 21; ++i)
         EXPECT_EQ(window->ListView1->item(i)->text(), QString::fromUtf8(captions[i])) << i;
-    // The creation dialog and the station modules are not there yet.
-    for (const char* off : {"变量", "函数", "属性", "拉式工位", "推式工位"})
+    // The station modules are not there yet.
+    for (const char* off : {"拉式工位", "推式工位"})
         EXPECT_FALSE(entry(*window, off)->flags() & Qt::ItemIsEnabled) << off;
-    for (const char* on : {"零件", "机器", "轨道", "管道", "饼图", "班次"})
+    for (const char* on : {"零件", "机器", "轨道", "管道", "饼图", "班次", "变量", "函数", "属性"})
         EXPECT_TRUE(entry(*window, on)->flags() & Qt::ItemIsEnabled) << on;
+}
+
+// Variables, functions and attributes are named in the creation dialog, locked on their kind;
+// cancelled or confirmed, nothing is armed on the canvas and no picture slot is taken.
+TEST_F(Palette, TheDialogKindsAskTheirNameAndArmNothing)
+{
+    const struct {
+        const char* caption;
+        int listPosition;
+        const char* name;  // typed and confirmed; nullptr: cancelled
+    } cases[] = {
+        {"变量", 4, nullptr},
+        {"变量", 4, "Total"},
+        {"函数", 5, nullptr},
+        {"属性", 15, "Weight"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.name ? c.name : " cancelled"));
+        const int pictures = usedImageSlots();
+        const int nodes = Model_base::all_Node.count();
+        bool asked = false;
+        // The palette's own events run before the click opens the dialog.
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            auto* d = dynamic_cast<ui::init_creModel*>(w);
+            ASSERT_NE(d, nullptr);
+            asked = true;
+            EXPECT_FALSE(d->Combo1->isEnabled());
+            EXPECT_EQ(d->Combo1->currentIndex(), c.listPosition);
+            if (c.name) {
+                d->Text1->setText(QString::fromLatin1(c.name));
+                d->Command2->click();
+            } else {
+                d->Command1->click();
+            }
+            if (QApplication::activeModalWidget() == w)
+                w->close();
+        });
+        poll->start();
+        move(300, 300);  // back over the layout after the dialog
+        palette(c.caption);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(Model_base::all_Node.count(), nodes + (c.name ? 1 : 0));
+        if (c.name) {
+            EXPECT_TRUE(node(QStringLiteral("MM_Model_") + QString::fromLatin1(c.name)));
+        }
+        EXPECT_EQ(usedImageSlots(), pictures);
+        EXPECT_EQ(R_Layout::shape_KindID, 0);
+        EXPECT_EQ(R_Layout::layout_ToolID, 0);
+        EXPECT_EQ(Model_base::graphic_EditID, 0);
+        EXPECT_FALSE(Model_base::cur_EditNode);
+        EXPECT_EQ(window->ListView1->cursor().shape(), Qt::ArrowCursor);
+    }
 }
 
 // The icon kinds: the element under "Model" with its defaults, its default picture placed at
@@ -203,6 +266,30 @@ TEST_F(Palette, WithEveryPictureSlotTakenNothingIsMade)
     palette("零件");
     EXPECT_FALSE(node(QStringLiteral("MM_Model_Part1")));
     EXPECT_EQ(R_Layout::shape_KindID, 0);
+}
+
+TEST_F(Palette, PictureSlotsAboveSixteenBitsWork)
+{
+    // Slots 1 to 40000 taken: the next is past what a 16-bit number holds.
+    std::fill(Model_drawings::image_Used.begin() + 1, Model_drawings::image_Used.begin() + 40001, 1);
+    palette("机器");
+    EXPECT_EQ(R_Layout::cur_ImageID, 40001);
+    click(3000, 3000);
+    const ModelPtr m = node(QStringLiteral("MM_Model_Machine1"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(item(itemsOf(*m, DrawKind::Icon).at(0)).icon_ID, 40001);
+    EXPECT_EQ(Model_drawings::image_Used[40001], 1);
+}
+
+TEST_F(Palette, TheSizeOfAPictureIsItsPixelsInTwips)
+{
+    int32_t w = 0, h = 0;
+    EXPECT_TRUE(icon_form::get_iconSize(Module1::grid_Slot(6).cell(8, 1), w, h));
+    EXPECT_EQ(w, 48 * 15);
+    EXPECT_EQ(h, 48 * 15);
+    EXPECT_FALSE(icon_form::get_iconSize(QStringLiteral("\\Data\\ICON\\none.png"), w, h));
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
 }
 
 TEST_F(Palette, ThePaletteNeedsTheLayoutWindowAndAParent)

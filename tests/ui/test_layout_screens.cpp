@@ -1,7 +1,7 @@
 // A small production layout edited through the window: parts, a buffer and machines placed from
 // the palette, a track, a conveyor, a path with a rounded corner, a pipe into a tank, a text, and
 // a rectangle half drawn. With KOVA_SCREENSHOTS set to a folder (scripts/layout-screenshots.sh,
-// under Xvfb with the xcb platform) the window, its menus and dialogs are saved there as PNG.
+// under Xvfb with the xcb platform) the window, its two menus and dialogs are saved there as PNG.
 #include "LayoutEditSupport.h"
 
 #include "drawing/LayoutWindow.h"
@@ -155,6 +155,22 @@ TEST_F(LayoutScreens, ALayoutBeingEdited)
         QTest::mouseClick(d->Command1, Qt::LeftButton);
     });
     QTest::mouseClick(window->Comd7, Qt::LeftButton);
+
+    // Out of graphic edit mode the right button opens the data-browsing menu.
+    clickButton(window->Toolbar2, "退出");
+    ASSERT_EQ(Model_base::graphic_EditID, 0);
+    shown = false;
+    whenPopup([&](QMenu* menu) {
+        ASSERT_NE(menu, nullptr);
+        shown = true;
+        EXPECT_EQ(menu->title(), QStringLiteral("数据浏览"));
+        settle();
+        if (shooting())
+            save(screenArea(menu->geometry().adjusted(-400, -200, 20, 20).intersected(frame)), "layout-browse-menu.png");
+    });
+    click(7500, 4500, Qt::RightButton);
+    settle();
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include "engine/model/Pipe.h"
 #include "engine/services/ServicesRun.h"
 #include "shell/LayoutDialogs.h"
+#include "shell/MainShell.h"
+#include "ui/IconWindows.h"
 #include "ui/LayoutDialogs.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace kova;
@@ -217,10 +220,20 @@ TEST_F(Tools, ADeviceIconMovesOnAMachineAndIsAddedOnAModule)
     expectNameLabel(label, QStringLiteral("Machine1"));
     EXPECT_EQ(label.current_Y, 3000.0f - 250.0f);
 
-    // The palette bar's icon tool places the current picture again: a machine keeps one icon.
+    // The palette bar's icon tool opens the device library; until a picture is chosen there a
+    // press places nothing. The picture chosen is placed: a machine keeps one icon.
     editGraphics(m);
     clickButton(window->Toolbar1, "绘制设备");
     EXPECT_EQ(draw_ToolState[R_Layout::DrawTool::DeviceIcon], 1);
+    ui::IconLibraryWindow* library = ui::icon_Window(IconLibraryKind::Devices);
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->window()->isVisible());
+    EXPECT_TRUE(R_Layout::cur_IconFile.isEmpty());
+    click(4500, 4500);
+    EXPECT_EQ(item(icon).current_X, 3000.0f);
+    EXPECT_EQ(draw_ToolState[R_Layout::DrawTool::DeviceIcon], 1);
+    // What a pick in the library does.
+    ASSERT_TRUE(frmMDI::case_ICON(Module1::grid_Slot(6).cell(8, 1)));
     move(6000, 4500);
     click(6000, 4500);
     EXPECT_EQ(draw_ToolState[R_Layout::DrawTool::DeviceIcon], 0);
@@ -236,10 +249,18 @@ TEST_F(Tools, ADeviceIconMovesOnAMachineAndIsAddedOnAModule)
     editGraphics(group);
     for (double x : {9000.0, 10500.0}) {
         clickButton(window->Toolbar1, "绘制设备");
+        ASSERT_TRUE(frmMDI::case_ICON(Module1::grid_Slot(6).cell(6, 2)));
         click(x, 4500);
     }
     EXPECT_EQ(itemsOf(*group, DrawKind::Icon).size(), 2u);
     EXPECT_EQ(itemsOf(*group, DrawKind::Text).size(), 2u);
+    // Leaving graphic edit mode hides the library, which stays loaded.
+    clickButton(window->Toolbar1, "绘制设备");
+    EXPECT_TRUE(library->window()->isVisible());
+    clickButton(window->Toolbar2, "退出");
+    EXPECT_EQ(Model_base::graphic_EditID, 0);
+    EXPECT_EQ(ui::icon_Window(IconLibraryKind::Devices), library);
+    EXPECT_FALSE(library->window()->isVisible());
 }
 
 TEST_F(Tools, TheTextToolOpensTheDialogOnceAndPlacesTheText)
