@@ -106,7 +106,7 @@ void load_Background(const QString&, const QImage& picture)
     if (picture.isNull()) {
         held.setPicture(QImage());
         held.resize(0, 0);
-        dis_Background = 0;
+        dis_BackgroundID = 0;
         return;
     }
     const double w = picture.width() * Canvas::kTwipsPerPixel;
@@ -121,7 +121,7 @@ void load_Background(const QString&, const QImage& picture)
     Model_drawings::sheet_W = static_cast<float>(Picture1().width());
     Model_drawings::sheet_H = static_cast<float>(Picture1().height());
     layout_PicTop = layout_PicLeft = 0.0f;
-    dis_Background = 1;
+    dis_BackgroundID = 1;
     layout_PicW = static_cast<float>(Picture1().width());
     layout_PicH = static_cast<float>(Picture1().height());
 }

@@ -397,17 +397,17 @@ TEST_F(Commands, AModelsBackgroundPictureShowsOnTheLayout)
     Model_base::cur_FilePath = file;
     ASSERT_TRUE(Model_base::save_ModelMDL(Model_base::model_MainNode));
     action("m_11")->trigger();
-    EXPECT_EQ(R_Layout::dis_Background, 0);
+    EXPECT_EQ(R_Layout::dis_BackgroundID, 0);
 
     test::desktop().expectOpenFile(file);
     action("m_12")->trigger();
     settle();
     EXPECT_EQ(R_Layout::Picture2().picture().size(), QSize(40, 30));
-    EXPECT_EQ(R_Layout::dis_Background, 1);
+    EXPECT_EQ(R_Layout::dis_BackgroundID, 1);
     EXPECT_EQ(R_Layout::Picture1().image().pixel(5, 5), QColor(10, 200, 30).rgb());
 
     // New lets it go.
     action("m_11")->trigger();
     EXPECT_TRUE(R_Layout::Picture2().picture().isNull());
-    EXPECT_EQ(R_Layout::dis_Background, 0);
+    EXPECT_EQ(R_Layout::dis_BackgroundID, 0);
 }
