@@ -797,7 +797,7 @@ int lineCountOf(const QString& text)
 
 bool refuse_CanvasPress()
 {
-    if (R_Layout::layout_ToolID <= 0 && Model_base::palette_Kind <= 0)
+    if (R_Layout::layout_ToolID <= 0 && R_Layout::shape_KindID <= 0)
         return false;
     desktop().msgBox(QStringLiteral("当前是非布局绘图窗口，请切换至布局窗口！"));
     return true;

@@ -163,11 +163,11 @@ int lastSeparator(const QString& path)
     return std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
 }
 
-// The layout waits for an icon to place: a palette tool is down or a palette element is being
-// placed.
+// The layout waits for an icon to place: the device icon tool is down or a palette element is
+// being placed.
 bool bindingArmed()
 {
-    return R_Layout::layout_ToolID > 0 || Model_base::palette_Kind != 0;
+    return R_Layout::draw_ToolState[R_Layout::DrawTool::DeviceIcon] == 1 || R_Layout::shape_KindID != 0;
 }
 
 void bindingFailed(IconLibraryKind kind)

@@ -424,8 +424,16 @@ TEST_F(IconWindows, ADoubleClickBindsThePictureToTheElementUnderEdit)
     dbl(1);
     EXPECT_TRUE(R_Layout::cur_IconFile.isEmpty());
     EXPECT_EQ(d.str, QStringLiteral("old.bmp"));
-    // An empty cell is told; the window stays.
-    R_Layout::layout_ToolID = 1;
+    // Another drawing tool of the layout does not wait for an icon either.
+    R_Layout::layout_ToolID = R_Layout::LayoutTool::Palette;
+    R_Layout::draw_ToolState[R_Layout::DrawTool::Pipe] = 1;
+    dbl(1);
+    EXPECT_TRUE(R_Layout::cur_IconFile.isEmpty());
+    EXPECT_EQ(d.str, QStringLiteral("old.bmp"));
+    R_Layout::draw_ToolState[R_Layout::DrawTool::Pipe] = 0;
+    R_Layout::layout_ToolID = R_Layout::LayoutTool::None;
+    // With the device icon tool down, an empty cell is told; the window stays.
+    R_Layout::draw_ToolState[R_Layout::DrawTool::DeviceIcon] = 1;
     test::desktop().expectMsgBox(vbOK, QStringLiteral("所选择图标单元没有图标文件，请核查！"));
     dbl(5);
     EXPECT_TRUE(w->window()->isVisible());
@@ -478,7 +486,7 @@ TEST_F(IconWindows, ADoubleClickBindsThePictureToTheElementUnderEdit)
     openDevices();
     test::desktop().expectMsgBox(vbOK, QStringLiteral("init_ICON out: 对象加载错误或已加载，请核查！"));
     dbl(1);
-    R_Layout::layout_ToolID = 0;
+    R_Layout::draw_ToolState[R_Layout::DrawTool::DeviceIcon] = 0;
 }
 
 }  // namespace

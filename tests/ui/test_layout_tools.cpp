@@ -15,6 +15,7 @@
 #include "shell/MainShell.h"
 #include "ui/IconWindows.h"
 #include "ui/LayoutDialogs.h"
+#include "ui/Twips.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -207,6 +208,15 @@ TEST_F(Tools, ATimeSeriesFrameTakesTheChartSettingsAndTellsTheUser)
     EXPECT_EQ(label.current_Y, 5200.0f);
 }
 
+// A double click on the picture of a line and column of the library's first page.
+void pickIcon(ui::IconLibraryWindow* library, int line, int column)
+{
+    grid::GridWindow& g = library->Picture1->grid();
+    const QPointF at = g.pictureRect(g.cellIndex(line, column)).center() / ui::tw::kPerPixel;
+    QTest::mouseDClick(library->Picture1, Qt::LeftButton, {}, at.toPoint());
+    QApplication::processEvents();
+}
+
 TEST_F(Tools, ADeviceIconMovesOnAMachineAndIsAddedOnAModule)
 {
     palette("机器");
@@ -232,8 +242,10 @@ TEST_F(Tools, ADeviceIconMovesOnAMachineAndIsAddedOnAModule)
     click(4500, 4500);
     EXPECT_EQ(item(icon).current_X, 3000.0f);
     EXPECT_EQ(draw_ToolState[R_Layout::DrawTool::DeviceIcon], 1);
-    // What a pick in the library does.
-    ASSERT_TRUE(frmMDI::case_ICON(Module1::grid_Slot(6).cell(8, 1)));
+    // The user double-clicks a picture of the library; it hides, the machine's icon takes it.
+    pickIcon(library, 1, 8);
+    EXPECT_FALSE(library->window()->isVisible());
+    EXPECT_EQ(R_Layout::cur_IconFile, Module1::grid_Slot(6).cell(8, 1));
     move(6000, 4500);
     click(6000, 4500);
     EXPECT_EQ(draw_ToolState[R_Layout::DrawTool::DeviceIcon], 0);
@@ -249,7 +261,7 @@ TEST_F(Tools, ADeviceIconMovesOnAMachineAndIsAddedOnAModule)
     editGraphics(group);
     for (double x : {9000.0, 10500.0}) {
         clickButton(window->Toolbar1, "绘制设备");
-        ASSERT_TRUE(frmMDI::case_ICON(Module1::grid_Slot(6).cell(6, 2)));
+        pickIcon(library, 2, 6);
         click(x, 4500);
     }
     EXPECT_EQ(itemsOf(*group, DrawKind::Icon).size(), 2u);
