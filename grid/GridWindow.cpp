@@ -76,6 +76,8 @@ GridWindow::GridWindow(GridForm form) : frm_ID(form.frm_ID), form_(std::move(for
 
 GridSlot& GridWindow::slot() const
 {
+    if (form_.store)
+        return *form_.store;
     return grid_Slot(frm_ID);
 }
 

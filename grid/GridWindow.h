@@ -38,6 +38,9 @@ struct GridForm {
     std::function<QString(int row)> rowName;
     // The picture windows' messages for a cell whose picture cannot be shown (Image2).
     bool namesUnreadablePicture = true;
+    // A store of its own (the terminal tables'): the window's slot is this one, not the grid
+    // store's slot of its form number.
+    Module1::GridSlot* store = nullptr;
 
     double lineHeight = 450.0;               // Text3(0).Height
     double colWidth = 1845.0;                // Label3(0).Width: the column pitch

@@ -37,6 +37,8 @@
 #include "planning/PlanningReset.h"
 #include "workbook/Exchange.h"
 #include "workbook/SheetChooser.h"
+#include "workbook/TerminalProject.h"
+#include "workbook/TerminalStore.h"
 #include "engine/script/RandomNumbers.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/rules/EditorState.h"
@@ -92,6 +94,8 @@ void reset_All()
     Model_base::reset_IconLibraries();
     init_Import::reset_SheetChooser();
     init_Import::reset_Exchange();
+    Terminal::reset_TerminalProject();
+    Terminal::reset_TerminalStore();
     grid::reset_Grids();
     Model_base::reset_SearchSettings();
     frmMDI::reset_ModelCommands();
