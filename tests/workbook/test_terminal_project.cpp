@@ -75,7 +75,7 @@ TEST_F(TerminalProject, TextFormReadsEveryTableIntoItsSlotAndWritesItBackByteFor
     EXPECT_EQ(windows.grid_numPage, 2);
     EXPECT_EQ(windows.pageStart(2), 3);
     EXPECT_EQ(windows.pageEnd(2), 4);
-    EXPECT_EQ(windows.cell(4, 1), QStringLiteral("18"));
+    EXPECT_EQ(windows.cell(3, 1), QStringLiteral("30"));
     EXPECT_EQ(term_Slot(12).cell(1, 9), QStringLiteral("5"));
     EXPECT_EQ(term_Slot(13).cell(5, 1), QStringLiteral("1"));
     // Prepared, not shown: no window registered.
