@@ -37,7 +37,10 @@
 #include "planning/PlanningReset.h"
 #include "workbook/Exchange.h"
 #include "workbook/SheetChooser.h"
+#include "workbook/CapacityReport.h"
+#include "workbook/DailyView.h"
 #include "workbook/TerminalProject.h"
+#include "workbook/TerminalSetup.h"
 #include "workbook/TerminalStore.h"
 #include "engine/script/RandomNumbers.h"
 #include "engine/script/ScriptHost.h"
@@ -96,6 +99,9 @@ void reset_All()
     init_Import::reset_Exchange();
     Terminal::reset_TerminalProject();
     Terminal::reset_TerminalStore();
+    Terminal::reset_TerminalSetup();
+    Rpout::reset_CapacityReport();
+    Runview::reset_DailyView();
     grid::reset_Grids();
     Model_base::reset_SearchSettings();
     frmMDI::reset_ModelCommands();

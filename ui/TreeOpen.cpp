@@ -1,4 +1,5 @@
 #include "ui/TreeOpen.h"
+#include "ui/TerminalTables.h"
 
 #include "drawing/LayoutFrame.h"
 #include "drawing/LayoutWindow.h"
@@ -66,6 +67,7 @@ void install_GridWindows()
     install_TableWindows();
     install_ReportWindows();
     install_SheetChooser();
+    install_TerminalWindows();
 }
 
 }  // namespace kova::ui

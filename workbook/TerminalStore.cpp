@@ -1,6 +1,7 @@
 #include "workbook/TerminalStore.h"
 
 #include "platform/automation/Convert.h"
+#include "workbook/TerminalSetup.h"
 
 #include <algorithm>
 #include <memory>
@@ -142,6 +143,7 @@ void show_TableWindow(int k)
     if (table_Calls().show)
         table_Calls().show(k);
     term_FormUsed[size_t(k)] = 1;
+    term_curSlot = k;
 }
 
 void select_TableWindow(int k)

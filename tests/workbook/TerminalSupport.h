@@ -28,9 +28,11 @@ inline QByteArray fileBytes(const QString& path)
 
 class TerminalFolder {
 public:
-    TerminalFolder()
+    // reset: the program state reset first (not under a loaded main window).
+    explicit TerminalFolder(bool reset = true) : reset_(reset)
     {
-        reset_All();
+        if (reset_)
+            reset_All();
         QDir(dir.path()).mkpath(QStringLiteral("data"));
         QDir(dir.path()).mkpath(QStringLiteral("user"));
         for (const char* f : {"data.bak", "数据表_V2.0.xlsx"})
@@ -40,7 +42,8 @@ public:
     }
     ~TerminalFolder()
     {
-        reset_All();
+        if (reset_)
+            reset_All();
         textfile::setProgramFolder(QString());
         textfile::setUserFolder(QString());
     }
@@ -55,6 +58,9 @@ public:
         return to;
     }
     QTemporaryDir dir;
+
+private:
+    bool reset_;
 };
 
 }  // namespace kova::test
