@@ -121,7 +121,8 @@ bool confirm_Vaporisers(const QString& count, const QString& periods, const QStr
 int window_Count(const QString& text)
 {
     const std::optional<int> c = int16Of(lead(text));
-    if (!c || *c <= 0) {
+    // Beyond 50 windows their texts would pass the parameter table's 200 items.
+    if (!c || *c <= 0 || *c > kParaItems / 4) {
         refuse(QStringLiteral("窗口数量值输入有误，应大于0，请核查！"));
         return 0;
     }

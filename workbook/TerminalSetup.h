@@ -39,7 +39,7 @@ bool confirm_Jetties(const QString& count, const QString& arms, const QString& p
                      const std::array<QString, 12>& params);
 bool confirm_ADPcontract(const QString& kinds, const QString& trigger);
 bool confirm_ADP(const QString& density, const QString& heat);
-// The count box of the time-window dialog: the new window count, or 0 after its message.
+// The count box of the time-window dialog: the new window count (1 to 50), or 0 after its message.
 int window_Count(const QString& text);
 
 // The defaults of the jetty parameters, items 1..12.

@@ -191,10 +191,12 @@ TEST_F(TerminalForms, TheTimeWindowDialogKeepsOneBoxSetPerWindowAndCutsTheTables
     EXPECT_TRUE(d->Text4[1]->text().isEmpty());
     d->count_Change();  // unchanged: nothing happens
     EXPECT_EQ(d->Combo1->count(), 2);
-    type(d->Text2, QStringLiteral("0.4"));
-    ui().expectMsgBox(vbOK, QStringLiteral("窗口数量值输入有误，应大于0，请核查！"));
-    d->count_Change();
-    EXPECT_EQ(d->num_Window, 2);
+    for (const char* bad : {"0.4", "51"}) {
+        type(d->Text2, QString::fromLatin1(bad));
+        ui().expectMsgBox(vbOK, QStringLiteral("窗口数量值输入有误，应大于0，请核查！"));
+        d->count_Change();
+        EXPECT_EQ(d->num_Window, 2) << bad;
+    }
     type(d->Text2, QStringLiteral("2"));
     const char* texts[2][4] = {{"8", "30", "18", "0"}, {"9", "", "17", "45"}};
     for (int i = 0; i < 2; ++i) {

@@ -119,6 +119,9 @@ TEST_F(TerminalSheets, TheExportWritesEveryTableIntoItsPlaceAndKeepsTheNamesStem
         para.setCell(1, r, QString::number(r * 10));
     }
 
+    // The tanks shown in their window (4 columns): kind 1 takes table columns up to 14, and the
+    // columns the table lacks are empty, never the next rows' boxes.
+    show_TableWindow(1);
     ui().expectSaveFile(folder.path(QStringLiteral("report")));
     ui().expectMsgBox(vbOK, QStringLiteral("EXCEL导出完毕，请核查!"));
     export_T0_excel();
@@ -137,6 +140,8 @@ TEST_F(TerminalSheets, TheExportWritesEveryTableIntoItsPlaceAndKeepsTheNamesStem
     EXPECT_EQ(num(book, "储罐与低压泵", 3, 7), 4.0);
     EXPECT_TRUE(at(book, "储罐与低压泵", 1, 1).isEmpty());
     EXPECT_TRUE(at(book, "储罐与低压泵", 4, 2).isEmpty());
+    for (int d : {11, 13, 17})
+        EXPECT_TRUE(at(book, "储罐与低压泵", 1, d).isEmpty()) << d;
     // Port entry windows (kind 8, paged): one column to the right.
     EXPECT_EQ(num(book, "进港窗口", 1, 2), 1.0);
     EXPECT_EQ(num(book, "进港窗口", 1, 4), 30.0);
