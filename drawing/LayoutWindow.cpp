@@ -88,8 +88,8 @@ void load_Defaults()
     txt_FontName = QStringLiteral("微软雅黑");
     txt_FontSize = 9;
     txt_FontBold = QStringLiteral("False");
-    Model_base::dis_PipeOuterW = 10;
-    Model_base::dis_PipeInnerW = 6;
+    Model_base::dis_PipeOuterW = Model_base::display_Default::PipeOuterW;
+    Model_base::dis_PipeInnerW = Model_base::display_Default::PipeInnerW;
     dis_LineStyle = 0;
     pick_Radius = 100.0f;
     Model_drawings::pick_DrawID = 0;

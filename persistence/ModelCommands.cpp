@@ -38,17 +38,17 @@ ModelPtr cur_ModuleNode;
 ModelPtr cut_Node;
 int cut_TreeNode = 0;
 
-int dis_PipeOuterW = 10;
-int dis_PipeInnerW = 6;
-int dis_ConvW = 15;
-int dis_ConvInnerW = 10;
-int dis_TrackW = 10;
-int dis_TrackInnerW = 6;
-float dis_TrackSpace = 150.0f;
-int32_t dis_ConvOuterColor = 0;
-int32_t dis_ConvInnerColor = 0;
-int32_t dis_TrackOuterColor = 0;
-int32_t dis_TrackInnerColor = 0;
+int dis_PipeOuterW = display_Default::PipeOuterW;
+int dis_PipeInnerW = display_Default::PipeInnerW;
+int dis_ConvW = display_Default::ConvW;
+int dis_ConvInnerW = display_Default::ConvInnerW;
+int dis_TrackW = display_Default::TrackW;
+int dis_TrackInnerW = display_Default::TrackInnerW;
+float dis_TrackSpace = display_Default::TrackSpace;
+int32_t dis_ConvOuterColor = display_Default::ConvOuterColor;
+int32_t dis_ConvInnerColor = display_Default::ConvInnerColor;
+int32_t dis_TrackOuterColor = display_Default::TrackOuterColor;
+int32_t dis_TrackInnerColor = display_Default::TrackInnerColor;
 }  // namespace Model_base
 
 ModelWindowCalls& model_WindowCalls()
@@ -74,8 +74,6 @@ const QString kSystemFile = QStringLiteral("\\data\\system_function.KVmdl");
 const QString kModelFilter = QStringLiteral("所有文件(*.KVsim)|*.KVsim");
 const QString kSaved = QStringLiteral("模型保存完成！");
 
-constexpr int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
-
 template <typename F>
 void call(const F& f)
 {
@@ -96,17 +94,17 @@ void displayDefaults()
     RunView& view = run_View();
     view.partAnimation = view.fluidAnimation = view.pathAnimation = true;
     conv_Precision = 0.01f;
-    dis_PipeOuterW = 10;
-    dis_PipeInnerW = 6;
-    dis_ConvW = 15;
-    dis_ConvInnerW = 10;
-    dis_TrackW = 10;
-    dis_TrackInnerW = 6;
-    dis_TrackSpace = 150.0f;
-    dis_ConvOuterColor = rgb(128, 64, 64);
-    dis_ConvInnerColor = rgb(128, 255, 0);
-    dis_TrackOuterColor = rgb(0, 128, 128);
-    dis_TrackInnerColor = rgb(128, 0, 64);
+    dis_PipeOuterW = display_Default::PipeOuterW;
+    dis_PipeInnerW = display_Default::PipeInnerW;
+    dis_ConvW = display_Default::ConvW;
+    dis_ConvInnerW = display_Default::ConvInnerW;
+    dis_TrackW = display_Default::TrackW;
+    dis_TrackInnerW = display_Default::TrackInnerW;
+    dis_TrackSpace = display_Default::TrackSpace;
+    dis_ConvOuterColor = display_Default::ConvOuterColor;
+    dis_ConvInnerColor = display_Default::ConvInnerColor;
+    dis_TrackOuterColor = display_Default::TrackOuterColor;
+    dis_TrackInnerColor = display_Default::TrackInnerColor;
 }
 
 // Why a file could not be opened, as the run-time error of its open.
@@ -243,7 +241,8 @@ void emptyModelState()
     simu_Clock = 0.0f;
 }
 
-// Clock, run length, run flag and the fresh word list and system defaults (New 17 to 19).
+// A fresh model's run state: the clock shown at 0, the run length 8760, the run flag set, the
+// canvas, the edit words, a new word list, the system defaults and the display settings.
 void freshRunState()
 {
     run_View().panel3 = QStringLiteral("仿真钟:0");

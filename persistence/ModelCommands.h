@@ -25,7 +25,23 @@ extern ModelPtr cut_Node;
 extern int cut_TreeNode;
 
 // Modelling settings of the settings dialog (display defaults of a new or opened model); the
-// conveyor's precision conv_Precision is the conveyor's own (engine/handling/Conveyor.h).
+// conveyor's precision conv_Precision is the conveyor's own (engine/handling/Conveyor.h). Each
+// holds its default below from the start; New, Open and the reset give it back. The conveyor's
+// inner colour is also the fill colour of new shapes (one setting).
+namespace display_Default {
+constexpr int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+inline constexpr int PipeOuterW = 10;
+inline constexpr int PipeInnerW = 6;
+inline constexpr int ConvW = 15;
+inline constexpr int ConvInnerW = 10;
+inline constexpr int TrackW = 10;
+inline constexpr int TrackInnerW = 6;
+inline constexpr float TrackSpace = 150.0f;
+inline constexpr int32_t ConvOuterColor = rgb(128, 64, 64);
+inline constexpr int32_t ConvInnerColor = rgb(128, 255, 0);
+inline constexpr int32_t TrackOuterColor = rgb(0, 128, 128);
+inline constexpr int32_t TrackInnerColor = rgb(128, 0, 64);
+}  // namespace display_Default
 extern int dis_PipeOuterW;
 extern int dis_PipeInnerW;
 extern int dis_ConvW;

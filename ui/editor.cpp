@@ -458,7 +458,7 @@ void editor::Com1_Click()
 
 void editor::Check1_Click()
 {
-    rules::use_FullName = rules::use_FullName == 0 ? 1 : 0;
+    Model_base::use_FullName = Model_base::use_FullName == 0 ? 1 : 0;
 }
 
 void editor::Command1_Click()

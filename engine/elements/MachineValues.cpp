@@ -7,12 +7,9 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/InBuffer.h"
 #include "engine/model/Model.h"
-#include "platform/automation/Convert.h"
-#include "platform/automation/VbError.h"
+#include "engine/model/SetupBreakChecks.h"
 #include "engine/script/ScriptHost.h"
 #include "platform/desktop/Desktop.h"
-
-#include <cmath>
 
 namespace kova {
 
@@ -135,93 +132,30 @@ QString machine::PartName()
 
 void machine::init_setup()
 {
-    for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i)
-        if (mode_Is(get_modeStr(i), "Valuechanged"))
-            set_lastSetupValue(i, get_setupValue(i));
+    setup_Checks::init_setup(*this);
 }
 
 void machine::init_brk()
 {
-    for (int i = 1; i <= num_Break && i <= kMaxBreak; ++i) {
-        set_brkInterval(i, get_brkBTW(i));
-        set_brkHappenT(i, 0.0f);
-    }
+    setup_Checks::init_brk(*this);
 }
 
+// Setups by cycle count first; only when none is due, by value change.
 void machine::check_setup(int& f, float& t, int& idd)
 {
-    f = 0;
-    for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (!mode_Is(get_modeStr(i), "Noofoperation"))
-            continue;
-        int n = 0;
-        try {
-            n = vb::roundToInt16(get_setupValue(i));
-        } catch (const VbError&) {
-            n = 0;
-        }
-        // A count that rounds to 0 or below never falls due.
-        if (n > 0 && Operation_Num > 0 && Operation_Num % n == 0) {
-            f = 1;
-            idd = i;
-            t = get_setupT(i);
-            return;
-        }
-    }
-    for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (!mode_Is(get_modeStr(i), "Valuechanged"))
-            continue;
-        const float v = get_setupValue(i);
-        const float diff = std::fabs(v - get_lastSetupValue(i));
-        if (static_cast<double>(diff) > 0.01) {
-            set_lastSetupValue(i, v);
-            f = 2;
-            idd = i;
-            t = get_setupT(i);
-            return;
-        }
-    }
+    setup_Checks::by_Count(*this, f, t, idd);
+    if (f == 0)
+        setup_Checks::by_ValueChange(*this, f, t, idd);
 }
 
 void machine::check_partSetup(int partType, int& f, float& t, int& idd)
 {
-    f = 0;
-    if (cur_prt == 0 || cur_prt == partType)
-        return;
-    for (int i = 1; i <= num_Setup && i <= kMaxSetup; ++i) {
-        if (mode_Is(get_modeStr(i), "Partchanged")) {
-            f = 1;
-            idd = i;
-            t = get_setupT(i);
-            return;
-        }
-    }
+    setup_Checks::by_PartChange(*this, partType, f, t, idd);
 }
 
 void machine::check_breakdwn(int& f, float& t, int& idd)
 {
-    f = 0;
-    for (int i = 1; i <= num_Break && i <= kMaxBreak; ++i) {
-        const QString& mode = get_modeBreak(i);
-        bool due = false;
-        bool busy = false;
-        if (mode_Is(mode, "AvailableTime")) {
-            due = static_cast<float>(simu_Clock - get_brkHappenT(i)) >= get_brkInterval(i);
-        } else if (mode_Is(mode, "BusyTime")) {
-            due = static_cast<float>(work_T - get_brkHappenT(i)) >= get_brkInterval(i);
-            busy = true;
-        }
-        if (!due)
-            continue;
-        f = 1;
-        idd = i;
-        t = get_brkCT(i);
-        // A busy-time entry counts busy time from this breakdown on, an available-time entry
-        // clock time.
-        set_brkHappenT(i, busy ? work_T : simu_Clock);
-        set_brkInterval(i, get_brkBTW(i));
-        return;
-    }
+    setup_Checks::breakdown(*this, simu_Clock, f, t, idd);
 }
 
 }  // namespace kova

@@ -10,7 +10,8 @@
 
 namespace kova::Model_base {
 
-// 1 while the rule editor's "使用全称" box is ticked.
+// 1 while the rule editor's "使用全称" box is ticked: the editor shows and inserts full names.
+// 0 at the start and after the reset; it outlasts the editor window.
 extern int use_FullName;
 // Length of the head of the call text that get_CallText made last.
 extern int callName_Len;

@@ -6,6 +6,7 @@
 #include "engine/handling/Palette.h"
 #include "persistence/ModelCommands.h"
 #include "engine/model/NodeLookup.h"
+#include "persistence/ModelCommands.h"
 
 #include <cmath>
 

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace kova::test {
 
@@ -59,6 +61,46 @@ inline QString testData(const char* name)
     return QStringLiteral(KOVA_TEST_DATA "/persistence/") + QString::fromUtf8(name);
 }
 
+// A line of the golden file found by its content: the run of lines `run`, which the file must
+// hold exactly once, and the line `at` of it. A change of the file's layout moves the line with it.
+struct GoldenLine {
+    QStringList run;
+    qsizetype at = 0;
+
+    // The line's index in lines; -1 (and a failure) when the run is not there exactly once.
+    qsizetype in(const QStringList& lines) const
+    {
+        qsizetype found = -1;
+        int times = 0;
+        for (qsizetype i = 0; i + run.size() <= lines.size(); ++i) {
+            if (lines.mid(i, run.size()) == run) {
+                found = i + at;
+                ++times;
+            }
+        }
+        if (times != 1) {
+            ADD_FAILURE() << "the golden file holds " << run.join(QLatin1Char('|')).toStdString() << " " << times
+                          << " times";
+            return -1;
+        }
+        return found;
+    }
+};
+
+// The lines of the golden file that the tests damage.
+namespace golden {
+// The count line (10) that follows the first node's name.
+inline GoldenLine recordCount() { return {{QString(21, QLatin1Char('\\')) + QStringLiteral(" 10")}}; }
+// The icon file of the machine's picture.
+inline GoldenLine machineIcon() { return {{QStringLiteral("\\Data\\ICON\\machine图标\\machine.png")}}; }
+// The column count of the table "names".
+inline GoldenLine namesColumns() { return {{QStringLiteral(" 3"), QStringLiteral("列1")}}; }
+// A value line of the table "names".
+inline GoldenLine namesValues() { return {{QStringLiteral(" 1\\ 2.5\\ .25\\")}}; }
+// The parent line of the node "names(2,2)".
+inline GoldenLine namesParent() { return {{QStringLiteral("MM_Model_Line"), QStringLiteral("names(2,2)")}}; }
+}  // namespace golden
+
 class FileTest : public ModelTest {
 protected:
     void SetUp() override
@@ -87,12 +129,15 @@ protected:
         Model_base::unlink_Node(Model_base::model_MainNode);
         Model_base::model_tree().remove(QStringLiteral("MM_Model"));
     }
-    // The golden file with some of its lines replaced (1-based line number -> text).
-    void goldenWith(const char* name, const std::map<int, QString>& lines)
+    // The golden file with some of its lines replaced (the line found by its content -> text).
+    void goldenWith(const char* name, const std::vector<std::pair<GoldenLine, QString>>& lines)
     {
         QStringList golden = fileLines(testData("golden.KVsim"));
-        for (const auto& [n, text] : lines)
-            golden[n - 1] = text;
+        for (const auto& [line, text] : lines) {
+            const qsizetype n = line.in(golden);
+            if (n >= 0)
+                golden[n] = text;
+        }
         writeLines(path(name), golden);
     }
 

@@ -280,7 +280,7 @@ TEST_F(DrawingRecordTest, AnIconWhosePictureCannotBeShownIsKeptWithoutItAndTheRe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        goldenWith("icon.KVsim", {{146, c.stored}});
+        goldenWith("icon.KVsim", {{golden::machineIcon(), c.stored}});
         fresh();
         dropMain();
         test::desktop().clearRecords();
@@ -358,7 +358,7 @@ TEST_F(DrawingRecordTest, APictureLargerThanTheBoundIsKeptOutAndASmallerOneDecod
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         ASSERT_EQ(out.write(bmpHeaderOf(16384, c.height)), 14 + 40 + 4);
         out.close();
-        goldenWith("icon.KVsim", {{146, file}});
+        goldenWith("icon.KVsim", {{golden::machineIcon(), file}});
         fresh();
         dropMain();
         test::desktop().clearRecords();
@@ -437,7 +437,7 @@ TEST_F(DrawingRecordTest, ManyMissingPicturesAreToldOnceByTheFirst)
     EXPECT_EQ(pictureLines(fileLines(path("again.KVsim"))), stored);
     // A later failure of the same read shows its own message only.
     goldenWith("bad.KVsim",
-               {{146, QStringLiteral("\\Data\\ICON\\gone.png")}, {417, QStringLiteral("MM_Model_Nowhere")}});
+               {{golden::machineIcon(), QStringLiteral("\\Data\\ICON\\gone.png")}, {golden::namesParent(), QStringLiteral("MM_Model_Nowhere")}});
     fresh();
     dropMain();
     test::desktop().clearRecords();

@@ -245,7 +245,7 @@ TEST_F(CommandsTest, AFileThatDoesNotReadLeavesTheNewModelWithoutACurrentFile)
     // open leaves; the title names no file.
     frmMDI::Comd1_Click();
     const QStringList fresh = modelState();
-    goldenWith("bad.KVsim", {{417, QStringLiteral("MM_Model_Nowhere")}});
+    goldenWith("bad.KVsim", {{golden::namesParent(), QStringLiteral("MM_Model_Nowhere")}});
     struct Case {
         QString file;
         QString message;
@@ -383,4 +383,34 @@ TEST_F(CommandsTest, TheLoadMakesTheSameModelAsNew)
     const QStringList loaded = modelState();
     frmMDI::Comd1_Click();
     EXPECT_EQ(modelState(), loaded);
+}
+
+TEST_F(CommandsTest, TheDisplaySettingsHaveOneDefaultThatNewAndTheResetGiveBack)
+{
+    auto change = [] {
+        dis_PipeOuterW = dis_PipeInnerW = dis_ConvW = dis_ConvInnerW = dis_TrackW = dis_TrackInnerW = 1;
+        dis_TrackSpace = 1.0f;
+        dis_ConvOuterColor = dis_ConvInnerColor = dis_TrackOuterColor = dis_TrackInnerColor = 7;
+    };
+    auto expectDefaults = [](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(dis_PipeOuterW, 10);
+        EXPECT_EQ(dis_PipeInnerW, 6);
+        EXPECT_EQ(dis_ConvW, 15);
+        EXPECT_EQ(dis_ConvInnerW, 10);
+        EXPECT_EQ(dis_TrackW, 10);
+        EXPECT_EQ(dis_TrackInnerW, 6);
+        EXPECT_FLOAT_EQ(dis_TrackSpace, 150.0f);
+        EXPECT_EQ(dis_ConvOuterColor, 128 + 256 * 64 + 65536 * 64);
+        EXPECT_EQ(dis_ConvInnerColor, 128 + 256 * 255);
+        EXPECT_EQ(dis_TrackOuterColor, 256 * 128 + 65536 * 128);
+        EXPECT_EQ(dis_TrackInnerColor, 128 + 65536 * 64);
+    };
+    change();
+    reset_All();
+    expectDefaults("the reset");
+    frmMDI::load_Model();
+    change();
+    frmMDI::Comd1_Click();
+    expectDefaults("New");
 }

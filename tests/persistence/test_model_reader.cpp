@@ -255,30 +255,30 @@ TEST_F(ReaderTest, AFailedReadLeavesTreeSlotsCalendarAndPoolExactlyAsBefore)
     // The message is the system's, then the line and the cause.
     struct Case {
         const char* name;
-        std::map<int, QString> lines;
+        std::vector<std::pair<GoldenLine, QString>> lines;
         QString told;
     } cases[] = {
         // The 11th record begins with the trailer's two lines (493, 494); the file ends there.
         {"more records than the file holds",
-         {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" 11")}},
+         {{golden::recordCount(), QString(21, QLatin1Char('\\')) + QStringLiteral(" 11")}},
          QStringLiteral("（第 495 行：文件在此提前结束（文件不完整））")},
         {"a count line without a number",
-         {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" x")}},
+         {{golden::recordCount(), QString(21, QLatin1Char('\\')) + QStringLiteral(" x")}},
          QStringLiteral("（第 5 行：节点数量不是数字： x）")},
         {"a node count beyond its field",
-         {{5, QString(21, QLatin1Char('\\')) + QStringLiteral(" 32768")}},
+         {{golden::recordCount(), QString(21, QLatin1Char('\\')) + QStringLiteral(" 32768")}},
          QStringLiteral("（第 5 行：数值 32768 超出整数范围（-32768～32767））")},
         {"a count line without its reserved fields",
-         {{5, QStringLiteral(" 10")}},
+         {{golden::recordCount(), QStringLiteral(" 10")}},
          QStringLiteral("（第 5 行：节点数量行缺少其前面的21个保留字段）")},
         {"a parent line naming no node read",
-         {{417, QStringLiteral("MM_Model_Nowhere")}},
+         {{golden::namesParent(), QStringLiteral("MM_Model_Nowhere")}},
          QStringLiteral("（第 417 行：父节点 MM_Model_Nowhere 不在此前读入的节点中）")},
         {"a value line with too few cells",
-         {{415, QStringLiteral(" 1\\ 2.5\\")}},
+         {{golden::namesValues(), QStringLiteral(" 1\\ 2.5\\")}},
          QStringLiteral("（第 415 行：数值行的单元格少于3个）")},
         {"a number too large for its field",
-         {{408, QStringLiteral(" 40000")}},
+         {{golden::namesColumns(), QStringLiteral(" 40000")}},
          QStringLiteral("（第 408 行：数值 40000 超出整数范围（-32768～32767））")},
     };
     for (const Case& c : cases) {

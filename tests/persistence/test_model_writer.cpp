@@ -303,7 +303,7 @@ TEST_F(WriterTest, TheReservedFieldsOfAReadModelAreWrittenBackAndANewModelsStayE
     // other writers do): read and saved, the line is as it was; New writes them empty again, and
     // a module file never carries a model's fields.
     const QString reserved = QStringLiteral(" 1\\KOVA\\ 0\\") + QString(18, QLatin1Char('\\')) + QStringLiteral(" 10");
-    goldenWith("kept.KVsim", {{5, reserved}});
+    goldenWith("kept.KVsim", {{golden::recordCount(), reserved}});
     dropMain();
     ModelPtr top;
     ASSERT_EQ(read(rootPtr(), path("kept.KVsim"), &top), ReadResult::Done);

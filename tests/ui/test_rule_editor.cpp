@@ -4,6 +4,7 @@
 // the custom action's test run.
 #include "RuleEditorSupport.h"
 
+#include "engine/model/NodeLookup.h"
 #include "engine/script/Declarations.h"
 #include "engine/script/ScriptHost.h"
 #include "platform/automation/Convert.h"
@@ -81,7 +82,7 @@ TEST_F(RuleEditorTest, InitialiseActionFromTheMainMenu)
     EXPECT_TRUE(window->layoutWindow()->isMaximized());
 
     // The copy comes back as saved: its names are not converted again, even with full names on.
-    editor::use_FullName = 1;
+    Model_base::use_FullName = 1;
     action("m_51")->trigger();
     ASSERT_TRUE(ed());
     EXPECT_EQ(box().text(), richtext::plain_Text(*copy));
@@ -218,7 +219,7 @@ TEST_F(RuleEditorTest, FullNamesSwitch)
     ASSERT_TRUE(openRule(3, m1));
     EXPECT_EQ(box().text(), QStringLiteral("x = M2"));
     click(ed()->Check1);
-    EXPECT_EQ(editor::use_FullName, 1);
+    EXPECT_EQ(Model_base::use_FullName, 1);
     EXPECT_TRUE(ed()->Check1->isChecked());
     EXPECT_EQ(box().text(), QStringLiteral("x = M2"));
     click(ed()->Com1);
@@ -227,7 +228,7 @@ TEST_F(RuleEditorTest, FullNamesSwitch)
     EXPECT_EQ(box().text(), QStringLiteral("x = MM_Model_M2"));
     EXPECT_FALSE(ed()->Check1->isChecked());
     click(ed()->Check1);
-    EXPECT_EQ(editor::use_FullName, 0);
+    EXPECT_EQ(Model_base::use_FullName, 0);
     EXPECT_TRUE(ed()->Check1->isChecked());
 }
 

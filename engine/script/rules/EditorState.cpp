@@ -9,7 +9,6 @@ namespace kova::editor {
 int& use_typeID = Model_base::editor_useTypeID;
 int act_ID = 0;
 ModelPtr& cur_editNode = Model_base::editor_curEditNode;
-int& use_FullName = Model_base::use_FullName;
 int find_ID = 0;
 
 void reset_EditorState()
@@ -17,7 +16,6 @@ void reset_EditorState()
     use_typeID = 0;
     act_ID = 0;
     cur_editNode.reset();
-    use_FullName = 0;
     find_ID = 0;
     Module1::clear_mmWords();
 }

@@ -1,5 +1,5 @@
-// State of the rule editor that the rule text engine reads: which rule is edited, the full-name
-// option, and the list of full names the last whole-text scan met. The editor window sets it;
+// State of the rule editor that the rule text engine reads: which rule is edited and the list of
+// full names the last whole-text scan met. The editor window sets it;
 // code below the windows (translation, name expansion, the tests) uses it without a window.
 #pragma once
 
@@ -24,8 +24,6 @@ extern int& use_typeID;
 extern int act_ID;
 // The node whose rule is edited; display names are formed from it (see use_typeID).
 extern ModelPtr& cur_editNode;
-// 1 while the "使用全称" box is ticked: names are shown in full.
-extern int& use_FullName;
 // 1 after the last find or find next of the editor found its text, 0 after one found nothing;
 // it outlasts the editor (a later editor's replace acts on it).
 extern int find_ID;

@@ -59,7 +59,8 @@ TEST_F(SetupsTest, SetupAfterEveryNCycles)
         {"3", 3, true},   {"3", 6, true},   {"3", 9, true},  {"3", 1, false}, {"3", 2, false},
         {"3", 4, false},  {"3", 0, false},  {"2.5", 2, true}, {"2.5", 3, false}, {"3.5", 4, true},
         {"3.5", 3, false}, {"0.4", 5, false},  // rounds to 0: never due (no division by 0)
-        {"0", 5, false},  {"100000", 100000, false},  // beyond the Integer range: never due
+        {"0", 5, false},  {"-3", 3, false},  // a count of 0 or below never falls due, as on a machine
+        {"100000", 100000, false},  // beyond the Integer range: never due
     };
     pipe& p = element(QStringLiteral("P"), PipeType::Processor);
     addSetup(p, QStringLiteral("No of operation"), QString(), QStringLiteral("7"));

@@ -47,7 +47,7 @@ TEST_F(HostTest, NewMainEngineReplacesTheEngineWithAFreshModelAndMonitor)
     EXPECT_TRUE(Model_base::vbs_Model->return_Value.isEmpty());
 }
 
-TEST_F(HostTest, StubTextFollowsTheContract)
+TEST_F(HostTest, StubTextSetsTheServiceAndItsArgumentsWaitsForTheAnswerAndTakesTheResult)
 {
     const QString toggle = kCrLf + QStringLiteral("IF Func_monitor.text = 0 Then ") + kCrLf
         + QStringLiteral("    Func_monitor.text = 1") + kCrLf + QStringLiteral("  else") + kCrLf

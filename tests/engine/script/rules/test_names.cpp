@@ -192,7 +192,7 @@ TEST_F(NamesTest, FullNamesBecomeDisplayNames)
 
 TEST_F(NamesTest, FullNameOptionLeavesTheTextUnchanged)
 {
-    use_FullName = 1;
+    Model_base::use_FullName = 1;
     const QString stored = "x = MM_Model_Out + MM_Model_Line1_Drill";
     EXPECT_EQ(shorten(stored), stored);
 }
