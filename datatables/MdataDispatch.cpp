@@ -75,6 +75,216 @@ void giveBack(Variant& arg, Variant value)
     arg.deref() = std::move(value);
 }
 
+// The 16-bit properties; nullptr for the others.
+int* intProperty(Mdata& m, Mdata::MemberId id)
+{
+    switch (id) {
+    case Mdata::id_type_ID: return &m.type_ID;
+    case Mdata::id_n_Dim: return &m.n_Dim;
+    case Mdata::id_n_Dim1: return &m.n_Dim1;
+    case Mdata::id_n_Dim2: return &m.n_Dim2;
+    case Mdata::id_n_Dim3: return &m.n_Dim3;
+    case Mdata::id_num_Attr: return &m.num_Attr;
+    case Mdata::id_num_Col: return &m.num_Col;
+    case Mdata::id_beng_ID: return &m.beng_ID;
+    case Mdata::id_sec_NUM: return &m.sec_NUM;
+    case Mdata::id_num_Sect: return &m.num_Sect;
+    case Mdata::id_cur_Sect: return &m.cur_Sect;
+    case Mdata::id_num_Guan: return &m.num_Guan;
+    case Mdata::id_all_Chuguan: return &m.all_Chuguan;
+    case Mdata::id_calling_ID: return &m.calling_ID;
+    case Mdata::id_sub_ID: return &m.sub_ID;
+    default: return nullptr;
+    }
+}
+
+// The text properties; nullptr for the others.
+QString* textProperty(Mdata& m, Mdata::MemberId id)
+{
+    switch (id) {
+    case Mdata::id_name: return &m.name;
+    case Mdata::id_data_S: return &m.data_S;
+    case Mdata::id_return_ValueStr: return &m.return_ValueStr;
+    default: return nullptr;
+    }
+}
+
+Variant getProperty(Mdata& m, Mdata::MemberId id)
+{
+    if (const int* i = intProperty(m, id))
+        return Variant(int16_t(*i));
+    if (const QString* t = textProperty(m, id))
+        return Variant(*t);
+    if (id == Mdata::id_data)
+        return Variant(m.data);
+    return m.return_Value.deref();
+}
+
+void putProperty(Mdata& m, Mdata::MemberId id, const Variant& v)
+{
+    if (int* i = intProperty(m, id))
+        *i = asInt16(v);
+    else if (QString* t = textProperty(m, id))
+        *t = asText(v);
+    else if (id == Mdata::id_data)
+        m.data = asSingle(v);
+    else
+        m.return_Value = v;
+}
+
+// A property read with subscripts reads an element of the array it holds (return_Value(i)).
+Variant elementOf(const Variant& value, std::span<Variant> args)
+{
+    if (args.empty())
+        return value;
+    if (!value.isArray() || !value.arrayRef())
+        throw VbError(vberr::WrongArgCount);
+    std::vector<int32_t> subs;
+    subs.reserve(args.size());
+    for (Variant& a : args)
+        subs.push_back(vb::toLong(a.deref()));
+    return value.arrayRef()->at(subs).deref();
+}
+
+const Mdata& mdataArgument(const Variant& v)
+{
+    if (!v.isObject())
+        throw VbError(vberr::TypeMismatch);
+    if (!v.objRef())
+        throw VbError(vberr::ObjectVariableNotSet);
+    const Mdata* source = dynamic_cast<const Mdata*>(v.objRef().get());
+    if (!source)
+        throw VbError(vberr::TypeMismatch);
+    return *source;
+}
+
+// The operations in interface order: the argument count and the call with the interface's
+// conversions, arguments converted left to right.
+using Args = std::span<Variant>;
+struct Method {
+    Mdata::MemberId id;
+    size_t arity;
+    Variant (*call)(Mdata&, Args);
+};
+
+constexpr int32_t kFirstMethod = Mdata::id_set_Attr;
+
+constexpr Method kMethods[] = {
+    {Mdata::id_set_Attr, 2, [](Mdata& m, Args a) {
+         const QString n = asText(a[0]);
+         m.set_Attr(n, asSingle(a[1]));
+         return Variant();
+     }},
+    {Mdata::id_get_Attr, 1, [](Mdata& m, Args a) { return Variant(m.get_Attr(asText(a[0]))); }},
+    {Mdata::id_get_AttrInfo, 3, [](Mdata& m, Args a) {
+         QString n;
+         float v = 0.0f;
+         m.get_AttrInfo(asInt16(a[0]), n, v);
+         giveBack(a[1], Variant(n));
+         giveBack(a[2], Variant(v));
+         return Variant();
+     }},
+    {Mdata::id_get_info, 0, [](Mdata& m, Args) {
+         m.get_info();
+         return Variant();
+     }},
+    {Mdata::id_Redefine_guanBeng, 1, [](Mdata& m, Args a) {
+         m.Redefine_guanBeng(asInt16(a[0]));
+         return Variant();
+     }},
+    {Mdata::id_Redefine_dataStr, 2, [](Mdata& m, Args a) {
+         const int n1 = asInt16(a[0]);
+         m.Redefine_dataStr(n1, asInt16(a[1]));
+         return Variant();
+     }},
+    {Mdata::id_Redefine_dataInt, 2, [](Mdata& m, Args a) {
+         const int n1 = asInt16(a[0]);
+         m.Redefine_dataInt(n1, asInt16(a[1]));
+         return Variant();
+     }},
+    {Mdata::id_Redefine_dataSingle, 2, [](Mdata& m, Args a) {
+         const int n1 = asInt16(a[0]);
+         m.Redefine_dataSingle(n1, asInt16(a[1]));
+         return Variant();
+     }},
+    {Mdata::id_Redefine, 5, [](Mdata& m, Args a) {
+         const Ints5 i = ints5(a);
+         m.Redefine(i[0], i[1], i[2], i[3], i[4]);
+         return Variant();
+     }},
+    {Mdata::id_copy_Data, 1, [](Mdata& m, Args a) {
+         m.copy_Data(mdataArgument(a[0].deref()));
+         return Variant();
+     }},
+    {Mdata::id_set_Data, 6, [](Mdata& m, Args a) {
+         const Ints5 i = ints5(a);
+         m.set_Data(i[0], i[1], i[2], i[3], i[4], asText(a[5]));
+         return Variant();
+     }},
+    {Mdata::id_get_Data, 5, [](Mdata& m, Args a) {
+         const Ints5 i = ints5(a);
+         return m.get_Data(i[0], i[1], i[2], i[3], i[4]);
+     }},
+    {Mdata::id_convert_Data, 0, [](Mdata& m, Args) {
+         m.convert_Data();
+         return Variant();
+     }},
+    {Mdata::id_set_guanBeng, 2, [](Mdata& m, Args a) {
+         m.set_guanBeng(a[0].deref(), asInt16(a[1]));
+         return Variant();
+     }},
+    {Mdata::id_get_guanBeng, 1, [](Mdata& m, Args a) { return Variant(int16_t(m.get_guanBeng(a[0].deref()))); }},
+    {Mdata::id_set_splitSE, 3, [](Mdata& m, Args a) {
+         const int e = asInt16(a[1]);
+         m.set_splitSE(a[0].deref(), e, asInt16(a[2]));
+         return Variant();
+     }},
+    {Mdata::id_get_splitSE, 3, [](Mdata& m, Args a) {
+         int e = 0;
+         int s = 0;
+         m.get_splitSE(a[0].deref(), e, s);
+         giveBack(a[1], Variant(int16_t(e)));
+         giveBack(a[2], Variant(int16_t(s)));
+         return Variant();
+     }},
+    {Mdata::id_set_colItem, 3, [](Mdata& m, Args a) {
+         const int c = asInt16(a[0]);
+         const QString n = asText(a[1]);
+         m.set_colItem(c, n, asInt16(a[2]));
+         return Variant();
+     }},
+    {Mdata::id_get_colItem, 3, [](Mdata& m, Args a) {
+         QString n;
+         int k = 0;
+         m.get_colItem(a[0].deref(), n, k);
+         giveBack(a[1], Variant(n));
+         giveBack(a[2], Variant(int16_t(k)));
+         return Variant();
+     }},
+    {Mdata::id_sortVar, 3, [](Mdata& m, Args a) {
+         const int dim = asInt16(a[1]);
+         m.sortVar(a[0], dim, asInt16(a[2]));
+         return Variant();
+     }},
+    {Mdata::id_AMIN, 1, [](Mdata& m, Args a) { return Variant(m.AMIN(a[0])); }},
+    {Mdata::id_AMAX, 1, [](Mdata& m, Args a) { return Variant(m.AMAX(a[0])); }},
+    {Mdata::id_ReadExcel, 4, [](Mdata& m, Args a) {
+         const QString file = asText(a[0]);
+         const QString sheet = asText(a[1]);
+         return m.ReadExcel(file, sheet, asText(a[2]), a[3]);
+     }},
+    {Mdata::id_str2Time, 1, [](Mdata& m, Args a) { return Variant(m.str2Time(asText(a[0]))); }},
+};
+
+constexpr bool methodsInInterfaceOrder()
+{
+    for (size_t i = 0; i < std::size(kMethods); ++i)
+        if (kMethods[i].id != kFirstMethod + int32_t(i))
+            return false;
+    return std::size(kMethods) == size_t(Mdata::id_last - kFirstMethod + 1);
+}
+static_assert(methodsInInterfaceOrder());
+
 }  // namespace
 
 int32_t Mdata::memberId(const QString& memberName)
@@ -96,210 +306,19 @@ Variant Mdata::invoke(int32_t id, int flags, std::span<Variant> args)
     try {
         if (id < 1 || id > id_last)
             throw VbError(vberr::NoSuchMember);
-
+        const bool put = (flags & (InvokePropertyPut | InvokePropertyPutRef)) != 0;
         if (id <= kLastProperty) {
-            if (flags & (InvokePropertyPut | InvokePropertyPutRef)) {
-                needArgs(args, 1);
-                const Variant& v = args.back().deref();
-                switch (id) {
-                case id_type_ID: type_ID = asInt16(v); break;
-                case id_n_Dim: n_Dim = asInt16(v); break;
-                case id_n_Dim1: n_Dim1 = asInt16(v); break;
-                case id_n_Dim2: n_Dim2 = asInt16(v); break;
-                case id_n_Dim3: n_Dim3 = asInt16(v); break;
-                case id_name: name = asText(v); break;
-                case id_num_Attr: num_Attr = asInt16(v); break;
-                case id_data: data = asSingle(v); break;
-                case id_data_S: data_S = asText(v); break;
-                case id_num_Col: num_Col = asInt16(v); break;
-                case id_beng_ID: beng_ID = asInt16(v); break;
-                case id_sec_NUM: sec_NUM = asInt16(v); break;
-                case id_num_Sect: num_Sect = asInt16(v); break;
-                case id_cur_Sect: cur_Sect = asInt16(v); break;
-                case id_num_Guan: num_Guan = asInt16(v); break;
-                case id_all_Chuguan: all_Chuguan = asInt16(v); break;
-                case id_calling_ID: calling_ID = asInt16(v); break;
-                case id_return_Value: return_Value = v; break;
-                case id_return_ValueStr: return_ValueStr = asText(v); break;
-                case id_sub_ID: sub_ID = asInt16(v); break;
-                default: break;
-                }
-                return Variant();
-            }
-            Variant value;
-            switch (id) {
-            case id_type_ID: value = Variant(int16_t(type_ID)); break;
-            case id_n_Dim: value = Variant(int16_t(n_Dim)); break;
-            case id_n_Dim1: value = Variant(int16_t(n_Dim1)); break;
-            case id_n_Dim2: value = Variant(int16_t(n_Dim2)); break;
-            case id_n_Dim3: value = Variant(int16_t(n_Dim3)); break;
-            case id_name: value = Variant(name); break;
-            case id_num_Attr: value = Variant(int16_t(num_Attr)); break;
-            case id_data: value = Variant(data); break;
-            case id_data_S: value = Variant(data_S); break;
-            case id_num_Col: value = Variant(int16_t(num_Col)); break;
-            case id_beng_ID: value = Variant(int16_t(beng_ID)); break;
-            case id_sec_NUM: value = Variant(int16_t(sec_NUM)); break;
-            case id_num_Sect: value = Variant(int16_t(num_Sect)); break;
-            case id_cur_Sect: value = Variant(int16_t(cur_Sect)); break;
-            case id_num_Guan: value = Variant(int16_t(num_Guan)); break;
-            case id_all_Chuguan: value = Variant(int16_t(all_Chuguan)); break;
-            case id_calling_ID: value = Variant(int16_t(calling_ID)); break;
-            case id_return_Value: value = return_Value.deref(); break;
-            case id_return_ValueStr: value = Variant(return_ValueStr); break;
-            case id_sub_ID: value = Variant(int16_t(sub_ID)); break;
-            default: break;
-            }
-            if (args.empty())
-                return value;
-            // An element of an array held in the variant (return_Value(i)).
-            if (!value.isArray() || !value.arrayRef())
-                throw VbError(vberr::WrongArgCount);
-            std::vector<int32_t> subs;
-            subs.reserve(args.size());
-            for (Variant& a : args)
-                subs.push_back(vb::toLong(a.deref()));
-            return value.arrayRef()->at(subs).deref();
+            if (!put)
+                return elementOf(getProperty(*this, MemberId(id)), args);
+            needArgs(args, 1);
+            putProperty(*this, MemberId(id), args.back().deref());
+            return Variant();
         }
-
-        if (flags & (InvokePropertyPut | InvokePropertyPutRef))
+        if (put)
             throw VbError(vberr::NoSuchMember);
-
-        switch (id) {
-        case id_set_Attr: {
-            needArgs(args, 2);
-            const QString n = asText(args[0]);
-            set_Attr(n, asSingle(args[1]));
-            return Variant();
-        }
-        case id_get_Attr:
-            needArgs(args, 1);
-            return Variant(get_Attr(asText(args[0])));
-        case id_get_AttrInfo: {
-            needArgs(args, 3);
-            QString n;
-            float v = 0.0f;
-            get_AttrInfo(asInt16(args[0]), n, v);
-            giveBack(args[1], Variant(n));
-            giveBack(args[2], Variant(v));
-            return Variant();
-        }
-        case id_get_info:
-            needArgs(args, 0);
-            get_info();
-            return Variant();
-        case id_Redefine_guanBeng:
-            needArgs(args, 1);
-            Redefine_guanBeng(asInt16(args[0]));
-            return Variant();
-        case id_Redefine_dataStr:
-        case id_Redefine_dataInt:
-        case id_Redefine_dataSingle: {
-            needArgs(args, 2);
-            const int a = asInt16(args[0]);
-            const int b = asInt16(args[1]);
-            if (id == id_Redefine_dataStr)
-                Redefine_dataStr(a, b);
-            else if (id == id_Redefine_dataInt)
-                Redefine_dataInt(a, b);
-            else
-                Redefine_dataSingle(a, b);
-            return Variant();
-        }
-        case id_Redefine: {
-            needArgs(args, 5);
-            const Ints5 a = ints5(args);
-            Redefine(a[0], a[1], a[2], a[3], a[4]);
-            return Variant();
-        }
-        case id_copy_Data: {
-            needArgs(args, 1);
-            const Variant& v = args[0].deref();
-            if (!v.isObject())
-                throw VbError(vberr::TypeMismatch);
-            if (!v.objRef())
-                throw VbError(vberr::ObjectVariableNotSet);
-            const Mdata* source = dynamic_cast<const Mdata*>(v.objRef().get());
-            if (!source)
-                throw VbError(vberr::TypeMismatch);
-            copy_Data(*source);
-            return Variant();
-        }
-        case id_set_Data: {
-            needArgs(args, 6);
-            const Ints5 a = ints5(args);
-            set_Data(a[0], a[1], a[2], a[3], a[4], asText(args[5]));
-            return Variant();
-        }
-        case id_get_Data: {
-            needArgs(args, 5);
-            const Ints5 a = ints5(args);
-            return get_Data(a[0], a[1], a[2], a[3], a[4]);
-        }
-        case id_convert_Data:
-            needArgs(args, 0);
-            convert_Data();
-            return Variant();
-        case id_set_guanBeng:
-            needArgs(args, 2);
-            set_guanBeng(args[0].deref(), asInt16(args[1]));
-            return Variant();
-        case id_get_guanBeng:
-            needArgs(args, 1);
-            return Variant(int16_t(get_guanBeng(args[0].deref())));
-        case id_set_splitSE: {
-            needArgs(args, 3);
-            const int e = asInt16(args[1]);
-            set_splitSE(args[0].deref(), e, asInt16(args[2]));
-            return Variant();
-        }
-        case id_get_splitSE: {
-            needArgs(args, 3);
-            int e = 0;
-            int s = 0;
-            get_splitSE(args[0].deref(), e, s);
-            giveBack(args[1], Variant(int16_t(e)));
-            giveBack(args[2], Variant(int16_t(s)));
-            return Variant();
-        }
-        case id_set_colItem: {
-            needArgs(args, 3);
-            const int c = asInt16(args[0]);
-            const QString n = asText(args[1]);
-            set_colItem(c, n, asInt16(args[2]));
-            return Variant();
-        }
-        case id_get_colItem: {
-            needArgs(args, 3);
-            QString n;
-            int k = 0;
-            get_colItem(args[0].deref(), n, k);
-            giveBack(args[1], Variant(n));
-            giveBack(args[2], Variant(int16_t(k)));
-            return Variant();
-        }
-        case id_sortVar:
-            needArgs(args, 3);
-            sortVar(args[0], asInt16(args[1]), asInt16(args[2]));
-            return Variant();
-        case id_AMIN:
-            needArgs(args, 1);
-            return Variant(AMIN(args[0]));
-        case id_AMAX:
-            needArgs(args, 1);
-            return Variant(AMAX(args[0]));
-        case id_ReadExcel: {
-            needArgs(args, 4);
-            const QString file = asText(args[0]);
-            const QString sheet = asText(args[1]);
-            return ReadExcel(file, sheet, asText(args[2]), args[3]);
-        }
-        case id_str2Time:
-            needArgs(args, 1);
-            return Variant(str2Time(asText(args[0])));
-        default:
-            throw VbError(vberr::NoSuchMember);
-        }
+        const Method& method = kMethods[size_t(id - kFirstMethod)];
+        needArgs(args, method.arity);
+        return method.call(*this, args);
     } catch (VbError& e) {
         if (e.source.isEmpty())
             e.source = QString::fromLatin1(kova_data::TypeLibName);
