@@ -20,10 +20,48 @@ struct Cell {
 
 using CellRow = std::map<int32_t, Cell>;
 
+// The formats of the blank cells of a sheet part (a format and no value), which are not stored as
+// cells: runs of one format along a row, and bands of rows whose runs are the same, so a formatted
+// area costs a few entries whatever its size. A value written into such a cell takes its format.
+class BlankFormats {
+public:
+    // A blank cell with format style (0: none, nothing kept). A row's cells come in column order;
+    // rows may come in any order, and a row read again adds to what it held.
+    void add(int32_t row, int32_t col, int32_t style);
+    // After the last add: the row being read joins the others.
+    void finish();
+    // The format of the blank cell at (row, col), 0 when none.
+    int32_t at(int32_t row, int32_t col) const;
+    // Runs, bands and single cells kept (what the workbook's cell budget counts).
+    int64_t entries() const { return kept_ + int64_t(pending_.size()); }
+
+private:
+    struct Run {
+        int32_t col1 = 0, col2 = 0, style = 0;
+        bool operator==(const Run&) const = default;
+    };
+    using Runs = std::vector<Run>;
+    struct Band {
+        int32_t row2 = 0;
+        Runs runs;
+    };
+    static Runs ordered(const Runs& runs);
+    void insertBand(int32_t row1, int32_t row2, Runs runs);
+
+    std::map<int32_t, Band> bands_;  // by first row
+    // Cells of rows read again, over what their band holds: one entry each, as a stored cell
+    // costs (a writer never does this; a band is never copied for it).
+    std::map<std::pair<int32_t, int32_t>, int32_t> later_;
+    int32_t row_ = 0;                // the row being read, apart until another row starts
+    Runs pending_;
+    int64_t kept_ = 0;
+};
+
 struct SheetData {
     QString name;
     QString part;  // zip entry of the sheet XML; empty for a sheet made here
-    std::map<int32_t, CellRow> rows;
+    std::map<int32_t, CellRow> rows;  // the cells with a value (and those written since)
+    BlankFormats blanks;
     bool dirty = false;
     Workbook* book = nullptr;
     int index = 0;  // 1-based among worksheets

@@ -264,7 +264,11 @@ Status Worksheet::setValue(int32_t row, int32_t column, const Variant& value)
         d_->dirty = true;
         return Status();
     }
-    Cell& cell = d_->rows[row][column];
+    CellRow& cells = d_->rows[row];
+    auto [it, fresh] = cells.try_emplace(column);
+    Cell& cell = it->second;
+    if (fresh)
+        cell.style = d_->blanks.at(row, column);  // a blank cell of the file keeps its format
     if (stored.type() == Variant::Type::Date) {
         NumberFormats& f = BookIo::data(*d_->book).formats;
         if (!f.isDate(cell.style)) {
@@ -291,13 +295,13 @@ QString Worksheet::numberFormat(int32_t row, int32_t column) const
 {
     if (!d_->book)
         return QStringLiteral("General");
-    const auto r = d_->rows.find(row);
-    if (r == d_->rows.end())
-        return QStringLiteral("General");
-    const auto c = r->second.find(column);
-    if (c == r->second.end())
-        return QStringLiteral("General");
-    return BookIo::data(*d_->book).formats.code(c->second.style);
+    const NumberFormats& formats = BookIo::data(*d_->book).formats;
+    if (const auto r = d_->rows.find(row); r != d_->rows.end())
+        if (const auto c = r->second.find(column); c != r->second.end())
+            return formats.code(c->second.style);
+    // A blank cell of the file with a format shows it.
+    const int32_t style = d_->blanks.at(row, column);
+    return style != 0 ? formats.code(style) : QStringLiteral("General");
 }
 
 QString Worksheet::text(int32_t row, int32_t column) const

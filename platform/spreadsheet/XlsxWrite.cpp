@@ -13,10 +13,12 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace kova::xl {
 
@@ -218,64 +220,122 @@ bool scanSheet(const QByteArray& bytes, SheetScan& s, QString& error)
     return true;
 }
 
+// Shared formulas whose master cell was changed: their other cells cannot be written as they stood.
+std::set<QString> brokenSharedFormulas(const SheetData& sd, const SheetScan& scan)
+{
+    std::set<QString> broken;
+    for (const auto& [pos, rc] : scan.cells) {
+        if (!rc.sharedMaster)
+            continue;
+        // A cell the file holds and nothing stored was blank there and is untouched.
+        const auto r = sd.rows.find(pos.first);
+        if (r == sd.rows.end())
+            continue;
+        const auto c = r->second.find(pos.second);
+        if (c != r->second.end() && !c->second.original)
+            broken.insert(rc.sharedIndex);
+    }
+    return broken;
+}
+
+// The rows to write: those with stored cells and those the file holds, in order.
+std::vector<int32_t> sheetRows(const SheetData& sd, const SheetScan* scan)
+{
+    std::vector<int32_t> rows;
+    for (const auto& [rowNo, row] : sd.rows)
+        rows.push_back(rowNo);
+    if (scan) {
+        for (const auto& [rowNo, attrs] : scan->rowAttrs)
+            rows.push_back(rowNo);
+        for (const auto& [pos, raw] : scan->cells)
+            if (rows.empty() || rows.back() != pos.first)
+                rows.push_back(pos.first);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// How the cells of one sheet are written.
+struct SheetWriting {
+    const SheetData& sd;
+    const SheetScan* scan;
+    const QString& pfx;
+    bool date1904;
+    std::set<QString> brokenShared;
+    bool& formulaDropped;
+
+    // A cell: as it stood in the file while it is unchanged (and its shared formula whole), else
+    // from its value (stored is nullptr for a blank cell of the file, which keeps its format).
+    void cell(QString& out, int32_t rowNo, int32_t colNo, const Cell* stored, const SheetScan::RawCell* raw)
+    {
+        const bool whole = raw && (raw->sharedIndex.isEmpty() || !brokenShared.count(raw->sharedIndex));
+        if (raw && raw->end > raw->start && whole && (!stored || stored->original)) {
+            out += QStringView(scan->text).mid(raw->start, raw->end - raw->start);
+            return;
+        }
+        if (raw && raw->formula)
+            formulaDropped = true;
+        Cell blank;
+        if (!stored) {
+            blank.style = sd.blanks.at(rowNo, colNo);
+            stored = &blank;
+        }
+        if (stored->value.type() == Variant::Type::Empty && stored->style == 0)
+            return;
+        freshCell(out, pfx, rowNo, colNo, *stored, date1904);
+    }
+
+    // A row: its stored cells and the file's cells merged by column.
+    void row(QString& out, int32_t rowNo)
+    {
+        QString attrs;
+        QString cells;
+        const CellRow* stored = nullptr;
+        if (const auto r = sd.rows.find(rowNo); r != sd.rows.end())
+            stored = &r->second;
+        auto s = stored ? stored->begin() : CellRow::const_iterator();
+        const auto sEnd = stored ? stored->end() : CellRow::const_iterator();
+        using RawIt = std::map<std::pair<int32_t, int32_t>, SheetScan::RawCell>::const_iterator;
+        RawIt f, fEnd;
+        if (scan) {
+            if (const auto a = scan->rowAttrs.find(rowNo); a != scan->rowAttrs.end())
+                attrs = a->second;
+            f = scan->cells.lower_bound({rowNo, 0});
+            fEnd = scan->cells.lower_bound({rowNo + 1, 0});
+        }
+        while ((stored && s != sEnd) || (scan && f != fEnd)) {
+            const bool haveS = stored && s != sEnd;
+            const bool haveF = scan && f != fEnd;
+            const int32_t col = haveS && (!haveF || s->first <= f->first.second) ? s->first : f->first.second;
+            const Cell* c = haveS && s->first == col ? &s->second : nullptr;
+            const SheetScan::RawCell* raw = haveF && f->first.second == col ? &f->second : nullptr;
+            cell(cells, rowNo, col, c, raw);
+            if (c)
+                ++s;
+            if (raw)
+                ++f;
+        }
+        if (cells.isEmpty() && attrs.isEmpty())
+            return;
+        out += QLatin1Char('<') + pfx + QStringLiteral("row r=\"") + QString::number(rowNo) + QLatin1Char('"') + attrs;
+        if (cells.isEmpty())
+            out += QStringLiteral("/>");
+        else
+            out += QLatin1Char('>') + cells + QStringLiteral("</") + pfx + QStringLiteral("row>");
+    }
+};
+
 // The cell table of a sheet, from the stored cells and (for a sheet read from a file) the scan.
 // formulaDropped is set when a formula of the file is not written again.
 QString buildSheetData(const SheetData& sd, const SheetScan* scan, const QString& pfx, bool date1904,
                        bool& formulaDropped)
 {
-    std::set<QString> brokenShared;
-    if (scan) {
-        for (const auto& [pos, rc] : scan->cells) {
-            if (!rc.sharedMaster)
-                continue;
-            const auto r = sd.rows.find(pos.first);
-            const Cell* c = nullptr;
-            if (r != sd.rows.end()) {
-                const auto ci = r->second.find(pos.second);
-                if (ci != r->second.end())
-                    c = &ci->second;
-            }
-            if (!c || !c->original)
-                brokenShared.insert(rc.sharedIndex);
-        }
-    }
+    SheetWriting w{sd, scan, pfx, date1904, scan ? brokenSharedFormulas(sd, *scan) : std::set<QString>(), formulaDropped};
     QString out;
     out += QLatin1Char('<') + pfx + QStringLiteral("sheetData>");
-    for (const auto& [rowNo, row] : sd.rows) {
-        QString attrs;
-        if (scan) {
-            const auto a = scan->rowAttrs.find(rowNo);
-            if (a != scan->rowAttrs.end())
-                attrs = a->second;
-        }
-        QString cells;
-        for (const auto& [colNo, cell] : row) {
-            const SheetScan::RawCell* raw = nullptr;
-            if (scan) {
-                const auto it = scan->cells.find({rowNo, colNo});
-                if (it != scan->cells.end())
-                    raw = &it->second;
-            }
-            if (cell.original && raw && raw->end > raw->start
-                && (raw->sharedIndex.isEmpty() || !brokenShared.count(raw->sharedIndex))) {
-                cells += QStringView(scan->text).mid(raw->start, raw->end - raw->start);
-                continue;
-            }
-            if (raw && raw->formula)
-                formulaDropped = true;
-            if (cell.value.type() == Variant::Type::Empty && cell.style == 0)
-                continue;
-            freshCell(cells, pfx, rowNo, colNo, cell, date1904);
-        }
-        if (cells.isEmpty() && attrs.isEmpty())
-            continue;
-        out += QLatin1Char('<') + pfx + QStringLiteral("row r=\"") + QString::number(rowNo) + QLatin1Char('"') + attrs;
-        if (cells.isEmpty()) {
-            out += QStringLiteral("/>");
-        } else {
-            out += QLatin1Char('>') + cells + QStringLiteral("</") + pfx + QStringLiteral("row>");
-        }
-    }
+    for (int32_t rowNo : sheetRows(sd, scan))
+        w.row(out, rowNo);
     out += QStringLiteral("</") + pfx + QStringLiteral("sheetData>");
     return out;
 }
@@ -642,161 +702,225 @@ bool editStylesPart(const QByteArray& bytes, const NumberFormats& f, QByteArray&
     return true;
 }
 
-Status writeSpliced(Workbook& book, QByteArray& out)
-{
-    BookData& bd = BookIo::data(book);
-    std::vector<WorksheetPtr>& sheets = BookIo::sheets(book);
-    const QString& path = bd.path;
-    auto fail = [&](const QString& detail) { return Status::failure(QStringLiteral("保存工作簿失败：") + path + QStringLiteral("（") + detail + QStringLiteral("）")); };
-
-    ZipReader zr;
-    QString err;
-    if (!zr.open(bd.package, err))
-        return fail(err);
-    std::map<QString, QByteArray> replaced;  // lower-cased part name -> new bytes
-    std::vector<std::pair<QString, QByteArray>> addedParts;
-    std::set<QString> removed;
-    auto key = [](const QString& p) { return p.toLower(); };
-    auto readPart = [&](const QString& part, QByteArray& bytes) -> bool {
-        const int64_t idx = zr.find(part);
-        return idx >= 0 && zr.read(idx, bytes, err);
-    };
-    bool dropped = false;
-    bool relsChanged = false, ctChanged = false;
-    std::vector<Relationship> rels = bd.rels;
-    ContentTypes ct;
+// A package written again from the one it was read from: the parts that changed are made anew,
+// every other part is copied as it stood.
+class Splice {
+public:
+    explicit Splice(Workbook& book)
+        : bd_(BookIo::data(book)), sheets_(BookIo::sheets(book)), rels_(bd_.rels), baseDir_(partFolder(bd_.workbookPart))
     {
-        QByteArray ctBytes;
-        if (!readPart(QStringLiteral("[Content_Types].xml"), ctBytes) || !parseContentTypes(ctBytes, ct))
-            return fail(QStringLiteral("内容类型表无效"));
     }
-    const QString baseDir = partFolder(bd.workbookPart);
 
-    // Changed sheets of the file.
-    for (const WorksheetPtr& ws : sheets) {
+    Status open()
+    {
+        if (!zr_.open(bd_.package, err_))
+            return fail(err_);
+        QByteArray ctBytes;
+        if (!readPart(QStringLiteral("[Content_Types].xml"), ctBytes) || !parseContentTypes(ctBytes, ct_))
+            return fail(QStringLiteral("内容类型表无效"));
+        return Status();
+    }
+    Status changedSheets();
+    void newSheets();
+    Status newFormats();
+    void dropCalcChain();
+    Status workbookPart();
+    void relationshipsAndTypes();
+    Status write(QByteArray& out);
+
+private:
+    Status fail(const QString& detail) const
+    {
+        return Status::failure(QStringLiteral("保存工作簿失败：") + bd_.path + QStringLiteral("（") + detail + QStringLiteral("）"));
+    }
+    static QString key(const QString& part) { return part.toLower(); }
+    bool readPart(const QString& part, QByteArray& bytes)
+    {
+        const int64_t idx = zr_.find(part);
+        return idx >= 0 && zr_.read(idx, bytes, err_);
+    }
+    // A free name for a new sheet part, in the package and among the parts added.
+    QString freeSheetPart() const;
+
+    BookData& bd_;
+    std::vector<WorksheetPtr>& sheets_;
+    ZipReader zr_;
+    QString err_;
+    std::map<QString, QByteArray> replaced_;  // lower-cased part name -> new bytes
+    std::vector<std::pair<QString, QByteArray>> added_;
+    std::set<QString> removed_;
+    std::vector<Relationship> rels_;
+    ContentTypes ct_;
+    std::vector<std::pair<QString, QString>> newSheets_;  // name, relationship id
+    const QString baseDir_;
+    bool dropped_ = false;
+    bool relsChanged_ = false;
+    bool ctChanged_ = false;
+};
+
+// Changed sheets of the file: the cell table and the dimension made again, the rest as it stood.
+Status Splice::changedSheets()
+{
+    for (const WorksheetPtr& ws : sheets_) {
         const SheetData& sd = BookIo::data(*ws);
         if (!sd.dirty || sd.part.isEmpty())
             continue;
         QByteArray bytes;
         if (!readPart(sd.part, bytes))
-            return fail(sd.part + QStringLiteral("：") + err);
+            return fail(sd.part + QStringLiteral("：") + err_);
         SheetScan scan;
-        if (!scanSheet(bytes, scan, err))
-            return fail(sd.part + QStringLiteral("：") + err);
+        if (!scanSheet(bytes, scan, err_))
+            return fail(sd.part + QStringLiteral("：") + err_);
         QString text;
         if (scan.dimStart >= 0)
             text = scan.text.left(scan.dimStart) + QLatin1Char('<') + scan.pfx + QStringLiteral("dimension ref=\"")
                 + dimensionRef(*ws) + QStringLiteral("\"/>") + scan.text.mid(scan.dimEnd, scan.dataStart - scan.dimEnd);
         else
             text = scan.text.left(scan.dataStart);
-        text += buildSheetData(sd, &scan, scan.pfx, bd.date1904, dropped);
+        text += buildSheetData(sd, &scan, scan.pfx, bd_.date1904, dropped_);
         text += scan.text.mid(scan.dataEnd);
-        replaced[key(sd.part)] = encodePart(text, scan.utf16);
+        replaced_[key(sd.part)] = encodePart(text, scan.utf16);
     }
-
-    // New sheets.
-    std::vector<std::pair<QString, QString>> newSheets;
-    for (const WorksheetPtr& ws : sheets) {
-        const SheetData& sd = BookIo::data(*ws);
-        if (!sd.part.isEmpty())
-            continue;
-        QString part;
-        for (int n = 1;; ++n) {
-            part = baseDir + QStringLiteral("/worksheets/sheet%1.xml").arg(n);
-            bool used = zr.find(part) >= 0;
-            for (const auto& a : addedParts)
-                used = used || key(a.first) == key(part);
-            if (!used)
-                break;
-        }
-        addedParts.emplace_back(part, newSheetPart(*ws, dropped));
-        Relationship rel{freeRelId(rels), kRelWorksheet, relativeTarget(baseDir, part), {}};
-        rels.push_back(rel);
-        newSheets.emplace_back(ws->name(), rel.id);
-        ct.overrides.emplace_back(QLatin1Char('/') + part, kCtWorksheet);
-        relsChanged = ctChanged = true;
-    }
-
-    // New cell formats.
-    if (bd.formats.xfFormat.size() > bd.formats.storedXfs) {
-        QString stylesName;
-        for (const Relationship& r : bd.rels)
-            if (r.type.endsWith(QLatin1String("/styles")) && r.mode.isEmpty())
-                stylesName = resolvePartName(baseDir, r.target);
-        QByteArray bytes;
-        if (!stylesName.isEmpty() && readPart(stylesName, bytes) && bd.formats.storedXfs > 0) {
-            QByteArray edited;
-            if (!editStylesPart(bytes, bd.formats, edited, err))
-                return fail(stylesName + QStringLiteral("：") + err);
-            replaced[key(stylesName)] = edited;
-        } else {
-            if (stylesName.isEmpty()) {
-                stylesName = baseDir + QStringLiteral("/styles.xml");
-                rels.push_back({freeRelId(rels), kRelStyles, relativeTarget(baseDir, stylesName), {}});
-                ct.overrides.emplace_back(QLatin1Char('/') + stylesName, kCtStyles);
-                relsChanged = ctChanged = true;
-                addedParts.emplace_back(stylesName, stylesPart(bd.formats));
-            } else {
-                replaced[key(stylesName)] = stylesPart(bd.formats);
-            }
-        }
-    }
-
-    // The calculation chain lists formula cells; one naming a cell without formula makes the
-    // application repair the file, so it goes once a formula has been overwritten.
-    if (dropped) {
-        for (auto it = rels.begin(); it != rels.end();) {
-            if (it->type.endsWith(QLatin1String("/calcChain"))) {
-                const QString part = resolvePartName(baseDir, it->target);
-                removed.insert(key(part));
-                for (auto o = ct.overrides.begin(); o != ct.overrides.end();) {
-                    if (key(o->first) == key(QLatin1Char('/') + part))
-                        o = ct.overrides.erase(o);
-                    else
-                        ++o;
-                }
-                it = rels.erase(it);
-                relsChanged = ctChanged = true;
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    if (!newSheets.empty() || bd.namesDirty) {
-        QByteArray bytes, edited;
-        if (!readPart(bd.workbookPart, bytes) || !editWorkbookPart(bytes, bd, newSheets, edited, err))
-            return fail(bd.workbookPart + QStringLiteral("：") + err);
-        replaced[key(bd.workbookPart)] = edited;
-    }
-    if (relsChanged) {
-        if (zr.find(bd.workbookRelsPart) >= 0)
-            replaced[key(bd.workbookRelsPart)] = writeRelationships(rels);
-        else
-            addedParts.emplace_back(bd.workbookRelsPart, writeRelationships(rels));
-    }
-    if (ctChanged)
-        replaced[key(QStringLiteral("[Content_Types].xml"))] = writeContentTypes(ct);
-
-    ZipWriter zw;
-    if (!zw.begin(err))
-        return fail(err);
-    for (int64_t i = 0; i < zr.count(); ++i) {
-        const QString name = zr.name(i);
-        const QString k = key(name);
-        if (removed.count(k))
-            continue;
-        const auto rep = replaced.find(k);
-        const bool ok = rep != replaced.end() ? zw.addData(name, rep->second, err) : zw.addCopy(zr, i, err);
-        if (!ok)
-            return fail(name + QStringLiteral("：") + err);
-    }
-    for (const auto& [name, bytes] : addedParts)
-        if (!zw.addData(name, bytes, err))
-            return fail(name + QStringLiteral("：") + err);
-    if (!zw.finish(out, err))
-        return fail(err);
     return Status();
+}
+
+QString Splice::freeSheetPart() const
+{
+    for (int n = 1;; ++n) {
+        const QString part = baseDir_ + QStringLiteral("/worksheets/sheet%1.xml").arg(n);
+        bool used = zr_.find(part) >= 0;
+        for (const auto& a : added_)
+            used = used || key(a.first) == key(part);
+        if (!used)
+            return part;
+    }
+}
+
+// Sheets made since the read: a part, a relationship and a content type each.
+void Splice::newSheets()
+{
+    for (const WorksheetPtr& ws : sheets_) {
+        if (!BookIo::data(*ws).part.isEmpty())
+            continue;
+        const QString part = freeSheetPart();
+        added_.emplace_back(part, newSheetPart(*ws, dropped_));
+        Relationship rel{freeRelId(rels_), kRelWorksheet, relativeTarget(baseDir_, part), {}};
+        rels_.push_back(rel);
+        newSheets_.emplace_back(ws->name(), rel.id);
+        ct_.overrides.emplace_back(QLatin1Char('/') + part, kCtWorksheet);
+        relsChanged_ = ctChanged_ = true;
+    }
+}
+
+// Cell formats made since the read: appended to the styles part, or a styles part of its own.
+Status Splice::newFormats()
+{
+    if (bd_.formats.xfFormat.size() <= bd_.formats.storedXfs)
+        return Status();
+    QString stylesName;
+    for (const Relationship& r : bd_.rels)
+        if (r.type.endsWith(QLatin1String("/styles")) && r.mode.isEmpty())
+            stylesName = resolvePartName(baseDir_, r.target);
+    QByteArray bytes;
+    if (!stylesName.isEmpty() && readPart(stylesName, bytes) && bd_.formats.storedXfs > 0) {
+        QByteArray edited;
+        if (!editStylesPart(bytes, bd_.formats, edited, err_))
+            return fail(stylesName + QStringLiteral("：") + err_);
+        replaced_[key(stylesName)] = edited;
+    } else if (stylesName.isEmpty()) {
+        stylesName = baseDir_ + QStringLiteral("/styles.xml");
+        rels_.push_back({freeRelId(rels_), kRelStyles, relativeTarget(baseDir_, stylesName), {}});
+        ct_.overrides.emplace_back(QLatin1Char('/') + stylesName, kCtStyles);
+        relsChanged_ = ctChanged_ = true;
+        added_.emplace_back(stylesName, stylesPart(bd_.formats));
+    } else {
+        replaced_[key(stylesName)] = stylesPart(bd_.formats);
+    }
+    return Status();
+}
+
+// The calculation chain lists formula cells; one naming a cell without formula makes the
+// application repair the file, so it goes once a formula has been overwritten.
+void Splice::dropCalcChain()
+{
+    if (!dropped_)
+        return;
+    for (auto it = rels_.begin(); it != rels_.end();) {
+        if (!it->type.endsWith(QLatin1String("/calcChain"))) {
+            ++it;
+            continue;
+        }
+        const QString part = resolvePartName(baseDir_, it->target);
+        removed_.insert(key(part));
+        std::erase_if(ct_.overrides, [&](const auto& o) { return key(o.first) == key(QLatin1Char('/') + part); });
+        it = rels_.erase(it);
+        relsChanged_ = ctChanged_ = true;
+    }
+}
+
+// The workbook part, when sheets were added or names changed.
+Status Splice::workbookPart()
+{
+    if (newSheets_.empty() && !bd_.namesDirty)
+        return Status();
+    QByteArray bytes, edited;
+    if (!readPart(bd_.workbookPart, bytes) || !editWorkbookPart(bytes, bd_, newSheets_, edited, err_))
+        return fail(bd_.workbookPart + QStringLiteral("：") + err_);
+    replaced_[key(bd_.workbookPart)] = edited;
+    return Status();
+}
+
+void Splice::relationshipsAndTypes()
+{
+    if (relsChanged_) {
+        if (zr_.find(bd_.workbookRelsPart) >= 0)
+            replaced_[key(bd_.workbookRelsPart)] = writeRelationships(rels_);
+        else
+            added_.emplace_back(bd_.workbookRelsPart, writeRelationships(rels_));
+    }
+    if (ctChanged_)
+        replaced_[key(QStringLiteral("[Content_Types].xml"))] = writeContentTypes(ct_);
+}
+
+// Every part of the package in its order, replaced, copied or left out; then the added ones.
+Status Splice::write(QByteArray& out)
+{
+    ZipWriter zw;
+    if (!zw.begin(err_))
+        return fail(err_);
+    for (int64_t i = 0; i < zr_.count(); ++i) {
+        const QString name = zr_.name(i);
+        const QString k = key(name);
+        if (removed_.count(k))
+            continue;
+        const auto rep = replaced_.find(k);
+        const bool ok = rep != replaced_.end() ? zw.addData(name, rep->second, err_) : zw.addCopy(zr_, i, err_);
+        if (!ok)
+            return fail(name + QStringLiteral("：") + err_);
+    }
+    for (const auto& [name, bytes] : added_)
+        if (!zw.addData(name, bytes, err_))
+            return fail(name + QStringLiteral("：") + err_);
+    if (!zw.finish(out, err_))
+        return fail(err_);
+    return Status();
+}
+
+Status writeSpliced(Workbook& book, QByteArray& out)
+{
+    Splice splice(book);
+    if (Status s = splice.open(); !s)
+        return s;
+    if (Status s = splice.changedSheets(); !s)
+        return s;
+    splice.newSheets();
+    if (Status s = splice.newFormats(); !s)
+        return s;
+    splice.dropCalcChain();
+    if (Status s = splice.workbookPart(); !s)
+        return s;
+    splice.relationshipsAndTypes();
+    return splice.write(out);
 }
 
 }  // namespace

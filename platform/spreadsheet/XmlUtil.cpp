@@ -198,39 +198,17 @@ QString relsPartOf(const QString& part)
         + QStringLiteral(".rels");
 }
 
-QString readRichText(QXmlStreamReader& r)
-{
-    QString text;
-    int depth = 1;
-    int phonetic = 0;
-    while (depth > 0 && !r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            if (r.name() == QLatin1String("rPh")) {
-                ++phonetic;
-                ++depth;
-            } else if (r.name() == QLatin1String("t")) {
-                const QString t = r.readElementText();
-                if (phonetic == 0)
-                    text += t;
-            } else {
-                ++depth;
-            }
-        } else if (r.isEndElement()) {
-            if (r.name() == QLatin1String("rPh"))
-                --phonetic;
-            --depth;
-        }
-    }
-    return text;
-}
+namespace {
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
 
-bool parseCellName(QStringView ref, int32_t& row, int32_t& col)
+template <class View>
+bool cellName(View ref, int32_t& row, int32_t& col)
 {
     qsizetype i = 0;
     int32_t c = 0;
     while (i < ref.size()) {
-        const char16_t u = ref[i].unicode();
+        const char16_t u = unit(ref[i]);
         int d;
         if (u >= 'A' && u <= 'Z')
             d = u - 'A' + 1;
@@ -247,7 +225,7 @@ bool parseCellName(QStringView ref, int32_t& row, int32_t& col)
         return false;
     int64_t rr = 0;
     for (; i < ref.size(); ++i) {
-        const char16_t u = ref[i].unicode();
+        const char16_t u = unit(ref[i]);
         if (u < '0' || u > '9')
             return false;
         rr = rr * 10 + (u - '0');
@@ -259,6 +237,17 @@ bool parseCellName(QStringView ref, int32_t& row, int32_t& col)
     row = int32_t(rr);
     col = c;
     return true;
+}
+}  // namespace
+
+bool parseCellName(QStringView ref, int32_t& row, int32_t& col)
+{
+    return cellName(ref, row, col);
+}
+
+bool parseCellName(QByteArrayView ref, int32_t& row, int32_t& col)
+{
+    return cellName(ref, row, col);
 }
 
 QString xmlEscape(const QString& s, bool attribute)

@@ -4,14 +4,15 @@
 #include "platform/spreadsheet/BookData.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <vector>
 
-class QXmlStreamReader;
-
 namespace kova::xl {
+
+class XmlScan;
 
 bool parseRelationships(const QByteArray& xml, std::vector<Relationship>& out, QString& error);
 QByteArray writeRelationships(const std::vector<Relationship>& rels);
@@ -26,10 +27,11 @@ QString relsPartOf(const QString& part);
 
 // At the start element of a string item (si, is): the plain text of its runs, phonetic runs left
 // out; the reader ends on the item's end element.
-QString readRichText(QXmlStreamReader& r);
+QString readRichText(XmlScan& r);
 
 // "B3" -> row 3, column 2 (no "$").
 bool parseCellName(QStringView ref, int32_t& row, int32_t& col);
+bool parseCellName(QByteArrayView ref, int32_t& row, int32_t& col);
 
 // Text and attribute escaping for XML we write by hand.
 QString xmlEscape(const QString& s, bool attribute = false);

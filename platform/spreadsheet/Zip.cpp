@@ -87,7 +87,9 @@ int ZipReader::compressionMethod(int64_t index) const
 
 bool ZipReader::read(int64_t index, QByteArray& out, QString& error)
 {
-    out.clear();
+    // The room of the part read into out before is kept: fresh pages cost far more than the copy
+    // (83 MB took 1.4 s to touch the first time, 5 ms the next).
+    out.resize(0);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(za_, zip_uint64_t(index), 0, &st) != 0) {
@@ -104,7 +106,10 @@ bool ZipReader::read(int64_t index, QByteArray& out, QString& error)
         error = archiveError(za_);
         return false;
     }
-    // The declared size may lie: read in pieces and stop at the caps whatever it says.
+    // The declared size may lie: read in pieces and stop at the caps whatever it says. Room for the
+    // declared size is made at once (growing piece by piece copied the part over and over).
+    if (st.valid & ZIP_STAT_SIZE)
+        out.reserve(qsizetype(st.size));
     char buf[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(f, buf, sizeof buf);

@@ -6,6 +6,8 @@
 #include "platform/automation/SafeArray.h"
 #include "support/FileSizeLimit.h"
 
+#include "SpreadsheetTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,62 +21,7 @@
 
 using namespace kova;
 using namespace kova::xl;
-
-namespace {
-
-QString fixture(const char* name)
-{
-    return QStringLiteral(KOVA_TEST_DATA "/spreadsheet/") + QString::fromUtf8(name);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-WorkbookPtr openOk(const QString& path)
-{
-    Result<WorkbookPtr> r = Workbook::open(path);
-    EXPECT_TRUE(r.ok()) << r.error().toStdString();
-    return r.ok() ? *r : nullptr;
-}
-
-// Every entry of a package, inflated.
-std::map<QString, QByteArray> entries(const QString& path)
-{
-    std::map<QString, QByteArray> out;
-    const QByteArray bytes = readAll(path);
-    ZipReader z;
-    QString err;
-    EXPECT_TRUE(z.open(bytes, err)) << err.toStdString();
-    for (int64_t i = 0; i < z.count(); ++i) {
-        QByteArray data;
-        EXPECT_TRUE(z.read(i, data, err));
-        out[z.name(i)] = data;
-    }
-    return out;
-}
-
-::testing::AssertionResult sameValue(const Variant& got, const Variant& want)
-{
-    if (got.identical(want))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << got.typeName().toStdString() << " "
-                                         << vb::toString(got.isError() ? Variant(got.errorValue()) : got).toStdString()
-                                         << ", want " << want.typeName().toStdString() << " "
-                                         << vb::toString(want.isError() ? Variant(want.errorValue()) : want).toStdString();
-}
-
-}  // namespace
+using namespace kova::xl::test;
 
 // ---------------------------------------------------------------------------------------------
 
@@ -322,21 +269,23 @@ TEST(XlsxRead, UncalculatedFormulaIsAnEmptyCell)
     const QByteArray cell = "<c r=\"A2\" t=\"n\"><v>7</v></c>";
     ASSERT_TRUE(sheet.contains(cell));
     sheet.replace(cell, "<c r=\"A2\"><f>A1*2</f><v></v></c>");
-    ZipWriter w;
-    QString err;
-    ASSERT_TRUE(w.begin(err));
-    for (const auto& [name, data] : parts)
-        ASSERT_TRUE(w.addData(name, data, err)) << err.toStdString();
-    QByteArray bytes;
-    ASSERT_TRUE(w.finish(bytes, err));
     const QString path = dir.filePath(QStringLiteral("uncalculated.xlsx"));
-    writeAll(path, bytes);
+    writePackage(path, parts);
 
     WorkbookPtr book = openOk(path);
     ASSERT_TRUE(book);
     WorksheetPtr s = book->worksheet(1);
     EXPECT_TRUE(s->value(2, 1).isEmpty());
     EXPECT_TRUE(sameValue(s->value(1, 1), Variant(12.5)));
+
+    // Clearing it takes the formula out of the file.
+    ASSERT_TRUE(s->setValue(2, 1, Variant()).ok());
+    ASSERT_TRUE(book->save().ok());
+    EXPECT_FALSE(entries(path).at(QStringLiteral("xl/worksheets/sheet1.xml")).contains("<f>A1*2</f>"));
+    WorkbookPtr back = openOk(path);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->worksheet(1)->value(2, 1).isEmpty());
+    EXPECT_TRUE(sameValue(back->worksheet(1)->value(1, 1), Variant(12.5)));
 }
 
 TEST(XlsRead, ReadsValuesSheetsAndNames)
