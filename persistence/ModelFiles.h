@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QImage;
 
@@ -43,10 +44,20 @@ enum class ReadResult {
     OpenFailed,  // the file could not be opened; nothing was shown, the caller tells the user
 };
 
+// A node of a module read elsewhere than where it was saved: its full name in the file and the
+// one of its place under the target, which it takes.
+struct PlacedName {
+    QString stored;
+    QString placed;
+    NodeKind kind;
+};
+
 // Reads cur_FilePath under target (whose full name keys its tree-view entry). top is set to the
-// new top node when the read completes. Refusals and failures show their message, leave the
-// model exactly as before and set file_ErrID to 1.
-ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top);
+// new top node when the read completes. A module's nodes take the full names of their places
+// under the target, their group links following; placed lists those whose names changed, in the
+// order read (the texts that name them are the caller's). Refusals and failures show their
+// message, leave the model exactly as before and set file_ErrID to 1.
+ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top, std::vector<PlacedName>* placed = nullptr);
 
 // Writes the subtree of top to cur_FilePath: a model file for "MM_Model", a module file for any
 // other module. Nothing of the model changes. The file is replaced only by a complete write; a

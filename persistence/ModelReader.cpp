@@ -3,6 +3,7 @@
 #include "engine/model/Drawings.h"
 #include "engine/model/LayoutHooks.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/Shift.h"
@@ -120,6 +121,7 @@ public:
         readLeading();
         for (int i = 1; i <= count_; ++i)
             readNode(i == 1);
+        placeInstanceLinks();
         add_LoadedNodes(top_);
         if (!systemRead_)
             moveDrawingRefs();
@@ -133,6 +135,7 @@ public:
     }
 
     bool wholeModel() const { return wholeModel_; }
+    const std::vector<PlacedName>& placed() const { return placed_; }
     int highestIndex() const { return highestIndex_; }
     bool hasBackground() const { return !backgroundPath_.isEmpty(); }
     const QString& backgroundPath() const { return backgroundPath_; }
@@ -230,13 +233,52 @@ private:
         node->ele_ID = r_.int16();
         Model_files::read_KindRecord(r_, *node, tx_);
         r_.int16();  // the stored child count: a node's children are those this read attaches
+        const QString stored = node->fullName();
         model* parent = first ? target_.get() : findParent(r_.text());
-        addTreeEntry(*node, first ? target_->fullName() : parent->fullName());
+        if (!wholeModel_)
+            place(*node, *parent);
+        addTreeEntry(*node, parent->fullName());
         if (!first)
             add_Child(*parent, node);
-        if (!byName_.contains(node->fullName()))
-            byName_.insert(node->fullName(), node.get());
+        if (!byName_.contains(stored))
+            byName_.insert(stored, node.get());
         parentCache_ = first ? node.get() : parent;
+        parentCacheStored_ = first ? stored : parentStored_;
+    }
+
+    // A module's node takes the full name of its place under the target (its items their owner
+    // name): one saved from elsewhere in this model would otherwise share its original's names.
+    void place(model& node, const model& parent)
+    {
+        QString full = (&parent == target_.get() && parent.name == QLatin1String("Root")
+                            ? QStringLiteral("MM_")
+                            : parent.fullName() + QLatin1Char('_'))
+                       + node.name;
+        full.remove(QLatin1Char(' '));
+        if (full == node.fullName())
+            return;
+        placed_.push_back({node.fullName(), full, node.type_ID});
+        for (int k = 1; k <= node.num_Dis; ++k)
+            if (drawings* d = Model_drawings::item(node.get_displayItem(k)); d && d->model_Name == node.fullName())
+                d->model_Name = full;
+        node.setFullName(full);
+        if (is_VariableKind(node.type_ID) && node.data)
+            node.data->name = base_Name(full);
+    }
+
+    // Group links stored with the old names follow their heads.
+    void placeInstanceLinks()
+    {
+        if (placed_.empty())
+            return;
+        QHash<QString, QString> moved;
+        for (const PlacedName& p : placed_)
+            moved.insert(p.stored.toCaseFolded(), p.placed);
+        WalkQueue q;
+        q.start(top_);
+        for (ModelPtr n; q.next(n);)
+            if (const auto it = moved.constFind(n->instance_Father.toCaseFolded()); it != moved.constEnd())
+                n->instance_Father = it.value();
     }
 
     void attachTop(const ModelPtr& node)
@@ -250,7 +292,8 @@ private:
     // so far. A parent line that names no node read so far does not fit the file's layout.
     model* findParent(const QString& fullName)
     {
-        if (parentCache_ && fullName.compare(parentCache_->fullName(), Qt::CaseInsensitive) == 0)
+        parentStored_ = fullName;
+        if (parentCache_ && fullName.compare(parentCacheStored_, Qt::CaseInsensitive) == 0)
             return parentCache_;
         model* found = byName_.value(fullName, nullptr);
         if (!found)
@@ -444,6 +487,9 @@ private:
     int highestIndex_ = 0;
     ModelPtr top_;
     model* parentCache_ = nullptr;
+    QString parentCacheStored_;  // the stored full names of the cached parent and the last parent line
+    QString parentStored_;
+    std::vector<PlacedName> placed_;
     QHash<QString, model*> byName_;
     QString backgroundPath_;
     QImage background_;
@@ -481,8 +527,10 @@ void showRead(const FileReader& reader, const ReadContext& tx, const ModelPtr& t
 
 }  // namespace
 
-ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top)
+ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top, std::vector<PlacedName>* placed)
 {
+    if (placed)
+        placed->clear();
     textfile::Reader in;
     if (!target || !in.open(files::native_Path(cur_FilePath)).ok()) {
         file_ErrID = 1;
@@ -505,6 +553,8 @@ ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top)
         tx.commit();
         showRead(reader, tx, read);
         top = read;
+        if (placed)
+            *placed = reader.placed();
         return ReadResult::Done;
     } catch (const Stop& s) {
         message = s.message;

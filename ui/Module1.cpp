@@ -5,6 +5,7 @@
 #include "drawing/Redraw.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "explorer/ModuleImport.h"
 #include "explorer/ModuleSave.h"
 #include "explorer/NodeDelete.h"
 #include "explorer/NodeMove.h"
@@ -150,6 +151,9 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("m_check_paste_Click"), Model_base::cut_Command},
         {QStringLiteral("cmd_CutTo"), Model_base::cut_Command},
         {QStringLiteral("m_saveMDL_Click"), Model_base::saveMDL_Command},
+        {QStringLiteral("m_importMDL_Click"), Model_base::importMDL_Command},
+        {QStringLiteral("m_define_Click"), Model_base::define_Command},
+        {QStringLiteral("cmd_DefineParent"), Model_base::define_Command},
         // The statistics: the main menu's items, then the tree menu's by their handlers' names.
         {QStringLiteral("cmd_staVariable"), kova::frmMDI::m_statics_Click},
         {QStringLiteral("cmd_staPart"), kova::frmMDI::m_staPart_Click},

@@ -478,7 +478,7 @@ TEST_F(ReaderTest, OnlyAModuleWithDrawingItemsIsPlacedOnTheLayout)
     dropMain();
     ASSERT_EQ(read(rootPtr(), path("model.KVsim")), ReadResult::Done);
     file_Calls().place_Module = nullptr;
-    EXPECT_EQ(placed, std::vector<QString>{QStringLiteral("MM_Model_Drawn")});
+    EXPECT_EQ(placed, std::vector<QString>{QStringLiteral("MM_Model_B_Drawn")});
 }
 
 TEST_F(ReaderTest, AFileThatCannotBeOpenedIsTheCallersToTell)

@@ -38,7 +38,7 @@ const Binding kMainMenu[] = {
     {"m_16", "导出到EXCEL", "cmd_ExportExcel", true},
     {"m_15", "退出", "cmd_Exit", true},
     {"m_21", "创建", "cmd_CreateElement", true},
-    {"m_22", "定义", "cmd_DefineParent", false},
+    {"m_22", "定义", "cmd_DefineParent", true},
     {"m_23", "图形", "cmd_GraphicEdit", true},
     {"m_241", "克隆Group", "cmd_CloneGroup", false},
     {"m_242", "改变数量", "cmd_ChangeQty", false},
@@ -164,15 +164,12 @@ TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
     EXPECT_EQ(stats.size(), 17);
     EXPECT_EQ(stats.value(1), QStringLiteral("explode机器"));
     EXPECT_EQ(stats.value(7), QStringLiteral("统计Tank"));
-    // Module import comes with its window; creation, the explorer's built commands, the statistics
-    // and the layout's display commands are there.
-    for (const char* name : {"m_importMDL"}) {
-        ASSERT_NE(action(name), nullptr) << name;
-        EXPECT_FALSE(action(name)->isEnabled()) << name;
-    }
-    for (const char* name : {"m_create", "m_rename", "m_disInfo", "m_check_delnode", "m_check_paste", "m_staElement",
-                             "m_staTank", "m_explode", "m_staPlan", "m_display", "m_disAll", "m_dischecked",
-                             "m_setSENTER", "m_checkOpenDis", "m_checkCloseDis", "m_checkMove", "m_clearcheck"}) {
+    // Creation, the explorer's built commands, the statistics and the layout's display commands
+    // are there.
+    for (const char* name : {"m_create", "m_define", "m_rename", "m_disInfo", "m_check_delnode", "m_check_paste",
+                             "m_saveMDL", "m_importMDL", "m_staElement", "m_staTank", "m_explode", "m_staPlan",
+                             "m_display", "m_disAll", "m_dischecked", "m_setSENTER", "m_checkOpenDis",
+                             "m_checkCloseDis", "m_checkMove", "m_clearcheck"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_TRUE(action(name)->isEnabled()) << name;
     }

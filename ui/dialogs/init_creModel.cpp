@@ -13,6 +13,7 @@
 #include "engine/model/TreeMirror.h"
 #include "engine/model/TreeSync.h"
 #include "engine/model/WordList.h"
+#include "explorer/ModuleImport.h"
 #include "explorer/NodeRename.h"
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
@@ -262,18 +263,10 @@ bool init_creModel::createNode(model& parent, int k, const QString& name)
 bool init_creModel::importStation(model& parent, int k, const QString& name)
 {
     const bool push = k == kPushStation;
-    const QString file = push ? QStringLiteral("\\data\\tui_sta.KVmdl") : QStringLiteral("\\data\\sta.KVmdl");
-    const textfile::FileResult found = textfile::findPath(file);
-    if (!found) {
-        tell(push ? "TStation元素模组文件丢失，请核查！" : "Station元素模组文件丢失，请核查！");
-        return false;
-    }
     ModelPtr self = parent.parent ? node_ByFullName(parent.fullName()) : model_Root;
-    cur_FilePath = found.path;
     ModelPtr top;
-    if (!self || open_ModelMDL(self, top) != ReadResult::Done || !top)
+    if (!(push ? import_tstaMDL(self, top) : import_staMDL(self, top)))
         return false;
-    top->initial_ValueS = push ? QStringLiteral("TStation") : QStringLiteral("Station");
     if (push)
         hide_tstaVars(*top);
     else
