@@ -1,9 +1,8 @@
-# kova_warnings(target): our warning level; errors in CI.
+# kova_warnings(target): our warning level. Never -Werror: the compiler launcher keeps each object's
+# warnings beside it and CI fails on any of them (cmake/compile.sh), so a tree is the same in and
+# out of CI.
 function(kova_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(KOVA_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
-  endif()
 endfunction()
 
 # kova_lto_compile(target) / kova_lto_link(target): compiled for link-time optimisation and linked
@@ -21,17 +20,44 @@ function(kova_lto_link target)
 endfunction()
 
 # kova_pch(target [TEST]): in dev trees, the Qt and standard headers most of our files include,
-# compiled once per target.
+# precompiled once for every library and once (with GoogleTest) for every test program. A
+# precompiled header is about 100 MB: one per target cost seconds each to make, and ccache stored
+# and hashed every copy. The holder targets compile the way their users do (position-independent,
+# the libraries without Qt's keywords), or the compiler refuses the header (-Winvalid-pch).
 set(KOVA_PCH_HEADERS <QString> <QStringList> <QHash> <QByteArray> <vector> <memory> <functional>
   <algorithm> <array> <string> <cstdint> <cmath> <optional> <map>)
+function(kova_pch_holder name)
+  cmake_parse_arguments(KP "TEST" "" "" ${ARGN})
+  set(stub ${CMAKE_BINARY_DIR}/stubs/${name}.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Holds the precompiled header its users share.\n")
+  add_library(${name} OBJECT ${stub})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  kova_warnings(${name})
+  if(KP_TEST)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Qt6::Core)
+    target_precompile_headers(${name} PRIVATE ${KOVA_PCH_HEADERS} <gtest/gtest.h>)
+  else()
+    target_link_libraries(${name} PRIVATE Qt6::Core)
+    target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
+    target_precompile_headers(${name} PRIVATE ${KOVA_PCH_HEADERS})
+  endif()
+endfunction()
 function(kova_pch target)
-  if(KOVA_USE_PCH)
-    if(ARGV1 STREQUAL "TEST")
-      target_precompile_headers(${target} PRIVATE ${KOVA_PCH_HEADERS} <gtest/gtest.h>)
-    else()
-      target_precompile_headers(${target} PRIVATE ${KOVA_PCH_HEADERS})
+  if(NOT KOVA_USE_PCH)
+    return()
+  endif()
+  if(ARGV1 STREQUAL "TEST")
+    set(holder kova_pch_tests)
+    if(NOT TARGET ${holder})
+      kova_pch_holder(${holder} TEST)
+    endif()
+  else()
+    set(holder kova_pch_libraries)
+    if(NOT TARGET ${holder})
+      kova_pch_holder(${holder})
     endif()
   endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
 # kova_library(name SHARED|STATIC dir... DEPS libs...): a library of every source below the folders.

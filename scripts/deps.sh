@@ -61,6 +61,23 @@ kova_compiler_is_gcc() {
   grep -q "__GNUC__" <<<"$macros" && ! grep -q "__clang__" <<<"$macros"
 }
 
+# kova_check_warnings TREE: fails, showing them, when the compiler warned about any object the tree
+# builds now (cmake/compile.sh keeps what it said in OBJECT.diag; objects of sources that are gone
+# are not in compile_commands.json and do not count).
+kova_check_warnings() {
+  local tree="$1" obj found=0
+  while IFS= read -r obj; do
+    if [ -s "$tree/$obj.diag" ]; then
+      cat "$tree/$obj.diag"
+      found=$((found + 1))
+    fi
+  done < <(sed -n 's/^ *"command": ".* -o \([^ ]*\) .*/\1/p' "$tree/compile_commands.json")
+  if [ "$found" -gt 0 ]; then
+    echo "The compiler warned about $found object(s); warnings are errors in CI."
+    return 1
+  fi
+}
+
 # kova_dev_build [cmake options...]: the dev tree, everything in it.
 kova_dev_build() {
   local build

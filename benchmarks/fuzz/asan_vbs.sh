@@ -11,20 +11,23 @@ kova_install_deps "${KOVA_PACKAGES_BUILD[@]}" "${KOVA_PACKAGES_TEST[@]}"
 build="$(kova_root)/asan"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_TREE=dev -DKOVA_SANITIZE=address \
   -DKOVA_BUILD_TESTS=ON -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=OFF -DKOVA_PCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vbsrun
+cmake --build "$build" -j"$(kova_jobs)" --target vbsrun
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
 export QT_QPA_PLATFORM=offscreen
 files=("$@")
 if [ ${#files[@]} -eq 0 ]; then files=(tests/vbscript/*.vbs); fi
-failed=0
-for f in "${files[@]}"; do
-  if out="$(cmake -DVBSRUN="$build/bin/vbsrun" -DSCRIPT="$f" -P cmake/RunVbs.cmake 2>&1)"; then
-    echo "ok      $f"
+# One file: "ok" or "FAILED" and the head of what went wrong; the files run side by side.
+run_one() {
+  local out
+  if out="$(cmake -DVBSRUN="$1" -DSCRIPT="$2" -P cmake/RunVbs.cmake 2>&1)"; then
+    echo "ok      $2"
   else
-    echo "FAILED  $f"
-    echo "$out" | head -40
-    failed=$((failed + 1))
+    printf 'FAILED  %s\n%s\n' "$2" "$(echo "$out" | head -40)"
   fi
-done
+}
+export -f run_one
+report="$(printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(kova_jobs)" bash -c 'run_one "$0" "$1"' "$build/bin/vbsrun")"
+echo "$report"
+failed="$(grep -c '^FAILED' <<<"$report" || true)"
 echo "$(( ${#files[@]} - failed )) of ${#files[@]} script files ran clean under AddressSanitizer"
 [ "$failed" -eq 0 ]
