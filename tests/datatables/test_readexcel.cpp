@@ -4,6 +4,7 @@
 #include "datatables/Mdata.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/spreadsheet/Spreadsheet.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
     QString copy(const char* fixture, const QString& name)
     {
         const QString path = dir_.filePath(name);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(KOVA_TEST_DATA "/spreadsheet/") + QString::fromUtf8(fixture), path));
+        EXPECT_TRUE(QFile::copy(kova::test::dataPath("/spreadsheet/") + QString::fromUtf8(fixture), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         return path;
     }
@@ -129,7 +130,7 @@ TEST_F(ReadExcel, SameFileIsOpenedOnceAndReadAsItWasOpened)
 
     // The file changes on disk (even to another workbook): the cached one is read.
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KOVA_TEST_DATA "/spreadsheet/cached.xlsx"), path));
+    ASSERT_TRUE(QFile::copy(kova::test::dataPath("/spreadsheet/cached.xlsx"), path));
     std::shared_ptr<Mdata> other = Mdata::create();  // the cache is the library's, not the object's
     Variant second = array2(3, 2);
     EXPECT_TRUE(isResult(other->ReadExcel(path, QStringLiteral("Sheet1"), QStringLiteral("block"), second), 1));
@@ -165,7 +166,7 @@ TEST_F(ReadExcel, FailuresShowTheMessageAndGiveZero)
         {path, "Sheet1", "wide"},  // a name of another sheet's range
         {path, "Sheet1", "one"},   // one cell: a single value, not rows
         {garbage, "Sheet1", "block"},
-        {QStringLiteral(KOVA_TEST_DATA "/spreadsheet/malformed.xlsx"), "Sheet1", "block"},
+        {kova::test::dataPath("/spreadsheet/malformed.xlsx"), "Sheet1", "block"},
     };
     for (const Case& c : cases) {
         const QString range = QString::fromUtf8(c.range);

@@ -11,6 +11,7 @@
 #include "drawing/Redraw.h"
 #include "engine/run/RunControl.h"
 #include "platform/canvas/Canvas.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QImage>
@@ -127,7 +128,7 @@ using LayoutTest = LayoutTestOf<ModelTest>;
 
 inline QString goldenPath(const QString& name)
 {
-    return QStringLiteral(KOVA_TEST_DATA "/drawing/golden/") + name + QStringLiteral(".png");
+    return kova::test::dataPath("/drawing/golden/") + name + QStringLiteral(".png");
 }
 
 // The pixels of an image that differ from its golden image in tests/data/drawing/golden by more
@@ -154,7 +155,7 @@ inline int goldenDifference(const QImage& image, const QString& name)
 inline void expectGolden(const QImage& image, const QString& name, double tolerance)
 {
     if (qEnvironmentVariableIsSet("KOVA_WRITE_GOLDEN")) {
-        QDir().mkpath(QStringLiteral(KOVA_TEST_DATA "/drawing/golden"));
+        QDir().mkpath(kova::test::dataPath("/drawing/golden"));
         EXPECT_TRUE(image.save(goldenPath(name), "PNG")) << goldenPath(name).toStdString();
         return;
     }

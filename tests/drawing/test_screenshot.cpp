@@ -7,6 +7,7 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Pipe.h"
+#include "support/TestPaths.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -144,7 +145,7 @@ TEST_F(Screenshot, ASmallLayout)
     EXPECT_EQ(gdiplus::live_Images(), 0);
     EXPECT_EQ(draw(Model_continuos::find_labelItem(*pipeNode)).disStr, QStringLiteral("Pipe 1 = 12.5"));
 
-    const QString path = QStringLiteral(KOVA_TEST_DATA "/../../docs/layout-drawing.png");
+    const QString path = kova::test::dataPath("/../../docs/layout-drawing.png");
     if (qEnvironmentVariableIsSet("KOVA_WRITE_GOLDEN")) {
         EXPECT_TRUE(shot.save(path, "PNG"));
         return;

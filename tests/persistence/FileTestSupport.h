@@ -19,6 +19,7 @@
 #include "engine/script/Declarations.h"
 #include "engine/script/ScriptHost.h"
 #include "support/QtPrinters.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,7 +59,7 @@ inline void writeLines(const QString& path, const QStringList& lines)
 
 inline QString testData(const char* name)
 {
-    return QStringLiteral(KOVA_TEST_DATA "/persistence/") + QString::fromUtf8(name);
+    return kova::test::dataPath("/persistence/") + QString::fromUtf8(name);
 }
 
 // A line of the golden file found by its content: the run of lines `run`, which the file must

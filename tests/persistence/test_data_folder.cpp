@@ -7,6 +7,7 @@
 #include "persistence/GridStore.h"
 #include "persistence/IconLibrary.h"
 #include "engine/script/SystemFunctions.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -19,7 +20,7 @@ namespace {
 
 QString repoData(const QString& name)
 {
-    return QStringLiteral(KOVA_TEST_DATA "/../../data/") + name;
+    return kova::test::dataPath("/../../data/") + name;
 }
 
 class DataFolder : public FileTest {};

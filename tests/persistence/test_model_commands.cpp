@@ -8,6 +8,7 @@
 #include "persistence/GridStore.h"
 #include "persistence/ModelCommands.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -328,7 +329,7 @@ TEST_F(CommandsTest, TheLoadStopsAtADefaultModuleThatCannotBeOpened)
 
     // With the product module there but not the built-in functions: stopped at those.
     QDir().mkpath(dir_.filePath(QStringLiteral("data")));
-    QFile::copy(QStringLiteral(KOVA_TEST_DATA "/../../data/product.KVmdl"), dir_.filePath(QStringLiteral("data/product.KVmdl")));
+    QFile::copy(kova::test::dataPath("/../../data/product.KVmdl"), dir_.filePath(QStringLiteral("data/product.KVmdl")));
     reset_All();
     const std::optional<frmMDI::LoadFailure> second = frmMDI::load_Model();
     ASSERT_TRUE(second.has_value());

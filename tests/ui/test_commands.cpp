@@ -5,6 +5,7 @@
 #include "engine/model/Drawings.h"
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
+#include "support/TestPaths.h"
 
 #include <QImage>
 #include <QMenu>
@@ -340,7 +341,7 @@ TEST_F(Commands, TheWindowMenuListsTheOpenChildWindows)
 
 namespace {
 
-const QString kGoldenModel = QStringLiteral(KOVA_TEST_DATA "/persistence/golden.KVsim");
+const QString kGoldenModel = kova::test::dataPath("/persistence/golden.KVsim");
 
 bool titleNames(const ui::frmMDI& w, const QString& file)
 {

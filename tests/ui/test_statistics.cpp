@@ -12,6 +12,7 @@
 #include "grid/ReportGrids.h"
 #include "ui/ReportWindows.h"
 #include "ui/Module1.h"
+#include "support/TestPaths.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -22,7 +23,7 @@ using namespace kova::test;
 
 namespace {
 
-const QString kGolden = QStringLiteral(KOVA_TEST_DATA "/persistence/golden.KVsim");
+const QString kGolden = kova::test::dataPath("/persistence/golden.KVsim");
 
 class Statistics : public GridUiTest {
 protected:

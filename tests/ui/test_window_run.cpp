@@ -12,6 +12,7 @@
 #include "persistence/ModelCommands.h"
 #include "shell/StatisticsRows.h"
 #include "ui/SmallWindows.h"
+#include "support/TestPaths.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ using namespace kova::test;
 
 namespace {
 
-const QString kGolden = QStringLiteral(KOVA_TEST_DATA "/persistence/golden.KVsim");
+const QString kGolden = kova::test::dataPath("/persistence/golden.KVsim");
 
 // What kovarun prints for the file run to the run length.
 QStringList kovarunLines(const QString& file, const QString& until)
@@ -33,7 +34,7 @@ QStringList kovarunLines(const QString& file, const QString& until)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     run.setProcessEnvironment(env);
-    run.start(QStringLiteral(KOVA_KOVARUN), {file, QStringLiteral("--until"), until});
+    run.start(kova::test::kovarunPath(), {file, QStringLiteral("--until"), until});
     if (!run.waitForFinished(120000)) {
         ADD_FAILURE() << "kovarun did not finish";
         run.kill();

@@ -18,6 +18,7 @@
 #include "ui/TableWindows.h"
 #include "workbook/Exchange.h"
 #include "workbook/SheetChooser.h"
+#include "support/TestPaths.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -37,7 +38,7 @@ protected:
         GridUiTest::SetUp();
         ASSERT_TRUE(dir_.isValid());
         book_ = dir_.path() + QStringLiteral("/数据.xlsx");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KOVA_TEST_DATA "/workbook/bound.xlsx"), book_));
+        ASSERT_TRUE(QFile::copy(kova::test::dataPath("/workbook/bound.xlsx"), book_));
         QFile::setPermissions(book_, QFile::permissions(book_) | QFileDevice::WriteOwner);
     }
 

@@ -6,6 +6,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestDesktop.h"
 #include "platform/textfile/ProgramFolder.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace kova::test {
 
 inline QString terminalFixture(const char* name)
 {
-    return QStringLiteral(KOVA_TEST_DATA "/terminal/") + QString::fromUtf8(name);
+    return kova::test::dataPath("/terminal/") + QString::fromUtf8(name);
 }
 
 inline QByteArray fileBytes(const QString& path)

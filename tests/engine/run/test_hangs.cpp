@@ -6,6 +6,7 @@
 #include "engine/script/ScriptHost.h"
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
+#include "support/TestPaths.h"
 
 namespace kova::test {
 namespace {
@@ -21,7 +22,7 @@ protected:
     }
     static void open(const char* file)
     {
-        frmMDI::open_ModelFile(QStringLiteral(KOVA_TEST_DATA "/run/") + QString::fromLatin1(file));
+        frmMDI::open_ModelFile(kova::test::dataPath("/run/") + QString::fromLatin1(file));
         ASSERT_EQ(Model_base::file_ErrID, 0) << file;
     }
     static RunDriver::Result run() { return RunDriver::run_ToEnd(); }

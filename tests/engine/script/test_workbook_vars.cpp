@@ -5,6 +5,7 @@
 #include "engine/model/Drawings.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 #include "engine/script/WorkbookVars.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ using namespace kova::Model_base;
 using kova::test::HostTest;
 
 namespace {
-const QString kData = QStringLiteral(KOVA_TEST_DATA "/scripthost/");
+const QString kData = kova::test::dataPath("/scripthost/");
 const QString kBook = kData + QStringLiteral("init_values.xlsx");
 const QString kSecond = kData + QStringLiteral("second_book.xlsx");
 const QString kFilter = QStringLiteral("所有文件(*.xls,*.xlsx,*.xlam)|*.xls;*.xlsx;*.xlam");

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/Rtf.h"
 #include "support/QtPrinters.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ Run run(const QString& text, int32_t color, const QString& font = {}, double siz
 
 QString fixture(const char* name)
 {
-    QFile f(QStringLiteral(KOVA_TEST_DATA "/richtext/") + QLatin1String(name));
+    QFile f(kova::test::dataPath("/richtext/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return QString::fromLatin1(f.readAll());
 }

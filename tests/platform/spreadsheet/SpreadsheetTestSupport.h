@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/Zip.h"
 
 #include "platform/automation/Convert.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace kova::xl::test {
 
 inline QString fixture(const char* name)
 {
-    return QStringLiteral(KOVA_TEST_DATA "/spreadsheet/") + QString::fromUtf8(name);
+    return kova::test::dataPath("/spreadsheet/") + QString::fromUtf8(name);
 }
 
 inline QByteArray readAll(const QString& path)
