@@ -1,5 +1,6 @@
 #include "workbook/TerminalProject.h"
 
+#include "engine/run/RunControl.h"
 #include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/automation/SafeArray.h"
@@ -41,6 +42,25 @@ QString filter()
 {
     return QString::fromUtf8(kProjectFilter);
 }
+
+// The main window's progress bar through a project save: shown when the writing starts, hidden
+// again when it ends, whichever way it ends.
+void show_Progress(int value, bool shown)
+{
+    RunView& v = frmMDI::run_View();
+    v.progress = value;
+    v.progressVisible = shown;
+    v.progressEnabled = shown;
+    frmMDI::view_Changed();
+}
+
+struct SaveProgress {
+    explicit SaveProgress(int value) { show_Progress(value, true); }
+    ~SaveProgress() { show_Progress(100, false); }
+    SaveProgress(const SaveProgress&) = delete;
+    SaveProgress& operator=(const SaveProgress&) = delete;
+    void operator()(int value) const { show_Progress(value, true); }
+};
 
 bool exists(const QString& path)
 {
@@ -325,6 +345,27 @@ xl::Status save_ALL()
     return write_BookTable(QString::fromUtf8(kPumpRange), cells_Of(kPumpTable), false);
 }
 
+namespace {
+
+// The tables into the open working workbook, saved and copied to the project file.
+xl::Status write_Project(int save_ID)
+{
+    SaveProgress bar(20);
+    xl::Status s = save_ALL();
+    bar(80);
+    if (s)
+        s = xlBook->saveAs(working_Workbook());
+    close_Workbook();
+    bar(90);
+    if (s)
+        s = copy_Atomic(working_Workbook(), filestr);
+    if (save_ID == 0 || !s)
+        QFile::remove(working_Workbook());
+    return s;
+}
+
+}  // namespace
+
 void save_File(int save_ID)
 {
     bool goOn = save_ID == 1 || save_ID == 2;
@@ -361,15 +402,7 @@ void save_File(int save_ID)
         if (xl::Status s = open_WorkingCopy(); !s)
             return failed(what, s.error());
     }
-    xl::Status s = save_ALL();
-    if (s)
-        s = xlBook->saveAs(working_Workbook());
-    close_Workbook();
-    if (s)
-        s = copy_Atomic(working_Workbook(), filestr);
-    if (save_ID == 0 || !s)
-        QFile::remove(working_Workbook());
-    if (!s)
+    if (xl::Status s = write_Project(save_ID); !s)
         failed(what, s.error());
 }
 
@@ -539,9 +572,11 @@ void save_Data(int save_ID, int& cancel_ID)
             return;
         filestr = path;
     }
+    SaveProgress bar(frmMDI::run_View().progress);
     if (!save_ALLdata())
         return;
     excel_filestr = companion_Workbook(filestr);
+    bar(70);
     desktop().setBusy(false);
     frmMDI::new_FileID = 1;
 }

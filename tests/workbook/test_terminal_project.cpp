@@ -5,6 +5,7 @@
 // every path, sizes checked before a range is touched.
 #include "TerminalSupport.h"
 
+#include "engine/run/RunControl.h"
 #include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/spreadsheet/Spreadsheet.h"
@@ -13,6 +14,9 @@
 
 #include <QFileInfo>
 #include <QStringEncoder>
+
+#include <tuple>
+#include <vector>
 
 using namespace kova;
 using namespace kova::Terminal;
@@ -300,4 +304,59 @@ TEST_F(TerminalProject, ACancelledWorkbookSaveClosesAndDeletesTheWorkingWorkbook
     EXPECT_TRUE(book->isClosed());
     EXPECT_FALSE(QFileInfo::exists(working));
     EXPECT_EQ(test::fileBytes(project), test::fileBytes(test::terminalFixture("tank.KV")));
+}
+
+// Both saves show the main window's progress bar while they write and hide it at the end, also
+// when the save is refused half way.
+TEST_F(TerminalProject, BothSavesDriveTheProgressBarAndHideItWhenTheyEnd)
+{
+    using Bar = std::tuple<int, bool, bool>;  // value, visible, enabled
+    std::vector<Bar> seen;
+    RunView& view = frmMDI::run_View();
+    view.progress = 0;
+    struct Unhook {
+        RunView& v;
+        ~Unhook() { v.notify = nullptr; }
+    } unhook{view};
+    view.notify = [&] {
+        const Bar now{view.progress, view.progressVisible, view.progressEnabled};
+        if (seen.empty() || seen.back() != now)
+            seen.push_back(now);
+    };
+    const std::vector<Bar> workbookSave = {{20, true, true}, {80, true, true}, {90, true, true}, {100, false, false}};
+
+    // The workbook form over the open project.
+    const QString project = folder.copy("tank.KV", QStringLiteral("tank.KV"));
+    ui().expectOpenFile(project);
+    read_ALL();
+    frmMDI::new_FileID = 1;
+    seen.clear();
+    save_File(1);
+    EXPECT_EQ(seen, workbookSave);
+
+    // Refused half way: the same steps, and the bar is hidden.
+    ui().expectOpenFile(project);
+    read_ALL();
+    term_FormUsed[1] = 0;
+    term_Slot(1).grid_numRow = 40;
+    seen.clear();
+    ui().expectSaveFile(folder.path(QStringLiteral("big.KV")));
+    ui().expectMsgBoxContaining(QStringLiteral("超出区域储罐设计的大小"), vbOK);
+    save_File(2);
+    EXPECT_EQ(seen, workbookSave);
+
+    // The text form: shown at the value it had, 70 once written, hidden at 100.
+    view.progress = 0;
+    readText(folder.copy("terminal.KV", QStringLiteral("terminal.KV")));
+    seen.clear();
+    saveTextAs(folder.path(QStringLiteral("t2.KV")));
+    EXPECT_EQ(seen, (std::vector<Bar>{{0, true, true}, {70, true, true}, {100, false, false}}));
+    // A refused text save hides it as well.
+    term_Slot(2).setCell(3, 2, QStringLiteral("D:\\tanks"));
+    seen.clear();
+    ui().expectSaveFile(folder.path(QStringLiteral("t3.KV")));
+    ui().expectMsgBoxContaining(QStringLiteral("无法保存"), vbOK);
+    int cancel = -1;
+    save_Data(2, cancel);
+    EXPECT_EQ(seen, (std::vector<Bar>{{100, true, true}, {100, false, false}}));
 }
