@@ -95,10 +95,10 @@ void applyLayout(ReportKind window, const ReportLayout& l, int columns)
     f.colWidth = l.width;
     f.frame.setWidth(l.width);
     f.cellText.setWidth(l.width - 30.0);
-    if (l.headLeft >= 0.0)
-        f.picture2.moveLeft(l.headLeft);
-    else
-        f.picture2.moveLeft(report_Grids::inner_Width(window) * 0.5 - (columns * l.width + f.picture2.width()) * 0.5);
+    if (!l.keepLeft)
+        f.picture2.moveLeft(l.headLeft >= 0.0
+                                ? l.headLeft
+                                : report_Grids::inner_Width(window) * 0.5 - (columns * l.width + f.picture2.width()) * 0.5);
     g.s_Left = float(f.picture2.left());
     g.s_Left0 = g.s_Left;
     g.Label3 = std::vector<QString>(l.heads.begin(), l.heads.end());
@@ -190,6 +190,29 @@ ReportLayout var_Layout(VarReport kind, int columns)
     ReportLayout l = varFill(kind).layout;
     l.heads = fitted(l.heads, columns);
     return l;
+}
+
+ReportLayout numbered_Layout(int columns)
+{
+    ReportLayout l{1362.0, -1.0, QString(), QString(), {}, true};
+    for (int j = 1; j <= columns; ++j)
+        l.heads << QStringLiteral(" ") + QString::number(j);
+    return l;
+}
+
+ReportLayout buffer_Layout(int columns)
+{
+    // The window's design pitch; the leftover of an odd count of further columns takes the
+    // pair's first head.
+    ReportLayout l{1920.0, -1.0, QStringLiteral("buffer库存状态信息统计"), QStringLiteral(" 库存名称 "),
+                   strings({"Total In", "Total Out", "Max_Length", "Prt_Type Now in", "Part Type", "Part Qty"}), true};
+    l.heads = fitted(l.heads, columns, 4);
+    return l;
+}
+
+void set_ReportLayout(ReportKind window, const ReportLayout& layout, int columns)
+{
+    applyLayout(window, layout, columns);
 }
 
 QString report_Name(const QString& fullName)

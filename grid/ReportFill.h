@@ -5,6 +5,8 @@
 // of everything shown (cells and row names), so the tables can be reused at once.
 #pragma once
 
+#include "grid/ReportGrids.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,16 +40,24 @@ enum class VarReport {
 };
 
 // What a layout sets: the column pitch, the head box's left edge (twips; negative: centred on
-// the window), the title (null: left as it was), the head of the row-head column and the heads.
+// the window), the title (null: left as it was), the head of the row-head column (null: left as
+// it was) and the heads. keepLeft: the heads start where the head box stands.
 struct ReportLayout {
     double width = 0.0;
     double headLeft = -1.0;
     QString title;
     QString rowHead;
     QStringList heads;
+    bool keepLeft = false;
 };
 ReportLayout machine_Layout(MachineReport kind, int columns);
 ReportLayout var_Layout(VarReport kind, int columns);
+// Two layouts no report command uses: the variable report's numbered heads (" 1", " 2", ...)
+// and the buffer report's own layout.
+ReportLayout numbered_Layout(int columns);
+ReportLayout buffer_Layout(int columns);
+// A layout into a report window's grid, for `columns` columns.
+void set_ReportLayout(ReportKind window, const ReportLayout& layout, int columns);
 
 // The row name a report shows for a full name: without the "MM_Model_" that begins the full
 // name of every element below the model node; any other name whole.

@@ -196,6 +196,46 @@ TEST_F(Statistics, TheReportKeepsItsRowNamesAndClosingLeavesTheTreeAsTheRunSetIt
     EXPECT_TRUE(window->layoutWindow()->isVisible());
 }
 
+// The two layouts no report command shows: the numbered heads and the buffer report's heads
+// begin where the head box stands; the numbered ones leave the title and the row head.
+TEST(ReportLayouts, TheNumberedAndBufferLayoutsKeepTheHeadBoxWhereItStands)
+{
+    using namespace Model_base;
+    const struct {
+        ReportLayout layout;
+        QStringList heads;
+    } cases[] = {
+        {numbered_Layout(3), {" 1", " 2", " 3"}},
+        {numbered_Layout(1), {" 1"}},
+        {buffer_Layout(3), {"Total In", "Total Out", "Max_Length"}},
+        {buffer_Layout(8),
+         {"Total In", "Total Out", "Max_Length", "Prt_Type Now in", "Part Type", "Part Qty", "Part Type", "Part Qty"}},
+        {buffer_Layout(7), {"Total In", "Total Out", "Max_Length", "Prt_Type Now in", "Part Type", "Part Qty", "Part Type"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.layout.heads, c.heads) << c.heads.size();
+
+    grid::GridWindow& v = report_Grids::grid(ReportKind::Variables);
+    v.form().picture2.moveLeft(700.0);
+    report_Grids::title(ReportKind::Variables) = QStringLiteral("Variable元素使用信息统计");
+    report_Grids::row_Head(ReportKind::Variables) = QStringLiteral(" 序号 ");
+    set_ReportLayout(ReportKind::Variables, numbered_Layout(4), 4);
+    EXPECT_DOUBLE_EQ(v.form().picture2.left(), 700.0);
+    EXPECT_DOUBLE_EQ(v.form().colWidth, 1362.0);
+    EXPECT_EQ(v.Label3, (std::vector<QString>{" 1", " 2", " 3", " 4"}));
+    EXPECT_EQ(report_Grids::title(ReportKind::Variables), QStringLiteral("Variable元素使用信息统计"));
+    EXPECT_EQ(report_Grids::row_Head(ReportKind::Variables), QStringLiteral(" 序号 "));
+
+    grid::GridWindow& b = report_Grids::grid(ReportKind::Buffers);
+    b.form().picture2.moveLeft(450.0);
+    set_ReportLayout(ReportKind::Buffers, buffer_Layout(5), 5);
+    EXPECT_DOUBLE_EQ(b.form().picture2.left(), 450.0);
+    EXPECT_DOUBLE_EQ(b.form().colWidth, 1920.0);
+    EXPECT_EQ(b.Label3.size(), 5u);
+    EXPECT_EQ(report_Grids::title(ReportKind::Buffers), QStringLiteral("buffer库存状态信息统计"));
+    EXPECT_EQ(report_Grids::row_Head(ReportKind::Buffers), QStringLiteral(" 库存名称 "));
+}
+
 TEST(ReportName, OnlyTheModelsPrefixIsCut)
 {
     EXPECT_EQ(Model_base::report_Name(QStringLiteral("MM_Model_Line_M1")), QStringLiteral("Line_M1"));
