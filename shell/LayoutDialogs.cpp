@@ -323,35 +323,10 @@ void Form_Unload()
 
 }  // namespace init_Line
 
-// ---- time-series chart settings ----
-
-namespace init_Timechart {
-int X_observe = 10;
-int Y_observe = 5;
-float Y_Min = 0.0f;
-float Y_Max = 100.0f;
-int Y_grid = 0;
-int32_t Y_color = 65280;
-int32_t Y_axisColor = canvas::rgb(0, 0, 160);
-QString Font_Name = QStringLiteral("宋体");
-int Font_Size = 8;
-QString Font_Bold = QStringLiteral("False");
-}  // namespace init_Timechart
-
 void reset_LayoutDialogs()
 {
     init_Text::draw_type = DrawKind::Text;
     init_Text::draw_ID = 0;
-    init_Timechart::X_observe = 10;
-    init_Timechart::Y_observe = 5;
-    init_Timechart::Y_Min = 0.0f;
-    init_Timechart::Y_Max = 100.0f;
-    init_Timechart::Y_grid = 0;
-    init_Timechart::Y_color = 65280;
-    init_Timechart::Y_axisColor = canvas::rgb(0, 0, 160);
-    init_Timechart::Font_Name = QStringLiteral("宋体");
-    init_Timechart::Font_Size = 8;
-    init_Timechart::Font_Bold = QStringLiteral("False");
 }
 
 }  // namespace kova

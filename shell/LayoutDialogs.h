@@ -77,20 +77,6 @@ bool set_Background();
 void Form_Unload();
 }  // namespace init_Line
 
-// ---- the time-series chart settings the drawing tool reads ----
-namespace init_Timechart {
-extern int X_observe;
-extern int Y_observe;
-extern float Y_Min;
-extern float Y_Max;
-extern int Y_grid;
-extern int32_t Y_color;
-extern int32_t Y_axisColor;
-extern QString Font_Name;
-extern int Font_Size;
-extern QString Font_Bold;
-}  // namespace init_Timechart
-
 void reset_LayoutDialogs();
 
 }  // namespace kova

@@ -5,6 +5,7 @@
 #include "drawing/DrawItem.h"
 #include "drawing/GdiPlus.h"
 #include "drawing/LayoutWindow.h"
+#include "engine/handling/ChartSamplers.h"
 #include "engine/handling/Palette.h"
 #include "engine/model/Drawings.h"
 #include "persistence/ModelCommands.h"
@@ -175,19 +176,21 @@ void completeSeries()
     d.num_point = 2;
     d.line_Width = dis_LineWidth;
     d.line_Type = dis_LineStyle;
-    d.inner_W = init_Timechart::X_observe;
-    d.outer_W = init_Timechart::Y_observe;
-    d.current_X = init_Timechart::Y_Min;
-    d.current_Y = init_Timechart::Y_Max;
-    d.line_Type = init_Timechart::Y_grid;
-    d.color = init_Timechart::Y_color;
-    d.icon_ID = init_Timechart::Y_axisColor;
-    d.Font_Name = init_Timechart::Font_Name;
-    d.Font_Size = init_Timechart::Font_Size;
-    d.Font_Bold = init_Timechart::Font_Bold;
+    // The frame takes the settings of the time chart dialog as they stand now.
+    const Model_base::TimeChartSettings& chart = Model_base::time_ChartSettings();
+    d.inner_W = chart.X_observe;
+    d.outer_W = chart.Y_observe;
+    d.current_X = chart.Y_Min;
+    d.current_Y = chart.Y_Max;
+    d.line_Type = chart.Y_grid;
+    d.color = chart.Y_color;
+    d.icon_ID = chart.Y_axisColor;
+    d.Font_Name = chart.Font_Name;
+    d.Font_Size = chart.Font_Size;
+    d.Font_Bold = chart.Font_Bold;
     Model_drawings::draw_Visible[size_t(item)] = 1;
     storeCorners(d);
-    Model_drawings::draw_chartFrame(item, init_Timechart::Y_axisColor);
+    Model_drawings::draw_chartFrame(item, chart.Y_axisColor);
     const Point a = vertex(1), b = vertex(2);
     place_NameLabel(label, label_Text(*node), worldX(std::min(a.x, b.x)), worldY(std::max(a.y, b.y) + 200.0));
     complete_Figure(DrawTool::TimeSeries);
@@ -375,6 +378,9 @@ bool icon_Press(float x, float y)
     d.current_X = worldX(x);
     d.current_Y = worldY(y);
     d.str = cur_IconFile;
+    // A kept icon shown by a fresh picture control gives its old control back.
+    if (d.icon_ID > 0 && d.icon_ID != cur_ImageID)
+        Model_drawings::free_ImageSlot(d.icon_ID);
     d.icon_ID = cur_ImageID;
     if (!isPng() && s) {
         d.icon_height = vb::roundToInt32(s->height);

@@ -15,6 +15,7 @@
 #include "ui/SmallWindows.h"
 #include "ui/ToolIcons.h"
 #include "ui/Twips.h"
+#include "ui/dialogs/ChartDialogs.h"
 #include "ui/frmMDI.h"
 
 #include <QAction>
@@ -139,6 +140,7 @@ void frmMDI::installLayoutCalls()
     };
     calls.show_TextDialog = [] { show_TextDialog(); };
     calls.show_Settings = [](bool modal) { show_Settings(modal); };
+    calls.show_Timechart = [](bool modal) { show_TimeChart(modal); };
     calls.cmd_EditToolbar = [] { Module1::cmd_EditToolbar(); };
     calls.cmd_ReportBar = [] { Module1::cmd_ReportBar(); };
     calls.cmd_IconLibrary = [] {

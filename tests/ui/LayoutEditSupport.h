@@ -16,15 +16,18 @@
 #include "shell/DisplayModes.h"
 #include "shell/LayoutEdit.h"
 #include "shell/Toolbars.h"
+#include "ui/dialogs/ChartDialogs.h"
 
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace kova::test {
@@ -120,9 +123,25 @@ protected:
     }
 
     // ---- the windows ----
-    // A click on a palette entry, as the mouse makes it.
-    void palette(const char* caption) const
+    // A click on a palette entry, as the mouse makes it; `answer` handles the modal window the
+    // entry opens (the time series entry's chart settings), which is closed after it if still up.
+    void palette(const char* caption, std::function<void(QWidget*)> answer = {}) const
     {
+        if (answer) {
+            auto* poll = new QTimer;
+            poll->setInterval(5);
+            QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w)
+                    return;
+                poll->stop();
+                poll->deleteLater();
+                answer(w);
+                if (QApplication::activeModalWidget() == w)
+                    w->close();
+            });
+            poll->start();
+        }
         QListWidget* list = window->ListView1;
         const QList<QListWidgetItem*> found = list->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << caption;
@@ -132,6 +151,13 @@ protected:
         const QPoint at = list->visualItemRect(found.front()).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         settle();
+    }
+    // The chart settings the time series entry shows, confirmed as they stand.
+    static void confirmChart(QWidget* w)
+    {
+        auto* d = dynamic_cast<ui::init_Timechart*>(w);
+        ASSERT_NE(d, nullptr);
+        d->Command3->click();
     }
     QAction* button(QToolBar* bar, const char* key) const
     {

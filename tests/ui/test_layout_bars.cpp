@@ -78,7 +78,7 @@ TEST_F(Bars, GraphicEditModeEnablesThePaletteButtonsOfTheNodesKind)
     palette("反应器");
     palette("路径");
     palette("饼图");
-    palette("时间序列");
+    palette("时间序列", confirmChart);
     move(300, 300);  // its hint opened the information window: back to the layout
     palette("零件");
     palette("流体");

@@ -11,6 +11,7 @@
 #include "engine/model/Pipe.h"
 #include "platform/textfile/ProgramFolder.h"
 #include "shell/LayoutDialogs.h"
+#include "shell/MainShell.h"
 #include "shell/PaletteCommands.h"
 #include "ui/dialogs/init_creModel.h"
 
@@ -172,6 +173,36 @@ TEST_F(Palette, EachIconKindIsMadeAndPlacedWithOnePress)
     EXPECT_GT(node(QStringLiteral("MM_Model_Fluid1"))->ele_ID, 0);
 }
 
+// An element keeps one icon: shown again through a fresh picture control, it gives its old
+// control back, so placing it anew costs no slot.
+TEST_F(Palette, AKeptIconShownByAFreshPictureControlFreesItsOldOne)
+{
+    palette("机器");
+    move(1500, 4500);
+    click(1500, 4500);
+    const ModelPtr m = node(QStringLiteral("MM_Model_Machine1"));
+    ASSERT_TRUE(m);
+    const std::vector<int> icons = itemsOf(*m, DrawKind::Icon);
+    ASSERT_EQ(icons.size(), 1u);
+    const int32_t old = item(icons[0]).icon_ID;
+    ASSERT_GT(old, 0);
+    const int pictures = usedImageSlots();
+
+    Model_base::cur_EditNode = m;
+    ASSERT_TRUE(frmMDI::case_ICON(R_Layout::cur_IconFile));
+    const int32_t fresh = R_Layout::cur_ImageID;
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(usedImageSlots(), pictures + 1);
+    R_Layout::draw_ToolState[R_Layout::DrawTool::DeviceIcon] = 1;
+    move(3000, 4500);
+    click(3000, 4500);
+    EXPECT_EQ(itemsOf(*m, DrawKind::Icon), icons);
+    EXPECT_EQ(item(icons[0]).current_X, 3000.0f);
+    EXPECT_EQ(item(icons[0]).icon_ID, fresh);
+    EXPECT_EQ(Model_drawings::image_Used[size_t(old)], 0);
+    EXPECT_EQ(usedImageSlots(), pictures);
+}
+
 // The drawing kinds arm their palette tool and change the drawing settings.
 TEST_F(Palette, EachDrawingKindArmsItsToolWithItsSettings)
 {
@@ -195,7 +226,8 @@ TEST_F(Palette, EachDrawingKindArmsItsToolWithItsSettings)
         R_Layout::dis_LineWidth = 7;
         R_Layout::txt_Color = canvas::rgb(1, 2, 3);
         canvas().drawWidth = 1;
-        palette(c.caption);
+        const bool series = QString::fromUtf8(c.caption) == QStringLiteral("时间序列");
+        palette(c.caption, series ? confirmChart : std::function<void(QWidget*)>());
         const ModelPtr owner = node(QString::fromLatin1(c.owner));
         ASSERT_TRUE(owner);
         EXPECT_EQ(owner->type_ID, c.type);

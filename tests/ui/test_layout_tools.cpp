@@ -17,6 +17,7 @@
 #include "ui/LayoutDialogs.h"
 #include "ui/Twips.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -179,13 +180,24 @@ TEST_F(Tools, APieChartIsACircleAboutItsFirstPoint)
 
 TEST_F(Tools, ATimeSeriesFrameTakesTheChartSettingsAndTellsTheUser)
 {
-    palette("时间序列");
+    // The entry opens the chart settings first, modal: the user sets a maximum of 50 with grid
+    // lines and confirms.
+    bool asked = false;
+    palette("时间序列", [&](QWidget* w) {
+        auto* d = dynamic_cast<ui::init_Timechart*>(w);
+        ASSERT_NE(d, nullptr);
+        asked = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("时间序列响应曲线定义"));
+        d->Text2->setText(QStringLiteral("50"));
+        d->Check1->setChecked(true);
+        d->Command3->click();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(ui::time_Chart()->isVisible());
     const ModelPtr ts = node(QStringLiteral("MM_Model_TimeSeries1"));
     ASSERT_TRUE(ts);
     EXPECT_EQ(frmMDI::run_View().panel5, QStringLiteral("信息提示：请在图形区绘制时间序列图显示区域！\r\n"));
     EXPECT_TRUE(Model_function::info_Log().text.endsWith(QStringLiteral("请在图形区绘制时间序列图显示区域！\r\n")));
-    init_Timechart::Y_Max = 50.0f;
-    init_Timechart::Y_grid = 1;
     press(2000, 5000);
     press(5000, 3000);
     const std::vector<int> frames = itemsOf(*ts, DrawKind::ChartFrame);
@@ -206,6 +218,15 @@ TEST_F(Tools, ATimeSeriesFrameTakesTheChartSettingsAndTellsTheUser)
     const drawings& label = item(itemsOf(*ts, DrawKind::Text).at(0));
     EXPECT_EQ(label.current_X, 2000.0f);
     EXPECT_EQ(label.current_Y, 5200.0f);
+
+    // The drawing bar's button takes the frame off to be drawn again and shows the settings
+    // without waiting for them.
+    editGraphics(ts);
+    clickButton(window->Toolbar1, "时间序列");
+    EXPECT_EQ(Model_drawings::draw_Visible[size_t(frames[0])], 0);
+    EXPECT_TRUE(ui::time_Chart()->isVisible());
+    EXPECT_FALSE(ui::time_Chart()->isModal());
+    ui::time_Chart()->hide();
 }
 
 // A double click on the picture of a line and column of the library's first page.
