@@ -5,6 +5,7 @@
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/TreeMirror.h"
+#include "engine/model/TreeSync.h"
 #include "engine/model/WordList.h"
 #include "explorer/ExplorerCalls.h"
 #include "explorer/NodeDelete.h"
@@ -133,6 +134,21 @@ bool import_staMDL(const ModelPtr& parent, ModelPtr& node)
 bool import_tstaMDL(const ModelPtr& parent, ModelPtr& node)
 {
     return importTemplate(kPush, parent, node);
+}
+
+bool place_Station(const ModelPtr& parent, bool push, const QString& name, ModelPtr& node)
+{
+    constexpr int kPullPicture = 39, kPushPicture = 40;
+    if (!(push ? import_tstaMDL(parent, node) : import_staMDL(parent, node)))
+        return false;
+    if (push)
+        hide_tstaVars(*node);
+    else
+        hide_staVars(*node);
+    set_NodeIcon(*node, push ? kPushPicture : kPullPicture);
+    rename_Node(name, node);
+    add_WordList(node);
+    return true;
 }
 
 }  // namespace kova::Model_base

@@ -25,4 +25,9 @@ void define_Command();
 bool import_staMDL(const ModelPtr& parent, ModelPtr& node);
 bool import_tstaMDL(const ModelPtr& parent, ModelPtr& node);
 
+// A station made by the creation dialog or placed from the palette: its template read under
+// parent, its built-in entries hidden, its tree picture, named name (the rules follow) and its words
+// added. False after the import's message.
+bool place_Station(const ModelPtr& parent, bool push, const QString& name, ModelPtr& node);
+
 }  // namespace kova::Model_base

@@ -107,6 +107,9 @@ inline constexpr int init_vehicle = 15;
 inline constexpr int init_conveyor = 16;
 inline constexpr int init_varable = 17;
 inline constexpr int init_Import = 18;
+inline constexpr int init_plan = 19;
+inline constexpr int init_bom = 20;
+inline constexpr int init_station = 21;
 }  // namespace DialogSlot
 
 // Clears the rule editor's flag and the first 17 dialog flags.

@@ -196,7 +196,7 @@ void init_array::Command4_Click()
     open_VariableDialog(node, kind + node->fullName() + QStringLiteral("定义:"), QString(), w);
 }
 
-bool open_TableEditor(const ModelPtr& node, bool withKind)
+bool open_TableEditor(const ModelPtr& node, bool withKind, const QString& caption)
 {
     kova::Module1::grid_curSlot = kova::Module1::kTableEditor;
     if (!kova::init_array::check_Table(*node))
@@ -211,7 +211,7 @@ bool open_TableEditor(const ModelPtr& node, bool withKind)
     hide_ReportWindows();
     if (frmMDI* m = main_Window())
         m->hide_Layout();
-    g_editor->Label1->setText(kova::init_array::title(*node, withKind));
+    g_editor->Label1->setText(caption.isEmpty() ? kova::init_array::title(*node, withKind) : caption);
     kova::init_array::show_Table();
     show_Form(*g_editor);
     g_editor->refresh();

@@ -53,9 +53,9 @@ private:
 };
 
 // The table editor opened on a list or table variable (also a planning table): the open editor is
-// closed first (committing it). withKind: the model tree's title with the kind word. False when
-// the table is refused.
-bool open_TableEditor(const ModelPtr& node, bool withKind);
+// closed first (committing it). withKind: the model tree's title with the kind word; a caption
+// given is the title instead (the planning dialogs'). False when the table is refused.
+bool open_TableEditor(const ModelPtr& node, bool withKind, const QString& caption = {});
 // The open table editor (nullptr when none) and its closing (the commit runs).
 init_array* table_Editor();
 void close_TableEditor();

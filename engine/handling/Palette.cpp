@@ -156,6 +156,27 @@ bool placeNamedNode(model& module, int kind, ModelPtr& out)
         g_calls.end_Placing();
     return made;
 }
+bool freeName(const model& module, const char* prefix, QString& name)
+{
+    if (next_copyName(module, QString::fromLatin1(prefix), name))
+        return true;
+    desktop().msgBox(QStringLiteral("节点拷贝，名字超限，同级子节点数目不能超过1000"));
+    return false;
+}
+
+bool placeStation(model& module, bool push, ModelPtr& out)
+{
+    QString name;
+    if (!g_calls.place_Station || !freeName(module, push ? "TSta" : "Sta", name))
+        return false;
+    ModelPtr made;
+    if (!g_calls.place_Station(module, push, name, made))
+        return false;
+    if (const int entry = get_treeIndex(*made); entry > 0)
+        model_tree().setExpanded(entry, false);
+    out = made;
+    return true;
+}
 }  // namespace
 
 PaletteCalls& palette_Calls()
@@ -180,6 +201,8 @@ bool next_copyName(const model& module, const QString& prefix, QString& out)
 
 bool palette_Makes(int kind)
 {
+    if (kind == PaletteKind::Station || kind == PaletteKind::PushStation)
+        return static_cast<bool>(g_calls.place_Station);
     if (kind == PaletteKind::Variable || kind == PaletteKind::Function || kind == PaletteKind::Attribute)
         return static_cast<bool>(g_calls.ask_NewNode);
     return rowOf(kind) != nullptr;
@@ -189,14 +212,14 @@ bool create_PaletteElement(model& module, int kind, ModelPtr& out)
 {
     if (kind == PaletteKind::Variable || kind == PaletteKind::Function || kind == PaletteKind::Attribute)
         return placeNamedNode(module, kind, out);
+    if (kind == PaletteKind::Station || kind == PaletteKind::PushStation)
+        return placeStation(module, kind == PaletteKind::PushStation, out);
     const PaletteRow* row = rowOf(kind);
     if (!row)
         return false;
     QString name;
-    if (!next_copyName(module, QString::fromLatin1(row->prefix), name)) {
-        desktop().msgBox(QStringLiteral("节点拷贝，名字超限，同级子节点数目不能超过1000"));
+    if (!freeName(module, row->prefix, name))
         return false;
-    }
     NewNodes made;
     ModelPtr node;
     if (!create_Node(module, name, row->factoryKind, 0, {}, node))

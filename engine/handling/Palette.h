@@ -51,6 +51,9 @@ struct PaletteCalls {
     std::function<void(int listPosition)> ask_NewNode;
     // After the dialog: the palette's pointer back to the arrow, graphic edit mode left.
     std::function<void()> end_Placing;
+    // A pull (push) station module named name read from its template under module, ready to use;
+    // false after the reason was told. Unset: stations cannot be placed.
+    std::function<bool(model& module, bool push, const QString& name, ModelPtr& out)> place_Station;
 };
 PaletteCalls& palette_Calls();
 

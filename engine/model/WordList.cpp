@@ -105,6 +105,13 @@ void truncate_EditWords(int32_t n)
     }
 }
 
+std::span<const char* const> station_AttrNames(bool push)
+{
+    if (push)
+        return kTStation;
+    return kStation;
+}
+
 void init_WordList()
 {
     Words& words = w();

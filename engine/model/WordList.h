@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace kova {
 class model;
@@ -41,6 +42,8 @@ void add_NodeList(const ModelPtr& node);
 // Member test, without regard to letter case.
 bool is_EditWord(const QString& word);
 
+// The built-in variable names of a pull (push) station module, in their list order.
+std::span<const char* const> station_AttrNames(bool push);
 int is_StaAttr(const model& node);
 int is_TStaAttr(const model& node);
 

@@ -32,9 +32,10 @@ TEST_F(DataFolder, TheDefaultModulesOpenWithTheModelReader)
     ModelPtr product;
     ASSERT_EQ(read(mainPtr(), repoData(QStringLiteral("product.KVmdl")), &product), ReadResult::Done);
     EXPECT_EQ(product->fullName(), QStringLiteral("MM_Model_Product"));
-    EXPECT_EQ(childNames(*product), (QStringList{QStringLiteral("num_BufPrt"), QStringLiteral("prt_BOM(100)"),
-                                                 QStringLiteral("prt_QTY(100,100)"), QStringLiteral("prt_outQTY(100,100)"),
-                                                 QStringLiteral("Delivery")}));
+    // The product definition is the factory's planning module.
+    EXPECT_EQ(product->initial_ValueS, QStringLiteral("Bom"));
+    for (const char* name : {"num_Product", "BOM_infoStr(1,9)", "num_Buf", "prt_outQTY(100,100)", "Delivery", "deliver_Prt"})
+        EXPECT_TRUE(childNames(*product).contains(QString::fromUtf8(name))) << name;
     ModelPtr system;
     ASSERT_EQ(read(rootPtr(), repoData(QStringLiteral("system_function.KVmdl")), &system), ReadResult::Done);
     // One function per built-in service, with its stub, and the empty group of plain functions.
@@ -91,6 +92,11 @@ TEST_F(DataFolder, TheCommittedFilesAreWhatOurWriterMakesOfThem)
         std::function<bool(const QString&)> write;
     } cases[] = {
         {"product.KVmdl", datafiles::write_ProductModule},
+        {"bom.KVmdl", [](const QString& p) { return datafiles::write_PlanningTemplate(PlanningModule::Bom, p); }},
+        {"sta.KVmdl", [](const QString& p) { return datafiles::write_PlanningTemplate(PlanningModule::PullStation, p); }},
+        {"tui_sta.KVmdl",
+         [](const QString& p) { return datafiles::write_PlanningTemplate(PlanningModule::PushStation, p); }},
+        {"plan.KVmdl", [](const QString& p) { return datafiles::write_PlanningTemplate(PlanningModule::Plan, p); }},
         {"system_function.KVmdl", datafiles::write_SystemModule},
         {"ICON/KOVA.KVicon", [&](const QString& p) { return datafiles::write_IconLibrary(dataFolder, 6, p); }},
         {"ICON/KOVA_prt.KVicon", [&](const QString& p) { return datafiles::write_IconLibrary(dataFolder, 7, p); }},

@@ -8,10 +8,14 @@
 #include "engine/model/ExpressionText.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/TreeMirror.h"
+#include "platform/textfile/ProgramFolder.h"
 #include "ui/SmallWindows.h"
 #include "ui/dialogs/init_creModel.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
+
+#include <tuple>
 
 using namespace kova;
 using namespace kova::test;
@@ -220,14 +224,31 @@ TEST_F(CreationDialog, TheMenuCommandWantsAModuleAndAStationNeedsItsTemplate)
     });
     action("m_create")->trigger();
     EXPECT_EQ(notice, QStringLiteral("父节点必须是模组类型，请重新选择节点！"));
-    create(*model_MainNode, [&](init_creModel& d) {
-        expectMessage("Station元素模组文件丢失，请核查！");
-        EXPECT_FALSE(confirm(d, 19, QStringLiteral("S1")));
-        expectMessage("TStation元素模组文件丢失，请核查！");
-        EXPECT_FALSE(confirm(d, 20, QStringLiteral("S1")));
-        click(d.Command1);
-    });
-    EXPECT_EQ(made(QStringLiteral("MM_Model_S1")), nullptr);
+    {
+        // A program folder without the templates.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        textfile::setProgramFolder(dir.path());
+        const std::shared_ptr<void> restore(nullptr, [](void*) { textfile::setProgramFolder(QString()); });
+        create(*model_MainNode, [&](init_creModel& d) {
+            expectMessage("Station元素模组文件丢失，请核查！");
+            EXPECT_FALSE(confirm(d, 19, QStringLiteral("S1")));
+            expectMessage("TStation元素模组文件丢失，请核查！");
+            EXPECT_FALSE(confirm(d, 20, QStringLiteral("S1")));
+            click(d.Command1);
+        });
+        EXPECT_EQ(made(QStringLiteral("MM_Model_S1")), nullptr);
+    }
+    // With them, the station is read from its template under the name typed.
+    for (const auto& [k, name, kind, picture] : {std::tuple{19, "S1", "Station", 39}, std::tuple{20, "S2", "TStation", 40}}) {
+        create(*model_MainNode, [&](init_creModel& d) { EXPECT_TRUE(confirm(d, k, QString::fromLatin1(name))); });
+        const ModelPtr s = made(QStringLiteral("MM_Model_") + QString::fromLatin1(name));
+        ASSERT_TRUE(s) << name;
+        EXPECT_EQ(s->initial_ValueS, QString::fromLatin1(kind));
+        EXPECT_EQ(model_tree().picture(model_tree().indexOf(s->fullName())), picture);
+        EXPECT_TRUE(made(s->fullName() + QStringLiteral("_work_M")));
+        EXPECT_EQ(model_tree().indexOf(s->fullName() + QStringLiteral("_sta_TYPE")), 0);
+    }
     // The main menu's "创建" runs the same command.
     QAction* create = action("m_21");
     ASSERT_NE(create, nullptr);

@@ -12,6 +12,8 @@
 #include "ui/dialogs/init_machine.h"
 #include "ui/dialogs/init_pipe.h"
 #include "ui/dialogs/init_prt.h"
+#include "ui/dialogs/PlanningDialogs.h"
+#include "explorer/ModuleImport.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -177,6 +179,43 @@ TEST_F(DialogLayout, TheCreationDialogShowsEveryCaptionWhole)
         write(d, QStringLiteral("creation"));
     });
     action("m_create")->trigger();
+}
+
+// The planning dialogs on a push station read from its template, the factory and a plan module;
+// the two parameter dialogs as they open.
+TEST_F(DialogLayout, ThePlanningDialogsShowEveryCaptionWhole)
+{
+    ModelPtr t;
+    ASSERT_TRUE(place_Station(model_MainNode, true, QStringLiteral("T1"), t));
+    auto* sd = openDialog<ui::init_station>(*t, frmMDI::DialogSlot::init_station);
+    pick(sd->Combo1, 1);
+    shoot(sd, QStringLiteral("station"));
+    click(sd->Command3);
+    settle();
+    auto* fd = openDialog<ui::init_bom>(*node_ByFullName(QStringLiteral("MM_Factory")), frmMDI::DialogSlot::init_bom);
+    shoot(fd, QStringLiteral("factory"));
+    click(fd->Command2);
+    settle();
+    const ModelPtr plan = node(QStringLiteral("Plan1"), CreateKind::Module);
+    plan->initial_ValueS = QStringLiteral("Plan");
+    for (const char* count : {"num_Mplan", "num_Wplan", "num_Dplan"}) {
+        ASSERT_TRUE(node(QString::fromLatin1(count), CreateKind::Variable, 1, plan));
+        set_ChildValue(*plan, QString::fromLatin1(count), QStringLiteral("0"));
+    }
+    auto* pd = openDialog<ui::init_plan>(*plan, frmMDI::DialogSlot::init_plan);
+    shoot(pd, QStringLiteral("plan"));
+    click(pd->Command1);
+    settle();
+    ui::init_planMWD planSizes;
+    planSizes.show();
+    settle();
+    checkFits(&planSizes, QStringLiteral("plan-parameters"));
+    write(&planSizes, QStringLiteral("plan-parameters"));
+    ui::init_bomMWD deliverySizes;
+    deliverySizes.show();
+    settle();
+    checkFits(&deliverySizes, QStringLiteral("delivery-parameters"));
+    write(&deliverySizes, QStringLiteral("delivery-parameters"));
 }
 
 }  // namespace

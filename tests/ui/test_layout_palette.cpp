@@ -16,6 +16,9 @@
 #include "ui/dialogs/init_creModel.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -40,17 +43,14 @@ int usedImageSlots()
     return n;
 }
 
-TEST_F(Palette, TheListHoldsTheTwentyOneKindsAndGreysWhatCannotBeMadeHere)
+TEST_F(Palette, TheListHoldsTheTwentyOneKinds)
 {
     const char* captions[] = {"零件", "库存", "营地", "机器", "路径", "车辆", "轨道", "传送带", "人工", "流体", "管道",
                               "储罐", "反应器", "变量", "函数", "属性", "班次", "饼图", "时间序列", "拉式工位", "推式工位"};
     ASSERT_EQ(window->ListView1->count(), 21);
     for (int i = 0; i < 21; ++i)
         EXPECT_EQ(window->ListView1->item(i)->text(), QString::fromUtf8(captions[i])) << i;
-    // The station modules are not there yet.
-    for (const char* off : {"拉式工位", "推式工位"})
-        EXPECT_FALSE(entry(*window, off)->flags() & Qt::ItemIsEnabled) << off;
-    for (const char* on : {"零件", "机器", "轨道", "管道", "饼图", "班次", "变量", "函数", "属性"})
+    for (const char* on : {"零件", "机器", "轨道", "管道", "饼图", "班次", "变量", "函数", "属性", "拉式工位", "推式工位"})
         EXPECT_TRUE(entry(*window, on)->flags() & Qt::ItemIsEnabled) << on;
 }
 
@@ -200,6 +200,79 @@ TEST_F(Palette, AKeptIconShownByAFreshPictureControlFreesItsOldOne)
     EXPECT_EQ(item(icons[0]).current_X, 3000.0f);
     EXPECT_EQ(item(icons[0]).icon_ID, fresh);
     EXPECT_EQ(Model_drawings::image_Used[size_t(old)], 0);
+    EXPECT_EQ(usedImageSlots(), pictures);
+}
+
+// A station is its template read under the parent module, named Sta1 / TSta1 (the rules inside it
+// follow the name), its built-in variables out of the tree, its entry folded; its icon is placed
+// like any element's, on the module itself.
+TEST_F(Palette, StationsAreReadFromTheirTemplatesAndPlaced)
+{
+    struct Case {
+        const char* caption;
+        const char* fullName;
+        const char* kind;
+        int picture;
+        const char* pictureFile;
+        int children;  // the built-in variables, the machine and the three buffers
+    } cases[] = {
+        {"拉式工位", "MM_Model_Sta1", "Station", 39, "sta.png", 47 + 4},
+        {"推式工位", "MM_Model_TSta1", "TStation", 40, "tsta.png", 49 + 4},
+        {"拉式工位", "MM_Model_Sta2", "Station", 39, "sta.png", 47 + 4},
+    };
+    double x = 1500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fullName);
+        palette(c.caption);
+        const ModelPtr s = node(QString::fromLatin1(c.fullName));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->type_ID, NodeKind::Module);
+        EXPECT_EQ(s->initial_ValueS, QString::fromLatin1(c.kind));
+        EXPECT_EQ(s->num_Child, c.children);
+        controls::TreeView& tree = Model_base::model_tree();
+        const int e = Model_base::get_treeIndex(*s);
+        ASSERT_GT(e, 0);
+        EXPECT_EQ(tree.picture(e), c.picture);
+        EXPECT_FALSE(tree.expanded(e));
+        // Only the elements of the station stay in the tree.
+        EXPECT_EQ(tree.indexOf(s->fullName() + QStringLiteral("_id")), 0);
+        EXPECT_GT(tree.indexOf(s->fullName() + QStringLiteral("_work_M")), 0);
+        EXPECT_GT(tree.indexOf(s->fullName() + QStringLiteral("_input_Buf")), 0);
+        EXPECT_EQ(Model_base::cur_EditNode, s);
+        EXPECT_TRUE(R_Layout::cur_IconFile.endsWith(QString::fromLatin1(c.pictureFile)));
+        move(x, 4500);
+        click(x, 4500);
+        ASSERT_EQ(itemsOf(*s, DrawKind::Icon).size(), 1u);
+        EXPECT_EQ(R_Layout::shape_KindID, 0);
+        x += 1500;
+    }
+    // The delivery function and the station machines' rules name the station's own variables.
+    const ModelPtr s2 = node(QStringLiteral("MM_Model_Sta2"));
+    EXPECT_TRUE(node(QStringLiteral("MM_Model_Sta2_setup_T")));
+    EXPECT_TRUE(node(QStringLiteral("MM_Model_TSta1_Plan_Dplan_infoStr(1,3)")));
+    EXPECT_EQ(Model_base::machine_At(node(QStringLiteral("MM_Model_Sta2_work_M"))->ele_ID)->ct, QStringLiteral("0"));
+    EXPECT_EQ(test::desktop().messageCount(), 0);
+}
+
+TEST_F(Palette, AStationWithoutItsTemplateIsNotMade)
+{
+    // A program folder with the station's picture and without the data folder's templates.
+    const textfile::FileResult picture = textfile::findPath(QStringLiteral("\\Data\\ICON\\machine图标\\sta.png"));
+    ASSERT_TRUE(picture.ok());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Data/ICON/machine图标")));
+    ASSERT_TRUE(QFile::copy(picture.path, dir.filePath(QStringLiteral("Data/ICON/machine图标/sta.png"))));
+    textfile::setProgramFolder(dir.path());
+    const std::shared_ptr<void> restore(nullptr, [](void*) { textfile::setProgramFolder(QString()); });
+    Module1::grid_Slot(6).setCell(9, 2, textfile::programFolder() + QStringLiteral("\\Data\\ICON\\machine图标\\sta.png"));
+    const int nodes = Model_base::all_Node.count();
+    const int pictures = usedImageSlots();
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("Station元素模组文件丢失，请核查！"));
+    palette("拉式工位");
+    EXPECT_FALSE(node(QStringLiteral("MM_Model_Sta1")));
+    EXPECT_EQ(Model_base::all_Node.count(), nodes);
+    EXPECT_EQ(R_Layout::shape_KindID, 0);
     EXPECT_EQ(usedImageSlots(), pictures);
 }
 

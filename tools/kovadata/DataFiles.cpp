@@ -7,6 +7,7 @@
 #include "persistence/GridStore.h"
 #include "persistence/IconLibrary.h"
 #include "persistence/ModelFiles.h"
+#include "planning/PlanningTemplates.h"
 #include "platform/textfile/ProgramFolder.h"
 #include "engine/script/SystemFunctions.h"
 
@@ -104,16 +105,16 @@ std::vector<std::pair<int, int>> placeCells(const QStringList& files, int table,
 bool write_ProductModule(const QString& path)
 {
     freshTree();
-    ModelPtr product, node;
-    if (!create_Node(*model_MainNode, QStringLiteral("Product"), CreateKind::Module, 0, QString(), product))
-        return false;
-    // The materials: their number, names, and the input and finished stock per station.
-    create_Node(*product, QStringLiteral("num_BufPrt"), CreateKind::Variable, 0, QStringLiteral("0"), node);
-    create_Node(*product, QStringLiteral("prt_BOM(100)"), CreateKind::Variable, 2, QString(), node);
-    create_Node(*product, QStringLiteral("prt_QTY(100,100)"), CreateKind::Variable, 1, QString(), node);
-    create_Node(*product, QStringLiteral("prt_outQTY(100,100)"), CreateKind::Variable, 1, QString(), node);
-    create_Node(*product, QStringLiteral("Delivery"), CreateKind::Module, 0, QString(), node);
-    return save(product, path);
+    ModelPtr product;
+    return build_PlanningModule(*model_MainNode, QStringLiteral("Product"), PlanningModule::Bom, product)
+           && save(product, path);
+}
+
+bool write_PlanningTemplate(PlanningModule kind, const QString& path)
+{
+    freshTree();
+    ModelPtr module;
+    return build_PlanningModule(*model_MainNode, planning_KindWord(kind), kind, module) && save(module, path);
 }
 
 bool write_SystemModule(const QString& path)
@@ -161,6 +162,10 @@ bool write_IconLibrary(const QString& dataFolder, int table, const QString& path
 bool write_All(const QString& dataFolder)
 {
     return write_ProductModule(dataFolder + QStringLiteral("/product.KVmdl"))
+           && write_PlanningTemplate(PlanningModule::Bom, dataFolder + QStringLiteral("/bom.KVmdl"))
+           && write_PlanningTemplate(PlanningModule::PullStation, dataFolder + QStringLiteral("/sta.KVmdl"))
+           && write_PlanningTemplate(PlanningModule::PushStation, dataFolder + QStringLiteral("/tui_sta.KVmdl"))
+           && write_PlanningTemplate(PlanningModule::Plan, dataFolder + QStringLiteral("/plan.KVmdl"))
            && write_SystemModule(dataFolder + QStringLiteral("/system_function.KVmdl"))
            && write_IconLibrary(dataFolder, Module1::kTableDevices, dataFolder + QStringLiteral("/ICON/KOVA.KVicon"))
            && write_IconLibrary(dataFolder, Module1::kTablePartIcons,

@@ -126,7 +126,8 @@ public:
     void close_Dialog();
 
     // ---- the frame's handlers ----
-    void Form_Activate();
+    // The node under edit again (dialogs add what they refresh).
+    virtual void Form_Activate();
     void Form_Resize();
     void HScroll1_Change();
     void VScroll1_Change();

@@ -15,7 +15,9 @@
 #include "ui/dialogs/init_pipe.h"
 #include "ui/dialogs/init_prt.h"
 #include "ui/dialogs/HandlingDialogs.h"
+#include "ui/dialogs/PlanningDialogs.h"
 #include "ui/editor.h"
+#include "ui/TableWindows.h"
 #include "ui/TreeOpen.h"
 #include "ui/init_Function.h"
 
@@ -157,7 +159,7 @@ bool open_NodeDialog(const ModelPtr& node)
     case NodeKind::FuncText:
     case NodeKind::FuncName: return show_FunctionDialog(node) != nullptr;
     case NodeKind::Module:
-        if (openComposite(node))
+        if (openComposite(node) || open_PlanningDialog(node))
             return true;
         break;
     default: break;
@@ -178,6 +180,7 @@ bool offer_NodeName(const model& node)
 void install_ElementDialogs()
 {
     insert_NodeReference = [](const ModelPtr& node) { return node && offer_NodeName(*node); };
+    show_PlanningDialog = show_PlanningDialogAgain;
     for (NodeKind kind : {NodeKind::Machine, NodeKind::Buffer, NodeKind::Part, NodeKind::Fluid, NodeKind::Pipe,
                           NodeKind::Tank, NodeKind::Processor, NodeKind::AttrInteger, NodeKind::AttrReal,
                           NodeKind::AttrText, NodeKind::FuncVoid, NodeKind::FuncInteger, NodeKind::FuncReal,

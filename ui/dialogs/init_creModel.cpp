@@ -262,19 +262,9 @@ bool init_creModel::createNode(model& parent, int k, const QString& name)
 
 bool init_creModel::importStation(model& parent, int k, const QString& name)
 {
-    const bool push = k == kPushStation;
     ModelPtr self = parent.parent ? node_ByFullName(parent.fullName()) : model_Root;
     ModelPtr top;
-    if (!(push ? import_tstaMDL(self, top) : import_staMDL(self, top)))
-        return false;
-    if (push)
-        hide_tstaVars(*top);
-    else
-        hide_staVars(*top);
-    set_NodeIcon(*top, push ? 40 : 39);
-    rename_Node(name, top);
-    add_WordList(top);
-    return true;
+    return place_Station(self, k == kPushStation, name, top);
 }
 
 void init_creModel::Form_Unload()
