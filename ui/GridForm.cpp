@@ -405,11 +405,8 @@ void GridForm::slideCanvas()
 
 void GridForm::wheelEvent(QWheelEvent* e)
 {
-    if (Module1::wheel_WndProc(*e)) {
-        e->accept();
-        return;
-    }
-    QWidget::wheelEvent(e);
+    if (!Module1::take_Wheel(*e))
+        QWidget::wheelEvent(e);
 }
 
 void GridForm::Form_Resize()

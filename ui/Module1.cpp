@@ -438,6 +438,14 @@ bool wheel_WndProc(const QWheelEvent& e)
     return true;
 }
 
+bool take_Wheel(QWheelEvent& e)
+{
+    if (!wheel_WndProc(e))
+        return false;
+    e.accept();
+    return true;
+}
+
 void build_TreeMenu(QMenu& menu)
 {
     menu.clear();

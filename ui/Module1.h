@@ -93,6 +93,8 @@ bool dialogs_Blocking();
 // by 10 within its range, down when the wheel turns towards the user. False when the message is
 // not a vertical wheel turn or cur_Form has no such bar: the window handles it itself.
 bool wheel_WndProc(const QWheelEvent& e);
+// A window's wheel event through wheel_WndProc: accepted (true) when it moved a bar.
+bool take_Wheel(QWheelEvent& e);
 
 // ---- entry ----
 // A second instance shows "本系统已经在运行，请先退出！" and ends (0). Otherwise the core starts

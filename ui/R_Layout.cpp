@@ -317,11 +317,8 @@ void R_Layout::canvasMouse(int event, int button, double x, double y)
 
 void R_Layout::wheelEvent(QWheelEvent* e)
 {
-    if (Module1::wheel_WndProc(*e)) {
-        e->accept();
-        return;
-    }
-    QWidget::wheelEvent(e);
+    if (!Module1::take_Wheel(*e))
+        QWidget::wheelEvent(e);
 }
 
 }  // namespace kova::ui

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kova::ui {
 
@@ -157,6 +158,13 @@ void R_rpout2::draw_Page()
         Label2->setText(QStringLiteral("TPA模式运行产能曲线"));
         dis_rpout2();
     }
+}
+
+// The shared wheel procedure scrolls the window the mouse crossed last.
+void R_rpout2::wheelEvent(QWheelEvent* e)
+{
+    if (!Module1::take_Wheel(*e))
+        QWidget::wheelEvent(e);
 }
 
 void R_rpout2::resizeEvent(QResizeEvent* e)

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -304,6 +305,13 @@ void R_runview2::setup_Frm(bool closed)
 void R_runview2::slide()
 {
     tw::move(Picture1, -(HScroll1->value() / 100.0) * tw::width(Picture1), -(VScroll1->value() / 100.0) * tw::height(Picture1));
+}
+
+// The shared wheel procedure scrolls the window the mouse crossed last.
+void R_runview2::wheelEvent(QWheelEvent* e)
+{
+    if (!Module1::take_Wheel(*e))
+        QWidget::wheelEvent(e);
 }
 
 void R_runview2::resizeEvent(QResizeEvent* e)

@@ -27,8 +27,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -191,6 +194,14 @@ TEST_F(TerminalForms, TheTimeWindowDialogKeepsOneBoxSetPerWindowAndCutsTheTables
     EXPECT_TRUE(d->Text4[1]->text().isEmpty());
     d->count_Change();  // unchanged: nothing happens
     EXPECT_EQ(d->Combo1->count(), 2);
+    // The count changes on Enter and when the box loses the focus, as a user leaves it.
+    type(d->Text2, QStringLiteral("3"));
+    QTest::keyClick(d->Text2, Qt::Key_Return);
+    EXPECT_EQ(d->Combo1->count(), 3);
+    type(d->Text2, QStringLiteral("2"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(d->Text2, &out);
+    EXPECT_EQ(d->Combo1->count(), 2);
     for (const char* bad : {"0.4", "51"}) {
         type(d->Text2, QString::fromLatin1(bad));
         ui().expectMsgBox(vbOK, QStringLiteral("窗口数量值输入有误，应大于0，请核查！"));
@@ -311,6 +322,15 @@ TEST_F(TerminalForms, TheWelcomePagePlacesItsLowerLinesByItsSize)
     // Maximised: the lines follow the window's size.
     EXPECT_EQ(tw::left(page->Label1), vb::roundBankers(tw::twips(page->width()) * 0.5));
     EXPECT_EQ(tw::top(page->Label1), vb::roundBankers(tw::twips(page->height()) * 0.6));
+    // The background fills the page, stretched; the logo keeps its design box.
+    ASSERT_FALSE(page->Image1->pixmap().isNull());
+    EXPECT_TRUE(page->Image1->hasScaledContents());
+    EXPECT_EQ(page->Image1->geometry(), page->rect());
+    ASSERT_FALSE(page->Image2->pixmap().isNull());
+    EXPECT_EQ(tw::left(page->Image2), 2040.0);
+    EXPECT_EQ(tw::top(page->Image2), 1320.0);
+    EXPECT_EQ(tw::width(page->Image2), 2010.0);
+    EXPECT_EQ(tw::height(page->Image2), 1770.0);
     shot(page, "welcome");
     page->place(15600, 8940);
     EXPECT_EQ(tw::left(page->Label1), 7800.0);
@@ -443,4 +463,44 @@ TEST_F(TerminalForms, TheDailyViewDrawsTheMonthsEventsAndTankCurve)
     EXPECT_EQ(Runview::num_chuguan, 32);
     EXPECT_EQ(again->Label4[8]->text(), QStringLiteral("泊位1占用"));
     EXPECT_EQ(again->Combo1->currentIndex(), 0);
+}
+
+// The wheel scrolls the report or daily view the mouse crossed last, 10 a notch, down when it
+// turns towards the user, within the bar's range. (The turn is sent to the window: a synthetic
+// wheel event does not travel up from the canvas as the user's does.)
+TEST_F(TerminalForms, TheWheelScrollsTheTerminalViewTheMouseCrossedLast)
+{
+    auto turn = [](QWidget* w, int delta) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    auto cross = [](QWidget* w) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    };
+    readText();
+    ASSERT_TRUE(Terminal::init().ok());
+    R_rpout2* report = show_CapacityReport();
+    R_runview2* daily = show_DailyView();
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(daily, nullptr);
+    settle();
+    report->VScroll1->setValue(0);
+    daily->VScroll1->setValue(0);
+    cross(daily->Picture1);
+    turn(daily, -120);
+    turn(daily, -120);
+    EXPECT_EQ(daily->VScroll1->value(), 20);
+    turn(daily, 120);
+    EXPECT_EQ(daily->VScroll1->value(), 10);
+    // Over the report now: the wheel turned anywhere moves the report's bar only.
+    cross(report->Picture1);
+    turn(daily, -120);
+    EXPECT_EQ(report->VScroll1->value(), 10);
+    EXPECT_EQ(daily->VScroll1->value(), 10);
+    report->VScroll1->setValue(report->VScroll1->maximum());
+    turn(report, -120);
+    EXPECT_EQ(report->VScroll1->value(), report->VScroll1->maximum());
+    ui::Module1::cur_Form = nullptr;
 }

@@ -393,11 +393,8 @@ void ElementDialog::resizeEvent(QResizeEvent* e)
 
 void ElementDialog::wheelEvent(QWheelEvent* e)
 {
-    if (Module1::wheel_WndProc(*e)) {
-        e->accept();
-        return;
-    }
-    QWidget::wheelEvent(e);
+    if (!Module1::take_Wheel(*e))
+        QWidget::wheelEvent(e);
 }
 
 void ElementDialog::mouseMoveEvent(QMouseEvent* e)
