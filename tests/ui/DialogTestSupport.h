@@ -137,24 +137,6 @@ protected:
         QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
         QApplication::sendEvent(box, &in);
     }
-    // Runs f on the next modal window once it is up (the events before it may run first), then
-    // closes it.
-    static void whenModalUp(std::function<void(QWidget*)> f)
-    {
-        auto* poll = new QTimer;
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, f = std::move(f)] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            f(w);
-            if (QApplication::activeModalWidget() == w)
-                w->close();
-        });
-        poll->start();
-    }
     // The message box the next action must show (OK only).
     static void expectMessage(const QString& text) { test::desktop().expectMsgBox(vbOK, text); }
     static void expectMessage(const char* text) { expectMessage(QString::fromUtf8(text)); }

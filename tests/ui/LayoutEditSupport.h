@@ -127,21 +127,8 @@ protected:
     // entry opens (the time series entry's chart settings), which is closed after it if still up.
     void palette(const char* caption, std::function<void(QWidget*)> answer = {}) const
     {
-        if (answer) {
-            auto* poll = new QTimer;
-            poll->setInterval(5);
-            QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
-                QWidget* w = QApplication::activeModalWidget();
-                if (!w)
-                    return;
-                poll->stop();
-                poll->deleteLater();
-                answer(w);
-                if (QApplication::activeModalWidget() == w)
-                    w->close();
-            });
-            poll->start();
-        }
+        if (answer)
+            whenModalUp(std::move(answer));
         QListWidget* list = window->ListView1;
         const QList<QListWidgetItem*> found = list->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << caption;

@@ -87,6 +87,24 @@ protected:
                 return a;
         return nullptr;
     }
+    // Runs f on the next modal window once it is up (the events before it may run first), then
+    // closes it.
+    static void whenModalUp(std::function<void(QWidget*)> f)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, f = std::move(f)] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            f(w);
+            if (QApplication::activeModalWidget() == w)
+                w->close();
+        });
+        poll->start();
+    }
     // Runs f once the next modal window is up, then closes it.
     static void whenModal(std::function<void(QWidget*)> f)
     {
