@@ -581,10 +581,11 @@ void open_KVSIM()
     cur_FilePath = textfile::programFolder() + QStringLiteral("\\data\\KOVA_LNG_V11.0.KVsim");
 }
 
-QString ask_SavePath(const QString& filter, const std::function<void(const QString&)>& eachAnswer)
+QString ask_SavePath(const QString& filter, const std::function<void(const QString&)>& eachAnswer,
+                     const QString& initialPath)
 {
     for (;;) {
-        const QString path = desktop().saveFileName(QString(), filter);
+        const QString path = desktop().saveFileName(QString(), filter, initialPath);
         if (eachAnswer)
             eachAnswer(path);
         if (path.isEmpty() || !QFileInfo::exists(path))

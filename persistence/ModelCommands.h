@@ -145,9 +145,10 @@ void Comd7_Click();       // "建模设置"
 // Sets cur_FilePath to the program's old demonstration model (no command calls it).
 void open_KVSIM();
 
-// The save dialog with a filter until a path is taken, asking before an existing file is
-// replaced; each answer goes to eachAnswer first. The path, "" when cancelled.
-QString ask_SavePath(const QString& filter, const std::function<void(const QString&)>& eachAnswer = {});
+// The save dialog with a filter (starting at initialPath) until a path is taken, asking before an
+// existing file is replaced; each answer goes to eachAnswer first. The path, "" when cancelled.
+QString ask_SavePath(const QString& filter, const std::function<void(const QString&)>& eachAnswer = {},
+                     const QString& initialPath = {});
 
 // Opens path as the open command does after its dialog (tools and tests without a dialog).
 void open_ModelFile(const QString& path);

@@ -34,6 +34,7 @@
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
 #include "persistence/SystemDefaults.h"
+#include "optimisation/OptReset.h"
 #include "planning/PlanningReset.h"
 #include "workbook/Exchange.h"
 #include "workbook/SheetChooser.h"
@@ -105,6 +106,7 @@ void reset_All()
     grid::reset_Grids();
     Model_base::reset_SearchSettings();
     frmMDI::reset_ModelCommands();
+    Model_base::reset_Optimisation();
     Model_base::reset_NodeDisplay();
     R_Layout::reset_LayoutEdit();
     frmMDI::reset_Toolbars();
