@@ -89,9 +89,9 @@ bool nextNumbered(QString& c, int& p, int& v)
     return true;
 }
 
-// The node's own name under destination, or a free one when a child there (or a name given out)
-// has it; false after the message when none is free.
-bool nameFor(const ModelPtr& node, const model& destination, QString& name, const QStringList& alsoTaken = {})
+}  // namespace
+
+bool free_NameFor(const ModelPtr& node, const model& destination, QString& name, const QStringList& alsoTaken)
 {
     name = node->name;
     int16_t code = 0;
@@ -106,6 +106,8 @@ bool nameFor(const ModelPtr& node, const model& destination, QString& name, cons
     desktop().msgBox(nameLimitText());
     return false;
 }
+
+namespace {
 
 // One node (not a group) moved: unlinked, put under destination and every reference rewritten.
 void moveOne(const ModelPtr& node, const ModelPtr& destination, const QString& name)
@@ -177,7 +179,7 @@ bool paste_node(const ModelPtr& head, const ModelPtr& destination)
     QStringList names;
     for (const ModelPtr& m : members) {
         QString name;
-        if (!nameFor(m, *destination, name, names))
+        if (!free_NameFor(m, *destination, name, names))
             return false;
         names << name;
     }
@@ -249,7 +251,7 @@ void cut_Command()
             continue;
         }
         QString name;
-        if (!nameFor(m, *target, name))
+        if (!free_NameFor(m, *target, name))
             break;
         moveOne(m, target, name);
     }

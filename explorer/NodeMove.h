@@ -15,6 +15,9 @@ namespace kova::Model_base {
 // its full name is nobody's, nor one of alsoTaken (names given out but not yet in the tree).
 // False when none is free.
 bool next_copyName(const QString& name, const model& parent, QString& newName, const QStringList& alsoTaken = {});
+// The node's own name under destination, or the next free one when a child there (or one of
+// alsoTaken) has its base; false after the message when none is free.
+bool free_NameFor(const ModelPtr& node, const model& destination, QString& name, const QStringList& alsoTaken = {});
 // Moves a group head and its instances under destination, all or nothing: false (after the
 // message, nothing moved) when one of them finds no free name.
 bool paste_node(const ModelPtr& head, const ModelPtr& destination);

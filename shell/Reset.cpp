@@ -45,6 +45,7 @@
 #include "workbook/TerminalStore.h"
 #include "engine/script/RandomNumbers.h"
 #include "engine/script/ScriptHost.h"
+#include "explorer/CloneGroup.h"
 #include "engine/script/rules/EditorState.h"
 #include "engine/services/ServicesElements.h"
 #include "engine/services/ServicesHandling.h"
@@ -108,6 +109,7 @@ void reset_All()
     frmMDI::reset_ModelCommands();
     Model_base::reset_Optimisation();
     Model_base::reset_NodeDisplay();
+    Model_base::reset_CloneGroups();
     R_Layout::reset_LayoutEdit();
     frmMDI::reset_Toolbars();
     frmMDI::reset_DisplayModes();

@@ -5,7 +5,9 @@
 #include "drawing/Redraw.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "explorer/CloneGroup.h"
 #include "explorer/ModuleImport.h"
+#include "explorer/NodeCopy.h"
 #include "explorer/ModuleSave.h"
 #include "explorer/NodeDelete.h"
 #include "explorer/NodeMove.h"
@@ -154,6 +156,14 @@ std::map<QString, std::function<void()>>& commands()
         {QStringLiteral("m_importMDL_Click"), Model_base::importMDL_Command},
         {QStringLiteral("m_define_Click"), Model_base::define_Command},
         {QStringLiteral("cmd_DefineParent"), Model_base::define_Command},
+        {QStringLiteral("m_check_copy_Click"), Model_base::copyLocal_Command},
+        {QStringLiteral("cmd_CopyLocal"), Model_base::copyLocal_Command},
+        {QStringLiteral("m_check_copy_to_Click"), Model_base::copyTo_Command},
+        {QStringLiteral("cmd_CopyTo"), Model_base::copyTo_Command},
+        {QStringLiteral("m_cloneNode_Click"), Model_base::cloneNode_Command},
+        {QStringLiteral("cmd_CloneGroup"), Model_base::cloneNode_Command},
+        {QStringLiteral("m_changeQty_Click"), Model_base::changeQty_Command},
+        {QStringLiteral("cmd_ChangeQty"), Model_base::changeQty_Command},
         // The statistics: the main menu's items, then the tree menu's by their handlers' names.
         {QStringLiteral("cmd_staVariable"), kova::frmMDI::m_statics_Click},
         {QStringLiteral("cmd_staPart"), kova::frmMDI::m_staPart_Click},

@@ -41,14 +41,14 @@ const Binding kMainMenu[] = {
     {"m_21", "创建", "cmd_CreateElement", true},
     {"m_22", "定义", "cmd_DefineParent", true},
     {"m_23", "图形", "cmd_GraphicEdit", true},
-    {"m_241", "克隆Group", "cmd_CloneGroup", false},
-    {"m_242", "改变数量", "cmd_ChangeQty", false},
+    {"m_241", "克隆Group", "cmd_CloneGroup", true},
+    {"m_242", "改变数量", "cmd_ChangeQty", true},
     {"m_25", "重命名", "cmd_Rename", true},
     {"m_31", "设备ICON图标库", "cmd_IconLibrary", true},
     {"m_38", "动态ICON图标库", "cmd_PartIconLibrary", true},
-    {"m_32", "节点本地复制", "cmd_CopyLocal", false},
+    {"m_32", "节点本地复制", "cmd_CopyLocal", true},
     {"m_33", "节点剪切到", "cmd_CutTo", true},
-    {"m_34", "节点复制到", "cmd_CopyTo", false},
+    {"m_34", "节点复制到", "cmd_CopyTo", true},
     {"m_35", "节点移动", "cmd_MoveNodes", true},
     {"m_36", "节点删除", "cmd_DeleteNodes", true},
     {"m_37", "清除选择", "cmd_ClearChecks", true},
@@ -170,7 +170,8 @@ TEST_F(Commands, TheTreeMenuHoldsItsItemsBetweenSeparators)
     for (const char* name : {"m_create", "m_define", "m_rename", "m_disInfo", "m_check_delnode", "m_check_paste",
                              "m_saveMDL", "m_importMDL", "m_staElement", "m_staTank", "m_explode", "m_staPlan",
                              "m_display", "m_disAll", "m_dischecked", "m_setSENTER", "m_checkOpenDis",
-                             "m_checkCloseDis", "m_checkMove", "m_clearcheck"}) {
+                             "m_checkCloseDis", "m_checkMove", "m_clearcheck", "m_check_copy", "m_check_copy_to",
+                             "m_cloneNode", "m_changeQty"}) {
         ASSERT_NE(action(name), nullptr) << name;
         EXPECT_TRUE(action(name)->isEnabled()) << name;
     }
