@@ -153,12 +153,12 @@ void drawIcon(drawings& d, bool single)
     }
     const QPointF p = canvas_Point(d);
     if (Model_base::is_pngFile(d.str) == 1) {
-        if (single)
-            c.autoRedraw = true;
         const double w = vb::roundBankers(d.icon_width * zoom_X);
         const double h = vb::roundBankers(d.icon_height * zoom_Y);
+        // On the layer being drawn: an item shown selected while it follows the pointer is drawn
+        // on the transient layer with the rest, which neither goes nor turns persistent.
         paint_Png(path, p.x(), p.y(), w / twip_Factor, h / twip_Factor);
-        if (single)
+        if (single && c.autoRedraw)
             c.refresh();
         return;
     }

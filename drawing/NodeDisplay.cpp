@@ -2,12 +2,14 @@
 
 #include "drawing/LayoutWindow.h"
 #include "engine/handling/Palette.h"
+#include "engine/model/Drawings.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/TreeMirror.h"
 #include "engine/run/RunControl.h"
 
 #include <functional>
+#include <unordered_set>
 
 namespace kova::Model_base {
 
@@ -99,7 +101,23 @@ void open_nodeDis(const ModelPtr& node)
 
 void move_nodeDis(const ModelPtr& node, float dx, float dy)
 {
-    walkDisplay(node, editing() || place_ModeID > 0, [dx, dy](model& n) { n.dis_Move(dx, dy); });
+    move_NodesDis({node}, dx, dy);
+}
+
+void move_NodesDis(const std::vector<ModelPtr>& nodes, float dx, float dy)
+{
+    const bool ownOnly = editing() || place_ModeID > 0;
+    std::unordered_set<int> seen;
+    std::vector<int> items;
+    for (const ModelPtr& node : nodes)
+        walkDisplay(node, ownOnly, [&](model& n) {
+            for (int k = 1; k <= n.num_Dis && k <= model::kMaxDisplayItems; ++k)
+                if (const int i = n.get_displayItem(k); seen.insert(i).second)
+                    items.push_back(i);
+        });
+    for (int i : items)
+        if (drawings* d = Model_drawings::item(i))
+            d->move(dx, dy);
 }
 
 int has_nodeDis(const ModelPtr& node)
@@ -141,8 +159,7 @@ void move_checkedNodes(float dx, float dy)
         move_nodeDis(cur_EditNode, dx, dy);
         return;
     }
-    for (const ModelPtr& node : sel_Node)
-        move_nodeDis(node, dx, dy);
+    move_NodesDis(sel_Node, dx, dy);
 }
 
 void clear_treeChecks()
@@ -166,6 +183,20 @@ void uncheck_otherNodes()
         if (tree.checked(k) && k != sel_TreeNode)
             tree.setChecked(k, false);
     cur_EditNode.reset();
+}
+
+bool under_Nodes(const model& node, const std::vector<ModelPtr>& nodes)
+{
+    for (const model* a = node.parent; a && a->parent; a = a->parent)
+        for (const ModelPtr& n : nodes)
+            if (n.get() == a)
+                return true;
+    return false;
+}
+
+int is_UnderSelection(const model& node)
+{
+    return under_Nodes(node, sel_Node) ? 1 : 0;
 }
 
 ModelPtr entry_Node(int entry)

@@ -21,6 +21,10 @@ void dis_nodeUnselected(const ModelPtr& node);
 void close_nodeDis(const ModelPtr& node);
 void open_nodeDis(const ModelPtr& node);
 void move_nodeDis(const ModelPtr& node, float dx, float dy);
+// The items of the nodes' subtrees and clones moved by (dx, dy) as one set: an item reached
+// twice (a node listed inside another listed one, a clone that is also a sibling in the walk)
+// moves once.
+void move_NodesDis(const std::vector<ModelPtr>& nodes, float dx, float dy);
 // 1 when the node or a node below it has layout items (clones are not consulted).
 int has_nodeDis(const ModelPtr& node);
 
@@ -34,6 +38,10 @@ void move_checkedNodes(float dx, float dy);
 void clear_treeChecks();
 // Every checked entry but the selected one whitened and unchecked; no node under edit.
 void uncheck_otherNodes();
+// Inside one of the nodes: one of its ancestors below the root is one of them.
+bool under_Nodes(const model& node, const std::vector<ModelPtr>& nodes);
+// 1 when the node lies inside a node of sel_Node (it goes with that one), else 0.
+int is_UnderSelection(const model& node);
 // The node of a tree entry (by its key), nullptr when none.
 ModelPtr entry_Node(int entry);
 

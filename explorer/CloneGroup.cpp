@@ -150,17 +150,7 @@ bool clone_Node(const ModelPtr& head, const model& parent, int index, ModelPtr& 
     walk.start(head);
     for (ModelPtr s; walk.next(s);) {
         ModelPtr c = model::create();
-        c->name = s->name;
-        c->setFullName(s->fullName());
-        c->type_ID = s->type_ID;
-        c->initial_Value = s->initial_Value;
-        c->initial_ValueS = s->initial_ValueS;
-        c->funcStr = s->funcStr;
-        c->num_var = s->num_var;
-        for (int k = 1; k <= s->num_var && k <= model::kMaxParams; ++k) {
-            c->set_varType(s->get_varType(k), k);
-            c->set_varStr(s->get_varStr(k), k);
-        }
+        copy_NodeFields(*s, *c);
         if (s == head) {
             root = c;
             c->N = index + 1;

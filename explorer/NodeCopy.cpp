@@ -8,6 +8,7 @@
 #include "engine/model/ExpressionText.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/Shift.h"
 #include "engine/model/TreeMirror.h"
 #include "engine/model/TreeSync.h"
 #include "engine/model/WordList.h"
@@ -181,24 +182,21 @@ std::shared_ptr<Mdata> copyTable(const model& source)
 
 // ---- the subtree ----
 
-void copyFields(const model& s, model& c)
-{
-    c.name = s.name;
-    c.setFullName(s.fullName());
-    c.type_ID = s.type_ID;
-    c.initial_Value = s.initial_Value;
-    c.initial_ValueS = s.initial_ValueS;
-    c.funcStr = s.funcStr;
-    c.num_var = s.num_var;
-    for (int k = 1; k <= s.num_var && k <= model::kMaxParams; ++k) {
-        c.set_varType(s.get_varType(k), k);
-        c.set_varStr(s.get_varStr(k), k);
-    }
-}
-
 bool hasOwnElement(NodeKind k)
 {
     return k == NodeKind::Machine || k == NodeKind::Buffer || k == NodeKind::Part;
+}
+
+// Kinds whose copy takes an element of its own; composites and the rest share their source's.
+bool copiesElement(NodeKind k)
+{
+    return hasOwnElement(k) || (k >= NodeKind::Fluid && k <= NodeKind::Processor) || k == NodeKind::Shift;
+}
+
+// Kinds whose element-id list names their own element at entry 1.
+bool listsOwnElement(NodeKind k)
+{
+    return hasOwnElement(k) || (k >= NodeKind::Pipe && k <= NodeKind::Processor);
 }
 
 // Groups inside a copied module list the copies' elements.
@@ -230,11 +228,24 @@ bool copyElementOf(const model& s, model& c)
     const int slot = copy_Element(s, c.N);
     if (slot < 0)
         return false;
-    const bool own = hasOwnElement(s.type_ID) || (s.type_ID >= NodeKind::Fluid && s.type_ID <= NodeKind::Processor);
-    c.ele_ID = own ? slot : s.ele_ID;
-    if (slot > 0 && c.N == 1 && s.type_ID != NodeKind::Fluid)
+    c.ele_ID = copiesElement(s.type_ID) ? slot : s.ele_ID;
+    if (slot > 0 && c.N == 1 && listsOwnElement(s.type_ID))
         c.set_eleID(slot, 1);
     return true;
+}
+
+// The calendars a failed copy took, given back newest first (the table grows at its top).
+void releaseShifts(const ModelPtr& root)
+{
+    std::vector<int> slots;
+    WalkQueue walk;
+    walk.start(root);
+    for (ModelPtr n; walk.next(n);)
+        if (n->type_ID == NodeKind::Shift && n->ele_ID > 0)
+            slots.push_back(n->ele_ID);
+    std::sort(slots.rbegin(), slots.rend());
+    for (int slot : slots)
+        release_Shift(slot);
 }
 
 // The parent of a node as a shared pointer, nullptr for the root.
@@ -309,8 +320,8 @@ void copyCommand(bool to)
 {
     if (frmMDI::check_interface() != 0 || refuse_StructuralEdit())
         return;
-    const std::vector<ModelPtr> selection = checkedNodes(to);
-    if (selection.empty()) {
+    sel_Node = checkedNodes(to);
+    if (sel_Node.empty()) {
         tree_Notice(to ? QStringLiteral("请选择要复制的节点！") : QStringLiteral("请多选要复制的节点！"));
         return;
     }
@@ -331,8 +342,8 @@ void copyCommand(bool to)
     }
     desktop().setBusy(true);
     place_NodeList.clear();
-    for (const ModelPtr& node : selection) {
-        if (under_Nodes(*node, selection))
+    for (const ModelPtr& node : sel_Node) {
+        if (is_UnderSelection(*node) == 1)
             continue;  // copied inside its checked ancestor's copy
         const ModelPtr destination = to ? target : parentOf(*node);
         if (!destination)
@@ -363,6 +374,21 @@ void copyCommand(bool to)
 
 }  // namespace
 
+void copy_NodeFields(const model& s, model& c)
+{
+    c.name = s.name;
+    c.setFullName(s.fullName());
+    c.type_ID = s.type_ID;
+    c.initial_Value = s.initial_Value;
+    c.initial_ValueS = s.initial_ValueS;
+    c.funcStr = s.funcStr;
+    c.num_var = s.num_var;
+    for (int k = 1; k <= s.num_var && k <= model::kMaxParams; ++k) {
+        c.set_varType(s.get_varType(k), k);
+        c.set_varStr(s.get_varStr(k), k);
+    }
+}
+
 int copy_Element(const model& node, int n)
 {
     const int id = node.ele_ID;
@@ -391,6 +417,13 @@ int copy_Element(const model& node, int n)
         if (const pipe* p = pipe_At(id))
             return newPipe(*p, n);
         return 0;
+    case NodeKind::Shift:
+        // A copied shift has its own calendar: editing one never changes the other's.
+        if (!shift_At(id))
+            return 0;
+        if (const int s = copy_Shift(id); s > 0)
+            return s;
+        return -1;
     default:
         return 0;
     }
@@ -431,7 +464,7 @@ bool copy_Subtree(const ModelPtr& source, const model& destination, ModelPtr& ne
     walk.start(source);
     for (ModelPtr s; walk.next(s);) {
         ModelPtr c = model::create();
-        copyFields(*s, *c);
+        copy_NodeFields(*s, *c);
         c->N = s->N;
         c->Qty = s->Qty;
         c->instance_Father = s->instance_Father;
@@ -442,6 +475,7 @@ bool copy_Subtree(const ModelPtr& source, const model& destination, ModelPtr& ne
         made.insert(s.get(), c.get());
         if (!copyElementOf(*s, *c)) {
             free_Elements(root);
+            releaseShifts(root);
             return false;
         }
     }
@@ -454,12 +488,7 @@ bool copy_Subtree(const ModelPtr& source, const model& destination, ModelPtr& ne
 
 bool copy_node_to(const ModelPtr& head, const ModelPtr& destination)
 {
-    std::vector<ModelPtr> members{head};
-    WalkQueue walk;
-    walk.start(model_Root);
-    for (ModelPtr n; walk.next(n);)
-        if (n != head && n->instance_Father == head->fullName())
-            members.push_back(n);
+    const std::vector<ModelPtr> members = group_Members(head, Qt::CaseSensitive);
     ModelPtr newHead;
     int count = 0;
     for (const ModelPtr& m : members) {

@@ -9,9 +9,12 @@
 
 namespace kova::Model_base {
 
-// A new element of the node's kind (machine, buffer, part, fluid, pipe, tank, processor) holding
-// the settings and rule texts of the node's element, member n of a group; its slot, 0 when the
-// node has no element of its own, -1 after the message when the kind's array is full.
+// What a copy of a node takes of it as it is: name and full name (until the copy is placed),
+// kind, initial values, function text and parameter list.
+void copy_NodeFields(const model& source, model& copy);
+// A new element of the node's kind (machine, buffer, part, fluid, pipe, tank, processor, shift)
+// holding the settings and rule texts of the node's element, member n of a group; its slot, 0 when
+// the node has no element of its own, -1 after the message when the kind's array is full.
 int copy_Element(const model& node, int n);
 // The layout items of the node's subtree, a new group member and the like wait on the layout for
 // their placing clicks; a node inside one already waiting is moved with it (every item once).

@@ -1,5 +1,6 @@
 #include "explorer/NodeDelete.h"
 
+#include "drawing/NodeDisplay.h"
 #include "drawing/Redraw.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -61,14 +62,14 @@ bool collect(std::vector<ModelPtr>& selection)
 }
 
 // The first checked entry whose node is in the tree and not inside a collected node.
-ModelPtr nextToDelete(const std::vector<ModelPtr>& selection, int& entry)
+ModelPtr nextToDelete(int& entry)
 {
     controls::TreeView& tree = model_tree();
     for (int i = 1; i <= tree.count(); ++i) {
         if (!tree.checked(i))
             continue;
         const ModelPtr node = node_ByFullName(tree.key(i));
-        if (!node || !inTree(*node) || under_Nodes(*node, selection))
+        if (!node || !inTree(*node) || is_UnderSelection(*node) == 1)
             continue;
         entry = i;
         return node;
@@ -88,15 +89,6 @@ bool station_Internal(const model& node)
     for (const char* name : {"work_M", "oper_Camp", "package_Buf", "input_Buf"})
         if (node.name == QLatin1String(name))
             return true;
-    return false;
-}
-
-bool under_Nodes(const model& node, const std::vector<ModelPtr>& nodes)
-{
-    for (const model* a = node.parent; a; a = a->parent)
-        for (const ModelPtr& n : nodes)
-            if (n.get() == a)
-                return true;
     return false;
 }
 
@@ -146,7 +138,8 @@ void delete_Command()
     // A dialog open on one of the nodes would write into a deleted element.
     if (frmMDI::check_interface() != 0 || refuse_StructuralEdit())
         return;
-    std::vector<ModelPtr> selection;
+    std::vector<ModelPtr>& selection = sel_Node;
+    selection.clear();
     if (!collect(selection))
         return;
     if (selection.empty()) {
@@ -155,7 +148,7 @@ void delete_Command()
     }
     desktop().setBusy(true);
     int entry = 0;
-    while (const ModelPtr node = nextToDelete(selection, entry)) {
+    while (const ModelPtr node = nextToDelete(entry)) {
         if (!check_node_references(node)) {
             desktop().msgBox(QStringLiteral("节点") + node->fullName() + QStringLiteral("需解除相关性才可被删除！"));
             model_tree().setChecked(entry, false);
@@ -163,6 +156,8 @@ void delete_Command()
         }
         del_checkNode(node);
     }
+    // Nodes gone from the model are nobody's selection (their items' slots are free again).
+    selection.clear();
     desktop().setBusy(false);
     Model_drawings::redraw_Layout();
     rebuild_NodeList();

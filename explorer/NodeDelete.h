@@ -14,8 +14,6 @@ bool refuse_StructuralEdit();
 // A built-in child of a Station or TStation module whose own entry is not checked: it is neither
 // deleted, moved nor copied alone.
 bool station_Internal(const model& node);
-// Inside one of the nodes (one of its ancestors is one of them).
-bool under_Nodes(const model& node, const std::vector<ModelPtr>& nodes);
 // The node's tree entry (the last one whose key is its full name, letter case ignored) removed.
 void remove_TreeEntry(const model& node);
 // Deletes the node with its elements, their pending events, its layout items and its tree

@@ -1,6 +1,7 @@
 #include "explorer/NodeMove.h"
 
 #include "drawing/LayoutWindow.h"
+#include "drawing/NodeDisplay.h"
 #include "drawing/Redraw.h"
 #include "engine/model/ExpressionText.h"
 #include "engine/model/ModelTree.h"
@@ -167,14 +168,20 @@ bool next_copyName(const QString& name, const model& parent, QString& newName, c
     return false;
 }
 
-bool paste_node(const ModelPtr& head, const ModelPtr& destination)
+std::vector<ModelPtr> group_Members(const ModelPtr& head, Qt::CaseSensitivity cs)
 {
     std::vector<ModelPtr> members{head};
     WalkQueue walk;
     walk.start(model_Root);
     for (ModelPtr n; walk.next(n);)
-        if (n != head && n->instance_Father.compare(head->fullName(), Qt::CaseInsensitive) == 0)
+        if (n != head && n->instance_Father.compare(head->fullName(), cs) == 0)
             members.push_back(n);
+    return members;
+}
+
+bool paste_node(const ModelPtr& head, const ModelPtr& destination)
+{
+    const std::vector<ModelPtr> members = group_Members(head, Qt::CaseInsensitive);
     // Every member's name first: a group half moved would leave instances without their head.
     QStringList names;
     for (const ModelPtr& m : members) {

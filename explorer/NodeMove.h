@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace kova::Model_base {
 
 // The next name for a child of parent derived from name (its index list kept): a trailing number
@@ -21,6 +23,9 @@ bool free_NameFor(const ModelPtr& node, const model& destination, QString& name,
 // Moves a group head and its instances under destination, all or nothing: false (after the
 // message, nothing moved) when one of them finds no free name.
 bool paste_node(const ModelPtr& head, const ModelPtr& destination);
+// A group head followed by its instances in the order of a walk of the whole model: the nodes
+// whose instance_Father is the head's full name (compared with the given case rule).
+std::vector<ModelPtr> group_Members(const ModelPtr& head, Qt::CaseSensitivity cs);
 // The move command on the checked entries, to the module of the entry picked last.
 void cut_Command();
 

@@ -27,8 +27,8 @@ extern QStringList count_Reserved;
 // What a read asks of the windows. Unset: nothing (a run without windows places no module).
 struct ModelFileCalls {
     // The items of an imported module follow the pointer until the second click on the layout
-    // (shown selected, the module current and checked, the edit tool bar's move button pressed),
-    // then the layout is redrawn and the tree shows the clones again.
+    // (shown selected, the module current and checked, the edit tool bar's group move on), then
+    // the layout is redrawn.
     std::function<void(const ModelPtr& top)> place_Module;
     // The background picture of a whole model read (or of New), shown on the layout at its own
     // size; a null picture when the model has none that shows (the old model's goes). The

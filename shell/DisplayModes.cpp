@@ -376,6 +376,26 @@ void m_clearcheck_Click()
     sync_Windows();
 }
 
+void model_tree_NodeCheck(int entry)
+{
+    desktop().setBusy(true);
+    const ModelPtr node = Model_base::entry_Node(entry);
+    if (node) {
+        cur_EditNode = node;
+        const bool shown = Model_base::has_nodeDis(node) == 1;
+        const bool on = model_tree().checked(entry);
+        Model_base::set_TreeChecked(on, node);
+        if (on && shown) {
+            Model_base::dis_nodeSelected(node, EditColour::Selected);
+            if (Model_base::graphic_EditID == 0)
+                model_tree().setSelected(entry);
+        } else if (shown) {
+            Model_base::dis_nodeUnselected(node);
+        }
+    }
+    desktop().setBusy(false);
+}
+
 void MDIForm_MouseDown()
 {
     if (R_Layout::shape_KindID > 0 || R_Layout::layout_ToolID > 0)

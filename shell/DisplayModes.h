@@ -32,6 +32,9 @@ void close_currentOnly();      // the checked nodes hidden, the checks kept
 void m_setSENTER_Click();    // "定位选中"
 void m_checkMove_Click();    // "节点移动": the checked nodes as the selection to move
 void m_clearcheck_Click();   // "清除选择"
+// The user's tick or untick of a model-tree entry: the node becomes the one under edit, every
+// entry below it follows, and its items (with its clones') are marked or unmarked on the layout.
+void model_tree_NodeCheck(int entry);
 // A press on the main window's own client area: refused while a tool or palette kind is armed.
 void MDIForm_MouseDown();
 

@@ -108,6 +108,10 @@ void clear_Figure();
 void end_PaletteElement();
 // The icon being placed is given up: its reserved image slot goes back.
 void drop_PendingIcon();
+// The items of an imported module placed by the user: shown selected, the module current and
+// checked and the only node of the selection, the edit bar's group move on until the second
+// press on the canvas (the window system runs meanwhile); then the layout is redrawn.
+void place_Module(const ModelPtr& top);
 
 // A new item of a kind as the node's next display item; 0 after the message when the pool or the
 // node's list of 50 items is full.

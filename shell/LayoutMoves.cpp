@@ -9,11 +9,16 @@
 #include "drawing/NodeDisplay.h"
 #include "drawing/Redraw.h"
 #include "drawing/Selection.h"
+#include "engine/handling/Palette.h"
 #include "engine/model/Drawings.h"
+#include "engine/model/TreeMirror.h"
+#include "engine/run/RunControl.h"
 #include "platform/automation/Convert.h"
 #include "platform/canvas/Canvas.h"
+#include "platform/desktop/Desktop.h"
 #include "shell/LayoutBranches.h"
 #include "shell/LayoutEdit.h"
+#include "shell/Toolbars.h"
 
 #include <cmath>
 
@@ -313,12 +318,45 @@ void place_Follow(float x, float y)
     if (nodes.empty())
         return;
     redrawUnder();
-    for (const ModelPtr& node : nodes) {
-        Model_base::move_nodeDis(node, dxOf(x, f.place_X), dyOf(y, f.place_Y));
+    Model_base::move_NodesDis(nodes, dxOf(x, f.place_X), dyOf(y, f.place_Y));
+    for (const ModelPtr& node : nodes)
         Model_base::dis_nodeSelected(node, EditColour::Selected);
-    }
     f.place_X = x;
     f.place_Y = y;
+}
+
+void place_Module(const ModelPtr& top)
+{
+    if (!top)
+        return;
+    using Model_base::place_ModeID;
+    Model_base::dis_nodeSelected(top, EditColour::Selected);
+    Model_base::cur_EditNode = top;
+    if (const int entry = Model_base::get_treeIndex(*top); entry > 0)
+        Model_base::model_tree().setChecked(entry, true);
+    frmMDI::run_View().panel5 =
+        QStringLiteral("信息提示：") + QStringLiteral("请指定模组图元的屏幕显示位置！") + QStringLiteral("\r\n");
+    frmMDI::view_Changed();
+    desktop().beep();
+    // The group move carries the module (the selection holds it alone); the placing press ends it.
+    Model_base::sel_Node = {top};
+    Model_base::place_NodeList.clear();
+    place_ModeID = 2;
+    edit_ToolState[EditMode::GroupMove] = 1;
+    frmMDI::tool_Bars().edit[EditMode::GroupMove].pressed = true;
+    sync_Windows();
+    while (place_ModeID > 0 && frmMDI::app_Closing == 0) {
+        desktop().doEvents();
+        desktop().sleep(10);
+    }
+    place_ModeID = 0;
+    edit_ToolState[EditMode::GroupMove] = 0;
+    frmMDI::tool_Bars().edit[EditMode::GroupMove].pressed = false;
+    edit_Form().group_Clicks = 0;
+    // The tree keeps the reader's tidy (a group as its head with its count, no entries of its
+    // instances), as every other command leaves it.
+    commitRedraw();
+    sync_Windows();
 }
 
 }  // namespace kova::R_Layout

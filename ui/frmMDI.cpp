@@ -7,6 +7,7 @@
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
 #include "persistence/ModelCommands.h"
+#include "persistence/ModelFiles.h"
 #include "platform/desktop/Desktop.h"
 #include "engine/services/ServicesRun.h"
 #include "explorer/ExplorerCalls.h"
@@ -221,6 +222,8 @@ frmMDI::~frmMDI()
     Model_function::info_Log().notify = nullptr;
     Model_base::model_tree().onEnsureVisible = nullptr;
     Model_base::model_tree().onSelect = nullptr;
+    Model_base::model_tree().onCheck = nullptr;
+    Model_base::file_Calls().place_Module = nullptr;
     Model_base::input_tree().onEnsureVisible = nullptr;
     Model_base::input_tree().onSelect = nullptr;
     if (g_main == this)
@@ -299,6 +302,13 @@ void frmMDI::buildSidePanel(QWidget* client)
     bindTree(opt_tree, &Model_base::opt_tree());
     Model_base::model_tree().onEnsureVisible = [this](const QModelIndex& i) { model_tree->scrollTo(i); };
     Model_base::model_tree().onSelect = [this](const QModelIndex& i) { model_tree->setCurrentIndex(i); };
+    Model_base::model_tree().onCheck = [](int entry) { kova::frmMDI::model_tree_NodeCheck(entry); };
+    // An imported module is placed on the layout, which is shown for it.
+    Model_base::file_Calls().place_Module = [this](const ModelPtr& top) {
+        if (!layoutWindow_ || !layoutWindow_->isVisible())
+            show_Layout(true);
+        kova::R_Layout::place_Module(top);
+    };
     Model_base::input_tree().onEnsureVisible = [this](const QModelIndex& i) { input_tree->scrollTo(i); };
     Model_base::input_tree().onSelect = [this](const QModelIndex& i) { input_tree->setCurrentIndex(i); };
     input_tree->hide();

@@ -60,8 +60,23 @@ int new_Shift(const Shift* from)
 
 int copy_Shift(int slot)
 {
-    const bool held = slot >= 1 && slot <= n_Shift && slot < static_cast<int>(all_Shift.size()) && all_Shift[size_t(slot)];
-    return held ? new_Shift(all_Shift[size_t(slot)].get()) : 0;
+    const Shift* from = shift_At(slot);
+    return from ? new_Shift(from) : 0;
+}
+
+Shift* shift_At(int slot)
+{
+    if (slot < 1 || slot > n_Shift || slot >= static_cast<int>(all_Shift.size()))
+        return nullptr;
+    return all_Shift[size_t(slot)].get();
+}
+
+void release_Shift(int slot)
+{
+    if (slot < 1 || slot != n_Shift)
+        return;
+    all_Shift[size_t(slot)].reset();
+    --n_Shift;
 }
 
 void reset_Shifts()

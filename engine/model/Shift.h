@@ -53,6 +53,11 @@ int new_Shift(const Shift* from = nullptr);
 // A copied or cloned shift node's own calendar: a copy of the one in `slot` in a new slot; 0 when
 // `slot` holds none, or after the message when the table is full.
 int copy_Shift(int slot);
+// The calendar in a slot, nullptr when it holds none.
+Shift* shift_At(int slot);
+// A calendar nothing names any more, given back when it is the one made last (the table grows at
+// its top); a slot below it stays taken.
+void release_Shift(int slot);
 void reset_Shifts();
 }  // namespace Model_base
 

@@ -374,7 +374,15 @@ bool TreeView::setData(const QModelIndex& index, const QVariant& value, int role
     switch (role) {
     case Qt::EditRole:
     case Qt::DisplayRole: setText(i, value.toString()); return true;
-    case Qt::CheckStateRole: setChecked(i, value.toInt() == Qt::Checked); return true;
+    case Qt::CheckStateRole: {
+        const bool on = value.toInt() == Qt::Checked;
+        if (on == checked(i))
+            return true;
+        setChecked(i, on);
+        if (onCheck)
+            onCheck(i);
+        return true;
+    }
     case ExpandedRole: setExpanded(i, value.toBool()); return true;
     default: return false;
     }

@@ -47,7 +47,10 @@ public:
     int picture(int index) const;
     void setPicture(int index, int picture);
     bool checked(int index) const;
+    // A check mark set by the program: onCheck is not called.
     void setChecked(int index, bool on);
+    // Called after the user changed an entry's check box through the view, with its index.
+    std::function<void(int)> onCheck;
     // Background of an entry (an invalid colour: the view's own).
     QColor backColor(int index) const;
     void setBackColor(int index, const QColor& colour);

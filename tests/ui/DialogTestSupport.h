@@ -90,16 +90,9 @@ protected:
     // A double click on the node's model-tree entry, as the user makes it.
     void doubleClick(const model& n)
     {
-        controls::TreeView& tree = Model_base::model_tree();
-        const int i = tree.indexOf(n.fullName());
-        ASSERT_GT(i, 0) << n.fullName().toStdString();
-        for (int p = tree.parentIndex(i); p > 0; p = tree.parentIndex(p))
-            tree.setExpanded(p, true);
-        window->SSTab1->setTab(0);
+        const QModelIndex index = showEntry(n);
+        ASSERT_TRUE(index.isValid());
         QTreeView* view = window->model_tree;
-        const QModelIndex index = tree.modelIndex(i);
-        view->scrollTo(index);
-        settle();
         const QPoint at = view->visualRect(index).center();
         // A click, then the second press as a double click and its release, as the mouse gives them.
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);

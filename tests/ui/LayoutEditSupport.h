@@ -18,9 +18,11 @@
 #include "shell/Toolbars.h"
 #include "ui/dialogs/ChartDialogs.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 #include <QToolBar>
@@ -209,6 +211,42 @@ protected:
     static QAction* menuItem(QMenu* menu, const char* name)
     {
         return menu ? menu->findChild<QAction*>(QLatin1String(name)) : nullptr;
+    }
+};
+
+// The layout edited for pictures: with KOVA_SCREENSHOTS naming a folder
+// (scripts/layout-screenshots.sh, under Xvfb with the xcb platform) the window takes the screen
+// and keep() writes PNG files there; without it keep() does nothing. shotsSetUp() starts from a
+// new model at that size.
+class LayoutShots : public LayoutUi {
+protected:
+    void shotsSetUp()
+    {
+        UiTest::SetUp();
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && shooting())
+            window->setGeometry(screen->availableGeometry());
+        window->resize(std::max(window->width(), 1280), std::max(window->height(), 900));
+        settle();
+        window->MDIForm_Activate();
+        settle();
+        // A new model at this size: the sheet is the layout window's.
+        QTest::mouseClick(window->Comd1, Qt::LeftButton);
+        settle();
+        move(300, 300);
+    }
+    static QString folder() { return QString::fromLocal8Bit(qgetenv("KOVA_SCREENSHOTS")); }
+    static bool shooting() { return !folder().isEmpty(); }
+    static void keep(const QPixmap& shot, const char* name)
+    {
+        if (!shooting())
+            return;
+        QDir().mkpath(folder());
+        ASSERT_TRUE(shot.save(QDir(folder()).filePath(QString::fromLatin1(name))));
+    }
+    static QPixmap screenArea(const QRect& r)
+    {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()) : QPixmap();
     }
 };
 

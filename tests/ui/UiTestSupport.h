@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
@@ -104,6 +105,23 @@ protected:
                 w->close();
         });
         poll->start();
+    }
+    // The node's model-tree entry brought into view as the user scrolls to it: its ancestors
+    // expanded, the model tab shown; an invalid index when the node has no entry.
+    QModelIndex showEntry(const model& n) const
+    {
+        controls::TreeView& tree = Model_base::model_tree();
+        const int i = tree.indexOf(n.fullName());
+        EXPECT_GT(i, 0) << n.fullName().toStdString();
+        if (i < 1)
+            return {};
+        for (int p = tree.parentIndex(i); p > 0; p = tree.parentIndex(p))
+            tree.setExpanded(p, true);
+        window->SSTab1->setTab(0);
+        const QModelIndex index = tree.modelIndex(i);
+        window->model_tree->scrollTo(index);
+        settle();
+        return index;
     }
     // Runs f once the next modal window is up, then closes it.
     static void whenModal(std::function<void(QWidget*)> f)

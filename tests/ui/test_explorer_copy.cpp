@@ -6,6 +6,7 @@
 #include "drawing/NodeDisplay.h"
 #include "engine/model/Drawings.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/Shift.h"
 #include "engine/run/RunControl.h"
 #include "explorer/NodeCopy.h"
 #include "explorer/NodeDelete.h"
@@ -192,6 +193,50 @@ TEST_F(ExplorerCopy, CopyToAModuleKeepsTheNameUnlessItIsTakenThere)
     EXPECT_TRUE(named("MM_Model_To_W1"));
     EXPECT_TRUE(named("MM_Model_From_V"));
     EXPECT_EQ(named("MM_Model_To_V")->ele_ID, 1);
+}
+
+TEST_F(ExplorerCopy, ACopiedShiftHasACalendarOfItsOwn)
+{
+    ModelPtr day = node(QStringLiteral("Day1"), CreateKind::Shift);
+    day->ele_ID = new_Shift();
+    ASSERT_EQ(day->ele_ID, 1);
+    Shift& calendar = *all_Shift[1];
+    calendar.initial_WorkT = 2;
+    calendar.num_Shift = 1;
+    calendar.set_Sift(1, QStringLiteral("早班"), QStringLiteral("8"), QStringLiteral("16"), {});
+    ModelPtr blank = node(QStringLiteral("Night"), CreateKind::Shift);  // never confirmed: no calendar
+    check(*day);
+    check(*blank);
+    copyLocal();
+    const ModelPtr copy = named("MM_Model_Day2");
+    const ModelPtr blankCopy = named("MM_Model_Night1");
+    ASSERT_TRUE(copy && blankCopy);
+    EXPECT_EQ(copy->ele_ID, 2);
+    EXPECT_EQ(blankCopy->ele_ID, 0);
+    EXPECT_EQ(n_Shift, 2);
+    ASSERT_TRUE(shift_At(2));
+    EXPECT_EQ(shift_At(2)->initial_WorkT, 2.0f);
+    QString name, work, rest, fourth;
+    shift_At(2)->get_Sift(1, name, work, rest, fourth);
+    EXPECT_EQ(name, QStringLiteral("早班"));
+    EXPECT_EQ(rest, QStringLiteral("16"));
+    // Editing the copy's calendar leaves the source's as it was.
+    shift_At(2)->set_Sift(1, name, QStringLiteral("4"), rest, fourth);
+    calendar.get_Sift(1, name, work, rest, fourth);
+    EXPECT_EQ(work, QStringLiteral("8"));
+
+    // A module of two shifts when one calendar is left: told, nothing built, the one taken given back.
+    ModelPtr team = node(QStringLiteral("Team"), CreateKind::Module);
+    for (const char* n : {"A", "B"})
+        node(QString::fromLatin1(n), CreateKind::Shift, 0, team)->ele_ID = 1;
+    while (n_Shift < kMaxShifts - 1)
+        ASSERT_GT(new_Shift(), 0);
+    check(*team);
+    expectMessage("班次元素数量超限，最大数量200，请核查！");
+    copyLocal();
+    EXPECT_EQ(named("MM_Model_Team1"), nullptr);
+    EXPECT_EQ(n_Shift, kMaxShifts - 1);
+    EXPECT_FALSE(all_Shift[size_t(kMaxShifts)]);
 }
 
 TEST_F(ExplorerCopy, RefusalsCopyNothing)

@@ -8,6 +8,7 @@
 #include "engine/script/Declarations.h"
 #include "explorer/ModuleImport.h"
 #include "persistence/ModelFiles.h"
+#include "shell/LayoutEdit.h"
 #include "ui/SmallWindows.h"
 
 #include "platform/textfile/ProgramFolder.h"
@@ -73,7 +74,18 @@ TEST_F(ExplorerImport, AModuleSavedFromThisModelIsACopyWhoseOwnTextsFollowIt)
     buildSaved(path);
     check(*user);
     ASSERT_TRUE(action("m_importMDL")->isEnabled());
+    // The copy's items wait on the layout: two presses there place them.
+    int presses = 0;
+    test::desktop().setDoEventsHook([&] {
+        if (place_ModeID != 2)
+            return;
+        ++presses;
+        R_Layout::Picture1_MouseDown(MouseButton::Left, KeyMask::None, 600, 600);
+    });
     importAt(*b, path);
+    test::desktop().setDoEventsHook({});
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(place_ModeID, 0);
 
     const ModelPtr copy = node_ByFullName(QStringLiteral("MM_Model_B_A"));
     ASSERT_TRUE(copy);

@@ -379,12 +379,9 @@ TEST_F(Bars, TheDataBrowsingMenuRunsItsCommandsAndWarnsInTheBirdView)
         release(9000, 9000, Qt::RightButton);
         settle();
     };
-    // What the explorer brings later is there, greyed.
     whenPopup([](QMenu* menu) {
-        for (const char* name : {"m_check_copy"})
-            EXPECT_FALSE(menuItem(menu, name)->isEnabled()) << name;
-        for (const char* name : {"m_display", "m_Pan", "m_redraw", "m_disALL", "m_disCheked", "m_setCENTER",
-                                 "m_checkCloseDis", "m_disBackground", "m_staElement", "m_checkMove",
+        for (const char* name : {"m_check_copy", "m_display", "m_Pan", "m_redraw", "m_disALL", "m_disCheked",
+                                 "m_setCENTER", "m_checkCloseDis", "m_disBackground", "m_staElement", "m_checkMove",
                                  "m_check_delnode", "m_clear_check"})
             EXPECT_TRUE(menuItem(menu, name)->isEnabled()) << name;
     });

@@ -8,46 +8,18 @@
 #include "shell/LayoutDialogs.h"
 #include "ui/LayoutDialogs.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace kova;
 using namespace kova::test;
 
 namespace {
 
-class LayoutScreens : public LayoutUi {
+class LayoutScreens : public LayoutShots {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && shooting())
-            window->setGeometry(screen->availableGeometry());
-        window->resize(std::max(window->width(), 1280), std::max(window->height(), 900));
-        settle();
-        window->MDIForm_Activate();
-        settle();
-        // A new model at this size: the sheet is the layout window's.
-        QTest::mouseClick(window->Comd1, Qt::LeftButton);
-        settle();
-        move(300, 300);
-    }
-    static QString folder() { return QString::fromLocal8Bit(qgetenv("KOVA_SCREENSHOTS")); }
-    static bool shooting() { return !folder().isEmpty(); }
-    static void save(const QPixmap& shot, const char* name)
-    {
-        if (!shooting())
-            return;
-        QDir().mkpath(folder());
-        ASSERT_TRUE(shot.save(QDir(folder()).filePath(QString::fromLatin1(name))));
-    }
-    static QPixmap screenArea(const QRect& r)
-    {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()) : QPixmap();
-    }
+    void SetUp() override { shotsSetUp(); }
+    static void save(const QPixmap& shot, const char* name) { keep(shot, name); }
 
     void buildLayout()
     {

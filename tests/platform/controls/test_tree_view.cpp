@@ -101,9 +101,16 @@ TEST(TreeView, TextPictureCheckAndExpandedState)
     EXPECT_EQ(mi.data(TreeView::PictureRole).toInt(), 9);
     EXPECT_EQ(mi.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_TRUE(t.flags(mi) & Qt::ItemIsUserCheckable);
-    // A click on the check box of a view lands here too.
+    // A click on the check box of a view lands here too, and only that tells onCheck, after the
+    // change; the program's own marks and a state that stays do not.
+    std::vector<std::pair<int, bool>> told;
+    t.onCheck = [&](int i) { told.emplace_back(i, t.checked(i)); };
     EXPECT_TRUE(t.setData(mi, Qt::Unchecked, Qt::CheckStateRole));
     EXPECT_FALSE(t.checked(b));
+    EXPECT_TRUE(t.setData(mi, Qt::Unchecked, Qt::CheckStateRole));
+    t.setChecked(b, true);
+    t.setChecked(b, false);
+    EXPECT_EQ(told, (std::vector<std::pair<int, bool>>{{b, false}}));
     EXPECT_FALSE(t.expanded(t.indexOf("Root")));
     int scrolledTo = 0;
     t.onEnsureVisible = [&](const QModelIndex& i) { scrolledTo = t.entryIndex(i); };
