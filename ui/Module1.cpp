@@ -396,43 +396,65 @@ std::function<void()>& command(const QString& name)
     return commands()[name];
 }
 
+namespace {
+
+// The open child windows below a menu's own items, the active one ticked.
+void listOpenWindows(QMenu* menu)
+{
+    for (QAction* a : menu->actions())
+        if (a->property("kovaWindowList").toBool())
+            menu->removeAction(a), a->deleteLater();
+    frmMDI* m = main_Window();
+    if (!m)
+        return;
+    const QList<QMdiSubWindow*> windows = m->mdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    QAction* sep = menu->addSeparator();
+    sep->setProperty("kovaWindowList", true);
+    int k = 0;
+    for (QMdiSubWindow* w : windows) {
+        if (!w->isVisible())
+            continue;
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++k).arg(w->windowTitle()));
+        a->setProperty("kovaWindowList", true);
+        a->setCheckable(true);
+        a->setChecked(w == m->mdiArea->activeSubWindow());
+        QObject::connect(a, &QAction::triggered, w, [m, w] { m->mdiArea->setActiveSubWindow(w); });
+    }
+}
+
+}  // namespace
+
+void build_MenuBar(QMenuBar& bar, const std::vector<MenuTitle>& titles, const std::vector<MenuItem>& items,
+                   int windowList)
+{
+    bar.clear();
+    int title = 0;
+    for (const MenuTitle& t : titles) {
+        ++title;
+        QMenu* menu = bar.addMenu(QString::fromUtf8(t.caption));
+        menu->setObjectName(QLatin1String(t.name));
+        fill(*menu, items, title, false);
+        if (title == windowList)
+            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] { listOpenWindows(menu); });
+    }
+}
+
 void build_MainMenu(QMainWindow& window)
 {
-    QMenuBar* bar = window.menuBar();
-    bar->clear();
-    int title = 0;
-    for (const MenuTitle& t : main_Titles()) {
-        ++title;
-        QMenu* menu = bar->addMenu(QString::fromUtf8(t.caption));
-        menu->setObjectName(QLatin1String(t.name));
-        fill(*menu, main_Items(), title, false);
-        if (title == 9) {
-            // The open child windows below the title's items.
-            QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-                for (QAction* a : menu->actions())
-                    if (a->property("kovaWindowList").toBool())
-                        menu->removeAction(a), a->deleteLater();
-                frmMDI* m = main_Window();
-                if (!m)
-                    return;
-                const QList<QMdiSubWindow*> windows = m->mdiArea->subWindowList();
-                if (windows.isEmpty())
-                    return;
-                QAction* sep = menu->addSeparator();
-                sep->setProperty("kovaWindowList", true);
-                int k = 0;
-                for (QMdiSubWindow* w : windows) {
-                    if (!w->isVisible())
-                        continue;
-                    QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++k).arg(w->windowTitle()));
-                    a->setProperty("kovaWindowList", true);
-                    a->setCheckable(true);
-                    a->setChecked(w == m->mdiArea->activeSubWindow());
-                    QObject::connect(a, &QAction::triggered, w, [m, w] { m->mdiArea->setActiveSubWindow(w); });
-                }
-            });
-        }
-    }
+    build_MenuBar(*window.menuBar(), main_Titles(), main_Items(), 9);
+}
+
+void follow_ActiveChild(QMenuBar& bar, const QWidget* child)
+{
+    const QString name = child ? child->objectName() : QString();
+    const bool ownMenu = name == QLatin1String("R_runview2");
+    for (QAction* title : bar.actions())
+        title->setVisible(!ownMenu);
+    for (const char* station : {"m_793", "m_794", "m_795"})
+        if (QAction* a = bar.findChild<QAction*>(QLatin1String(station)))
+            a->setVisible(name != QLatin1String("init_VARview"));
 }
 
 bool wheel_WndProc(const QWheelEvent& e)

@@ -13,6 +13,7 @@
 class QApplication;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
 class QWheelEvent;
 class QWidget;
 
@@ -77,8 +78,16 @@ const std::vector<MenuItem>& tree_Items();
 // The command of a name; empty for a command whose windows are not built yet (its items are
 // present and disabled).
 std::function<void()>& command(const QString& name);
-// The menu bar of a window, every item bound to its command by name.
+// A menu bar of titles 1..n with their items, every item bound to its command by name; the title
+// windowList lists the open child windows below its items.
+void build_MenuBar(QMenuBar& bar, const std::vector<MenuTitle>& titles, const std::vector<MenuItem>& items,
+                   int windowList);
+// The main window's menu bar, which the child windows share.
 void build_MainMenu(QMainWindow& window);
+// The main menu bar as the active child window has it: the variable statistics window lacks the
+// three station statistics; the terminal's daily view has a menu of its own, so the main titles
+// step aside while it is active. Any other window (or none) has the whole main menu.
+void follow_ActiveChild(QMenuBar& bar, const QWidget* child);
 void build_TreeMenu(QMenu& menu);
 
 // The close question of the main window (kova_core); true when the window may close.

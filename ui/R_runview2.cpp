@@ -122,50 +122,54 @@ void R_runview2::build_Menu()
 {
     menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("menu"));
-    struct Item {
-        const char* name;
-        const char* caption;
-        const char* command;
+    // The terminal's older menu: each item runs the main menu's command of its control name.
+    static const std::vector<Module1::MenuTitle> titles = {
+        {"mian_menu(1)", "文件"},       {"main_menu(2)", "接收站定义"}, {"main_menu(3)", "长协用户需求"},
+        {"main_menu(4)", "港航运行"},   {"main_menu(5)", "天气影响"},   {"main_menu(6)", "TPA开放"},
+        {"main_menu(7)", "年度ADP"},    {"main_menu(8)", "运行总控"},   {"main_menu(9)", "仿真运行"},
+        {"main_menu(10)", "窗口"},
     };
-    struct Title {
-        const char* caption;
-        std::vector<Item> items;
+    static const std::vector<Module1::MenuItem> items = {
+        {"m_11", "新建", "cmd_NewModel", 1, ""},
+        {"m_12", "打开", "cmd_OpenModel", 1, ""},
+        {"m_13", "保存", "cmd_SaveModel", 1, ""},
+        {"m_14", "另存为", "cmd_SaveAs", 1, ""},
+        {"m_15", "退出", "cmd_Exit", 1, ""},
+        {"m_21", "总控参数", "cmd_CreateElement", 2, ""},
+        {"m_22", "码头设计", "cmd_DefineParent", 2, ""},
+        {"m_23", "储罐设计", "cmd_GraphicEdit", 2, ""},
+        {"m_24", "汽化器设计", "cmd_None", 2, ""},
+        {"m_31", "管道需求", "cmd_IconLibrary", 3, ""},
+        {"m_32", "槽车需求", "cmd_CopyLocal", 3, ""},
+        {"m_33", "槽车比例", "cmd_CutTo", 3, ""},
+        {"m_34", "外输气质", "cmd_CopyTo", 3, ""},
+        {"m_41", "LNG船日间限制", "cmd_ShowAll", 4, ""},
+        {"m_42", "槽车作业日间限制", "cmd_ShowChecked", 4, ""},
+        {"m_43", "进港窗口", "cmd_CloseChecked", 4, ""},
+        {"m_44", "出港窗口", "cmd_None", 4, ""},
+        {"m_51", "异常天气", "cmd_InitAction", 5, ""},
+        {"m_52", "潮汐定义", "cmd_CustomAction", 5, ""},
+        {"m_61", "TPA用户总控", "cmd_Settings", 6, ""},
+        {"m_62", "TPA开放窗口计算", "cmd_Run", 6, ""},
+        {"m_63", "TPA用户需求", "", 6, ""},
+        {"m_631", "TPA管道需求", "cmd_None", 6, "m_63"},
+        {"m_632", "TPA槽车需求", "cmd_None", 6, "m_63"},
+        {"m_633", "TPA槽车比例", "cmd_None", 6, "m_63"},
+        {"m_71", "转运船期", "cmd_staVariable", 7, ""},
+        {"m_72", "ADP排船合同约束", "cmd_staPart", 7, ""},
+        {"m_73", "长协用户ADP", "cmd_staBuffer", 7, ""},
+        {"m_74", "TPA用户ADP", "cmd_staMachine", 7, ""},
+        {"m_75", "ADP拼合", "cmd_staFluid", 7, ""},
+        {"m_81", "模型总控", "cmd_None", 8, ""},
+        {"m_82", "接收站运行模式", "cmd_None", 8, ""},
+        {"m_83", "保民用关停", "cmd_None", 8, ""},
+        {"m_91", "设置", "cmd_None", 9, ""},
+        {"m_92", "运行", "cmd_None", 9, ""},
+        {"m_101", "平铺", "cmd_Tile", 10, ""},
+        {"m_102", "排列", "cmd_Arrange", 10, ""},
+        {"m_103", "层叠", "cmd_Cascade", 10, ""},
     };
-    const std::vector<Title> titles = {
-        {"文件", {{"m_11", "新建", "cmd_NewModel"}, {"m_12", "打开", "cmd_OpenModel"}, {"m_13", "保存", "cmd_SaveModel"},
-                  {"m_14", "另存为", "cmd_SaveAs"}, {"m_15", "退出", "cmd_Exit"}}},
-        {"接收站定义", {{"m_21", "总控参数", "cmd_CreateElement"}, {"m_22", "码头设计", "cmd_DefineParent"},
-                        {"m_23", "储罐设计", "cmd_GraphicEdit"}, {"m_24", "汽化器设计", "cmd_None"}}},
-        {"长协用户需求", {{"m_31", "管道需求", "cmd_IconLibrary"}, {"m_32", "槽车需求", "cmd_CopyLocal"},
-                          {"m_33", "槽车比例", "cmd_CutTo"}, {"m_34", "外输气质", "cmd_CopyTo"}}},
-        {"港航运行", {{"m_41", "LNG船日间限制", "cmd_ShowAll"}, {"m_42", "槽车作业日间限制", "cmd_ShowChecked"},
-                      {"m_43", "进港窗口", "cmd_CloseChecked"}, {"m_44", "出港窗口", "cmd_None"}}},
-        {"天气影响", {{"m_51", "异常天气", "cmd_InitAction"}, {"m_52", "潮汐定义", "cmd_CustomAction"}}},
-        {"TPA开放", {{"m_61", "TPA用户总控", "cmd_Settings"}, {"m_62", "TPA开放窗口计算", "cmd_Run"},
-                     {"m_631", "TPA管道需求", "cmd_None"}, {"m_632", "TPA槽车需求", "cmd_None"},
-                     {"m_633", "TPA槽车比例", "cmd_None"}}},
-        {"年度ADP", {{"m_71", "转运船期", "cmd_staVariable"}, {"m_72", "ADP排船合同约束", "cmd_staPart"},
-                     {"m_73", "长协用户ADP", "cmd_staBuffer"}, {"m_74", "TPA用户ADP", "cmd_staMachine"},
-                     {"m_75", "ADP拼合", "cmd_staFluid"}}},
-        {"运行总控", {{"m_81", "模型总控", "cmd_None"}, {"m_82", "接收站运行模式", "cmd_None"}, {"m_83", "保民用关停", "cmd_None"}}},
-        {"仿真运行", {{"m_91", "设置", "cmd_None"}, {"m_92", "运行", "cmd_None"}}},
-        {"窗口", {{"m_101", "平铺", "cmd_Tile"}, {"m_102", "排列", "cmd_Arrange"}, {"m_103", "层叠", "cmd_Cascade"}}},
-    };
-    for (const Title& t : titles) {
-        QMenu* m = menu->addMenu(QString::fromUtf8(t.caption));
-        for (const Item& it : t.items) {
-            QAction* a = m->addAction(QString::fromUtf8(it.caption));
-            a->setObjectName(QLatin1String(it.name));
-            const QString command = QLatin1String(it.command);
-            connect(a, &QAction::triggered, this, [command] {
-                std::function<void()>& f = Module1::command(command);
-                if (f)
-                    f();
-                else
-                    Module1::cmd_None();
-            });
-        }
-    }
+    Module1::build_MenuBar(*menu, titles, items, 10);
     // The hidden edit menu: only "增加" acts.
     QMenu* edit = new QMenu(QStringLiteral("数据编辑"), this);
     edit->setObjectName(QStringLiteral("m_edit"));

@@ -200,6 +200,8 @@ frmMDI::frmMDI()
     m_tree->setObjectName(QStringLiteral("m_tree"));
     Module1::build_TreeMenu(*m_tree);
     Module1::build_MainMenu(*this);
+    menuFollow_ = connect(mdiArea, &QMdiArea::subWindowActivated, this,
+                          [this](QMdiSubWindow* w) { Module1::follow_ActiveChild(*menuBar(), w ? w->widget() : nullptr); });
 
     kova::frmMDI::run_View().notify = [this] { show_RunView(); };
     Model_function::info_Log().notify = [this] {
@@ -214,6 +216,7 @@ frmMDI::frmMDI()
 
 frmMDI::~frmMDI()
 {
+    disconnect(menuFollow_);
     model_WindowCalls() = ModelWindowCalls{};
     layout_WindowCalls() = LayoutWindowCalls{};
     Model_base::palette_Calls().end_Placing = nullptr;

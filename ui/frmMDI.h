@@ -226,6 +226,8 @@ private:
     bool loaded_ = false;
     double panelW_ = 7100.0;
     bool rightPressed_ = false;
+    // The menu bar following the active child window; cut before the window goes.
+    QMetaObject::Connection menuFollow_;
     bool laying_ = false;
 };
 
