@@ -1,0 +1,20 @@
+// Applying a solution: every value of opt_varValue written into the model element its variable
+// names (a source's arrival settings, a buffer's capacity, a machine's cycle time or number of
+// instances ...). The model keeps what was applied last; nothing is restored after a search.
+#pragma once
+
+#include "engine/model/Model.h"
+
+namespace kova::Model_base {
+
+// Writes opt_varValue(1 .. opt_numVar) into the model. All or nothing: the group sizes asked for
+// are made first, and when a clone cannot be made (its message shown) the clones made so far go
+// again and nothing else is written; a value that does not fit its field's whole number is told
+// before anything changes. False then: the trial of this solution has failed.
+bool apply_OPTsolution();
+
+// The node's group made q members large, the tree entry showing "name: q", the node list
+// renumbered. False when a clone could not be made: the group is back at its old size.
+bool set_optQty(const ModelPtr& node, int q);
+
+}  // namespace kova::Model_base
