@@ -2,6 +2,8 @@
 
 #include "optimisation/OptFile.h"
 #include "optimisation/OptSetup.h"
+#include "optimisation/Sampling.h"
+#include "optimisation/TrialRun.h"
 #include "persistence/ModelCommands.h"
 
 namespace kova::Model_base {
@@ -9,9 +11,14 @@ namespace kova::Model_base {
 void reset_Optimisation()
 {
     reset_OptSetup();
+    reset_TrialRun();
+    reset_Sampling();
     ModelWindowCalls& calls = model_WindowCalls();
     calls.open_OPTfile = [](const QString& path) { open_OPTfile(path); };
-    calls.clear_OptLists = [] { clear_OPTlists(); };
+    calls.clear_OptLists = [] {
+        clear_OPTlists();
+        frmMDI::clear_TrialRecord();
+    };
 }
 
 }  // namespace kova::Model_base

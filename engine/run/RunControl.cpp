@@ -78,13 +78,13 @@ void endRun()
 }
 
 // The loop's yield to the window system: at every event while a user watches the run; in a fast
-// run and without windows once kYieldEvery milliseconds of wall time have passed since the last
-// one (a yield that finds nothing pending still costs a system call, a third of a headless run's
-// time when it came at every event). The first turn always yields.
+// run, in a run nobody watches and without windows once kYieldEvery milliseconds of wall time
+// have passed since the last one (a yield that finds nothing pending still costs a system call, a
+// third of a headless run's time when it came at every event). The first turn always yields.
 class Yield {
 public:
     static constexpr uint32_t kYieldEvery = 20;
-    explicit Yield(Desktop& d) : d_(d), paced_(fast_runID == 1 || !d.showsRuns()) {}
+    Yield(Desktop& d, bool watched) : d_(d), paced_(!watched || fast_runID == 1 || !d.showsRuns()) {}
     void operator()()
     {
         if (paced_) {
@@ -104,15 +104,40 @@ private:
     uint32_t last_ = 0;
 };
 
-// The event loop. Answers how it ended. The stop flag is looked at every turn, yield or not.
-RunEnd runLoop()
+// What a watched run shows as its clock advances: the fast run's progress, the clock in panel 3,
+// the pause of the run delay and the value labels.
+void showClock(Desktop& d, float length)
+{
+    using namespace Model_base;
+    if (fast_runID == 1) {
+        const float p = simu_Clock / length * 100.0f;
+        if (p >= 5.0f && g_view.progress != std::min(static_cast<int>(p), 100)) {
+            setProgress(p);
+            view_Changed();
+        }
+    }
+    if (simu_Clock - clock_Shown > 10.0f) {
+        g_view.panel3 = QStringLiteral("仿真钟：") + clock_Text(simu_Clock);
+        clock_Shown = simu_Clock;
+        view_Changed();
+    }
+    if (simu_Clock > anim_Clock) {
+        anim_Clock = simu_Clock;
+        if (run_Delay > 0)
+            d.sleep(run_Delay);
+        call(g_layout.dis_valueLabels);
+    }
+}
+}  // namespace
+
+RunEnd run_Loop(const LoopSettings& settings)
 {
     using namespace Model_base;
     Desktop& d = desktop();
-    Yield yield(d);
+    Yield yield(d, settings.watched);
     while (n_Event > 0 || n_retryEvent() > 0) {
         yield();
-        if (exit_ID == 1)
+        if (settings.stop && *settings.stop == 1)
             return RunEnd::Stopped;
         if (n_Event == 0) {
             if (retry_Events() == 0)
@@ -123,24 +148,9 @@ RunEnd runLoop()
         // Handlers insert into the calendar: work on a copy of the head.
         const EventRecord ev = *head;
         simu_Clock = ev.time;
-        if (fast_runID == 1) {
-            const float p = simu_Clock / simu_Duration * 100.0f;
-            if (p >= 5.0f && g_view.progress != std::min(static_cast<int>(p), 100)) {
-                setProgress(p);
-                view_Changed();
-            }
-        }
-        if (simu_Clock - clock_Shown > 10.0f) {
-            g_view.panel3 = QStringLiteral("仿真钟：") + clock_Text(simu_Clock);
-            clock_Shown = simu_Clock;
-            view_Changed();
-        }
-        if (simu_Clock > anim_Clock) {
-            anim_Clock = simu_Clock;
-            if (run_Delay > 0)
-                d.sleep(run_Delay);
-            call(g_layout.dis_valueLabels);
-        }
+        const float length = settings.runLength ? *settings.runLength : 0.0f;
+        if (settings.watched)
+            showClock(d, length);
         const HandlerResult result = dispatch_Event(ev);
         ++g_lastEvents;
         if (g_budget > 0 && --g_budget == 0)
@@ -150,7 +160,7 @@ RunEnd runLoop()
         pop_Event(result);
         if (result == HandlerResult::Done && !event_retryList.empty() && retry_Events() == 0)
             return RunEnd::RetryStop;
-        if (simu_Duration > 0.0f && !(simu_Clock < simu_Duration)) {
+        if (length > 0.0f && !(simu_Clock < length)) {
             // Every further event of exactly this time is still handled.
             if (n_Event > 0 && event_List.head().time == simu_Clock)
                 continue;
@@ -160,7 +170,6 @@ RunEnd runLoop()
     }
     return RunEnd::ListsEmpty;
 }
-}  // namespace
 
 RunView& run_View()
 {
@@ -266,7 +275,7 @@ void Comd3_Click()
         g_view.tabEnabled[t] = false;
     view_Changed();
 
-    g_lastEnd = runLoop();
+    g_lastEnd = run_Loop(LoopSettings{&simu_Duration, true, &exit_ID});
     endRun();
 }
 

@@ -93,6 +93,18 @@ enum class RunEnd {
     ListsEmpty,      // both the calendar and the retry list ran empty
 };
 RunEnd last_RunEnd();
+
+// The event loop of every run, the run command's and the optimiser's headless trials alike: the
+// head event dispatched at its time, the retry pass after every event that changed state, until
+// both lists are empty, the run length is reached (the events due at that time still run), a
+// handler stops the run or the stop flag is 1 at a yield. A watched run shows its clock, progress
+// and value labels and pauses the run delay; a run nobody watches yields paced.
+struct LoopSettings {
+    const float* runLength = nullptr;  // read every turn; 0 or less (or none): no run length
+    bool watched = true;
+    const int* stop = nullptr;  // the loop ends when this is 1 after a yield
+};
+RunEnd run_Loop(const LoopSettings& settings);
 // Events dispatched from the calendar by the last run command (retries not counted).
 int64_t last_RunEvents();
 

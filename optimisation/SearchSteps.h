@@ -1,0 +1,36 @@
+// What every search method does around its candidates: the runner and the random stream it was
+// given (or the program's), the repeat count of the panel, the progress bar, the paced turn of the
+// window system, and one candidate evaluated and recorded.
+#pragma once
+
+#include "optimisation/Searches.h"
+#include "optimisation/TrialRun.h"
+
+#include <cstdint>
+
+namespace kova::searching {
+
+TrialRunner& trialsOf(const SearchTools& t);
+SearchRandom& randomOf(const SearchTools& t);
+// The panel's repeat count as a whole number (halves to even).
+int repeats();
+// The progress window's bar at done / total (only while the window is up).
+void showProgress(double done, double total);
+// The current solution's trial; when good, trial_Value and the record (with the ranking step of
+// the genetic search first). Done when the search may go on.
+SearchStatus evaluate(TrialRunner& trials, int repeats, const std::function<void(float)>& beforeRecord = {});
+// Decodes scenario s and tests it.
+bool feasible(int64_t s);
+
+// The window system's turn between trials and in long stretches without one: paced, like the
+// loop of a run nobody watches.
+class Pacer {
+public:
+    void operator()();
+
+private:
+    bool turned_ = false;
+    uint32_t last_ = 0;
+};
+
+}  // namespace kova::searching
