@@ -1,5 +1,6 @@
 #include "optimisation/OptReset.h"
 
+#include "optimisation/GeneticAnnealing.h"
 #include "optimisation/OptFile.h"
 #include "optimisation/OptSetup.h"
 #include "optimisation/Sampling.h"
@@ -13,6 +14,7 @@ void reset_Optimisation()
     reset_OptSetup();
     reset_TrialRun();
     reset_Sampling();
+    reset_Genetic();
     ModelWindowCalls& calls = model_WindowCalls();
     calls.open_OPTfile = [](const QString& path) { open_OPTfile(path); };
     calls.clear_OptLists = [] {
