@@ -34,6 +34,7 @@ function(kova_pch_holder name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   kova_warnings(${name})
   if(KP_TEST)
+    kova_test_optimisation(${name})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Qt6::Core)
     target_precompile_headers(${name} PRIVATE ${KOVA_PCH_HEADERS} <gtest/gtest.h>)
   else()
@@ -94,6 +95,13 @@ function(kova_library name kind)
   endif()
 endfunction()
 
+# kova_test_optimisation(target): test programs compile with -O1. Their code is assertions around
+# calls into the libraries, which keep their own level; at -O2 GCC spent a third more time on a
+# test file for nothing a test measures.
+function(kova_test_optimisation target)
+  target_compile_options(${target} PRIVATE -O1)
+endfunction()
+
 # kova_test(name dir [GUI|WIDGETS] DEPS libs...): one GoogleTest program of every .cpp in tests/<dir>.
 # GUI: the program runs under a QGuiApplication (fonts, text drawing) on the offscreen platform;
 # WIDGETS: under a QApplication (windows), likewise.
@@ -113,6 +121,7 @@ function(kova_test name dir)
   endif()
   target_link_libraries(${name} PRIVATE kova_testsupport ${KT_DEPS})
   kova_warnings(${name})
+  kova_test_optimisation(${name})
   kova_pch(${name} TEST)
   kova_lto_link(${name})
   gtest_discover_tests(${name}
