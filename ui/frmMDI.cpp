@@ -11,6 +11,8 @@
 #include "platform/desktop/Desktop.h"
 #include "engine/services/ServicesRun.h"
 #include "explorer/ExplorerCalls.h"
+#include "optimisation/OptFile.h"
+#include "optimisation/OptTree.h"
 #include "shell/DisplayModes.h"
 #include "shell/LayoutEdit.h"
 #include "shell/MainShell.h"
@@ -27,6 +29,7 @@
 #include "ui/Twips.h"
 #include "ui/ModelWindows.h"
 #include "ui/dialogs/DialogOpen.h"
+#include "ui/dialogs/OptDialogs.h"
 #include "ui/dialogs/init_creModel.h"
 #include "ui/editor.h"
 #include "ui/init_Function.h"
@@ -221,6 +224,7 @@ frmMDI::~frmMDI()
     layout_WindowCalls() = LayoutWindowCalls{};
     Model_base::palette_Calls().end_Placing = nullptr;
     unload_Settings();
+    unload_OptDialogs();
     kova::frmMDI::run_View().notify = nullptr;
     Model_function::info_Log().notify = nullptr;
     Model_base::model_tree().onEnsureVisible = nullptr;
@@ -327,6 +331,12 @@ void frmMDI::buildSidePanel(QWidget* client)
         input_tree_DblClick(tree.key(entry), tree.text(entry));
     });
     model_tree->viewport()->installEventFilter(this);
+    connect(opt_tree, &QTreeView::clicked, this,
+            [](const QModelIndex& i) { Model_base::sel_TreeNode = Model_base::opt_tree().entryIndex(i); });
+    connect(opt_tree, &QTreeView::doubleClicked, this, [](const QModelIndex& i) {
+        Model_base::sel_TreeNode = Model_base::opt_tree().entryIndex(i);
+        ui::opt_tree_DblClick(Model_base::sel_TreeNode);
+    });
 
     buildRunPanel();
     buildOptPanel();
@@ -408,12 +418,14 @@ void frmMDI::buildOptPanel()
     button(Comd14, "保存文件", "Comd14", SSTab1, optTreeGroup_, 1215);
     button(Comd10, "变量管理", "Comd10", SSTab1, optTreeGroup_, 1215);
     button(Comd11, "约束定义", "Comd11", SSTab1, optTreeGroup_, 1215);
-    // The optimisation's commands come with the optimisation.
     for (CommandButton* b : optTreeGroup_) {
         b->onMouseMove = [this, b] { hoverGroup(optTreeGroup_, b); };
-        b->setEnabled(false);
         b->hide();
     }
+    connect(Comd13, &QPushButton::clicked, this, [] { kova::frmMDI::Comd13_Click(); });
+    connect(Comd14, &QPushButton::clicked, this, [] { kova::frmMDI::Comd14_Click(); });
+    connect(Comd10, &QPushButton::clicked, this, [] { ui::Comd10_Click(); });
+    connect(Comd11, &QPushButton::clicked, this, [] { ui::Comd11_Click(); });
 
     Picture2 = new Surface(SSTab1, QStringLiteral("Picture2"));
     Picture2->setBackColor(kPanelBack);
@@ -935,6 +947,7 @@ void frmMDI::SSTab1_Click(int tab)
         close_Modeltree_Button();
         dis_OPTtreeInterface();
         Model_base::init_OptTreeView();
+        Model_base::build_OPTtree();
         show_Layout(true);
         break;
     case 3: {

@@ -83,8 +83,9 @@ TEST_F(SidePanel, TheDataAndOptimisationTabsFillTheirTrees)
     EXPECT_EQ(Model_base::input_tree().key(1), QStringLiteral("MM_Input_Data"));
     EXPECT_EQ(Model_base::input_tree().text(1), QStringLiteral("Input_Data"));
     w.SSTab1->setTab(2);
-    EXPECT_EQ(Model_base::opt_tree().count(), 1);
     EXPECT_EQ(Model_base::opt_tree().text(1), QStringLiteral("Optimization"));
+    EXPECT_EQ(Model_base::opt_tree().text(2), QStringLiteral("Model"));
+    EXPECT_EQ(Model_base::opt_tree().parentIndex(2), 1);
     // Its buttons sit in a row under the tree.
     EXPECT_DOUBLE_EQ(left(w.Comd13), left(w.opt_tree) + 50);
     EXPECT_DOUBLE_EQ(top(w.Comd13), top(w.opt_tree) + height(w.opt_tree) + 150);
