@@ -102,11 +102,17 @@ function(kova_test_optimisation target)
   target_compile_options(${target} PRIVATE -O1)
 endfunction()
 
-# kova_test(name dir [GUI|WIDGETS] DEPS libs...): one GoogleTest program of every .cpp in tests/<dir>.
-# GUI: the program runs under a QGuiApplication (fonts, text drawing) on the offscreen platform;
-# WIDGETS: under a QApplication (windows), likewise.
+# kova_test(name dir [GUI|WIDGETS] [SHARDS n] DEPS libs...): one GoogleTest program of every .cpp in
+# tests/<dir>. GUI: the program runs under a QGuiApplication (fonts, text drawing) on the offscreen
+# platform; WIDGETS: under a QApplication (windows), likewise.
+# ctest runs the program as n processes (GoogleTest's shards: every n-th test), not one process per
+# test: a process per test spent most of the two minutes the tests took in starting programs.
+# A single test still runs with the program's --gtest_filter.
 function(kova_test name dir)
-  cmake_parse_arguments(KT "GUI;WIDGETS" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(KT "GUI;WIDGETS" "SHARDS" "DEPS" ${ARGN})
+  if(NOT KT_SHARDS)
+    set(KT_SHARDS 1)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${dir}/*.h)
   if(NOT srcs)
     return()
@@ -124,9 +130,18 @@ function(kova_test name dir)
   kova_test_optimisation(${name})
   kova_pch(${name} TEST)
   kova_lto_link(${name})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+  kova_test_shards(${name} ${KT_SHARDS})
+endfunction()
+
+# kova_test_shards(program n): the program's tests as n ctest entries program.1 ... program.n.
+# The programs of more shards are the longer ones: their shards start first.
+function(kova_test_shards name shards)
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR shown "${i} + 1")
+    add_test(NAME ${name}.${shown} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(${name}.${shown} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+      COST ${shards})
+  endforeach()
 endfunction()

@@ -240,9 +240,9 @@ TEST_F(SingleInstance, ASecondCopyIsRefusedWhileTheFirstRuns)
         test::desktop().expectMsgBox(vbOK, QStringLiteral("本系统已经在运行，请先退出！"));
         auto* app = static_cast<QApplication*>(QCoreApplication::instance());
         EXPECT_EQ(ui::Module1::Main(*app, path()), 0);
-        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()
-                    || std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                                    [](QWidget* w) { return w->objectName() == QLatin1String("startup"); }));
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        EXPECT_TRUE(std::none_of(tops.begin(), tops.end(),
+                                 [](QWidget* w) { return w->objectName() == QLatin1String("startup"); }));
     }
     // Gone with the first copy.
     ui::InstanceLock next(path());

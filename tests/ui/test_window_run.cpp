@@ -14,6 +14,7 @@
 #include "ui/SmallWindows.h"
 #include "support/TestPaths.h"
 
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -136,19 +137,28 @@ TEST_F(WindowRun, AnOpenedFileRunsAnimatedAndFastToItsEndAsKovarunRunsIt)
     EXPECT_EQ(expected100.last(), "clock\t100");
 
     runProgram([&](ui::frmMDI& window) {
+        // The year's animated run has both speed bars moved to their fastest: at the bars' own
+        // pace it spent most of a minute asleep. The run to 100 keeps the pace they open with.
         struct Case {
             const char* what;
             ui::CommandButton* ui::frmMDI::*button;
             QString until;
             const QStringList& rows;
-        } cases[] = {{"the run button, animated", &ui::frmMDI::Comd3, QStringLiteral("8760"), expected},
-                     {"the fast run", &ui::frmMDI::Comd8, QStringLiteral("8760"), expected},
-                     {"the run button to 100", &ui::frmMDI::Comd3, QStringLiteral("100"), expected100}};
+            bool fastestBars;
+        } cases[] = {{"the run button, animated", &ui::frmMDI::Comd3, QStringLiteral("8760"), expected, true},
+                     {"the fast run", &ui::frmMDI::Comd8, QStringLiteral("8760"), expected, false},
+                     {"the run button to 100", &ui::frmMDI::Comd3, QStringLiteral("100"), expected100, false}};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             openThroughMenu(window, kGolden);
             EXPECT_TRUE(window.windowTitle().contains(QStringLiteral(" 当前文件") + kGolden))
                 << window.windowTitle().toStdString();
+            if (c.fastestBars) {
+                window.HScroll1->setValue(window.HScroll1->minimum());
+                window.HScroll2->setValue(window.HScroll2->minimum());
+                EXPECT_EQ(frmMDI::run_View().speedBar, 0);
+                EXPECT_EQ(frmMDI::run_View().displaySpeedBar, 0);
+            }
             runWith(window, window.*c.button, c.until);
             EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
             EXPECT_EQ(panel5(window), "信息提示：仿真完成！当前时间 cur_Time ==" + c.until);
