@@ -420,6 +420,50 @@ bool apply_OPTsolution()
     return true;
 }
 
+ModelParameters ModelParameters::save()
+{
+    ModelParameters out;
+    for (int i = 1; i <= opt_numVar && i <= kOptVarCapacity; ++i) {
+        const ModelPtr& node = opt_varNode[size_t(i)];
+        if (!node)
+            continue;
+        Saved s;
+        s.node = node;
+        s.name = opt_varName[size_t(i)];
+        if (isQuantity(*node, s.name)) {
+            s.quantity = true;
+            s.qty = node->Qty;
+        } else if (const auto f = elementField(*node, s.name)) {
+            s.whole = f->whole ? *f->whole : 0;
+            s.single = f->single ? *f->single : 0.0f;
+            s.text = f->text ? *f->text : QString();
+        } else {
+            continue;
+        }
+        out.saved_.push_back(s);
+    }
+    return out;
+}
+
+void ModelParameters::restore() const
+{
+    for (const Saved& s : saved_)
+        if (s.quantity)
+            set_optQty(s.node, s.qty);
+    for (const Saved& s : saved_) {
+        if (s.quantity)
+            continue;
+        for (const Field& f : fieldsOf(*s.node, s.name)) {
+            if (f.whole)
+                *f.whole = s.whole;
+            else if (f.single)
+                *f.single = s.single;
+            else
+                *f.text = s.text;
+        }
+    }
+}
+
 bool set_optQty(const ModelPtr& node, int q)
 {
     if (!node)

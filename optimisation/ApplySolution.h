@@ -5,6 +5,10 @@
 
 #include "engine/model/Model.h"
 
+#include <QString>
+
+#include <vector>
+
 namespace kova::Model_base {
 
 // Writes opt_varValue(1 .. opt_numVar) into the model. All or nothing: the group sizes asked for
@@ -12,6 +16,27 @@ namespace kova::Model_base {
 // again and nothing else is written; a value that does not fit its field's whole number is told
 // before anything changes. False then: the trial of this solution has failed.
 bool apply_OPTsolution();
+
+// The parameters the checked variables set (each group's size and each field's value, as the
+// group head holds it), kept to be put back after a solution was only tried.
+class ModelParameters {
+public:
+    static ModelParameters save();
+    // Group sizes first, then every member's field gets its head's saved value.
+    void restore() const;
+
+private:
+    struct Saved {
+        ModelPtr node;
+        QString name;
+        bool quantity = false;
+        int qty = 1;
+        int32_t whole = 0;
+        float single = 0.0f;
+        QString text;
+    };
+    std::vector<Saved> saved_;
+};
 
 // The node's group made q members large, the tree entry showing "name: q", the node list
 // renumbered. False when a clone could not be made: the group is back at its old size.

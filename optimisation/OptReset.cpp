@@ -3,6 +3,7 @@
 #include "optimisation/GeneticAnnealing.h"
 #include "optimisation/OptFile.h"
 #include "optimisation/OptSetup.h"
+#include "optimisation/RunPanel.h"
 #include "optimisation/Sampling.h"
 #include "optimisation/TrialRun.h"
 #include "persistence/ModelCommands.h"
@@ -15,6 +16,7 @@ void reset_Optimisation()
     reset_TrialRun();
     reset_Sampling();
     reset_Genetic();
+    reset_RunPanel();
     ModelWindowCalls& calls = model_WindowCalls();
     calls.open_OPTfile = [](const QString& path) { open_OPTfile(path); };
     calls.clear_OptLists = [] {

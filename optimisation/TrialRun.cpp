@@ -41,6 +41,7 @@ namespace {
 
 OptRunPanel g_panel;
 init_OPTrun::ChartCalls g_chart;
+init_OPTview::ViewCalls g_list;
 
 void call(const std::function<void()>& f)
 {
@@ -164,6 +165,11 @@ void set_Columns(int numVar)
         columns << QStringLiteral("para ") + QString::number(i);
     columns << QStringLiteral("Best Results");
 }
+
+ViewCalls& view_Calls()
+{
+    return g_list;
+}
 }  // namespace init_OPTview
 
 namespace init_OPTrun {
@@ -274,6 +280,7 @@ void record_Trial(const QString& goalText)
         row.best = plain(best_Max);
     else if (goal == Goal::Minimise)
         row.best = plain(best_Min);
+    call(g_list.rows_Changed);
     desktop().doEvents();
 }
 
@@ -286,6 +293,7 @@ void clear_TrialRecord()
     init_OPTview::rows.clear();
     init_OPTrun::Y_Min = 0.0f;
     init_OPTrun::Y_Max = 100.0f;
+    call(g_list.rows_Changed);
 }
 
 }  // namespace frmMDI

@@ -98,6 +98,12 @@ extern std::vector<ResultRow> rows;
 extern QStringList columns;
 void set_Columns(int numVar);
 
+// What the record tells the results window (unset: nothing shown).
+struct ViewCalls {
+    std::function<void()> rows_Changed;  // rows added, rewritten or emptied, or new columns
+};
+ViewCalls& view_Calls();
+
 }  // namespace init_OPTview
 
 namespace init_OPTrun {

@@ -6,4 +6,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs}"
 xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb KOVA_SCREENSHOTS="$(realpath "$out")" \
-  build/dev/bin/test_ui --gtest_filter='OptDialogs.Screenshot*:OptWindows.Screenshot*'
+  build/dev/bin/test_ui --gtest_filter='Opt*.Screenshot*'

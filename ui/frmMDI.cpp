@@ -13,6 +13,8 @@
 #include "explorer/ExplorerCalls.h"
 #include "optimisation/OptFile.h"
 #include "optimisation/OptTree.h"
+#include "optimisation/RunPanel.h"
+#include "optimisation/TrialRun.h"
 #include "shell/DisplayModes.h"
 #include "shell/LayoutEdit.h"
 #include "shell/MainShell.h"
@@ -30,6 +32,7 @@
 #include "ui/ModelWindows.h"
 #include "ui/dialogs/DialogOpen.h"
 #include "ui/dialogs/OptDialogs.h"
+#include "ui/dialogs/SearchSettings.h"
 #include "ui/dialogs/init_creModel.h"
 #include "ui/editor.h"
 #include "ui/init_Function.h"
@@ -47,6 +50,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -226,6 +230,7 @@ frmMDI::~frmMDI()
     unload_Settings();
     unload_OptDialogs();
     kova::frmMDI::run_View().notify = nullptr;
+    kova::frmMDI::opt_PanelView().notify = nullptr;
     Model_function::info_Log().notify = nullptr;
     Model_base::model_tree().onEnsureVisible = nullptr;
     Model_base::model_tree().onSelect = nullptr;
@@ -488,9 +493,13 @@ void frmMDI::buildOptPanel()
     tw::move(Command5, 120, 1440);
     for (CommandButton* b : optRunGroup_) {
         b->onMouseMove = [this, b] { hoverGroup(optRunGroup_, b); };
-        b->setEnabled(false);
         b->hide();
     }
+    connect(Command1, &QPushButton::clicked, this, [] { kova::frmMDI::opt_SpaceSize(); });
+    connect(Command2, &QPushButton::clicked, this, [] { kova::frmMDI::opt_FeasibleCount(); });
+    connect(Command3, &QPushButton::clicked, this, [] { kova::frmMDI::opt_Run(); });
+    connect(Command4, &QPushButton::clicked, this, [] { kova::frmMDI::opt_Stop(); });
+    connect(Command5, &QPushButton::clicked, this, [] { kova::frmMDI::opt_Estimate(); });
     watchMouseMove(running, [this] {
         for (CommandButton* b : optRunGroup_)
             b->setBackColor(kButtonFace);
@@ -501,6 +510,33 @@ void frmMDI::buildOptPanel()
     tw::move(Text8, 1200, 960);
     Text6->setReadOnly(true);
     Text8->setReadOnly(true);
+
+    // The searches read the panel's settings from the core, kept as the user edits them.
+    OptRunPanel& panel = kova::frmMDI::opt_Panel();
+    connect(Text4, &QLineEdit::textChanged, this, [&panel](const QString& t) { panel.runLength = t; });
+    connect(Text5, &QLineEdit::textChanged, this, [&panel](const QString& t) { panel.repeats = t; });
+    connect(Text7, &QLineEdit::textChanged, this, [&panel](const QString& t) { panel.samples = t; });
+    connect(Combo1, &QComboBox::currentTextChanged, this, [&panel](const QString& t) { panel.objective = t; });
+    connect(Combo2, &QComboBox::currentTextChanged, this, [&panel](const QString& t) { panel.goal = t; });
+    connect(Combo3, &QComboBox::currentTextChanged, this, [&panel](const QString& t) { panel.method = t; });
+    kova::frmMDI::opt_PanelView().notify = [this] { show_OptPanel(); };
+}
+
+void frmMDI::show_OptPanel()
+{
+    const OptPanelView& v = kova::frmMDI::opt_PanelView();
+    Text6->setText(v.spaceText);
+    Text8->setText(v.feasibleText);
+    for (QWidget* w : {static_cast<QWidget*>(Combo1), static_cast<QWidget*>(Combo2), static_cast<QWidget*>(Combo3),
+                       static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2), static_cast<QWidget*>(Check3),
+                       static_cast<QWidget*>(Check4)})
+        w->setEnabled(v.listsEnabled);
+    for (CommandButton* b : {Command1, Command2, Command3, Command5})
+        b->setEnabled(!v.searching);
+    // Nothing else may change the model under a search: the menus, the edit and palette bars.
+    for (QWidget* w : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(Toolbar1),
+                       static_cast<QWidget*>(Toolbar2), static_cast<QWidget*>(ListView1)})
+        w->setEnabled(!v.searching);
 }
 
 void frmMDI::buildStatusBar()
@@ -982,6 +1018,9 @@ void frmMDI::SSTab1_Click(int tab)
         }
         if (init_OPTview)
             init_OPTview->showNormal();
+        // Both are shown now, as their loads would mark them.
+        Module1::optRun_OpenID = Module1::optView_OpenID = 1;
+        kova::frmMDI::opt_PanelView().chart_Shown = kova::frmMDI::opt_PanelView().list_Shown = 1;
         Module1::cmd_Tile();
         break;
     }
@@ -1030,8 +1069,13 @@ void frmMDI::Text1_LostFocus()
 void frmMDI::Text9_Change() {}
 void frmMDI::Check3_Click() {}
 void frmMDI::Check4_Click() {}
-// The search settings dialogs come with the optimisation.
-void frmMDI::Combo3_Click() {}
+void frmMDI::Combo3_Click()
+{
+    if (Combo3->currentIndex() == 1)
+        show_Genetic();
+    else if (Combo3->currentIndex() == 2)
+        show_Annealing();
+}
 
 void frmMDI::Check1_Click()
 {
@@ -1044,6 +1088,7 @@ void frmMDI::Check1_Click()
         if (init_OPTrun)
             init_OPTrun->showNormal();
     }
+    kova::frmMDI::opt_PanelView().chart_Shown = Module1::optRun_OpenID;
     if (Module1::optView_OpenID == 1 && Module1::optRun_OpenID == 1)
         Module1::cmd_Tile();
 }
@@ -1059,6 +1104,7 @@ void frmMDI::Check2_Click()
         if (init_OPTview)
             init_OPTview->showNormal();
     }
+    kova::frmMDI::opt_PanelView().list_Shown = Module1::optView_OpenID;
     if (Module1::optView_OpenID == 1 && Module1::optRun_OpenID == 1)
         Module1::cmd_Tile();
 }

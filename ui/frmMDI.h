@@ -191,6 +191,8 @@ public:
 
     // Repaints what the run control and the log publish.
     void show_RunView();
+    // Repaints what the optimisation run panel publishes.
+    void show_OptPanel();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -215,8 +215,9 @@ void set_EventBudget(int64_t n)
 void Comd3_Click()
 {
     using namespace Model_base;
-    // A click delivered while the loop yields must not start a loop inside the loop.
-    if (g_busy)
+    // A click delivered while the loop yields must not start a loop inside the loop, nor inside
+    // a search's trial.
+    if (g_busy || opt_Running == 1)
         return;
     g_lastEvents = 0;
     if (graphic_EditID >= 1) {

@@ -1,0 +1,431 @@
+// The optimisation run panel as a user works it: a model with its optimisation file opened with
+// 文件 > 打开, the search tab clicked, the objective and method chosen, the space and the feasible
+// count asked for, the search run with "运行" (and stopped with "停止"), the time estimated; and
+// the settings dialogs of the genetic and annealing searches. The model's optimum is known by
+// construction: X in 0..6, Y in {1, 2, 4}, X + Y <= 6, the objective 100 - (X - 3)^2 - (Y - 2)^2,
+// largest (100) at X = 3, Y = 2.
+#include "UiTestSupport.h"
+
+#include "engine/model/ElementSlots.h"
+#include "engine/model/Part.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/run/RunControl.h"
+#include "optimisation/OptSetup.h"
+#include "optimisation/RunPanel.h"
+#include "optimisation/Searches.h"
+#include "optimisation/TrialRun.h"
+#include "persistence/ModelCommands.h"
+#include "persistence/SystemDefaults.h"
+#include "platform/automation/Convert.h"
+#include "support/TestPaths.h"
+#include "ui/dialogs/OptDialogs.h"
+#include "ui/dialogs/SearchSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+
+using namespace kova;
+using namespace kova::test;
+
+namespace {
+
+const QString kKnown = kova::test::dataPath("/optimisation/known.KVsim");
+
+// (x, y) of scenario s of the known space, X varying slowest.
+std::pair<int, int> point(int64_t s)
+{
+    static const int ys[] = {1, 2, 4};
+    return {int((s - 1) / 3), ys[(s - 1) % 3]};
+}
+
+class OptRun : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        test::desktop().expectOpenFile(kKnown);
+        action("m_12")->trigger();
+        settle();
+        window->SSTab1->setTab(3);
+        settle();
+    }
+    void TearDown() override
+    {
+        test::desktop().setDoEventsHook(nullptr);
+        ui::unload_OptDialogs();
+        UiTest::TearDown();
+    }
+    static void pick(QComboBox* box, const QString& text)
+    {
+        const int row = box->findText(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        box->setCurrentIndex(row);
+        Q_EMIT box->activated(row);
+    }
+    static void type(QLineEdit* box, const QString& text)
+    {
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+    static void expectMessage(const char* text) { test::desktop().expectMsgBox(vbOK, QString::fromUtf8(text)); }
+    // The (x, y) cells of the trial rows, in list order.
+    static std::vector<std::pair<QString, QString>> trialCells()
+    {
+        std::vector<std::pair<QString, QString>> out;
+        for (size_t k = 1; k < init_OPTview::rows.size(); ++k)
+            out.emplace_back(init_OPTview::rows[k].paras.value(0), init_OPTview::rows[k].paras.value(1));
+        return out;
+    }
+    static QString cell(int v) { return vb::numberLineSingle(float(v)); }
+};
+
+TEST_F(OptRun, TheOpenedFilesSetUpGivesTheSpaceAndTheFeasibleCount)
+{
+    ui::frmMDI& w = *window;
+    EXPECT_EQ(w.Combo1->currentText(), "MM_Model_Obj");
+    EXPECT_EQ(w.Combo2->currentText(), "Maxmize");
+    EXPECT_EQ(w.Combo3->currentText(), "ALL_Combination");
+    w.Command1->click();
+    EXPECT_EQ(w.Text6->text(), " 21");
+    w.Command2->click();
+    // Y = 1: X 0..5; Y = 2: X 0..4; Y = 4: X 0..2.
+    EXPECT_EQ(w.Text8->text(), " 14");
+}
+
+TEST_F(OptRun, AllCombinationsFromTheRunButtonFindTheOptimumAsTheHeadlessSearchDoes)
+{
+    ui::frmMDI& w = *window;
+    // The same opened file searched without the window first.
+    ASSERT_TRUE(Model_base::check_OPTvars());
+    ASSERT_TRUE(Model_base::check_Constraints());
+    init_OPTview::set_Columns(Model_base::opt_numVar);
+    kova::frmMDI::opt_Panel().runLength = QStringLiteral("10");
+    ASSERT_EQ(kova::frmMDI::opt_Panel().objective, "MM_Model_Obj");
+    Model_base::opt_Running = 1;
+    kova::frmMDI::run_ID = 1;
+    EXPECT_EQ(kova::frmMDI::opt_AllCombination(21), SearchStatus::Done);
+    Model_base::opt_Running = 0;
+    kova::frmMDI::run_ID = 0;
+    const std::vector<init_OPTview::ResultRow> headless = init_OPTview::rows;
+    ASSERT_EQ(headless.size(), 15u);
+
+    type(w.Text4, QStringLiteral("10"));
+    // While the search runs the window is locked and the commands that rewrite its state are off.
+    bool looked = false;
+    test::desktop().setDoEventsHook([&] {
+        if (looked || Model_base::n_Trial < 3)
+            return;
+        looked = true;
+        EXPECT_FALSE(w.SSTab1->tabs()->isTabEnabled(0));
+        EXPECT_FALSE(w.SSTab1->tabs()->isTabEnabled(2));
+        EXPECT_TRUE(w.SSTab1->tabs()->isTabEnabled(3));
+        EXPECT_FALSE(w.Toolbar3->isEnabled());
+        for (QWidget* c : {static_cast<QWidget*>(w.Combo1), static_cast<QWidget*>(w.Combo3),
+                           static_cast<QWidget*>(w.Check1), static_cast<QWidget*>(w.Command1),
+                           static_cast<QWidget*>(w.Command2), static_cast<QWidget*>(w.Command3),
+                           static_cast<QWidget*>(w.Command5)})
+            EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+        EXPECT_FALSE(w.menuBar()->isEnabled());
+        EXPECT_FALSE(w.ListView1->isEnabled());
+        EXPECT_TRUE(w.Command4->isEnabled());
+        // The run command cannot start a run inside a trial.
+        const kova::frmMDI::RunEnd end = kova::frmMDI::last_RunEnd();
+        kova::frmMDI::Comd3_Click();
+        EXPECT_EQ(kova::frmMDI::last_RunEnd(), end);
+        EXPECT_EQ(Model_base::opt_Running, 1);
+        EXPECT_TRUE(w.Text4->isEnabled());
+        EXPECT_EQ(Model_base::opt_Running, 1);
+    });
+    expectMessage("方案空间搜索完成！");
+    w.Command3->click();
+    settle();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(Model_base::opt_Running, 0);
+    EXPECT_TRUE(w.SSTab1->tabs()->isTabEnabled(0));
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    EXPECT_TRUE(w.Command3->isEnabled());
+    EXPECT_TRUE(w.menuBar()->isEnabled());
+
+    // Every feasible scenario once, in scenario order; the best row holds X = 3, Y = 2 and 100.
+    std::vector<std::pair<QString, QString>> expected;
+    for (int64_t s = 1; s <= 21; ++s)
+        if (const auto [x, y] = point(s); x + y <= 6)
+            expected.emplace_back(cell(x), cell(y));
+    EXPECT_EQ(trialCells(), expected);
+    ASSERT_FALSE(init_OPTview::rows.empty());
+    const init_OPTview::ResultRow best = init_OPTview::rows.front();
+    EXPECT_EQ(best.paras, (QStringList{cell(3), cell(2)}));
+    EXPECT_EQ(best.results, "100");
+    EXPECT_EQ(init_OPTview::columns, (QStringList{"序号", "Results", "para 1", "para 2", "Best Results"}));
+    ASSERT_EQ(init_OPTview::rows.size(), headless.size());
+    for (size_t k = 0; k < headless.size(); ++k) {
+        EXPECT_EQ(init_OPTview::rows[k].number, headless[k].number) << k;
+        EXPECT_EQ(init_OPTview::rows[k].results, headless[k].results) << k;
+        EXPECT_EQ(init_OPTview::rows[k].paras, headless[k].paras) << k;
+        EXPECT_EQ(init_OPTview::rows[k].best, headless[k].best) << k;
+    }
+}
+
+TEST_F(OptRun, BadSettingsAreRefusedInTheirOrderBeforeAnythingChanges)
+{
+    ui::frmMDI& w = *window;
+    struct Case {
+        const char* repeats;
+        const char* samples;
+        const char* length;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0.5", "100", "10", "仿真重复次数应大于0， 请核查！"},  // rounds to 0
+        {"0", "5", "0", "仿真重复次数应大于0， 请核查！"},
+        {"1.5", "10", "10", "显示样本数数应大于10， 请核查！"},  // 1.5 rounds to 2 and passes
+        {"1", "10.5", "0", "仿真时长应大于 0， 请核查！"},
+        {"1", "100", "-3", "仿真时长应大于 0， 请核查！"},
+    };
+    for (const Case& c : cases) {
+        type(w.Text5, QLatin1String(c.repeats));
+        type(w.Text7, QLatin1String(c.samples));
+        type(w.Text4, QLatin1String(c.length));
+        expectMessage(c.message);
+        w.Command3->click();
+        EXPECT_EQ(Model_base::n_Trial, 0) << c.message;
+        EXPECT_TRUE(w.SSTab1->tabs()->isTabEnabled(0));
+    }
+}
+
+TEST_F(OptRun, StopEndsTheSearchWithoutAMessageAndTheProgressWindowComesAndGoes)
+{
+    ui::frmMDI& w = *window;
+    type(w.Text4, QStringLiteral("10"));
+    // Neither display window wanted: the progress bar stands in for them.
+    w.Check1->click();
+    w.Check2->click();
+    ASSERT_EQ(kova::frmMDI::opt_PanelView().chart_Shown, 0);
+    ASSERT_EQ(kova::frmMDI::opt_PanelView().list_Shown, 0);
+    bool progressShown = false;
+    test::desktop().setDoEventsHook([&] {
+        if (w.ProgressBar1->isVisible())
+            progressShown = true;
+        if (Model_base::n_Trial == 4)
+            w.Command4->click();
+    });
+    w.Command3->click();  // no message: a stopped search ends quietly
+    settle();
+    EXPECT_TRUE(progressShown);
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_EQ(Model_base::n_Trial, 4);
+    EXPECT_EQ(kova::frmMDI::fast_runID, 0);
+    EXPECT_TRUE(w.Command3->isEnabled());
+}
+
+TEST_F(OptRun, TheEstimateTimesOneRunAndLeavesTheModelAsItWas)
+{
+    ui::frmMDI& w = *window;
+    type(w.Text4, QStringLiteral("10"));
+    const Part* source = Model_base::part_At(Model_base::node_ByFullName("MM_Model_S")->ele_ID);
+    ASSERT_NE(source, nullptr);
+    // A parameter of an element as a further variable: its value must come back.
+    Model_base::add_OPTvarRow({{}, QStringLiteral("Interval"), QStringLiteral("S"), QStringLiteral("Set"), {}, {}, {},
+                               QStringLiteral("7;9")});
+    // One run takes 500 ms: the space (42 scenarios, no feasible count asked) takes 21 s.
+    bool first = true;
+    test::desktop().setDoEventsHook([&] {
+        if (first)
+            test::desktop().advanceTicks(500);
+        first = false;
+    });
+    expectMessage("完成方案空间搜索需要花费时间大约为： 21秒");
+    w.Command5->click();
+    EXPECT_EQ(source->interval, "1");
+
+    // With the feasible count asked first (28), and repeats 3: 3 x 28 x 0.5 = 42 s.
+    w.Command2->click();
+    EXPECT_EQ(w.Text8->text(), " 28");
+    type(w.Text5, QStringLiteral("3"));
+    first = true;
+    expectMessage("完成方案空间搜索需要花费时间大约为： 42秒");
+    w.Command5->click();
+    EXPECT_EQ(source->interval, "1");
+}
+
+TEST_F(OptRun, AFailedEstimateIsToldAndTheModelIsPutBack)
+{
+    ui::frmMDI& w = *window;
+    type(w.Text4, QStringLiteral("10"));
+    const Part* source = Model_base::part_At(Model_base::node_ByFullName("MM_Model_S")->ele_ID);
+    Model_base::add_OPTvarRow({{}, QStringLiteral("Interval"), QStringLiteral("S"), QStringLiteral("Set"), {}, {}, {},
+                               QStringLiteral("7;9")});
+    // The objective fails in the run's script host.
+    Model_base::node_ByFullName("MM_Model_Obj")->funcStr = QStringLiteral("MM_Model_Obj = 1 / 0");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("目标函数 MM_Model_Obj 计算错误"), vbOK);
+    expectMessage("运行评估的仿真运行失败，无法估计搜索时间，模型参数已恢复，请核查！");
+    w.Command5->click();
+    EXPECT_EQ(source->interval, "1");
+    EXPECT_EQ(kova::frmMDI::run_ID, 0);
+}
+
+TEST_F(OptRun, ChoosingGeneticOrAnnealingOpensItsSettingsWithTheDefaults)
+{
+    ui::frmMDI& w = *window;
+    QStringList genetic, annealing;
+    auto read = [](QStringList& out) {
+        return [&out](QWidget* d) {
+            auto* s = dynamic_cast<ui::SearchSettingsDialog*>(d);
+            ASSERT_NE(s, nullptr);
+            for (QLineEdit* b : {s->Text1, s->Text8, s->Text3, s->Text4, s->Text6, s->Text5, s->Text7})
+                out << b->text();
+            s->Command1->click();
+        };
+    };
+    whenModalUp(read(genetic));
+    pick(w.Combo3, QStringLiteral("Genetic"));
+    settle();
+    EXPECT_EQ(genetic, (QStringList{"50", "5", "0.5", "0.3", "100", "10", "5"}));
+    whenModalUp(read(annealing));
+    pick(w.Combo3, QStringLiteral("Annealing"));
+    settle();
+    EXPECT_EQ(annealing, (QStringList{"1000", "0.9", "100", "10", "100", "10", "5"}));
+    EXPECT_EQ(w.Combo3->currentText(), "Annealing");
+    EXPECT_EQ(kova::frmMDI::opt_Panel().method, "Annealing");
+}
+
+TEST_F(OptRun, TheGeneticSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
+{
+    ui::init_Genetic d;
+    d.Form_Load();
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {d.Text1, "0", "种群规模应位于【0,200】之间， 请核查！"},
+        {d.Text1, "201", "种群规模应位于【0,200】之间， 请核查！"},
+        {d.Text1, "200", ""},
+        {d.Text8, "0", "种群代际遗传淘汰比例应位于【0, 0.5】之间， 请核查！"},
+        {d.Text8, "50.5", "种群代际遗传淘汰比例应位于【0, 0.5】之间， 请核查！"},
+        {d.Text8, "50", ""},
+        {d.Text3, "0.81", "种群代际遗传杂交概率应位于【0, 0.8】之间， 请核查！"},
+        {d.Text3, "0.8", ""},
+        {d.Text4, "0", "种群代际遗传变异概率应位于【0, 0.8】之间， 请核查！"},
+        {d.Text6, "1001", "种群代际遗传迭代次数应位于【0, 1000】之间， 请核查！"},
+        {d.Text6, "2.5", ""},  // rounds to 2
+        {d.Text5, "101", "种群代际遗传连续N代次数应位于【0, 100】之间， 请核查！"},
+        {d.Text5, "3.5", ""},  // rounds to 4
+        {d.Text7, "5.1", "最优值提升比率应大于0%且不超过5%， 请核查！"},
+        {d.Text7, "5", ""},
+        {d.Text1, "40000", "数值超出整数范围（-32768至32767），请核查！"},
+        {d.Text1, "200", ""},
+    };
+    // Nothing of a refused confirm is kept, not even the fields before the refused one.
+    type(d.Text1, QStringLiteral("120"));
+    type(d.Text3, QStringLiteral("0.9"));
+    expectMessage("种群代际遗传杂交概率应位于【0, 0.8】之间， 请核查！");
+    d.Command3->click();
+    EXPECT_EQ(Model_base::ga_PopSize, 50);
+    type(d.Text3, QStringLiteral("0.5"));
+    // A refused box gets its former text back before the next case.
+    for (const Case& c : cases) {
+        const QString before = c.box->text();
+        type(c.box, QLatin1String(c.text));
+        if (*c.message)
+            expectMessage(c.message);
+        d.Command3->click();
+        if (*c.message)
+            type(c.box, before);
+    }
+    EXPECT_EQ(Model_base::ga_PopSize, 200);
+    EXPECT_FLOAT_EQ(Model_base::ga_ElimRate, 0.5f);
+    EXPECT_FLOAT_EQ(Model_base::ga_CrossRate, 0.8f);
+    EXPECT_EQ(Model_base::ga_MaxGen, 2);
+    EXPECT_EQ(Model_base::ga_StopGens, 4);
+    EXPECT_FLOAT_EQ(Model_base::ga_MinGain, 0.05f);
+}
+
+TEST_F(OptRun, TheAnnealingSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
+{
+    Model_base::opt_numVar = 12;
+    ui::init_Annealing d;
+    d.Form_Load();
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {d.Text1, "0", "初始温度应大于0， 请核查！"},
+        {d.Text8, "0.75", "建议退火冷却系数位于【0.75, 0.999】之间， 请核查！"},
+        {d.Text8, "0.999", ""},
+        {d.Text3, "0", "建议当前温度下尝试搜索次数 >= 优化变量 * 100， 请核查！"},
+        {d.Text4, "11", "当前温度下连续拒绝新解次数应不少于优化变量个数12， 请核查！"},
+        {d.Text4, "12", ""},
+        {d.Text6, "10001", "迭代次数应位于【1, 10000】之间， 请核查！"},
+        {d.Text6, "10000", ""},
+        {d.Text5, "0", "连续N次应 > 0， 请核查！"},
+        {d.Text7, "5.1", "最优值提升比率应大于0%且不超过5%， 请核查！"},
+        {d.Text7, "5", ""},
+    };
+    type(d.Text4, QStringLiteral("12"));
+    type(d.Text8, QStringLiteral("0.95"));
+    type(d.Text6, QStringLiteral("0"));
+    expectMessage("迭代次数应位于【1, 10000】之间， 请核查！");
+    d.Command3->click();
+    EXPECT_FLOAT_EQ(Model_base::sa_CoolRate, 0.9f);
+    type(d.Text6, QStringLiteral("100"));
+    // A refused box gets its former text back before the next case.
+    for (const Case& c : cases) {
+        const QString before = c.box->text();
+        type(c.box, QLatin1String(c.text));
+        if (*c.message)
+            expectMessage(c.message);
+        d.Command3->click();
+        if (*c.message)
+            type(c.box, before);
+    }
+    EXPECT_FLOAT_EQ(Model_base::sa_CoolRate, 0.999f);
+    EXPECT_EQ(Model_base::sa_MaxReject, 12);
+    EXPECT_EQ(Model_base::sa_MaxIter, 10000);
+}
+
+}  // namespace
+
+namespace {
+
+// With KOVA_SCREENSHOTS set (under Xvfb with the xcb platform) the pictures go into that folder.
+void keep(QWidget* w, const char* name)
+{
+    const QByteArray dir = qgetenv("KOVA_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name)));
+}
+
+TEST_F(OptRun, ScreenshotsOfTheRunPanelAndTheSettingsDialogs)
+{
+    ui::frmMDI& w = *window;
+    w.resize(1500, 950);
+    type(w.Text4, QStringLiteral("10"));
+    w.Command1->click();
+    w.Command2->click();
+    expectMessage("方案空间搜索完成！");
+    w.Command3->click();
+    settle();
+    keep(&w, "opt-run-panel.png");
+    for (const char* method : {"Genetic", "Annealing"}) {
+        whenModalUp([method](QWidget* d) {
+            keep(d, method == QLatin1String("Genetic") ? "opt-genetic-settings.png" : "opt-annealing-settings.png");
+        });
+        pick(w.Combo3, QLatin1String(method));
+        settle();
+    }
+    EXPECT_EQ(Model_base::n_Trial, 14);
+}
+
+}  // namespace
