@@ -2,7 +2,9 @@
 
 #include "optimisation/GeneticAnnealing.h"
 #include "optimisation/OptFile.h"
+#include "optimisation/ConvergenceChart.h"
 #include "optimisation/OptSetup.h"
+#include "optimisation/ResultsList.h"
 #include "optimisation/RunPanel.h"
 #include "optimisation/Sampling.h"
 #include "optimisation/TrialRun.h"
@@ -17,6 +19,8 @@ void reset_Optimisation()
     reset_Sampling();
     reset_Genetic();
     reset_RunPanel();
+    init_OPTrun::reset_Chart();
+    init_OPTview::reset_ResultsList();
     ModelWindowCalls& calls = model_WindowCalls();
     calls.open_OPTfile = [](const QString& path) { open_OPTfile(path); };
     calls.clear_OptLists = [] {

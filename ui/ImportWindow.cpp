@@ -1,5 +1,7 @@
 #include "ui/ImportWindow.h"
 
+#include "optimisation/ResultsList.h"
+
 #include "grid/VariableDialog.h"
 #include "grid/VariableView.h"
 #include "persistence/ModelCommands.h"
@@ -198,6 +200,12 @@ void install_SheetChooser()
     };
     kova::init_VARview::chooser_Call = [](const QString& path, const QString& caption) {
         kova::init_Import::save_ID = 2;
+        kova::init_Import::xl_ExportPath = path;
+        kova::init_varable::excel_usedID = kova::init_Import::ChooserMode::Experiment;
+        open_Chooser(kova::init_Import::ChooserMode::Experiment, caption);
+    };
+    kova::init_OPTview::chooser_Call = [](const QString& path, const QString& caption) {
+        kova::init_Import::save_ID = 1;
         kova::init_Import::xl_ExportPath = path;
         kova::init_varable::excel_usedID = kova::init_Import::ChooserMode::Experiment;
         open_Chooser(kova::init_Import::ChooserMode::Experiment, caption);

@@ -12,6 +12,7 @@
 #include "engine/services/ServicesRun.h"
 #include "explorer/ExplorerCalls.h"
 #include "optimisation/OptFile.h"
+#include "optimisation/ConvergenceChart.h"
 #include "optimisation/OptTree.h"
 #include "optimisation/RunPanel.h"
 #include "optimisation/TrialRun.h"
@@ -30,6 +31,7 @@
 #include "ui/TreeOpen.h"
 #include "ui/Twips.h"
 #include "ui/ModelWindows.h"
+#include "ui/OptWindows.h"
 #include "ui/dialogs/DialogOpen.h"
 #include "ui/dialogs/OptDialogs.h"
 #include "ui/dialogs/SearchSettings.h"
@@ -229,6 +231,7 @@ frmMDI::~frmMDI()
     Model_base::palette_Calls().end_Placing = nullptr;
     unload_Settings();
     unload_OptDialogs();
+    unload_OptWindows();
     kova::frmMDI::run_View().notify = nullptr;
     kova::frmMDI::opt_PanelView().notify = nullptr;
     Model_function::info_Log().notify = nullptr;
@@ -533,6 +536,10 @@ void frmMDI::show_OptPanel()
         w->setEnabled(v.listsEnabled);
     for (CommandButton* b : {Command1, Command2, Command3, Command5})
         b->setEnabled(!v.searching);
+    if (ui::init_OPTrun* chart = chart_Window())
+        chart->sync();
+    if (ui::init_OPTview* results = results_Window())
+        results->sync();
     // Nothing else may change the model under a search: the menus, the edit and palette bars.
     for (QWidget* w : {static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(Toolbar1),
                        static_cast<QWidget*>(Toolbar2), static_cast<QWidget*>(ListView1)})
@@ -695,6 +702,10 @@ void frmMDI::installWindowCalls()
         for (QWidget* w : {init_OPTrun, init_OPTview})
             if (w)
                 w->hide();
+        if (chart_Window()) {
+            kova::init_OPTrun::Picture1().cls();
+            kova::init_OPTrun::draw_TimeAxis();
+        }
     };
     install_GridWindows();
     install_ElementDialogs();
@@ -1006,6 +1017,7 @@ void frmMDI::SSTab1_Click(int tab)
                           QStringLiteral("Random")});
         Combo3->setCurrentIndex(0);
         hide_Layout();
+        load_OptWindows();
         if (!Check1->isChecked()) {
             Check1->setChecked(true);
             Check1_Click();
@@ -1065,10 +1077,21 @@ void frmMDI::Text1_LostFocus()
         applyScroll(HScroll2, r.max, r.smallChange, r.largeChange, r.value);
 }
 
-// The chart controls act only once a search has run trials; the search brings them.
-void frmMDI::Text9_Change() {}
-void frmMDI::Check3_Click() {}
-void frmMDI::Check4_Click() {}
+// The chart's settings act only once a search has recorded trials.
+void frmMDI::Text9_Change()
+{
+    kova::init_OPTrun::set_YTicks(Text9->text(), kova::frmMDI::opt_PanelView().globalViewChecked);
+}
+
+void frmMDI::Check3_Click()
+{
+    kova::init_OPTrun::toggle_XGrid(kova::frmMDI::opt_PanelView().globalViewChecked);
+}
+
+void frmMDI::Check4_Click()
+{
+    kova::init_OPTrun::toggle_YGrid(kova::frmMDI::opt_PanelView().globalViewChecked);
+}
 void frmMDI::Combo3_Click()
 {
     if (Combo3->currentIndex() == 1)

@@ -4,6 +4,7 @@
 #include "engine/handling/Palette.h"
 #include "grid/ShiftTable.h"
 #include "grid/VariableView.h"
+#include "optimisation/ResultsList.h"
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/spreadsheet/Spreadsheet.h"
@@ -103,9 +104,26 @@ QStringList namesOn(const QString& sheet)
     return names;
 }
 
+// The optimisation results: row i of the list (the best row first), its cells after the row
+// number in columns 1 .. N + 2.
+bool writeResults(xl::Worksheet& sheet, int32_t top, int32_t left)
+{
+    const auto& rows = init_OPTview::rows;
+    const int32_t lines = std::min<int32_t>(init_OPTview::num_Line, int32_t(rows.size()));
+    const int cells = init_OPTview::sub_ItemCount();
+    for (int32_t i = 1; i <= lines; ++i)
+        for (int j = 1; j <= cells; ++j)
+            if (!sheet.setValue(top + i - 1, left + j - 1, cell_Value(init_OPTview::sub_Item(rows[size_t(i - 1)], j)))
+                     .ok())
+                return false;
+    return true;
+}
+
 // The experiment list: line i, column j is sub-item j of the list's line i.
 bool writeExperiment(xl::Worksheet& sheet, int32_t top, int32_t left)
 {
+    if (save_ID == 1)
+        return writeResults(sheet, top, left);
     if (save_ID != 2)
         return true;
     const auto& rows = init_VARview::rows;

@@ -2,6 +2,7 @@
 // tab clicked, a parameter entry of its tree double-clicked, the variable dialog filled in and
 // confirmed; "变量管理" to change and delete variables; "约束定义" to build constraints from them.
 #include "UiTestSupport.h"
+#include "OptUiSupport.h"
 
 #include "engine/handling/Palette.h"
 #include "optimisation/OptSetup.h"
@@ -462,15 +463,6 @@ TEST_F(OptDialogs, TheRootTheModelEntryAndElementsOfPlainModulesOpenNothing)
 
 namespace {
 
-// With KOVA_SCREENSHOTS set (under Xvfb with the xcb platform) the pictures go into that folder.
-void keep(QWidget* w, const char* name)
-{
-    const QByteArray dir = qgetenv("KOVA_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name)));
-}
-
 TEST_F(OptDialogs, ScreenshotsOfTheVariableAndConstraintDialogs)
 {
     doubleClick("MM_Model_Line_M1_Cycle_Time", [&](ui::init_OPT& d) {
@@ -482,7 +474,7 @@ TEST_F(OptDialogs, ScreenshotsOfTheVariableAndConstraintDialogs)
         for (const char* s : {"3", "5", "8"})
             addSample(d, QLatin1String(s));
         settle();
-        keep(&d, "opt-variable-dialog.png");
+        keepScreenshot(&d, "opt-variable-dialog.png");
         d.Command1->click();
     });
     openWith<ui::init_Constrain>(window->Comd11, [&](ui::init_Constrain& d) {
@@ -494,7 +486,7 @@ TEST_F(OptDialogs, ScreenshotsOfTheVariableAndConstraintDialogs)
         d.Option3->click();
         d.Command5->click();
         settle();
-        keep(&d, "opt-constraint-dialog.png");
+        keepScreenshot(&d, "opt-constraint-dialog.png");
         d.Command1->click();
     });
     EXPECT_EQ(opt_conList.size(), 1u);

@@ -5,6 +5,7 @@
 // construction: X in 0..6, Y in {1, 2, 4}, X + Y <= 6, the objective 100 - (X - 3)^2 - (Y - 2)^2,
 // largest (100) at X = 3, Y = 2.
 #include "UiTestSupport.h"
+#include "OptUiSupport.h"
 
 #include "engine/model/ElementSlots.h"
 #include "engine/model/Part.h"
@@ -84,6 +85,27 @@ protected:
         return out;
     }
     static QString cell(int v) { return vb::numberLineSingle(float(v)); }
+
+    // One box of a settings dialog typed and confirmed; a refused box gets its former text back
+    // before the next case.
+    struct SettingCase {
+        QLineEdit* box;
+        const char* text;
+        const char* message;  // empty: accepted
+    };
+    template <size_t N>
+    static void confirmEach(ui::SearchSettingsDialog& d, const SettingCase (&cases)[N])
+    {
+        for (const SettingCase& c : cases) {
+            const QString before = c.box->text();
+            type(c.box, QLatin1String(c.text));
+            if (*c.message)
+                expectMessage(c.message);
+            d.Command3->click();
+            if (*c.message)
+                type(c.box, before);
+        }
+    }
 };
 
 TEST_F(OptRun, TheOpenedFilesSetUpGivesTheSpaceAndTheFeasibleCount)
@@ -300,12 +322,7 @@ TEST_F(OptRun, TheGeneticSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
 {
     ui::init_Genetic d;
     d.Form_Load();
-    struct Case {
-        QLineEdit* box;
-        const char* text;
-        const char* message;  // empty: accepted
-    };
-    const Case cases[] = {
+    const SettingCase cases[] = {
         {d.Text1, "0", "种群规模应位于【0,200】之间， 请核查！"},
         {d.Text1, "201", "种群规模应位于【0,200】之间， 请核查！"},
         {d.Text1, "200", ""},
@@ -331,16 +348,7 @@ TEST_F(OptRun, TheGeneticSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
     d.Command3->click();
     EXPECT_EQ(Model_base::ga_PopSize, 50);
     type(d.Text3, QStringLiteral("0.5"));
-    // A refused box gets its former text back before the next case.
-    for (const Case& c : cases) {
-        const QString before = c.box->text();
-        type(c.box, QLatin1String(c.text));
-        if (*c.message)
-            expectMessage(c.message);
-        d.Command3->click();
-        if (*c.message)
-            type(c.box, before);
-    }
+    confirmEach(d, cases);
     EXPECT_EQ(Model_base::ga_PopSize, 200);
     EXPECT_FLOAT_EQ(Model_base::ga_ElimRate, 0.5f);
     EXPECT_FLOAT_EQ(Model_base::ga_CrossRate, 0.8f);
@@ -354,12 +362,7 @@ TEST_F(OptRun, TheAnnealingSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
     Model_base::opt_numVar = 12;
     ui::init_Annealing d;
     d.Form_Load();
-    struct Case {
-        QLineEdit* box;
-        const char* text;
-        const char* message;
-    };
-    const Case cases[] = {
+    const SettingCase cases[] = {
         {d.Text1, "0", "初始温度应大于0， 请核查！"},
         {d.Text8, "0.75", "建议退火冷却系数位于【0.75, 0.999】之间， 请核查！"},
         {d.Text8, "0.999", ""},
@@ -379,16 +382,7 @@ TEST_F(OptRun, TheAnnealingSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
     d.Command3->click();
     EXPECT_FLOAT_EQ(Model_base::sa_CoolRate, 0.9f);
     type(d.Text6, QStringLiteral("100"));
-    // A refused box gets its former text back before the next case.
-    for (const Case& c : cases) {
-        const QString before = c.box->text();
-        type(c.box, QLatin1String(c.text));
-        if (*c.message)
-            expectMessage(c.message);
-        d.Command3->click();
-        if (*c.message)
-            type(c.box, before);
-    }
+    confirmEach(d, cases);
     EXPECT_FLOAT_EQ(Model_base::sa_CoolRate, 0.999f);
     EXPECT_EQ(Model_base::sa_MaxReject, 12);
     EXPECT_EQ(Model_base::sa_MaxIter, 10000);
@@ -398,17 +392,11 @@ TEST_F(OptRun, TheAnnealingSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
 
 namespace {
 
-// With KOVA_SCREENSHOTS set (under Xvfb with the xcb platform) the pictures go into that folder.
-void keep(QWidget* w, const char* name)
-{
-    const QByteArray dir = qgetenv("KOVA_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name)));
-}
-
 TEST_F(OptRun, ScreenshotsOfTheRunPanelAndTheSettingsDialogs)
 {
+    // A search only for the pictures: without the folder to keep them in there is nothing to do.
+    if (qEnvironmentVariableIsEmpty("KOVA_SCREENSHOTS"))
+        GTEST_SKIP() << "pictures are taken by scripts/opt-screenshots.sh";
     ui::frmMDI& w = *window;
     w.resize(1500, 950);
     type(w.Text4, QStringLiteral("10"));
@@ -417,10 +405,10 @@ TEST_F(OptRun, ScreenshotsOfTheRunPanelAndTheSettingsDialogs)
     expectMessage("方案空间搜索完成！");
     w.Command3->click();
     settle();
-    keep(&w, "opt-run-panel.png");
+    keepScreenshot(&w, "opt-run-panel.png");
     for (const char* method : {"Genetic", "Annealing"}) {
         whenModalUp([method](QWidget* d) {
-            keep(d, method == QLatin1String("Genetic") ? "opt-genetic-settings.png" : "opt-annealing-settings.png");
+            keepScreenshot(d, method == QLatin1String("Genetic") ? "opt-genetic-settings.png" : "opt-annealing-settings.png");
         });
         pick(w.Combo3, QLatin1String(method));
         settle();
