@@ -95,6 +95,17 @@ function(kova_library name kind)
   endif()
 endfunction()
 
+# kova_unity(target): the target's sources compile eight to an object, neighbours in their folder
+# together. Each compile starts by loading the precompiled header and parsing the headers of the
+# floor it tests: eight test files of one folder took 92 s of compile CPU one by one and 22 s as
+# one object.
+# GCC takes the files included into such an object for headers and warns of every test fixture in an
+# anonymous namespace (-Wsubobject-linkage), which in a source file is where it belongs.
+function(kova_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
+
 # kova_test_optimisation(target): test programs compile with -O1. Their code is assertions around
 # calls into the libraries, which keep their own level; at -O2 GCC spent a third more time on a
 # test file for nothing a test measures.
@@ -128,6 +139,7 @@ function(kova_test name dir)
   target_link_libraries(${name} PRIVATE kova_testsupport ${KT_DEPS})
   kova_warnings(${name})
   kova_test_optimisation(${name})
+  kova_unity(${name})
   kova_pch(${name} TEST)
   kova_lto_link(${name})
   kova_test_shards(${name} ${KT_SHARDS})

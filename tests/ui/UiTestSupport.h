@@ -6,7 +6,9 @@
 #include "drawing/LayoutFrame.h"
 #include "drawing/LayoutWindow.h"
 #include "drawing/Redraw.h"
+#include "engine/handling/Palette.h"
 #include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"
 #include "support/QtPrinters.h"
 #include "support/TestDesktop.h"
@@ -136,5 +138,24 @@ protected:
 
     std::unique_ptr<ui::frmMDI> window;
 };
+
+// With KOVA_SCREENSHOTS naming a folder (under Xvfb with the xcb platform) the window's picture
+// goes there under that name; without it nothing is written.
+inline void keepScreenshot(QWidget* w, const char* name)
+{
+    const QByteArray dir = qgetenv("KOVA_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name)));
+}
+
+// An element node under the model node (or under parent) with its default record.
+inline ModelPtr withElement(const QString& name, int kind, ModelPtr parent = nullptr)
+{
+    ModelPtr n;
+    EXPECT_TRUE(Model_base::create_Node(parent ? *parent : *Model_base::model_MainNode, name, kind, 0, {}, n));
+    EXPECT_TRUE(Model_base::create_DefaultEle(n));
+    return n;
+}
 
 }  // namespace kova::test

@@ -28,14 +28,6 @@ namespace {
 
 using DialogFrame = DialogTest;
 
-ModelPtr withElement(const QString& name, int kind, ModelPtr parent = nullptr)
-{
-    ModelPtr n;
-    EXPECT_TRUE(create_Node(parent ? *parent : *model_MainNode, name, kind, 0, {}, n));
-    EXPECT_TRUE(create_DefaultEle(n));
-    return n;
-}
-
 TEST_F(DialogFrame, AFocusedBoxTakesTheNamesItAcceptsAndNoDialogOpens)
 {
     ModelPtr src = node(QStringLiteral("P1"), CreateKind::Part);

@@ -21,7 +21,7 @@ using ui::init_machine;
 namespace {
 
 using MachineDialog = DialogTest;
-constexpr int kSlot = 2;
+constexpr int kMachineSlot = 2;
 
 // A machine node with its element, as the palette makes it.
 ModelPtr machineNode(const QString& name)
@@ -53,9 +53,9 @@ TEST_F(MachineDialog, OpensFromTheTreeWithTheDefaultsOfANewMachine)
 {
     ModelPtr n = node(QStringLiteral("M1"), CreateKind::Machine);
     ASSERT_EQ(n->ele_ID, 0);
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(kova::frmMDI::frm_OpenID[kSlot], 100);
+    EXPECT_EQ(kova::frmMDI::frm_OpenID[kMachineSlot], 100);
     EXPECT_EQ(d->caption(), QStringLiteral("机器初始化：MM_Model_M1"));
     EXPECT_EQ(d->dlg_Node, n);
     EXPECT_EQ(cur_EditNode, n);
@@ -75,7 +75,7 @@ TEST_F(MachineDialog, OpensFromTheTreeWithTheDefaultsOfANewMachine)
 TEST_F(MachineDialog, ConfirmCreatesTheMachineWithItsStartEventAndCloses)
 {
     ModelPtr n = node(QStringLiteral("M1"), CreateKind::Machine);
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     d->Text1->setText(QStringLiteral("5"));
     pick(d->Combo5, 3);  // Create
@@ -109,8 +109,8 @@ TEST_F(MachineDialog, ConfirmCreatesTheMachineWithItsStartEventAndCloses)
     EXPECT_EQ(eventsOf(event_List, EventClass::Machine, n->ele_ID), start);
     EXPECT_EQ(eventsOf(event_initList, EventClass::Machine, n->ele_ID), start);
     // Closed: the slot free, no node under edit, the layout back.
-    EXPECT_EQ(ui::ElementDialog::open_At(kSlot), nullptr);
-    EXPECT_EQ(kova::frmMDI::frm_OpenID[kSlot], 0);
+    EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), nullptr);
+    EXPECT_EQ(kova::frmMDI::frm_OpenID[kMachineSlot], 0);
     EXPECT_FALSE(cur_EditNode);
     EXPECT_TRUE(window->layoutWindow()->isVisible());
 }
@@ -120,7 +120,7 @@ TEST_F(MachineDialog, AMachineMadeDuringAPausedRunStartsAtTheClock)
     ModelPtr n = node(QStringLiteral("M1"), CreateKind::Machine);
     simu_Clock = 50.0f;
     run_OK = 0;
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     click(d->Command1);
     settle();
@@ -148,7 +148,7 @@ TEST_F(MachineDialog, AnExistingMachineLoadsItsFieldsAndConfirmStoresThemInEvery
     n->set_eleID(c2->ele_ID, 2);
     n->set_eleID(c3->ele_ID, 3);
 
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Text1->text(), QStringLiteral("uniform(1,2)"));
     EXPECT_EQ(d->lists->Text2->text(), QStringLiteral("7"));
@@ -179,7 +179,7 @@ TEST_F(MachineDialog, AnExistingMachineLoadsItsFieldsAndConfirmStoresThemInEvery
 TEST_F(MachineDialog, ExitStoresNothing)
 {
     ModelPtr n = machineNode(QStringLiteral("M1"));
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     d->Text1->setText(QStringLiteral("99"));
     d->actOnInputStr = QStringLiteral("y = 2");
@@ -187,13 +187,13 @@ TEST_F(MachineDialog, ExitStoresNothing)
     settle();
     EXPECT_EQ(machine_At(n->ele_ID)->ct, QStringLiteral("0"));
     EXPECT_TRUE(machine_At(n->ele_ID)->actOnInputStr.isEmpty());
-    EXPECT_EQ(ui::ElementDialog::open_At(kSlot), nullptr);
+    EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), nullptr);
 }
 
 TEST_F(MachineDialog, TheCycleTimeCheckRefusesWithItsCode)
 {
     ModelPtr n = machineNode(QStringLiteral("M1"));
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     const struct {
         const char* text;
@@ -205,7 +205,7 @@ TEST_F(MachineDialog, TheCycleTimeCheckRefusesWithItsCode)
                       + QString::number(c.code));
         click(d->Command1);
         EXPECT_EQ(machine_At(n->ele_ID)->ct, QStringLiteral("0")) << c.text;
-        EXPECT_EQ(ui::ElementDialog::open_At(kSlot), d);
+        EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), d);
     }
     d->Text1->clear();
     click(d->Command1);
@@ -221,7 +221,7 @@ TEST_F(MachineDialog, TheLabourOfThePushIsCheckedAfterRounding)
     machine& m = *machine_At(n->ele_ID);
     m.num_Labor = 1;
     m.set_Labor(1, crew->fullName(), 3, place->fullName());
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     d->Check1->click();
     EXPECT_TRUE(d->Text11->isEnabled());
@@ -243,7 +243,7 @@ TEST_F(MachineDialog, TheLabourOfThePushIsCheckedAfterRounding)
 TEST_F(MachineDialog, ANewMachineTickedToUseLabourIsRefused)
 {
     ModelPtr n = node(QStringLiteral("M1"), CreateKind::Machine);
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     d->Check1->click();
     expectMessage("机器使用人工，但未定义人工，请核查！");
@@ -257,7 +257,7 @@ TEST_F(MachineDialog, LabourRequirementsAreAddedCheckedAndRemovedByTheSelectedLi
     ModelPtr place = bufferNode(QStringLiteral("B1"));
     ModelPtr unbuilt = node(QStringLiteral("B2"), CreateKind::Buffer);
     ModelPtr n = machineNode(QStringLiteral("M1"));
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(rows(d->Combo10), (QStringList{QStringLiteral("None"), crew->fullName()}));
     struct Try {
@@ -325,7 +325,7 @@ TEST_F(MachineDialog, TheLabourListStopsAtItsLimitAndRemoveNeedsASelection)
     m.num_Labor = machine::kMaxLabor;
     for (int i = 1; i <= m.num_Labor; ++i)
         m.set_Labor(i, crew->fullName(), 1, place->fullName());
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     pick(d->Combo10, 1);
     d->Text10->setText(QStringLiteral("1"));
@@ -350,7 +350,7 @@ TEST_F(MachineDialog, HiddenIndexListsOfferTheSlotsInUseAndCarryTheStoredIndex)
     m.output_Index = 4321;  // a slot nothing uses any more
     // The slot handed out last is not the highest in use.
     n_Buffer = 2;
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(rows(d->Combo2).contains(QString::number(b->ele_ID)));
     EXPECT_EQ(d->Combo2->currentText(), QString::number(b->ele_ID));
@@ -366,7 +366,7 @@ TEST_F(MachineDialog, HiddenIndexListsOfferTheSlotsInUseAndCarryTheStoredIndex)
 TEST_F(MachineDialog, AFullMachineTableOrAMissingGroupHeadRefusesTheNewMachine)
 {
     ModelPtr n = node(QStringLiteral("M1"), CreateKind::Machine);
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     std::vector<int> saved = used_MachineID;
     std::fill(used_MachineID.begin() + 1, used_MachineID.end(), 1);
@@ -374,7 +374,7 @@ TEST_F(MachineDialog, AFullMachineTableOrAMissingGroupHeadRefusesTheNewMachine)
     click(d->Command1);
     used_MachineID = saved;
     EXPECT_EQ(n->ele_ID, 0);
-    EXPECT_EQ(ui::ElementDialog::open_At(kSlot), d);
+    EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), d);
     // An instance copy whose group head is gone.
     n->N = 2;
     n->instance_Father = QStringLiteral("MM_Model_Gone");
@@ -388,7 +388,7 @@ TEST_F(MachineDialog, AFullMachineTableOrAMissingGroupHeadRefusesTheNewMachine)
 TEST_F(MachineDialog, RuleButtonsOpenTheEditorOnTheirWorkingCopies)
 {
     ModelPtr n = machineNode(QStringLiteral("M1"));
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     d->pullStr = QStringLiteral("x = 1");
     cur_EditNode.reset();
@@ -431,7 +431,7 @@ TEST_F(MachineDialog, RuleButtonsOpenTheEditorOnTheirWorkingCopies)
     expectMessage(busy);
     d->subWindow()->close();
     settle();
-    EXPECT_EQ(ui::ElementDialog::open_At(kSlot), d);
+    EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), d);
     // The editor's confirm writes the copy back and marks its button; only the dialog's confirm
     // reaches the machine.
     e->text1->setPlainText(QStringLiteral("y = 2"));
@@ -452,7 +452,7 @@ TEST_F(MachineDialog, NewAndOpenCloseTheDialogWithoutStoring)
 {
     ModelPtr n = machineNode(QStringLiteral("M1"));
     MachinePtr m = all_Machine[size_t(n->ele_ID)];
-    auto* d = openDialog<init_machine>(*n, kSlot);
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
     ASSERT_NE(d, nullptr);
     d->Text1->setText(QStringLiteral("42"));
     // The editor open on one of its rules goes too, storing nothing.
@@ -461,7 +461,7 @@ TEST_F(MachineDialog, NewAndOpenCloseTheDialogWithoutStoring)
     ui::current_Editor()->text1->setPlainText(QStringLiteral("z = 3"));
     kova::frmMDI::Comd1_Click();
     settle();
-    EXPECT_EQ(ui::ElementDialog::open_At(kSlot), nullptr);
+    EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), nullptr);
     EXPECT_EQ(ui::modelWindow_Count(), 0);
     EXPECT_EQ(kova::frmMDI::check_interface(), 0);
     EXPECT_EQ(ui::current_Editor(), nullptr);

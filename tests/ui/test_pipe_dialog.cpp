@@ -17,15 +17,7 @@ using ui::init_pipe;
 namespace {
 
 using PipeDialog = DialogTest;
-constexpr int kSlot = 6;
-
-ModelPtr withElement(const QString& name, int kind)
-{
-    ModelPtr n;
-    EXPECT_TRUE(create_Node(*model_MainNode, name, kind, 0, {}, n));
-    EXPECT_TRUE(create_DefaultEle(n));
-    return n;
-}
+constexpr int kPipeSlot = 6;
 
 // A fluid source under the model node; its name as given.
 int fluidNamed(const QString& node, const QString& name)
@@ -49,7 +41,7 @@ TEST_F(PipeDialog, EachKindShowsItsFieldsAndCaption)
     };
     for (const auto& k : kinds) {
         ModelPtr n = node(QStringLiteral("E%1").arg(k.kind), k.kind);
-        auto* d = openDialog<init_pipe>(*n, kSlot);
+        auto* d = openDialog<init_pipe>(*n, kPipeSlot);
         ASSERT_NE(d, nullptr) << k.kind;
         EXPECT_EQ(d->caption(), QString::fromUtf8(k.caption) + n->name) << k.kind;
         EXPECT_EQ(d->Label3->text(), QString::fromUtf8(k.capacityLabel));
@@ -68,7 +60,7 @@ TEST_F(PipeDialog, EachKindShowsItsFieldsAndCaption)
 TEST_F(PipeDialog, ANewTankConfirmedAsItOpensGetsTheInitialTexts)
 {
     ModelPtr n = node(QStringLiteral("T1"), CreateKind::Tank);
-    auto* d = openDialog<init_pipe>(*n, kSlot);
+    auto* d = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(d, nullptr);
     d->pullStr = QStringLiteral("flow_from = array(\"x\")");
     d->pullStr_RTF = QStringLiteral("{\\rtf1 x}");
@@ -100,7 +92,7 @@ TEST_F(PipeDialog, FluidListsOfferEveryFluidInUseAndGiveBackItsId)
     ModelPtr n = withElement(QStringLiteral("P1"), CreateKind::Pipe);
     kova::pipe& p = *pipe_At(n->ele_ID);
     p.initial_Fluid = twin;
-    auto* d = openDialog<init_pipe>(*n, kSlot);
+    auto* d = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(d, nullptr);
     QStringList expected{QStringLiteral("None")};
     for (int id : fluids_InUse())
@@ -113,7 +105,7 @@ TEST_F(PipeDialog, FluidListsOfferEveryFluidInUseAndGiveBackItsId)
     EXPECT_EQ(p.initial_Fluid, twin);
     EXPECT_EQ(p.input_Type, 0);
     // "None" is no fluid, whatever fluid is named so.
-    auto* e = openDialog<init_pipe>(*n, kSlot);
+    auto* e = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(e, nullptr);
     pick(e->Combo1, 0);
     click(e->Command1);
@@ -125,7 +117,7 @@ TEST_F(PipeDialog, FluidListsOfferEveryFluidInUseAndGiveBackItsId)
 TEST_F(PipeDialog, TheRatedFlowCheckRefusesWithItsCodeForEveryKind)
 {
     ModelPtr n = withElement(QStringLiteral("T1"), CreateKind::Tank);
-    auto* d = openDialog<init_pipe>(*n, kSlot);
+    auto* d = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(d, nullptr);
     const struct {
         const char* text;
@@ -157,7 +149,7 @@ TEST_F(PipeDialog, AnInstanceRecordsItsElementInItsGroupHead)
     ModelPtr n = node(QStringLiteral("P3"), CreateKind::Pipe);
     n->N = 3;
     n->instance_Father = head->fullName();
-    auto* d = openDialog<init_pipe>(*n, kSlot);
+    auto* d = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(d, nullptr);
     click(d->Command1);
     settle();
@@ -171,7 +163,7 @@ TEST_F(PipeDialog, LevelAlarmsAreCheckedAgainstTheCapacityBox)
 {
     ModelPtr n = withElement(QStringLiteral("T1"), CreateKind::Tank);
     kova::pipe& p = *pipe_At(n->ele_ID);
-    auto* d = openDialog<init_pipe>(*n, kSlot);
+    auto* d = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(d, nullptr);
     d->SSTab1->setCurrentIndex(3);
     EXPECT_EQ(rows(d->Combo10), QStringList{QStringLiteral("None")});
@@ -210,7 +202,7 @@ TEST_F(PipeDialog, LevelAlarmsAreModifiedAndDeletedByTheSelectedEntry)
         p.set_fallingActionStr(k, QStringLiteral("a%1").arg(k));
     }
     p.num_Falling = 3;
-    auto* d = openDialog<init_pipe>(*n, kSlot);
+    auto* d = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(d, nullptr);
     d->SSTab1->setCurrentIndex(3);
     EXPECT_EQ(d->Text10->text(), QStringLiteral("100"));
@@ -251,7 +243,7 @@ TEST_F(PipeDialog, LevelAlarmsAreModifiedAndDeletedByTheSelectedEntry)
 TEST_F(PipeDialog, AlarmsOfANewElementAreRefused)
 {
     ModelPtr n = node(QStringLiteral("T1"), CreateKind::Tank);
-    auto* d = openDialog<init_pipe>(*n, kSlot);
+    auto* d = openDialog<init_pipe>(*n, kPipeSlot);
     ASSERT_NE(d, nullptr);
     d->SSTab1->setCurrentIndex(3);
     EXPECT_EQ(rows(d->Combo10), QStringList{QStringLiteral("None")});

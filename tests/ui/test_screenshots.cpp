@@ -31,14 +31,6 @@ int pixelsNear(const QImage& image, QColor c)
     return n;
 }
 
-void keep(QWidget* w, const char* name)
-{
-    const QByteArray dir = qgetenv("KOVA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    EXPECT_TRUE(w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name)));
-}
-
 TEST_F(RuleEditorTest, ScreenshotOfTheEditor)
 {
     window->resize(1500, 950);
@@ -59,7 +51,7 @@ TEST_F(RuleEditorTest, ScreenshotOfTheEditor)
     const QImage text = ed()->text1->viewport()->grab().toImage();
     EXPECT_GT(pixelsNear(text, QColor(0, 0, 255)), 20);
     EXPECT_GT(pixelsNear(text, QColor(0, 128, 0)), 20);
-    keep(window.get(), "rule-editor.png");
+    kova::test::keepScreenshot(window.get(), "rule-editor.png");
 }
 
 TEST_F(RuleEditorTest, ScreenshotOfTheFunctionDialog)
@@ -85,7 +77,7 @@ TEST_F(RuleEditorTest, ScreenshotOfTheFunctionDialog)
     d->Combo2->activated(1);
     settle();
     EXPECT_EQ(d->Text1->text(), QStringLiteral("h"));
-    keep(window.get(), "function-dialog.png");
+    kova::test::keepScreenshot(window.get(), "function-dialog.png");
 }
 
 }  // namespace

@@ -18,14 +18,6 @@ namespace {
 
 using SetupLists = DialogTest;
 
-ModelPtr withElement(const QString& name, int kind)
-{
-    ModelPtr n;
-    EXPECT_TRUE(create_Node(*model_MainNode, name, kind, 0, {}, n));
-    EXPECT_TRUE(create_DefaultEle(n));
-    return n;
-}
-
 const QStringList kMachineModes{QStringLiteral("No of operation"), QStringLiteral("Value changed"),
                                 QStringLiteral("Part changed")};
 

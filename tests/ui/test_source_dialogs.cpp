@@ -19,14 +19,6 @@ namespace {
 
 using SourceDialogs = DialogTest;
 
-ModelPtr withElement(const QString& name, int kind)
-{
-    ModelPtr n;
-    EXPECT_TRUE(create_Node(*model_MainNode, name, kind, 0, {}, n));
-    EXPECT_TRUE(create_DefaultEle(n));
-    return n;
-}
-
 // ---- buffer ----
 
 TEST_F(SourceDialogs, ANewBufferConfirmedAsItOpens)

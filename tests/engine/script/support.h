@@ -21,6 +21,13 @@
 
 namespace kova::test {
 
+// Lines of script text as the host joins them, and a value read as a number.
+inline const QString kCrLf = QStringLiteral("\r\n");
+inline double num(const Variant& v)
+{
+    return vb::toDouble(v);
+}
+
 class HostTest : public ModelTest {
 protected:
     void TearDown() override

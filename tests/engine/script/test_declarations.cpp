@@ -5,18 +5,13 @@
 using namespace kova;
 using namespace kova::Model_base;
 using kova::test::HostTest;
+using kova::test::kCrLf;
+using kova::test::num;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 QString S(const QString& text)
 {
     return QStringLiteral("S:") + text + kCrLf;
-}
-
-double num(const Variant& v)
-{
-    return vb::toDouble(v);
 }
 }  // namespace
 

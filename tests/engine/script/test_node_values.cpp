@@ -7,15 +7,12 @@
 using namespace kova;
 using namespace kova::Model_base;
 using kova::test::HostTest;
+using kova::test::kCrLf;
+using kova::test::num;
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kNotDeclared = QStringLiteral("模型未运行/变量未声明, 请先运行模型！");
 
-double num(const Variant& v)
-{
-    return vb::toDouble(v);
-}
 }  // namespace
 
 TEST(ScriptLiteral, QuotesAndControlCharacters)

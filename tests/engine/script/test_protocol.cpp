@@ -8,15 +8,8 @@
 using namespace kova;
 using namespace kova::Model_function;
 using kova::test::HostTest;
-
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
-double num(const Variant& v)
-{
-    return vb::toDouble(v);
-}
-}  // namespace
+using kova::test::kCrLf;
+using kova::test::num;
 
 TEST_F(HostTest, NewMainEngineReplacesTheEngineWithAFreshModelAndMonitor)
 {

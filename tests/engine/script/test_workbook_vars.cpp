@@ -12,6 +12,7 @@
 using namespace kova;
 using namespace kova::Model_base;
 using kova::test::HostTest;
+using kova::test::num;
 
 namespace {
 const QString kData = kova::test::dataPath("/scripthost/");
@@ -19,10 +20,6 @@ const QString kBook = kData + QStringLiteral("init_values.xlsx");
 const QString kSecond = kData + QStringLiteral("second_book.xlsx");
 const QString kFilter = QStringLiteral("所有文件(*.xls,*.xlsx,*.xlam)|*.xls;*.xlsx;*.xlam");
 
-double num(const Variant& v)
-{
-    return vb::toDouble(v);
-}
 
 QString readFailed(const QString& fullName, const QString& path)
 {

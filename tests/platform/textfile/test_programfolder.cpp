@@ -3,6 +3,7 @@
 #include "platform/textfile/ProgramFolder.h"
 
 #include "support/QtPrinters.h"
+#include "FileErrorPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,6 @@
 #include <unistd.h>
 
 using namespace kova::textfile;
-
-namespace kova::textfile {
-// Failures name the error, not its bytes.
-inline void PrintTo(FileError e, std::ostream* os)
-{
-    *os << "FileError " << static_cast<int>(e) << " (VB " << FileResult{e, {}, {}}.vbNumber() << ")";
-}
-}  // namespace kova::textfile
 
 namespace {
 

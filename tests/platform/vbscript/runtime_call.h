@@ -14,6 +14,13 @@
 
 namespace kova::vbs::test {
 
+// The run-time errors these tests expect, by their numbers.
+constexpr int kInvalidCall = 5;
+constexpr int kOverflow = 6;
+constexpr int kSubscript = 9;
+constexpr int kTypeMismatch = 13;
+constexpr int kInvalidNull = 94;
+
 inline const BuiltinDef* findBuiltin(const QString& name)
 {
     for (const BuiltinDef& d : builtinFunctions())

@@ -50,13 +50,13 @@ struct Step {
     const char* text = nullptr;  // Code: code to add on both; Fail: a failing statement
 };
 
-QString describe(const Variant& v)
+QString shown(const Variant& v)
 {
     if (v.isArray()) {
         QString s = QStringLiteral("Array(");
         const auto& a = *v.deref().arrayRef();
         for (const Variant& e : a.data())
-            s += describe(e) + QLatin1Char(',');
+            s += shown(e) + QLatin1Char(',');
         return s + QLatin1Char(')');
     }
     if (v.isObject() || v.isNull())
@@ -100,10 +100,10 @@ void runCase(const Case& c)
             break;
         }
         EXPECT_EQ(byHandle.log.toStdString(), byText.log.toStdString());
-        EXPECT_EQ(describe(byHandle.level).toStdString(), describe(byText.level).toStdString());
+        EXPECT_EQ(shown(byHandle.level).toStdString(), shown(byText.level).toStdString());
         for (const char* g : c.globals) {
             const QString name = QString::fromUtf8(g);
-            EXPECT_EQ(describe(byHandle.sc.global(name)).toStdString(), describe(byText.sc.global(name)).toStdString())
+            EXPECT_EQ(shown(byHandle.sc.global(name)).toStdString(), shown(byText.sc.global(name)).toStdString())
                 << g;
         }
     }

@@ -9,10 +9,6 @@ using namespace kova::vbs::test;
 
 namespace {
 
-constexpr int kInvalidCall = 5;
-constexpr int kSubscript = 9;
-constexpr int kTypeMismatch = 13;
-constexpr int kInvalidNull = 94;
 
 TEST(RuntimeArrays, SplitJoinFilter)
 {

@@ -6,9 +6,6 @@ using namespace kova::vbs::test;
 
 namespace {
 
-constexpr int kInvalidCall = 5;
-constexpr int kTypeMismatch = 13;
-constexpr int kInvalidNull = 94;
 
 TEST(RuntimeDates, PartsOfADate)
 {

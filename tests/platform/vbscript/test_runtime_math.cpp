@@ -10,10 +10,6 @@ using namespace kova::vbs::test;
 
 namespace {
 
-constexpr int kInvalidCall = 5;
-constexpr int kOverflow = 6;
-constexpr int kTypeMismatch = 13;
-constexpr int kInvalidNull = 94;
 
 TEST(RuntimeConversion, CFunctionsGiveTheirSubtype)
 {

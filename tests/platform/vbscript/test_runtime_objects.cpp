@@ -10,8 +10,6 @@ using namespace kova::vbs::test;
 
 namespace {
 
-constexpr int kInvalidCall = 5;
-constexpr int kTypeMismatch = 13;
 constexpr int kCantCreate = 429;
 constexpr int kNoMember = 438;
 constexpr int kWrongArgs = 450;
