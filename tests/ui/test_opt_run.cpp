@@ -37,7 +37,6 @@ using namespace kova::test;
 
 namespace {
 
-const QString kKnown = kova::test::dataPath("/optimisation/known.KVsim");
 
 // (x, y) of scenario s of the known space, X varying slowest.
 std::pair<int, int> point(int64_t s)
@@ -51,7 +50,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        test::desktop().expectOpenFile(kKnown);
+        test::desktop().expectOpenFile(knownModel());
         action("m_12")->trigger();
         settle();
         window->SSTab1->setTab(3);

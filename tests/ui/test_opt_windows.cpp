@@ -39,7 +39,6 @@ namespace chart = kova::init_OPTrun;
 
 namespace {
 
-const QString kKnown = kova::test::dataPath("/optimisation/known.KVsim");
 
 // The objective of the known model's feasible scenarios in scenario order, and the best so far.
 const float kValues[] = {90, 91, 87, 95, 96, 92, 98, 99, 95, 99, 100, 98, 99, 95};
@@ -49,7 +48,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        test::desktop().expectOpenFile(kKnown);
+        test::desktop().expectOpenFile(knownModel());
         action("m_12")->trigger();
         settle();
         window->SSTab1->setTab(3);
