@@ -274,9 +274,24 @@ void redraw(bool globalView)
     }
 }
 
+namespace {
+int windowLength()
+{
+    return int(std::clamp(vb::roundBankers(Model_base::leading_Number(frmMDI::opt_Panel().samples)), -32768.0,
+                          32767.0));
+}
+}  // namespace
+
+void Form_Reload()
+{
+    X_observe = windowLength();
+    frmMDI::opt_PanelView().chart_Shown = 1;
+    redraw(frmMDI::opt_PanelView().globalViewChecked);
+}
+
 void Form_Load()
 {
-    X_observe = int(std::clamp(vb::roundBankers(Model_base::leading_Number(frmMDI::opt_Panel().samples)), -32768.0, 32767.0));
+    X_observe = windowLength();
     Y_observe = 5;
     Y_Min = 0.0f;
     Y_Max = 100.0f;

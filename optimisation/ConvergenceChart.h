@@ -29,6 +29,10 @@ void Form_Load();
 // pattern (only above 1000 x 2000 twips).
 void Form_Resize(double width, double height);
 
+// The window shown again after it was closed: the window length read anew from the panel, the
+// picture drawn again (the axis and the record stay, a search may be running).
+void Form_Reload();
+
 void draw_TimeAxis();
 void draw_TimeAxis_All();
 void dis_simuResults();

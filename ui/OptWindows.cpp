@@ -37,6 +37,8 @@ public:
         if (e->type() != QEvent::Close)
             return false;
         e->ignore();
+        if (chart_ && g_chart)
+            g_chart->unloaded = true;
         if (frmMDI* m = main_Window()) {
             QCheckBox* box = chart_ ? m->Check1 : m->Check2;
             box->setChecked(false);
@@ -81,6 +83,15 @@ void init_OPTrun::resizeEvent(QResizeEvent* e)
     Picture1->fitCanvas();
     Check1->move(px(kova::init_OPTrun::check_Left), px(kova::init_OPTrun::check_Top));
     Check1->raise();
+}
+
+void init_OPTrun::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!unloaded)
+        return;
+    unloaded = false;
+    kova::init_OPTrun::Form_Reload();
 }
 
 void init_OPTrun::Check1_Click()

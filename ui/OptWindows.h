@@ -26,9 +26,12 @@ public:
     void Check1_Click();
     // The switch as the run panel has it (unticked and off during a search).
     void sync();
+    // Closed by the user: the next showing loads the window length anew.
+    bool unloaded = false;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 };
 
 class init_OPTview : public QWidget {

@@ -4,7 +4,6 @@
 // the settings dialogs of the genetic and annealing searches. The model's optimum is known by
 // construction: X in 0..6, Y in {1, 2, 4}, X + Y <= 6, the objective 100 - (X - 3)^2 - (Y - 2)^2,
 // largest (100) at X = 3, Y = 2.
-#include "UiTestSupport.h"
 #include "OptUiSupport.h"
 
 #include "engine/model/ElementSlots.h"
@@ -37,7 +36,6 @@ using namespace kova::test;
 
 namespace {
 
-
 // (x, y) of scenario s of the known space, X varying slowest.
 std::pair<int, int> point(int64_t s)
 {
@@ -45,23 +43,8 @@ std::pair<int, int> point(int64_t s)
     return {int((s - 1) / 3), ys[(s - 1) % 3]};
 }
 
-class OptRun : public UiTest {
+class OptRun : public KnownSearchTest {
 protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        test::desktop().expectOpenFile(knownModel());
-        action("m_12")->trigger();
-        settle();
-        window->SSTab1->setTab(3);
-        settle();
-    }
-    void TearDown() override
-    {
-        test::desktop().setDoEventsHook(nullptr);
-        ui::unload_OptDialogs();
-        UiTest::TearDown();
-    }
     static void pick(QComboBox* box, const QString& text)
     {
         const int row = box->findText(text);
@@ -118,6 +101,23 @@ TEST_F(OptRun, TheOpenedFilesSetUpGivesTheSpaceAndTheFeasibleCount)
     w.Command2->click();
     // Y = 1: X 0..5; Y = 2: X 0..4; Y = 4: X 0..2.
     EXPECT_EQ(w.Text8->text(), " 14");
+    // Without constraints every scenario counts.
+    Model_base::opt_conList.clear();
+    w.Command2->click();
+    EXPECT_EQ(w.Text8->text(), " 21");
+}
+
+TEST_F(OptRun, RandomFromTheMethodListDrawsAsManyFeasibleSolutionsAsThereAre)
+{
+    ui::frmMDI& w = *window;
+    type(w.Text4, QStringLiteral("10"));
+    pick(w.Combo3, QStringLiteral("Random"));
+    expectMessage("方案空间搜索完成！");
+    w.Command3->click();
+    settle();
+    EXPECT_EQ(Model_base::n_Trial, 14);
+    for (const auto& [x, y] : trialCells())
+        EXPECT_LE(vb::val(x) + vb::val(y), 6.0) << x.toStdString() << "," << y.toStdString();
 }
 
 TEST_F(OptRun, AllCombinationsFromTheRunButtonFindTheOptimumAsTheHeadlessSearchDoes)
@@ -219,6 +219,25 @@ TEST_F(OptRun, BadSettingsAreRefusedInTheirOrderBeforeAnythingChanges)
         EXPECT_EQ(Model_base::n_Trial, 0) << c.message;
         EXPECT_TRUE(w.SSTab1->tabs()->isTabEnabled(0));
     }
+}
+
+TEST_F(OptRun, ANoneObjectiveIsRefusedAfterTheSetUpChecksAndAnUnknownMethodRunsNothing)
+{
+    ui::frmMDI& w = *window;
+    type(w.Text4, QStringLiteral("10"));
+    // A model without integer or real functions lists only "None".
+    kova::frmMDI::opt_Panel().objective = QStringLiteral("None");
+    expectMessage("目标函数为空， 请核查！");
+    w.Command3->click();
+    EXPECT_TRUE(w.Combo1->isEnabled());
+    kova::frmMDI::opt_Panel().objective = QStringLiteral("MM_Model_Obj");
+    // A method that names none of the four: nothing is tried, the search ends as done.
+    kova::frmMDI::opt_Panel().method = QStringLiteral("Simplex");
+    expectMessage("方案空间搜索完成！");
+    w.Command3->click();
+    EXPECT_EQ(Model_base::n_Trial, 0);
+    EXPECT_EQ(Model_base::opt_Running, 0);
+    EXPECT_TRUE(w.SSTab1->tabs()->isTabEnabled(0));
 }
 
 TEST_F(OptRun, StopEndsTheSearchWithoutAMessageAndTheProgressWindowComesAndGoes)

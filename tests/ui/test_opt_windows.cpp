@@ -3,7 +3,6 @@
 // written back into the model with "设置为模型", the rows exported into a workbook range, and the
 // chart's picture read pixel by pixel (window view, its move to the next window, the global view
 // and the grid switches). The model's optimum is known by construction (test_opt_run.cpp).
-#include "UiTestSupport.h"
 #include "OptUiSupport.h"
 
 #include "engine/model/ElementSlots.h"
@@ -39,29 +38,17 @@ namespace chart = kova::init_OPTrun;
 
 namespace {
 
-
 // The objective of the known model's feasible scenarios in scenario order, and the best so far.
 const float kValues[] = {90, 91, 87, 95, 96, 92, 98, 99, 95, 99, 100, 98, 99, 95};
 
-class OptWindows : public UiTest {
+class OptWindows : public KnownSearchTest {
 protected:
     void SetUp() override
     {
-        UiTest::SetUp();
-        test::desktop().expectOpenFile(knownModel());
-        action("m_12")->trigger();
-        settle();
-        window->SSTab1->setTab(3);
-        settle();
+        KnownSearchTest::SetUp();
         ASSERT_NE(ui::chart_Window(), nullptr);
         ASSERT_NE(ui::results_Window(), nullptr);
         window->Text4->setText(QStringLiteral("10"));
-    }
-    void TearDown() override
-    {
-        test::desktop().setDoEventsHook(nullptr);
-        ui::unload_OptDialogs();
-        UiTest::TearDown();
     }
     void search()
     {
@@ -329,9 +316,13 @@ TEST_F(OptWindows, ClosingAWindowClearsItsDisplaySwitch)
     EXPECT_FALSE(chartWindow->isVisible());
     EXPECT_FALSE(window->Check1->isChecked());
     EXPECT_EQ(kova::frmMDI::opt_PanelView().chart_Shown, 0);
+    // Shown again, it takes the window length anew.
+    window->Text7->setText(QStringLiteral("50"));
     window->Check1->click();
+    settle();
     EXPECT_TRUE(chartWindow->isVisible());
     EXPECT_EQ(kova::frmMDI::opt_PanelView().chart_Shown, 1);
+    EXPECT_EQ(chart::X_observe, 50);
 }
 
 TEST_F(OptWindows, ScreenshotsOfTheChartAndTheResults)
