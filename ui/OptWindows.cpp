@@ -6,6 +6,7 @@
 #include "optimisation/RunPanel.h"
 #include "optimisation/TrialRun.h"
 #include "ui/Controls.h"
+#include "ui/ReportWindows.h"
 #include "ui/Twips.h"
 #include "ui/dialogs/FormKit.h"
 #include "ui/frmMDI.h"
@@ -213,6 +214,9 @@ void load_OptWindows()
     frmMDI* m = main_Window();
     if (!m || g_chart)
         return;
+    // Their loads put the report windows and the layout out of the way.
+    hide_ReportWindows();
+    m->hide_Layout();
     g_chart = new init_OPTrun;
     QMdiSubWindow* chart = m->addChild(g_chart);
     chart->setWindowTitle(g_chart->windowTitle());
