@@ -180,6 +180,7 @@ void set_nodeQty(const ModelPtr& node, int q)
     if (!node || q == node->Qty)
         return;
     changeSize(node, q);
+    showSize(*node);
 }
 
 void cloneNode_Command()

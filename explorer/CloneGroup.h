@@ -19,7 +19,8 @@ extern QString clone_LastText;
 bool clone_Node(const ModelPtr& head, const model& parent, int index, ModelPtr& clone);
 // The group of an element node made q members large: clones above q go with their elements,
 // events and layout items, new ones are made (their items placed one by one with two clicks on
-// the layout). The head's Qty is the number of members that exist afterwards.
+// the layout). The head's Qty is the number of members that exist afterwards, and its entries
+// show it.
 void set_nodeQty(const ModelPtr& node, int q);
 
 // The commands on the model-tree entry picked last.

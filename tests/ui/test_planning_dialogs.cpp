@@ -219,7 +219,11 @@ TEST_F(PlanningDialogs, APullStationShowsItsTypeAndBreakdownFieldsAndStoresWhatW
         click(d->Command1);
         EXPECT_EQ(value(s.get(), "id"), QStringLiteral("1")) << machines;
     }
-    d->Text2->setText(QStringLiteral("2"));
+    d->Text2->setText(QStringLiteral("100"));
+    expectMessage("设备数量应少于100，请核查！");
+    click(d->Command1);
+    EXPECT_EQ(value(s.get(), "id"), QStringLiteral("1"));
+    d->Text2->setText(QStringLiteral("2.5"));
     d->Text3->setText(QStringLiteral("12.5"));
     click(d->Command1);
     settle();
@@ -231,9 +235,72 @@ TEST_F(PlanningDialogs, APullStationShowsItsTypeAndBreakdownFieldsAndStoresWhatW
     EXPECT_EQ(id->data->data, 7.0f);
     EXPECT_EQ(id->data->data_S, QStringLiteral("7"));
     EXPECT_EQ(child(s.get(), "setup_T")->initial_Value, 12.5f);
-    EXPECT_EQ(value(s.get(), "num_workM"), QStringLiteral("2"));
+    EXPECT_EQ(value(s.get(), "num_workM"), QStringLiteral("2.5"));
     EXPECT_EQ(value(s.get(), "brkdwn_ID"), QStringLiteral("1"));
     EXPECT_EQ(value(s.get(), "MTBF"), QStringLiteral("480"));
+}
+
+TEST_F(PlanningDialogs, TheMachineCountMakesTheStationsMachineGroupThatLarge)
+{
+    const ModelPtr s = station(false, "S1");
+    const ModelPtr work = node_ByFullName(QStringLiteral("MM_Model_S1_work_M"));
+    ASSERT_TRUE(work);
+    const machine* head = machine_At(work->ele_ID);
+    ASSERT_TRUE(head);
+    const struct {
+        const char* typed;
+        int members;
+    } cases[] = {{"3", 3}, {"3.5", 4}, {"1", 1}, {"2", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::init_station* d = openStation(*s);
+        ASSERT_TRUE(d);
+        d->Text2->setText(QString::fromLatin1(c.typed));
+        click(d->Command1);
+        settle();
+        ASSERT_FALSE(ui::ElementDialog::open_At(kStationSlot));
+        EXPECT_EQ(work->Qty, c.members);
+        // Each member is a machine of its own with the head's settings, beside the head.
+        int found = 0;
+        for (model* n = s->Child_Head->NextNode.get(); n; n = n->NextNode.get())
+            if (n->type_ID == NodeKind::Machine && (n == work.get() || n->instance_Father == work->fullName())) {
+                ++found;
+                const machine* m = machine_At(n->ele_ID);
+                ASSERT_TRUE(m);
+                EXPECT_EQ(m->ct, head->ct);
+                EXPECT_TRUE(n == work.get() || n->ele_ID != work->ele_ID);
+            }
+        EXPECT_EQ(found, c.members);
+        const int entry = model_tree().indexOf(work->fullName());
+        ASSERT_GT(entry, 0);
+        EXPECT_EQ(model_tree().text(entry), QStringLiteral("work_M:%1").arg(c.members));
+    }
+}
+
+TEST_F(PlanningDialogs, ThePictureBoxGrowsOnlyBeyondThePlanningFrame)
+{
+    const ModelPtr s = station(false, "S1");
+    ui::init_station* d = openStation(*s);
+    ASSERT_TRUE(d);
+    using ui::tw::twips;
+    const auto pictureWidth = [d] { return twips(d->Picture1->width()); };
+    const auto pictureHeight = [d] { return twips(d->Picture1->height()); };
+    QMdiSubWindow* sub = d->subWindow();
+    const double frameW = twips(sub->width()) - twips(d->width());
+    const double frameH = twips(sub->height()) - twips(d->height());
+    // An inner size of 9000 x 6000: above the frame's 8000 x 5500, below the station's own size.
+    sub->resize(ui::tw::px(9000 + frameW), ui::tw::px(6000 + frameH));
+    settle();
+    EXPECT_NEAR(pictureWidth(), twips(d->width()), 1);
+    EXPECT_NEAR(pictureWidth(), 9000, 30);
+    EXPECT_NEAR(pictureHeight(), 6000, 30);
+    const double w = pictureWidth();
+    const double h = pictureHeight();
+    // At 7000 x 5000 it keeps the size it had.
+    sub->resize(ui::tw::px(7000 + frameW), ui::tw::px(5000 + frameH));
+    settle();
+    EXPECT_DOUBLE_EQ(pictureWidth(), w);
+    EXPECT_DOUBLE_EQ(pictureHeight(), h);
 }
 
 TEST_F(PlanningDialogs, APushStationChecksItsDayLengthBeforeStoringAndSizesItsPlan)

@@ -125,7 +125,8 @@ void fill_List(QComboBox* box, const QStringList& items)
 
 // ---- the frame ----
 
-ElementDialog::ElementDialog(const Spec& spec) : spec_(spec), caption_(QString::fromUtf8(spec.caption))
+ElementDialog::ElementDialog(const Spec& spec)
+    : stretch_W(spec.width), stretch_H(spec.height), spec_(spec), caption_(QString::fromUtf8(spec.caption))
 {
     setObjectName(QLatin1String(spec.name));
     setWindowTitle(caption_);
@@ -347,9 +348,9 @@ void ElementDialog::Form_Resize()
 {
     const double scaleW = tw::twips(width());
     const double scaleH = tw::twips(height());
-    if (scaleW > spec_.width)
+    if (scaleW > stretch_W)
         tw::setWidth(Picture1, scaleW);
-    if (scaleH > spec_.height)
+    if (scaleH > stretch_H)
         tw::setHeight(Picture1, scaleH);
     tw::setLeft(HScroll1, 0);
     if (scaleH > tw::height(HScroll1))

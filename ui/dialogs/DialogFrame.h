@@ -138,6 +138,10 @@ public:
     static ElementDialog* open_At(int slot);
 
 protected:
+    // The inner size beyond which the picture box grows with the window (the design size unless
+    // a dialog sets its own).
+    double stretch_W;
+    double stretch_H;
     // What each dialog adds to the unload (after the frame's steps).
     virtual void Form_Unload() {}
     void resizeEvent(QResizeEvent* e) override;

@@ -10,6 +10,7 @@
 #include "engine/model/NodeLookup.h"
 #include "engine/model/Part.h"
 #include "engine/model/TreeMirror.h"
+#include "explorer/CloneGroup.h"
 #include "grid/TableEditor.h"
 #include "persistence/ModelCommands.h"
 #include "planning/PlanningTables.h"
@@ -116,6 +117,9 @@ D* loaded()
 
 PlanningDialog::PlanningDialog(const Spec& spec) : ElementDialog(spec)
 {
+    // The three planning dialogs share one frame: the picture box grows only beyond 8000 x 5500.
+    stretch_W = 8000;
+    stretch_H = 5500;
     const auto frameMove = Picture1->mouse.move;
     // Over the picture box every table button shows its flag again.
     Picture1->mouse.move = [this, frameMove](Qt::MouseButtons b, double x, double y) {
@@ -611,6 +615,11 @@ void init_station::Command1_Click()
         tell("设备数量 <= 0 非法，请核查！");
         return;
     }
+    // A machine group holds fewer than 100 members, as the clone command makes them.
+    if (machines >= 100) {
+        tell("设备数量应少于100，请核查！");
+        return;
+    }
     const bool push = stationType() == 2;
     const float dayLength = float(leading_Number(Text7->text()));
     model* plan = push ? const_cast<model*>(plan_Owner()) : nullptr;
@@ -636,6 +645,9 @@ void init_station::Command1_Click()
     }
     if (!dlg_Node)
         return;
+    // The station's machines: surplus copies go, missing ones are placed on the layout.
+    if (machine_Node)
+        set_nodeQty(machine_Node, int(machines));
     model& node = *dlg_Node;
     cur_EditNode = dlg_Node;
     set_ChildValue(node, QStringLiteral("id"), Text8->text());
