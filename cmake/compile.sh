@@ -8,7 +8,9 @@
 #
 # ccache: paths relative to the source folder, so a fresh clone elsewhere hits the same entries;
 # the sloppiness precompiled headers need; the compiler's dependency file instead of a second
-# preprocessor run on a miss (depend mode).
+# preprocessor run on a miss (depend mode). A precompiled header gets a checksum file beside it
+# (HEADER.gch.sum), which ccache hashes instead of the header: hashing the 100 MB header took about
+# a second of every hit.
 source_dir="$1"
 ccache="$2"
 shift 2
@@ -16,6 +18,7 @@ if [ "$ccache" != "-" ]; then
   export CCACHE_BASEDIR="$source_dir"
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_DEPEND=true
+  export CCACHE_PCH_EXTSUM=true
   set -- "$ccache" "$@"
 fi
 obj=
@@ -26,8 +29,12 @@ for a in "$@"; do
 done
 if [ -z "$obj" ]; then exec "$@"; fi
 diag="$obj.diag"
+case "$obj" in *.gch) rm -f "$obj.sum" ;; esac
 "$@" 2>"$diag.tmp"
 rc=$?
+case "$obj" in
+  *.gch) if [ $rc -eq 0 ]; then sha256sum <"$obj" >"$obj.sum.tmp" && mv -f "$obj.sum.tmp" "$obj.sum"; fi ;;
+esac
 if [ -s "$diag.tmp" ]; then
   cat "$diag.tmp" >&2
   mv -f "$diag.tmp" "$diag"
