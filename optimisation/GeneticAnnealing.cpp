@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kova {
 
@@ -305,17 +306,20 @@ SearchStatus opt_Genetic(int64_t S, int64_t F, const SearchTools& tools)
     const int r = repeats();
     const int generations = std::clamp(ga_MaxGen, 0, kMaxHistory);
     for (int g = 1; g <= generations; ++g) {
+        // A generation's individuals are independent trials: one batch.
+        std::vector<TrialRequest> generation;
         for (int k = 1; k <= pop; ++k) {
             if (opt_StopID > 0)
                 return SearchStatus::Stopped;
             express(k);
-            const int position = static_cast<int>((n_Trial + 1) % pop == 0 ? pop : (n_Trial + 1) % pop);
-            const SearchStatus status = evaluate(trials, r, [position](float value) {
-                rank_Insert(position, value, opt_Panel().goal);
-            });
-            if (status != SearchStatus::Done)
-                return status;
+            generation.push_back(trial_Request(r));
         }
+        const SearchStatus status = evaluate_Batch(trials, generation, [pop](size_t, float value) {
+            const int position = static_cast<int>((n_Trial + 1) % pop == 0 ? pop : (n_Trial + 1) % pop);
+            rank_Insert(position, value, opt_Panel().goal);
+        });
+        if (status != SearchStatus::Done)
+            return status;
         const Goal goal = goal_Of(opt_Panel().goal);
         keepHistory(g, goal);
         if (noImprovement(g, ga_StopGens, ga_MinGain, goal)) {

@@ -7,6 +7,7 @@
 #include "optimisation/ResultsList.h"
 #include "optimisation/RunPanel.h"
 #include "optimisation/Sampling.h"
+#include "optimisation/TrialPlaces.h"
 #include "optimisation/TrialRun.h"
 #include "persistence/ModelCommands.h"
 
@@ -16,6 +17,7 @@ void reset_Optimisation()
 {
     reset_OptSetup();
     reset_TrialRun();
+    reset_TrialPlaces();
     reset_Sampling();
     reset_Genetic();
     reset_RunPanel();

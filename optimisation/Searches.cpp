@@ -10,6 +10,7 @@
 #include "platform/desktop/Desktop.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kova {
 
@@ -74,22 +75,75 @@ void showProgress(double done, double total)
     frmMDI::view_Changed();
 }
 
-SearchStatus evaluate(TrialRunner& trials, int r, const std::function<void(float)>& beforeRecord)
+namespace {
+
+SearchStatus statusOf(TrialOutcome outcome)
 {
-    const TrialResult result = trials.run(frmMDI::trial_Request(r));
-    switch (result.outcome) {
+    switch (outcome) {
     case TrialOutcome::Good:
-        break;
+        return SearchStatus::Done;
     case TrialOutcome::Stopped:
         return SearchStatus::Stopped;
     case TrialOutcome::Failed:
-        return SearchStatus::Failed;
+        break;
     }
-    Model_base::trial_Value = result.value;
+    return SearchStatus::Failed;
+}
+
+// A good answer into the record, with the values of its request as the current solution.
+SearchStatus record(const TrialRequest& request, const TrialResult& result, const std::function<void(float)>& beforeRecord)
+{
+    if (const SearchStatus status = statusOf(result.outcome); status != SearchStatus::Done)
+        return status;
+    using namespace Model_base;
+    for (int i = 1; i <= opt_numVar && i <= kOptVarCapacity && size_t(i) <= request.values.size(); ++i)
+        opt_varValue[size_t(i)] = request.values[size_t(i - 1)];
+    trial_Value = result.value;
     if (beforeRecord)
         beforeRecord(result.value);
     frmMDI::record_Trial(frmMDI::opt_Panel().goal);
     return SearchStatus::Done;
+}
+
+}  // namespace
+
+SearchStatus evaluate(TrialRunner& trials, int r, const std::function<void(float)>& beforeRecord)
+{
+    const TrialRequest request = frmMDI::trial_Request(r);
+    return record(request, trials.run(request), beforeRecord);
+}
+
+SearchStatus evaluate_Batch(TrialRunner& trials, const std::vector<TrialRequest>& requests,
+                            const std::function<void(size_t, float)>& beforeRecord,
+                            const std::function<void(size_t)>& afterRecord)
+{
+    SearchStatus status = SearchStatus::Done;
+    Pacer pace;
+    trials.run_Batch(requests, [&](size_t i, const TrialResult& result) {
+        std::function<void(float)> before;
+        if (beforeRecord)
+            before = [&](float value) { beforeRecord(i, value); };
+        status = record(requests[i], result, before);
+        if (status != SearchStatus::Done)
+            return false;
+        if (afterRecord)
+            afterRecord(i);
+        if (i + 1 == requests.size())
+            return true;
+        pace();
+        if (Model_base::opt_StopID > 0) {
+            status = SearchStatus::Stopped;
+            return false;
+        }
+        return true;
+    });
+    return status;
+}
+
+size_t batch_Size(const TrialRunner& trials)
+{
+    // Enough ahead that every worker stays busy through a batch but its last few trials.
+    return size_t(std::max(1, trials.width())) * 8;
 }
 
 bool feasible(int64_t s)
@@ -131,16 +185,31 @@ SearchStatus opt_AllCombination(int64_t S, const SearchTools& tools)
 {
     TrialRunner& trials = trialsOf(tools);
     const int r = repeats();
+    const size_t size = batch_Size(trials);
+    std::vector<TrialRequest> batch;
+    std::vector<int64_t> scenario;
+    auto runBatch = [&] {
+        const SearchStatus status = evaluate_Batch(trials, batch, {}, [&](size_t i) {
+            showProgress(double(scenario[i]), double(S));
+        });
+        batch.clear();
+        scenario.clear();
+        return status;
+    };
     Pacer pace;
     for (int64_t s = 1; s <= S; ++s) {
         pace();
         if (Model_base::opt_StopID > 0)
             return SearchStatus::Stopped;
-        if (feasible(s))
-            if (const SearchStatus status = evaluate(trials, r); status != SearchStatus::Done)
+        if (feasible(s)) {
+            batch.push_back(frmMDI::trial_Request(r));
+            scenario.push_back(s);
+        }
+        if (batch.size() == size || (s == S && !batch.empty()))
+            if (const SearchStatus status = runBatch(); status != SearchStatus::Done)
                 return status;
-        showProgress(double(s), double(S));
     }
+    showProgress(double(S), double(S));
     return SearchStatus::Done;
 }
 
@@ -151,6 +220,8 @@ SearchStatus opt_Random(int64_t S, int64_t F, const SearchTools& tools)
     const int r = repeats();
     if (F <= 0 || S <= 0)
         return SearchStatus::Done;
+    const size_t size = batch_Size(trials);
+    std::vector<TrialRequest> batch;
     Pacer pace;
     for (int64_t n = 0;;) {
         const int64_t x = random.intUniform(1, S);
@@ -160,11 +231,18 @@ SearchStatus opt_Random(int64_t S, int64_t F, const SearchTools& tools)
         if (!feasible(x))
             continue;
         ++n;
-        if (const SearchStatus status = evaluate(trials, r); status != SearchStatus::Done)
+        batch.push_back(frmMDI::trial_Request(r));
+        if (batch.size() < size && n < F)
+            continue;
+        const int64_t first = n - int64_t(batch.size());
+        const SearchStatus status = evaluate_Batch(trials, batch, {}, [&](size_t i) {
+            showProgress(double(first + int64_t(i) + 1), double(F));
+        });
+        if (status != SearchStatus::Done)
             return status;
-        showProgress(double(n), double(F));
         if (n == F)
             return SearchStatus::Done;
+        batch.clear();
     }
 }
 

@@ -151,6 +151,13 @@ Goal goal_Of(const QString& text)
     return Goal::Other;
 }
 
+void TrialRunner::run_Batch(const std::vector<TrialRequest>& requests, const Take& take)
+{
+    for (size_t i = 0; i < requests.size(); ++i)
+        if (!take(i, run(requests[i])))
+            return;
+}
+
 TrialRunner& local_Trials()
 {
     static LocalTrials runner;

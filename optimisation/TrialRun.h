@@ -3,9 +3,9 @@
 // A trial is a pure step over the model in memory: the request's values applied, R runs each
 // after a reset with a fresh script host, the objective (a user function without arguments)
 // evaluated after each run, the mean answered. It reads nothing of the run panel and touches no
-// window, so a worker process can run it on its own copy of the model (the model file read once,
+// window, so a worker process runs it on its own copy of the model (the model file read once,
 // the set-up from the optimisation file, the request in, the answer back); the search drivers
-// hand their candidates to a TrialRunner, which runs them here for now.
+// hand their candidates to a TrialRunner: this process, or a pool of workers.
 #pragma once
 
 #include <QString>
@@ -48,11 +48,22 @@ struct TrialResult {
     float value = 0.0f;  // the mean objective over the repeats (Good only)
 };
 
-// Where the searches send their trials. A pool of worker processes will be another one.
+// Where the searches send their trials: this process (local_Trials), a pool of worker processes
+// (optimisation/WorkerPool.h) or a cluster.
 class TrialRunner {
 public:
+    // Told each answer of a batch in request order; false: no more answers are wanted.
+    using Take = std::function<bool(size_t index, const TrialResult& result)>;
+
     virtual ~TrialRunner() = default;
     virtual TrialResult run(const TrialRequest& request) = 0;
+    // Runs the requests, side by side where the runner can, and hands the answers to take in
+    // request order, each once it and every one before it are in. After take answers false
+    // nothing more is handed (and, where it can, nothing more is run). This one runs them in
+    // turn.
+    virtual void run_Batch(const std::vector<TrialRequest>& requests, const Take& take);
+    // How many trials it runs side by side (the searches size their batches by it).
+    virtual int width() const { return 1; }
 };
 // The runner in this process (the search's own model).
 TrialRunner& local_Trials();

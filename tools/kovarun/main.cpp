@@ -1,4 +1,7 @@
 // kovarun MODEL.KVsim [--until T]: runs a model headless, as the program would after opening it.
+// kovarun --trials [--script-timeout MS] MODEL.KVsim: a trial worker of the optimiser (the
+// model and the optimisation file beside it read once, trials read from standard input and
+// answered on standard output, optimisation/TrialWorker.h).
 // The core starts in a fresh state as the main window's load makes it (default modules from the
 // data folder beside the binary), opens the model with the model reader, runs it with the run
 // control to its run length (or T), and prints the statistics rows of every machine, buffer and
@@ -9,6 +12,8 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunDriver.h"
+#include "engine/script/ScriptHost.h"
+#include "optimisation/TrialWorker.h"
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
 #include "platform/desktop/Desktop.h"
@@ -23,6 +28,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace kova;
 using namespace kova::Model_base;
 
@@ -30,10 +37,13 @@ namespace {
 
 const char* const kUsage =
     "usage: kovarun MODEL.KVsim [--until T]\n"
+    "       kovarun --trials [--script-timeout MS] MODEL.KVsim\n"
     "Runs a model file headless to its run length (8760, or T) and prints the statistics rows of\n"
     "its machines, buffers and part sources, each kind after a header line, then the clock.\n"
     "Exit code 0 on success, 1 when the model cannot be read or its run fails, 2 for a wrong\n"
-    "command line.\n";
+    "command line.\n"
+    "With --trials it serves the optimiser's trials on the model (one request a line on standard\n"
+    "input, one answer a line on standard output) until its input ends.\n";
 
 void print(const QString& line)
 {
@@ -50,12 +60,34 @@ bool runFailed(frmMDI::RunEnd end)
 struct CommandLine {
     QString model;
     QString until;  // empty: the model's own run length
+    bool trials = false;
+    std::optional<int> scriptTimeout;
 };
+
+// "--script-timeout MS" taken out of args; false after the message when MS is no whole number.
+bool takeTimeout(QStringList& args, CommandLine& line)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--script-timeout"));
+    if (at < 0)
+        return true;
+    bool number = false;
+    const int ms = at + 1 < args.size() ? args[at + 1].toInt(&number) : 0;
+    if (!number) {
+        std::fputs("kovarun: --script-timeout needs milliseconds\n", stderr);
+        return false;
+    }
+    line.scriptTimeout = ms;
+    args.remove(at, 2);
+    return true;
+}
 
 // The command line, or nothing after its message (exit 2).
 std::optional<CommandLine> parse(QStringList args)
 {
     CommandLine line;
+    line.trials = args.removeAll(QStringLiteral("--trials")) > 0;
+    if (!takeTimeout(args, line))
+        return std::nullopt;
     if (const qsizetype at = args.indexOf(QStringLiteral("--until")); at >= 0) {
         if (at + 1 >= args.size()) {
             std::fputs("kovarun: --until needs a run length\n", stderr);
@@ -93,7 +125,14 @@ int main(int argc, char** argv)
     const std::optional<CommandLine> line = parse(args);
     if (!line)
         return 2;
+    // A worker answers on a descriptor of its own: whatever else writes to standard output goes
+    // to standard error instead.
+    const int answers = line->trials ? ::dup(STDOUT_FILENO) : -1;
+    if (line->trials)
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
     reset_All();
+    if (line->scriptTimeout)
+        Model_base::set_ScriptTimeout(*line->scriptTimeout);
     if (const auto failure = frmMDI::load_Model()) {
         desktop().msgBox(frmMDI::load_FailureText(failure->description, failure->number, failure->source));
         return 1;
@@ -101,6 +140,8 @@ int main(int argc, char** argv)
     frmMDI::open_ModelFile(line->model);
     if (file_ErrID == 1)
         return 1;
+    if (line->trials)
+        return trialworker::serve(STDIN_FILENO, answers);
     if (!line->until.isEmpty())
         frmMDI::Text2_Change(line->until);
     const RunDriver::Result result = RunDriver::run_ToEnd();

@@ -1,0 +1,36 @@
+// Where a search's trials run: worker processes on this machine, or the workers of a Dask
+// cluster when the optimisation settings name its scheduler. The run command asks for the runner
+// when a search starts and hands it to the search (SearchTools::trials); the model is saved for
+// the workers then, so the trials run on the model as it stands at the start.
+#pragma once
+
+#include "optimisation/TrialRun.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kova {
+
+struct TrialSettings {
+    int workers = 0;    // worker processes on this machine; 0: one per core
+    QString scheduler;  // a Dask scheduler ("tcp://host:8786", "tls://host:8786"); empty: this machine
+    // The cluster's TLS files (PEM): the authority that signed the scheduler's certificate, and
+    // this program's certificate and key, for a scheduler that wants them. Used when given.
+    QString tlsCa;
+    QString tlsCert;
+    QString tlsKey;
+};
+
+namespace frmMDI {
+// The settings of the trial places (the program's, kept across models; the process reset clears
+// them).
+TrialSettings& trial_Settings();
+// The runner of the search about to start, or nothing after the message when it cannot start
+// (the model cannot be saved for the workers, the cluster cannot be reached).
+std::unique_ptr<TrialRunner> make_TrialRunner();
+}  // namespace frmMDI
+
+void reset_TrialPlaces();
+
+}  // namespace kova

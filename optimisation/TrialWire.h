@@ -1,0 +1,44 @@
+// The lines between a search and the processes that run its trials (local workers, the cluster's
+// tasks): one JSON object a line, UTF-8. Values travel as text with nine significant digits, so
+// every single-precision number (infinities and NaN too) comes back as it went.
+//
+//   to a worker:   {"id":7,"values":["3","2"],"repeats":1,"objective":"MM_Model_Obj","runLength":"10"}
+//   from a worker: {"ready":true}                                   the model is read, send trials
+//                  {"alive":true}                                   still running (a few a second)
+//                  {"id":7,"outcome":"good","value":"100","messages":[]}
+#pragma once
+
+#include "optimisation/TrialRun.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace kova::trialwire {
+
+struct Request {
+    uint64_t id = 0;
+    TrialRequest trial;
+};
+
+struct Answer {
+    uint64_t id = 0;
+    TrialResult result;
+    QStringList messages;  // what the trial would have shown, in order
+};
+
+enum class LineKind { Ready, Alive, Answer, Bad };
+
+QByteArray encode(const Request& r);
+QByteArray encode(const Answer& a);
+QByteArray ready_Line();
+QByteArray alive_Line();
+
+// A line without its end; nothing for a line that is no request.
+std::optional<Request> decode_Request(const QByteArray& line);
+// What a worker's line is; answer is filled for LineKind::Answer.
+LineKind decode_Answer(const QByteArray& line, Answer& answer);
+
+}  // namespace kova::trialwire

@@ -1,0 +1,17 @@
+// The trial worker: a process that has read the model and its optimisation file once and runs the
+// trials sent to it (kovarun --trials). Each trial starts the program's random stream from its
+// start state, so a trial gives the same answer whichever worker runs it and whatever ran there
+// before; the repeats of a trial go on drawing from that stream as they do in the program.
+// Messages the trial would show are answered by their default button and sent back with the
+// answer, so the search shows them when it records the trial.
+#pragma once
+
+namespace kova::trialworker {
+
+// After the model is open: the search's settings of the run command (a search runs, no animation),
+// the variable check, then requests read from inFd and answers written to outFd, one a line,
+// with a ready line first and alive lines while a trial runs. Returns the exit code: 0 when the
+// requests end, 1 when the model's optimisation set-up is refused (its message on standard error).
+int serve(int inFd, int outFd);
+
+}  // namespace kova::trialworker

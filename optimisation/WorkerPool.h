@@ -1,0 +1,52 @@
+// A pool of trial workers on this machine: processes of the headless runner (kovarun --trials)
+// that read the model saved once for the search and run its trials side by side. They talk to
+// the search over socket pairs (no network port) and run rules in the script engine's sandbox as
+// the program does. Answers are handed on in request order, so a search records, trial for trial,
+// what one worker gives running them in turn. A worker that dies, or that has said nothing for
+// longer than a rule may run (the script Timeout and a margin), is ended and its trial retried
+// once on a fresh worker; a second loss is a failed trial. The stop request ends the trials in
+// hand at once.
+#pragma once
+
+#include "optimisation/TrialRun.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kova {
+
+struct PoolOptions {
+    int workers = 0;     // 0: one per core
+    QString program;     // empty: kovarun beside this program
+    int patienceMs = 0;  // 0: the script Timeout and 5 s (no limit when rules have none)
+};
+
+class WorkerPool final : public TrialRunner {
+public:
+    explicit WorkerPool(PoolOptions options = {});
+    ~WorkerPool() override;
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Saves the model and its optimisation lists for the workers (the model in memory is left as
+    // it is). False after the message when they cannot be written.
+    bool start();
+
+    TrialResult run(const TrialRequest& request) override;
+    void run_Batch(const std::vector<TrialRequest>& requests, const Take& take) override;
+    int width() const override;
+
+    // Workers started so far (a restart counts again); for the tests of lost workers.
+    int started() const;
+    // The process ids of the workers running a trial now.
+    std::vector<long> busy_Workers() const;
+    // Called at every turn of the pool's wait, after the window system's (tests).
+    void set_WaitHook(std::function<void()> hook);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace kova

@@ -1,0 +1,287 @@
+// Trials in worker processes: the lines between the search and its workers; a search through a
+// pool of workers records, row for row, what the trials give run in turn in this process
+// (exhaustive, random, genetic generations); a worker that is killed or that hangs is replaced and
+// its trial retried once, a second loss fails the trial; a worker program that cannot start
+// fails the search with a message; the stop request ends the trials in hand.
+#include "SearchTestSupport.h"
+
+#include "engine/script/ScriptHost.h"
+#include "optimisation/GeneticAnnealing.h"
+#include "optimisation/TrialWire.h"
+#include "optimisation/WorkerPool.h"
+#include "support/TestPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <csignal>
+#include <limits>
+
+using namespace kova;
+using namespace kova::Model_base;
+
+namespace kova::test {
+namespace {
+
+TEST(TrialWire, RequestsAndAnswersComeBackAsTheyWent)
+{
+    const float cases[] = {0.0f, -0.0f, 1.0f / 3.0f, -2.5f, 16777217.0f, 3.4028235e38f, 1.4e-45f,
+                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    trialwire::Request r;
+    r.id = (uint64_t(1) << 52) + 3;
+    for (float v : cases)
+        r.trial.values.push_back(v);
+    r.trial.repeats = 3;
+    r.trial.objective = QStringLiteral("MM_Model_目标");
+    r.trial.runLength = QStringLiteral("1440");
+    QByteArray line = trialwire::encode(r);
+    ASSERT_TRUE(line.endsWith('\n'));
+    EXPECT_EQ(line.count('\n'), 1);
+    line.chop(1);
+    const std::optional<trialwire::Request> back = trialwire::decode_Request(line);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, r.id);
+    ASSERT_EQ(back->trial.values.size(), r.trial.values.size());
+    for (size_t k = 0; k < r.trial.values.size(); ++k) {
+        EXPECT_EQ(back->trial.values[k], r.trial.values[k]) << k;
+        EXPECT_EQ(std::signbit(back->trial.values[k]), std::signbit(r.trial.values[k])) << k;
+    }
+    EXPECT_EQ(back->trial.repeats, 3);
+    EXPECT_EQ(back->trial.objective, r.trial.objective);
+    EXPECT_EQ(back->trial.runLength, r.trial.runLength);
+
+    trialwire::Answer a;
+    a.id = 9;
+    a.result = TrialResult{TrialOutcome::Good, 1.0f / 7.0f};
+    a.messages = QStringList{QStringLiteral("第一行\r\n第二行"), QStringLiteral("\"引号\"")};
+    trialwire::Answer got;
+    QByteArray answerLine = trialwire::encode(a);
+    EXPECT_EQ(answerLine.count('\n'), 1) << "a line break in a message stays inside the line";
+    answerLine.chop(1);
+    ASSERT_EQ(trialwire::decode_Answer(answerLine, got), trialwire::LineKind::Answer);
+    EXPECT_EQ(got.id, 9u);
+    EXPECT_EQ(got.result.outcome, TrialOutcome::Good);
+    EXPECT_EQ(got.result.value, 1.0f / 7.0f);
+    EXPECT_EQ(got.messages, a.messages);
+    a.result = TrialResult{TrialOutcome::Stopped, std::nanf("")};
+    answerLine = trialwire::encode(a);
+    answerLine.chop(1);
+    ASSERT_EQ(trialwire::decode_Answer(answerLine, got), trialwire::LineKind::Answer);
+    EXPECT_EQ(got.result.outcome, TrialOutcome::Stopped);
+    EXPECT_TRUE(std::isnan(got.result.value));
+
+    QByteArray ready = trialwire::ready_Line();
+    ready.chop(1);
+    EXPECT_EQ(trialwire::decode_Answer(ready, got), trialwire::LineKind::Ready);
+    QByteArray alive = trialwire::alive_Line();
+    alive.chop(1);
+    EXPECT_EQ(trialwire::decode_Answer(alive, got), trialwire::LineKind::Alive);
+    // What no worker of ours says.
+    for (const char* bad : {"", "{", "[1]", "{\"id\":1}", "{\"id\":-1,\"outcome\":\"good\",\"value\":\"1\"}",
+                            "{\"id\":1.5,\"outcome\":\"good\",\"value\":\"1\"}",
+                            "{\"id\":1,\"outcome\":\"fine\",\"value\":\"1\"}",
+                            "{\"id\":1,\"outcome\":\"good\",\"value\":1}"}) {
+        EXPECT_EQ(trialwire::decode_Answer(QByteArray(bad), got), trialwire::LineKind::Bad) << bad;
+        EXPECT_FALSE(trialwire::decode_Request(QByteArray(bad))) << bad;
+    }
+    EXPECT_FALSE(trialwire::decode_Request(QByteArray("{\"id\":1,\"values\":[\"x\"],\"repeats\":1}")));
+}
+
+// What a search leaves: every row's cells, the counters and the best values.
+struct Record {
+    std::vector<std::vector<QString>> rows;
+    int64_t trials = 0;
+    float bestMax = 0.0f;
+    float bestMin = 0.0f;
+    SearchStatus status = SearchStatus::Done;
+
+    bool operator==(const Record&) const = default;
+};
+
+void PrintTo(const Record& r, std::ostream* os)
+{
+    *os << "status " << int(r.status) << ", " << r.trials << " trials, best " << r.bestMin << ".." << r.bestMax;
+    for (const auto& row : r.rows) {
+        *os << "\n ";
+        for (const QString& c : row)
+            *os << " [" << c.toStdString() << "]";
+    }
+}
+
+Record taken(SearchStatus status)
+{
+    Record r;
+    for (const init_OPTview::ResultRow& row : init_OPTview::rows) {
+        std::vector<QString> cells{row.number, row.results, row.best};
+        cells.insert(cells.end(), row.paras.begin(), row.paras.end());
+        r.rows.push_back(cells);
+    }
+    r.trials = n_Trial;
+    r.bestMax = best_Max;
+    r.bestMin = best_Min;
+    r.status = status;
+    frmMDI::clear_TrialRecord();
+    return r;
+}
+
+class Pool : public SearchTest {
+protected:
+    static PoolOptions options(int workers)
+    {
+        PoolOptions o;
+        o.workers = workers;
+        o.program = kovarunPath();
+        return o;
+    }
+    using Search = std::function<SearchStatus(const SearchTools&)>;
+    // The search with its trials in this process, in turn.
+    static Record inTurn(const Search& search)
+    {
+        frmMDI::clear_TrialRecord();
+        return taken(search(SearchTools{}));
+    }
+    static Record pooled(const Search& search, WorkerPool& pool)
+    {
+        frmMDI::clear_TrialRecord();
+        SearchTools tools;
+        tools.trials = &pool;
+        return taken(search(tools));
+    }
+};
+
+TEST_F(Pool, ASearchThroughWorkersRecordsWhatTheTrialsGiveInTurn)
+{
+    const Search all = [](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); };
+    const Search random = [](SearchTools t) {
+        SeededRandom r(11);
+        t.random = &r;
+        return frmMDI::opt_Random(21, 14, t);
+    };
+    const Search genetic = [](SearchTools t) {
+        SeededRandom r(5);
+        t.random = &r;
+        return frmMDI::opt_Genetic(21, 14, t);
+    };
+    ga_PopSize = 6;
+    ga_MaxGen = 3;
+    ga_StopGens = 10;
+    OptRunPanel& panel = frmMDI::opt_Panel();
+    const Record expectAll = inTurn(all);
+    const Record expectRandom = inTurn(random);
+    const Record expectGenetic = inTurn(genetic);
+    const auto expectHistory = best_History;
+    // The repeats of a trial go on in one worker, so they too must agree.
+    panel.repeats = QStringLiteral("2");
+    const Record expectAllTwice = inTurn(all);
+    panel.repeats = QStringLiteral("1");
+    ASSERT_EQ(expectAll.trials, 14);
+    ASSERT_EQ(expectRandom.trials, 14);
+    ASSERT_EQ(expectGenetic.trials, 18);
+
+    {
+        WorkerPool one(options(1));
+        ASSERT_TRUE(one.start());
+        EXPECT_EQ(one.width(), 1);
+        EXPECT_EQ(pooled(all, one), expectAll);
+    }
+    WorkerPool pool(options(3));
+    ASSERT_TRUE(pool.start());
+    EXPECT_EQ(pool.width(), 3);
+    EXPECT_EQ(pooled(random, pool), expectRandom);
+    best_History.fill(0.0f);
+    EXPECT_EQ(pooled(genetic, pool), expectGenetic);
+    EXPECT_EQ(best_History, expectHistory);
+    panel.repeats = QStringLiteral("2");
+    EXPECT_EQ(pooled(all, pool), expectAllTwice);
+    EXPECT_EQ(pool.started(), 3) << "the workers stay for the whole search";
+}
+
+TEST_F(Pool, AKilledWorkerIsReplacedAndItsTrialRetried)
+{
+    const Search all = [](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); };
+    const Record expected = inTurn(all);
+    WorkerPool pool(options(2));
+    ASSERT_TRUE(pool.start());
+    bool killed = false;
+    pool.set_WaitHook([&] {
+        if (killed || n_Trial < 4)
+            return;
+        const std::vector<long> busy = pool.busy_Workers();
+        if (busy.empty())
+            return;
+        ::kill(pid_t(busy.front()), SIGKILL);
+        killed = true;
+    });
+    EXPECT_EQ(pooled(all, pool), expected);
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(pool.started(), 3);
+}
+
+TEST_F(Pool, AWorkerThatHangsTwiceFailsItsTrialAndTheSearchEnds)
+{
+    // The objective loops at X = 2, Y = 2 for longer than the pool waits for a silent worker.
+    objective(QStringLiteral("If MM_Model_X = 2 And MM_Model_Y = 2 Then\r\nDo\r\nLoop\r\nEnd If\r\nMM_Model_Obj = 1"));
+    set_ScriptTimeout(60000);
+    PoolOptions o = options(3);
+    o.patienceMs = 2500;  // a trial of this model says nothing for a few hundred ms while it is prepared
+    WorkerPool pool(o);
+    ASSERT_TRUE(pool.start());
+    desktop().expectMsgBoxContaining(QStringLiteral("工作进程异常结束或无响应"), vbOK);
+    const Record r = pooled([](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); }, pool);
+    EXPECT_EQ(r.status, SearchStatus::Failed);
+    EXPECT_EQ(r.trials, 7);  // X = 0 and X = 1 with three values of Y each, then X = 2, Y = 1
+    EXPECT_GE(pool.started(), 3 + 1) << "the hung worker was ended and replaced for the retry";
+    EXPECT_TRUE(pool.busy_Workers().empty());
+}
+
+TEST_F(Pool, AWorkerKeepsTheScriptSandbox)
+{
+    // A rule in a model file that would start a program: the worker's engine knows no such object,
+    // the trial fails as it does in this process, and its message comes back to be shown here.
+    const QString marker = QDir::temp().filePath(QStringLiteral("kova-sandbox-%1").arg(QCoreApplication::applicationPid()));
+    QFile::remove(marker);
+    objective(QStringLiteral("Set sh = CreateObject(\"WScript.Shell\")\r\nsh.Run \"touch ") + marker
+              + QStringLiteral("\"\r\nMM_Model_Obj = 1"));
+    WorkerPool pool(options(2));
+    ASSERT_TRUE(pool.start());
+    desktop().expectMsgBoxContaining(QStringLiteral("目标函数 MM_Model_Obj 计算错误"), vbOK);
+    const Record r = pooled([](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); }, pool);
+    EXPECT_EQ(r.status, SearchStatus::Failed);
+    EXPECT_EQ(r.trials, 0);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+TEST_F(Pool, AWorkerThatCannotStartFailsTheSearchWithAMessage)
+{
+    PoolOptions o = options(2);
+    o.program = dataPath("/no-such-program");
+    WorkerPool pool(o);
+    ASSERT_TRUE(pool.start());
+    desktop().expectMsgBox(vbOK, QStringLiteral("优化试验的工作进程无法启动或无法读取模型，请核查！"));
+    const Record r = pooled([](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); }, pool);
+    EXPECT_EQ(r.status, SearchStatus::Failed);
+    EXPECT_EQ(r.trials, 0);
+}
+
+TEST_F(Pool, TheStopRequestEndsTheTrialsInHand)
+{
+    // Every trial would take the whole script Timeout: the stop request must not wait for them.
+    objective(QStringLiteral("If MM_Model_X >= 1 Then\r\nDo\r\nLoop\r\nEnd If\r\nMM_Model_Obj = 1"));
+    set_ScriptTimeout(60000);
+    WorkerPool pool(options(2));
+    ASSERT_TRUE(pool.start());
+    int turns = 0;
+    pool.set_WaitHook([&] {
+        if (n_Trial == 3 && ++turns == 10)
+            opt_StopID = 1;
+    });
+    const Record r = pooled([](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); }, pool);
+    EXPECT_EQ(r.status, SearchStatus::Stopped);
+    EXPECT_EQ(r.trials, 3);
+    EXPECT_TRUE(pool.busy_Workers().empty());
+}
+
+}  // namespace
+}  // namespace kova::test
