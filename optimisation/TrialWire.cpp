@@ -4,7 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <cmath>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kova::trialwire {
 
@@ -75,6 +78,27 @@ std::optional<uint64_t> idOf(const QJsonObject& o)
 }
 
 }  // namespace
+
+bool write_All(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    bool socket = true;
+    while (left > 0) {
+        ssize_t n = socket ? ::send(fd, p, size_t(left), MSG_NOSIGNAL) : ::write(fd, p, size_t(left));
+        if (n < 0 && errno == ENOTSOCK && socket) {
+            socket = false;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
 
 QByteArray encode(const Request& r)
 {

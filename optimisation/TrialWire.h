@@ -36,6 +36,10 @@ QByteArray encode(const Answer& a);
 QByteArray ready_Line();
 QByteArray alive_Line();
 
+// Writes all of bytes to fd (a socket without the broken-pipe signal, or a pipe); false when the
+// other end is gone.
+bool write_All(int fd, const QByteArray& bytes);
+
 // A line without its end; nothing for a line that is no request.
 std::optional<Request> decode_Request(const QByteArray& line);
 // What a worker's line is; answer is filled for LineKind::Answer.

@@ -20,22 +20,6 @@ namespace {
 // How often a running trial says it is alive: well inside the pool's patience.
 constexpr uint32_t kAliveEvery = 250;
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // No user: every box answers its default, and what it said goes back with the trial.
 class WorkerDesktop final : public HeadlessDesktop {
 public:
@@ -52,7 +36,7 @@ public:
         const uint32_t now = tickCount();
         if (now - last_ >= kAliveEvery) {
             last_ = now;
-            writeAll(out_, trialwire::alive_Line());
+            trialwire::write_All(out_, trialwire::alive_Line());
         }
     }
     QStringList take()
@@ -119,7 +103,7 @@ int serve(int inFd, int outFd)
         return 1;
     desk.take();
     searchSettings();
-    if (!writeAll(outFd, trialwire::ready_Line()))
+    if (!trialwire::write_All(outFd, trialwire::ready_Line()))
         return 1;
     LineReader in(inFd);
     QByteArray line;
@@ -133,7 +117,7 @@ int serve(int inFd, int outFd)
         answer.id = request->id;
         answer.result = frmMDI::run_Trial(request->trial);
         answer.messages = desk.take();
-        if (!writeAll(outFd, trialwire::encode(answer)))
+        if (!trialwire::write_All(outFd, trialwire::encode(answer)))
             return 1;
     }
     return 0;

@@ -55,22 +55,6 @@ struct Worker {
     uint32_t heard = 0;         // when it last said something
 };
 
-bool sendAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::send(fd, p, size_t(left), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 void end(Worker& w)
 {
     if (w.pid > 0) {
@@ -232,7 +216,7 @@ void WorkerPool::State::assign()
         w.job = i;
         w.heard = now();
         queue.pop_front();
-        if (!sendAll(w.fd, trialwire::encode(r)))
+        if (!trialwire::write_All(w.fd, trialwire::encode(r)))
             lose(w);
     }
 }
