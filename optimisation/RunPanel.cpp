@@ -7,11 +7,13 @@
 #include "optimisation/GeneticAnnealing.h"
 #include "optimisation/OptSetup.h"
 #include "optimisation/Searches.h"
+#include "optimisation/TrialPlaces.h"
 #include "optimisation/TrialRun.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace kova {
@@ -118,17 +120,17 @@ void call(const std::function<void()>& f)
         f();
 }
 
-SearchStatus runMethod(const QString& method, int64_t S, int64_t F, bool& named)
+SearchStatus runMethod(const QString& method, int64_t S, int64_t F, const SearchTools& tools, bool& named)
 {
     named = true;
     if (method == QLatin1String("ALL_Combination"))
-        return frmMDI::opt_AllCombination(S);
+        return frmMDI::opt_AllCombination(S, tools);
     if (method == QLatin1String("Genetic"))
-        return frmMDI::opt_Genetic(S, F);
+        return frmMDI::opt_Genetic(S, F, tools);
     if (method == QLatin1String("Annealing"))
-        return frmMDI::opt_Annealing(S, F);
+        return frmMDI::opt_Annealing(S, F, tools);
     if (method == QLatin1String("Random"))
-        return frmMDI::opt_Random(S, F);
+        return frmMDI::opt_Random(S, F, tools);
     named = false;
     return SearchStatus::Done;
 }
@@ -213,7 +215,14 @@ void opt_Run()
         g_view.globalViewChecked = false;
         g_view.globalViewEnabled = false;
         shown();
-        status = runMethod(p.method, S, *F, named);
+        // The trials run in worker processes (or on the cluster of the settings).
+        if (const std::unique_ptr<TrialRunner> trials = make_TrialRunner()) {
+            SearchTools tools;
+            tools.trials = trials.get();
+            status = runMethod(p.method, S, *F, tools, named);
+        } else {
+            status = SearchStatus::Failed;
+        }
     }
     if (status == SearchStatus::Done)
         tell("方案空间搜索完成！");

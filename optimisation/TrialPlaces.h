@@ -23,8 +23,9 @@ struct TrialSettings {
 };
 
 namespace frmMDI {
-// The settings of the trial places (the program's, kept across models; the process reset clears
-// them).
+// The settings of the trial places (the program's, kept across models). The process reset takes
+// them from the environment: KOVA_TRIAL_WORKERS, KOVA_DASK_SCHEDULER, KOVA_DASK_TLS_CA,
+// KOVA_DASK_TLS_CERT, KOVA_DASK_TLS_KEY.
 TrialSettings& trial_Settings();
 // The runner of the search about to start, or nothing after the message when it cannot start
 // (the model cannot be saved for the workers, the cluster cannot be reached).

@@ -158,6 +158,16 @@ void TrialRunner::run_Batch(const std::vector<TrialRequest>& requests, const Tak
             return;
 }
 
+TrialResult run_AsBatch(TrialRunner& runner, const TrialRequest& request)
+{
+    TrialResult out;
+    runner.run_Batch({request}, [&out](size_t, const TrialResult& r) {
+        out = r;
+        return true;
+    });
+    return out;
+}
+
 TrialRunner& local_Trials()
 {
     static LocalTrials runner;

@@ -67,6 +67,8 @@ public:
 };
 // The runner in this process (the search's own model).
 TrialRunner& local_Trials();
+// One request as a batch of one: run() of the runners whose batches are their own way.
+TrialResult run_AsBatch(TrialRunner& runner, const TrialRequest& request);
 
 namespace Model_base {
 // 1: the user asked the running search to stop (tested between trials and inside a trial's run).

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <sys/socket.h>
@@ -154,13 +155,20 @@ std::optional<Request> decode_Request(const QByteArray& text)
     return r;
 }
 
-LineKind decode_Answer(const QByteArray& text, Answer& answer)
+LineKind decode_Answer(const QByteArray& text, Answer& answer, int* width)
 {
     const std::optional<QJsonObject> o = objectOf(text);
     if (!o)
         return LineKind::Bad;
-    if (o->value(QLatin1String("ready")).toBool())
+    if (o->value(QLatin1String("ready")).toBool()) {
+        if (width)
+            *width = std::max(1, o->value(QLatin1String("width")).toInt(1));
         return LineKind::Ready;
+    }
+    if (const QJsonValue e = o->value(QLatin1String("error")); e.isString()) {
+        answer.messages = QStringList{e.toString()};
+        return LineKind::Error;
+    }
     if (o->value(QLatin1String("alive")).toBool())
         return LineKind::Alive;
     const std::optional<uint64_t> id = idOf(*o);

@@ -6,6 +6,8 @@
 //   from a worker: {"ready":true}                                   the model is read, send trials
 //                  {"alive":true}                                   still running (a few a second)
 //                  {"id":7,"outcome":"good","value":"100","messages":[]}
+//   from the cluster's client also: {"ready":true,"width":16} (its worker threads) and
+//                  {"error":"..."} (it cannot reach the cluster and ends)
 #pragma once
 
 #include "optimisation/TrialRun.h"
@@ -29,7 +31,7 @@ struct Answer {
     QStringList messages;  // what the trial would have shown, in order
 };
 
-enum class LineKind { Ready, Alive, Answer, Bad };
+enum class LineKind { Ready, Alive, Answer, Error, Bad };
 
 QByteArray encode(const Request& r);
 QByteArray encode(const Answer& a);
@@ -42,7 +44,8 @@ bool write_All(int fd, const QByteArray& bytes);
 
 // A line without its end; nothing for a line that is no request.
 std::optional<Request> decode_Request(const QByteArray& line);
-// What a worker's line is; answer is filled for LineKind::Answer.
-LineKind decode_Answer(const QByteArray& line, Answer& answer);
+// What a worker's line is; answer is filled for LineKind::Answer, its messages with the text of
+// LineKind::Error; width (when given) with a ready line's width (1 when it names none).
+LineKind decode_Answer(const QByteArray& line, Answer& answer, int* width = nullptr);
 
 }  // namespace kova::trialwire

@@ -1,29 +1,16 @@
 #include "optimisation/WorkerPool.h"
 
-#include "engine/model/ModelTree.h"
 #include "engine/script/ScriptHost.h"
-#include "optimisation/OptFile.h"
+#include "optimisation/TrialProcess.h"
 #include "optimisation/TrialWire.h"
-#include "persistence/ModelFiles.h"
 #include "platform/desktop/Desktop.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QStringList>
 #include <QThread>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <deque>
 #include <optional>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace kova {
 
@@ -37,19 +24,8 @@ constexpr int kStartFailures = 3;      // workers in a row that die before they 
 const QString kLost = QStringLiteral("优化试验的工作进程异常结束或无响应，重试一次仍未完成，该试验失败！");
 const QString kNoStart = QStringLiteral("优化试验的工作进程无法启动或无法读取模型，请核查！");
 
-// Milliseconds of the machine's steady clock: the workers are real processes, whatever clock the
-// desktop keeps.
-uint32_t now()
-{
-    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
-}
-
 struct Worker {
-    pid_t pid = -1;
-    int fd = -1;  // our end of its socket pair
-    QByteArray buffer;
+    trialprocess::LineChild child;
     bool ready = false;
     std::optional<size_t> job;  // the request it runs, by its index in the batch
     uint32_t heard = 0;         // when it last said something
@@ -57,22 +33,16 @@ struct Worker {
 
 void end(Worker& w)
 {
-    if (w.pid > 0) {
-        ::kill(w.pid, SIGKILL);
-        while (::waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    if (w.fd >= 0)
-        ::close(w.fd);
-    w = Worker{};
+    w.child.end();
+    w.ready = false;
+    w.job.reset();
 }
 
 }  // namespace
 
 struct WorkerPool::State {
     PoolOptions options;
-    QTemporaryDir dir;
-    QString model;
+    trialprocess::ModelCopy copy;
     int count = 1;
     int patience = 0;
     int timeout = 0;
@@ -102,33 +72,14 @@ struct WorkerPool::State {
 
 bool WorkerPool::State::spawn(Worker& w)
 {
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
-    const QByteArray program = QFile::encodeName(options.program);
-    const QByteArray timeoutText = QByteArray::number(timeout);
-    const QByteArray modelPath = QFile::encodeName(model);
-    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("--trials"),
-                    const_cast<char*>("--script-timeout"), const_cast<char*>(timeoutText.constData()),
-                    const_cast<char*>(modelPath.constData()), nullptr};
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pair[1]);
-    if (failed != 0) {
-        ::close(pair[0]);
+    end(w);
+    if (!w.child.start(options.program, {QStringLiteral("--trials"), QStringLiteral("--script-timeout"),
+                                          QString::number(timeout), copy.model()})) {
         ++startFailures;
         return false;
     }
     ++started;
-    w = Worker{};
-    w.pid = pid;
-    w.fd = pair[0];
-    w.heard = now();
+    w.heard = trialprocess::now();
     return true;
 }
 
@@ -167,6 +118,7 @@ void WorkerPool::State::line(Worker& w, const QByteArray& text)
             w.job.reset();
         }
         return;
+    case trialwire::LineKind::Error:
     case trialwire::LineKind::Bad:
         break;
     }
@@ -175,28 +127,14 @@ void WorkerPool::State::line(Worker& w, const QByteArray& text)
 
 void WorkerPool::State::hear(Worker& w)
 {
-    char chunk[65536];
-    bool ended = false;
-    for (;;) {
-        const ssize_t n = ::recv(w.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n <= 0) {
-            ended = true;
-            break;
-        }
-        w.buffer.append(chunk, n);
-    }
-    w.heard = now();
+    std::vector<QByteArray> lines;
+    const bool open = w.child.read(lines);
+    w.heard = trialprocess::now();
     // What it said before it ended counts (an answer and then the end of its input).
-    for (qsizetype at = w.buffer.indexOf('\n'); at >= 0 && w.pid > 0; at = w.buffer.indexOf('\n')) {
-        const QByteArray text = w.buffer.left(at);
-        w.buffer.remove(0, at + 1);
-        line(w, text);
-    }
-    if (ended && w.pid > 0)
+    for (const QByteArray& text : lines)
+        if (w.child.running())
+            line(w, text);
+    if (!open && w.child.running())
         lose(w);
 }
 
@@ -205,27 +143,27 @@ void WorkerPool::State::assign()
     for (Worker& w : workers) {
         if (queue.empty())
             return;
-        if (w.pid <= 0 && !failedToStart() && !spawn(w))
+        if (!w.child.running() && !failedToStart() && !spawn(w))
             continue;
-        if (w.pid <= 0 || !w.ready || w.job)
+        if (!w.child.running() || !w.ready || w.job)
             continue;
         const size_t i = queue.front();
         trialwire::Request r;
         r.id = firstId + i;
         r.trial = (*requests)[i];
         w.job = i;
-        w.heard = now();
+        w.heard = trialprocess::now();
         queue.pop_front();
-        if (!trialwire::write_All(w.fd, trialwire::encode(r)))
+        if (!w.child.send(trialwire::encode(r)))
             lose(w);
     }
 }
 
 void WorkerPool::State::checkSilence()
 {
-    const uint32_t at = now();
+    const uint32_t at = trialprocess::now();
     for (Worker& w : workers) {
-        if (w.pid <= 0)
+        if (!w.child.running())
             continue;
         const uint32_t quiet = at - w.heard;
         if (!w.ready && quiet > uint32_t(std::max(kStartPatience, patience)))
@@ -238,19 +176,18 @@ void WorkerPool::State::checkSilence()
 // One turn: what the workers said within kTurn ms, the lost ones, the window system.
 void WorkerPool::State::wait()
 {
-    std::vector<pollfd> fds;
+    std::vector<const trialprocess::LineChild*> children;
     std::vector<Worker*> whose;
     for (Worker& w : workers)
-        if (w.pid > 0) {
-            fds.push_back(pollfd{w.fd, POLLIN, 0});
+        if (w.child.running()) {
+            children.push_back(&w.child);
             whose.push_back(&w);
         }
-    if (fds.empty())
-        QThread::msleep(kTurn);
-    else if (::poll(fds.data(), fds.size(), kTurn) > 0)
-        for (size_t k = 0; k < fds.size(); ++k)
-            if (fds[k].revents != 0)
-                hear(*whose[k]);
+    std::vector<bool> ready;
+    trialprocess::wait_Any(children, kTurn, ready);
+    for (size_t k = 0; k < ready.size(); ++k)
+        if (ready[k])
+            hear(*whose[k]);
     checkSilence();
     desktop().doEvents();
     if (waitHook)
@@ -284,28 +221,12 @@ WorkerPool::~WorkerPool()
 
 bool WorkerPool::start()
 {
-    using namespace Model_base;
-    if (!s_->dir.isValid()) {
-        desktop().msgBox(QStringLiteral("无法建立优化试验的临时文件夹，请核查！"));
-        return false;
-    }
-    s_->model = s_->dir.filePath(QStringLiteral("trial.KVsim"));
-    const QString kept = cur_FilePath;
-    cur_FilePath = s_->model;
-    const ModelPtr top = model_Root && model_Root->Child_Head ? model_Root->Child_Head->NextNode : nullptr;
-    const bool saved = top && save_ModelMDL(top) && save_OPTfile(s_->dir.filePath(QStringLiteral("trial.KVopt")));
-    cur_FilePath = kept;
-    return saved;
+    return s_->copy.save();
 }
 
 TrialResult WorkerPool::run(const TrialRequest& request)
 {
-    TrialResult out;
-    run_Batch({request}, [&out](size_t, const TrialResult& r) {
-        out = r;
-        return true;
-    });
-    return out;
+    return run_AsBatch(*this, request);
 }
 
 void WorkerPool::run_Batch(const std::vector<TrialRequest>& requests, const Take& take)
@@ -364,8 +285,8 @@ std::vector<long> WorkerPool::busy_Workers() const
 {
     std::vector<long> out;
     for (const Worker& w : s_->workers)
-        if (w.pid > 0 && w.job)
-            out.push_back(long(w.pid));
+        if (w.child.running() && w.job)
+            out.push_back(long(w.child.pid()));
     return out;
 }
 

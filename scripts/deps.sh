@@ -7,11 +7,13 @@
 #                    benchmark workloads (benchmarks/kova_train, built in build/pgo-train).
 # KOVA_BUILD_DIR moves the folder that holds the trees (default: build).
 
-# Building and running the program.
+# Building and running the program (python3-distributed: the client of a Dask cluster that runs a
+# search's trials).
 KOVA_PACKAGES_BUILD=(
   g++ cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libfreexl-dev
+  python3-distributed
   fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
 )
 # The tests (the benchmarks are compiled by ./test too, so they do not rot).

@@ -1,0 +1,164 @@
+// The optimiser's trials side by side: an exhaustive search of 100 scenarios (two variables of 10
+// levels each) of the machine line (benchmarks/workloads/ProductionLine.h) run to T = 20 000,
+// each trial one headless run in a worker process, with 1, 2, 4 and 8 workers. Prints the
+// trials per second of each and its speed-up over one worker (goal: at least 0.8 x the worker
+// count, up to the cores), and the share of a trial's time outside the simulation itself
+// (goal: under 10 %): one worker's wall time per trial against the time of the run alone (the run
+// preparation and the event loop, opt_RunSimu) on the same model in this process. The part of the
+// run that is its preparation (the script host and the model's declarations) is printed apart.
+#include "benchmarks/workloads/ProductionLine.h"
+
+#include "engine/model/ModelTree.h"
+#include "engine/model/NodeFactory.h"
+#include "engine/model/NodeLookup.h"
+#include "engine/run/ModelReset.h"
+#include "engine/run/RunControl.h"
+#include "optimisation/ApplySolution.h"
+#include "optimisation/OptSetup.h"
+#include "optimisation/Searches.h"
+#include "optimisation/TrialRun.h"
+#include "optimisation/WorkerPool.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+using namespace kova;
+using namespace kova::Model_base;
+
+namespace {
+
+constexpr float kRunLength = 20000.0f;
+constexpr int kScenarios = 100;
+
+double secondsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+OptVariableRow range(const QString& path)
+{
+    OptVariableRow r;
+    r.name = QStringLiteral("Value");
+    r.path = path;
+    r.kind = QStringLiteral("Range");
+    r.minimum = QStringLiteral("1");
+    r.maximum = QStringLiteral("10");
+    r.step = QStringLiteral("1");
+    return r;
+}
+
+// The machine line with two model variables and an objective: the parts the assembly made.
+bool buildSearch()
+{
+    bench::buildMachineLine(bench::kMachineScriptVariant, kRunLength);
+    model& main = *model_MainNode;
+    ModelPtr node;
+    if (!create_Node(main, QStringLiteral("A"), CreateKind::Variable, 1, QStringLiteral("0"), node)
+        || !create_Node(main, QStringLiteral("B"), CreateKind::Variable, 1, QStringLiteral("0"), node)
+        || !create_Node(main, QStringLiteral("Obj"), CreateKind::Function, 2, {}, node))
+        return false;
+    node->funcStr = QStringLiteral("MM_Model_Obj = MM_Model_A * 10 + MM_Model_B");
+    add_OPTvarRow(range(QStringLiteral("A")));
+    add_OPTvarRow(range(QStringLiteral("B")));
+    rebuild_NodeList();
+    if (!check_OPTvars() || !check_Constraints() || space_Size() != kScenarios)
+        return false;
+    init_OPTview::set_Columns(opt_numVar);
+    OptRunPanel& p = frmMDI::opt_Panel();
+    p.objective = QStringLiteral("MM_Model_Obj");
+    p.runLength = QString::number(double(kRunLength));
+    p.repeats = QStringLiteral("1");
+    p.goal = QStringLiteral("Maxmize");
+    opt_Running = 1;
+    frmMDI::run_ID = 1;
+    return true;
+}
+
+// Seconds of one run of scenario s in this process: the whole run, and its preparation alone (a
+// run length that ends it at its first event).
+struct RunSeconds {
+    double whole = 0;
+    double preparation = 0;
+};
+RunSeconds runAlone(int64_t s)
+{
+    set_scenario_values(s);
+    RunSeconds out;
+    for (const bool whole : {true, false}) {
+        apply_OPTsolution();
+        frmMDI::Comd5_Click();
+        const auto t0 = std::chrono::steady_clock::now();
+        const TrialOutcome o = frmMDI::opt_RunSimu(whole ? frmMDI::opt_Panel().runLength : QStringLiteral("0.000001"));
+        (whole ? out.whole : out.preparation) = secondsSince(t0);
+        if (o != TrialOutcome::Good)
+            std::printf("scenario %lld: the run failed\n", static_cast<long long>(s));
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!buildSearch()) {
+        std::puts("the search's model could not be built");
+        return 1;
+    }
+    const int cores = QThread::idealThreadCount();
+    double rates[4] = {0, 0, 0, 0};
+    const int counts[4] = {1, 2, 4, 8};
+    for (int k = 0; k < 4; ++k) {
+        PoolOptions o;
+        o.workers = counts[k];
+        WorkerPool pool(o);
+        if (!pool.start()) {
+            std::puts("the model could not be saved for the workers");
+            return 1;
+        }
+        frmMDI::clear_TrialRecord();
+        SearchTools tools;
+        tools.trials = &pool;
+        const auto t0 = std::chrono::steady_clock::now();
+        const SearchStatus status = frmMDI::opt_AllCombination(kScenarios, tools);
+        const double seconds = secondsSince(t0);
+        if (status != SearchStatus::Done || n_Trial != kScenarios) {
+            std::printf("the search with %d workers ended after %lld trials\n", counts[k], static_cast<long long>(n_Trial));
+            return 1;
+        }
+        rates[k] = kScenarios / seconds;
+        std::printf("exhaustive search of %d scenarios, %d workers: %.2f s, %.2f trials per second, %.2f x one worker\n",
+                    kScenarios, counts[k], seconds, rates[k], rates[k] / rates[0]);
+    }
+    // The runs alone, on the same model in this process.
+    RunSeconds alone;
+    for (int64_t s = 1; s <= kScenarios; s += 11) {
+        const RunSeconds r = runAlone(s);
+        alone.whole += r.whole;
+        alone.preparation += r.preparation;
+    }
+    alone.whole /= 10;
+    alone.preparation /= 10;
+    const double trial = 1.0 / rates[0];
+    std::printf("one worker: %.1f ms a trial; the run alone %.1f ms (its preparation %.1f ms, the event loop %.1f ms)\n",
+                1e3 * trial, 1e3 * alone.whole, 1e3 * alone.preparation, 1e3 * (alone.whole - alone.preparation));
+    std::printf("machine: %d cores, load average at the end: ", cores);
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char text[128] = {};
+        if (std::fgets(text, sizeof text, f))
+            std::fputs(text, stdout);
+        std::fclose(f);
+    }
+    for (int k = 1; k < 4; ++k) {
+        const int wanted = std::min(counts[k], cores);
+        std::printf("goal exhaustive search, trials per second with %d workers / %d x one worker's: %.2f (at least 0.8)\n",
+                    counts[k], wanted, rates[k] / rates[0] / wanted);
+    }
+    std::printf("goal trial, share of its time outside the run: %.3f (at most 0.1)\n",
+                std::max(0.0, 1.0 - alone.whole / trial));
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "optimisation/DaskTrials.h"
+
+#include "engine/run/RunControl.h"
+#include "engine/script/ScriptHost.h"
+#include "optimisation/TrialProcess.h"
+#include "optimisation/TrialWire.h"
+#include "platform/desktop/Desktop.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <map>
+#include <optional>
+
+namespace kova {
+
+namespace {
+
+constexpr int kTurn = 20;      // ms between the window system's turns while waiting
+constexpr int kMargin = 5000;  // ms past the script Timeout before a silent runner is lost
+
+const QString kClientLost = QStringLiteral("与优化试验分布式集群的连接已中断，该试验失败！");
+
+QString noCluster(const QString& scheduler, const QString& why)
+{
+    return QStringLiteral("无法连接优化试验的分布式调度器 ") + scheduler + QStringLiteral("，请核查设置！")
+           + (why.isEmpty() ? QString() : QStringLiteral("\r\n") + why);
+}
+
+}  // namespace
+
+struct DaskTrials::State {
+    DaskOptions options;
+    trialprocess::ModelCopy copy;
+    trialprocess::LineChild client;
+    int width = 1;
+    uint64_t nextId = 1;
+
+    QByteArray config() const;
+    // One turn: the client's lines into answers; false when it has ended.
+    bool turn(std::map<uint64_t, trialwire::Answer>& answers);
+};
+
+QByteArray DaskTrials::State::config() const
+{
+    const int timeout = Model_base::script_Timeout();
+    const TrialSettings& c = options.cluster;
+    QJsonObject tls{{QStringLiteral("ca"), c.tlsCa}, {QStringLiteral("cert"), c.tlsCert}, {QStringLiteral("key"), c.tlsKey}};
+    QJsonObject o{{QStringLiteral("scheduler"), c.scheduler},
+                  {QStringLiteral("tls"), tls},
+                  {QStringLiteral("model"), copy.model()},
+                  {QStringLiteral("opt"), copy.opt()},
+                  {QStringLiteral("runner"), options.runner},
+                  {QStringLiteral("timeout"), timeout},
+                  {QStringLiteral("patience"), timeout > 0 ? timeout + kMargin : 24 * 3600 * 1000},
+                  {QStringLiteral("connect"), options.connectSeconds}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool DaskTrials::State::turn(std::map<uint64_t, trialwire::Answer>& answers)
+{
+    std::vector<bool> ready;
+    trialprocess::wait_Any({&client}, kTurn, ready);
+    bool open = true;
+    if (ready.front()) {
+        std::vector<QByteArray> lines;
+        open = client.read(lines);
+        for (const QByteArray& text : lines) {
+            trialwire::Answer a;
+            if (trialwire::decode_Answer(text, a) == trialwire::LineKind::Answer)
+                answers[a.id] = a;
+        }
+    }
+    desktop().doEvents();
+    return open;
+}
+
+DaskTrials::DaskTrials(DaskOptions options) : s_(std::make_unique<State>())
+{
+    DaskOptions& o = s_->options;
+    o = std::move(options);
+    const QString here = QCoreApplication::applicationDirPath();
+    if (o.python.isEmpty())
+        o.python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                         : QStringLiteral("python3");
+    if (o.client.isEmpty())
+        o.client = here + QStringLiteral("/kova_dask.py");
+    if (o.runner.isEmpty())
+        o.runner = here + QStringLiteral("/kovarun");
+}
+
+DaskTrials::~DaskTrials() = default;
+
+bool DaskTrials::start()
+{
+    State& s = *s_;
+    const QString scheduler = s.options.cluster.scheduler;
+    if (!s.copy.save())
+        return false;
+    if (!s.client.start(s.options.python, {s.options.client}) || !s.client.send(s.config())) {
+        desktop().msgBox(noCluster(scheduler, QStringLiteral("无法启动 ") + s.options.python));
+        s.client.end();
+        return false;
+    }
+    const uint32_t began = trialprocess::now();
+    const uint32_t limit = uint32_t(s.options.connectSeconds + 30) * 1000u;
+    for (;;) {
+        std::vector<bool> ready;
+        trialprocess::wait_Any({&s.client}, kTurn, ready);
+        std::vector<QByteArray> lines;
+        const bool open = ready.front() ? s.client.read(lines) : true;
+        for (const QByteArray& text : lines) {
+            trialwire::Answer a;
+            switch (trialwire::decode_Answer(text, a, &s.width)) {
+            case trialwire::LineKind::Ready:
+                return true;
+            case trialwire::LineKind::Error:
+                desktop().msgBox(noCluster(scheduler, a.messages.value(0)));
+                s.client.end();
+                return false;
+            default:
+                break;
+            }
+        }
+        desktop().doEvents();
+        if (!open || Model_base::opt_StopID > 0 || trialprocess::now() - began > limit) {
+            if (Model_base::opt_StopID == 0)
+                desktop().msgBox(noCluster(scheduler, {}));
+            s.client.end();
+            return false;
+        }
+    }
+}
+
+TrialResult DaskTrials::run(const TrialRequest& request)
+{
+    return run_AsBatch(*this, request);
+}
+
+void DaskTrials::run_Batch(const std::vector<TrialRequest>& requests, const Take& take)
+{
+    State& s = *s_;
+    const uint64_t first = s.nextId;
+    s.nextId += requests.size();
+    bool open = s.client.running();
+    for (size_t i = 0; i < requests.size() && open; ++i)
+        open = s.client.send(trialwire::encode(trialwire::Request{first + i, requests[i]}));
+    std::map<uint64_t, trialwire::Answer> answers;
+    for (size_t next = 0; next < requests.size();) {
+        if (Model_base::opt_StopID > 0) {
+            s.client.end();  // the cluster drops the tasks of a client that is gone
+            take(next, TrialResult{TrialOutcome::Stopped, 0.0f});
+            return;
+        }
+        if (const auto a = answers.find(first + next); a != answers.end()) {
+            for (const QString& m : a->second.messages)
+                desktop().msgBox(m);
+            if (!take(next++, a->second.result)) {
+                s.client.end();
+                return;
+            }
+            continue;
+        }
+        if (!open) {
+            s.client.end();
+            desktop().msgBox(kClientLost);
+            take(next, TrialResult{TrialOutcome::Failed, 0.0f});
+            return;
+        }
+        open = s.turn(answers);
+    }
+}
+
+int DaskTrials::width() const
+{
+    return s_->width;
+}
+
+}  // namespace kova
