@@ -18,6 +18,16 @@ double leading_Number(const QString& text)
     }
 }
 
+ModelPtr planning_Child(const model& owner, const QString& name, bool table)
+{
+    for (ModelPtr c = owner.Child_Head ? owner.Child_Head->NextNode : nullptr; c; c = c->NextNode) {
+        const QString own = table ? c->name.section(QLatin1Char('('), 0, 0).trimmed() : c->name;
+        if (own == name)
+            return c;
+    }
+    return nullptr;
+}
+
 namespace {
 
 // The store a table's cells live in: its own kind (a name table keeps texts).

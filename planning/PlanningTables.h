@@ -3,6 +3,8 @@
 // the table's rows only.
 #pragma once
 
+#include "engine/model/Model.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,6 +15,10 @@ namespace kova {
 class Mdata;
 
 namespace Model_base {
+
+// A planning module's first direct child of that exact name, or, for a table, of that base name
+// (the name before its sizes); none: nullptr.
+ModelPtr planning_Child(const model& owner, const QString& name, bool table = false);
 
 // Cells of a two-dimensional table and entries of a list, in the table's own kind; a read outside
 // gives an empty text, a write outside is refused (false).

@@ -93,6 +93,15 @@ public:
               && create_BufferEle(*n, BufferMode::Default, 1000, {}, {}, {}, {});
         return ok_;
     }
+    // A passive part source that ships what it makes (the station's orders and kits).
+    bool source(const char* name)
+    {
+        ModelPtr n;
+        ok_ = ok_ && create_Node(module_, QString::fromLatin1(name), CreateKind::Part, 0, QString(), n)
+              && create_PartEle(*n, n->name, 2, QStringLiteral("1"), 0.0f, 0, {}, {},
+                                QStringLiteral("push_to = array(\"ship\")\r\n"));
+        return ok_;
+    }
     bool ok() const { return ok_; }
 
 private:
@@ -165,6 +174,8 @@ bool planChildren(model& m)
                           "product_Remain", "product_Class"})
         b.table({sized(t, days, slots), Cells::Integer, 0, {}, Filled::RunTime});
     b.table({sized("product_numPrt", days), Cells::Integer, 0, {}, Filled::RunTime});
+    // The plan day the run is in (the daily plan statistics read it).
+    b.scalar("cur_day");
     return b.ok();
 }
 
@@ -173,7 +184,8 @@ const std::vector<const char*> kStaHeads = {"工序", "制成品物料号", "制
                                                       "投入物料名称", "投入数量", "自产标记"};
 const std::vector<const char*> kPeipanHeads = {"目的工位", "配盘名称", "配送批量", "目的最大库存",
                                                          "配送系数", "备注", "物料行数", "物料号",
-                                                         "每盘数量", "备注", "目的库存", "待配送数量"};
+                                                         "每盘数量", "备注", "目的库存", "待配送数量",
+                                                         "备用", "备用", "已发送包裹"};
 
 // The value a station's scalar starts with (0 unless listed).
 const char* stationDefault(const QString& name, bool push)
@@ -196,8 +208,8 @@ const TableSpec* stationTable(const QString& name)
         {sized("Sta_infoStr", 1, 13), Cells::Text, 9, kStaHeads, Filled::Typed},
         {sized("Sta_info", 1, 13), Cells::Real, 9, kStaHeads, Filled::Derived},
         {sized("Sta_INDEX", 1), Cells::Integer, 0, {}, Filled::Derived},
-        {sized("Peipan_infoStr", 1, 12), Cells::Text, 7, kPeipanHeads, Filled::Typed},
-        {sized("Peipan_info", 1, 12), Cells::Real, 7, kPeipanHeads, Filled::Derived},
+        {sized("Peipan_infoStr", 1, 15), Cells::Text, 7, kPeipanHeads, Filled::Typed},
+        {sized("Peipan_info", 1, 15), Cells::Real, 7, kPeipanHeads, Filled::Derived},
         {sized("Peipan_INDEX", 1), Cells::Integer, 0, {}, Filled::Derived},
         {sized("Brk_info", 1, 3), Cells::Text, 1, {"停机行数", "停机时刻", "修复时长"}, Filled::Typed},
         {sized("peipan_Record", 6, 6), Cells::Real, 0, {"发送工位", "配盘序号", "接收次数", "备用", "备用", "备用"},
@@ -230,6 +242,7 @@ bool stationChildren(model& m, bool push)
     b.buffer("oper_Camp");
     b.buffer("input_Buf");
     b.buffer("package_Buf");
+    b.source("GPBorder_Prt");
     return b.ok();
 }
 

@@ -13,6 +13,7 @@
 #include "planning/PlanChecks.h"
 #include "planning/PlanningTables.h"
 #include "planning/StationReceipt.h"
+#include "planning/StationRun.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
 
@@ -32,19 +33,9 @@ bool is_Station(const model& n)
            && (n.initial_ValueS == QLatin1String("Station") || n.initial_ValueS == QLatin1String("TStation"));
 }
 
-QString base_Name(const QString& name)
-{
-    const qsizetype p = name.indexOf(QLatin1Char('('));
-    return (p < 0 ? name : name.left(p)).trimmed();
-}
-
-// The first child of that exact name, or of that base name for a table.
 ModelPtr child_Ptr(const model& node, const QString& name, bool table = false)
 {
-    for (ModelPtr c = node.Child_Head ? node.Child_Head->NextNode : nullptr; c; c = c->NextNode)
-        if ((table ? base_Name(c->name) : c->name) == name)
-            return c;
-    return nullptr;
+    return planning_Child(node, name, table);
 }
 
 model* child(const model& node, const QString& name, bool table = false)
@@ -516,7 +507,7 @@ bool LineBuild::run()
 
 bool build_StationLine()
 {
-    return LineBuild().run();
+    return LineBuild().run() && prepare_StationRun();
 }
 
 int find_StationByID(int id, QString& name)

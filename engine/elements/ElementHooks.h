@@ -46,6 +46,12 @@ struct ElementHooks {
     // Books a kit delivered to a station's input buffer into the station's record, kitting and
     // material tables (after the station check). Unset: nothing is booked.
     std::function<void(buffer& stationInput, Part& kit)> stationReceipt;
+    // A start attempt of a station's work machine: the part source of the order it works next
+    // (pulled as by its pull rule), 0 to wait (the attempt is retried), -1 to drop the attempt (the
+    // machine is not free), -2 to stop the run after a message. Unset: 0.
+    std::function<int(machine& work)> stationStart;
+    // A station's work machine has finished its order (before its on-finish rule). Unset: nothing.
+    std::function<void(machine& work)> stationFinish;
     // The route link (path_Links row) of step `step` of route `route`, and the Path group node
     // position of a link: what a travelling unit needs to find its next path buffer. Unset: 0.
     std::function<int(int step, int route)> routeLink;

@@ -41,6 +41,24 @@ bool runWithPreset(StatementText& statement, int presetLines, vbs::ScriptError& 
         err.line -= presetLines;
     return false;
 }
+
+// A station's work machine takes the order its station gives it from that order's source; with
+// none it waits (blocked, retried), and a machine that is not free lets the attempt go.
+void stationCondition(machine& m, int& flag)
+{
+    const auto& start = element_Hooks().stationStart;
+    const int source = start ? start(m) : 0;
+    m.input_Index = 0;
+    m.input_Type = 0;
+    if (source > 0) {
+        m.input_Type = 4;
+        m.input_Index = source;
+    } else if (source == -1) {
+        m.input_Type = 1;
+    } else if (source < -1) {
+        flag = 0;
+    }
+}
 }  // namespace
 
 QString machine::own_FullName() const
@@ -63,6 +81,10 @@ void machine::S_condition(int& flag)
                              + QStringLiteral("，请核查！"));
             flag = 0;
         }
+        return;
+    }
+    if (used_ID == MachineRole::StationWork) {
+        stationCondition(*this, flag);
         return;
     }
     input_Type = 1;

@@ -4,6 +4,7 @@
 #include "engine/model/Machine.h"
 
 #include "engine/model/Drawings.h"
+#include "engine/elements/ElementHooks.h"
 #include "engine/elements/ElementScript.h"
 #include "engine/elements/PullTakes.h"
 #include "engine/model/Buffer.h"
@@ -146,6 +147,9 @@ void machine::finish_Work()
     default:
         break;
     }
+    if (used_ID == MachineRole::StationWork)
+        if (const auto& finished = element_Hooks().stationFinish)
+            finished(*this);
     run_Event(actOnFinishStr0, QStringLiteral(" action_on_Finish 规则语法错误，请核查: 错误行号："));
 }
 

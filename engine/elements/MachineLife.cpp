@@ -377,8 +377,9 @@ HandlerResult machine::output_Machine()
 void machine::after_Output()
 {
     start_SetupOrBreak();
-    // A start attempt at once; it answers blocked while a setup or breakdown lasts.
-    if (!pullStr.isEmpty())
+    // A start attempt at once; it answers blocked while a setup or breakdown lasts. A station's
+    // work machine takes its orders as a pull rule takes parts.
+    if (!pullStr.isEmpty() || used_ID == MachineRole::StationWork)
         insert_Event(EventClass::Machine, mac_ID, 1, simu_Clock, mac_typeID);
     if (!inSetupOrBreak(*this)) {
         status_ID = MachineStatus::WaitingPart;

@@ -68,8 +68,9 @@ void machine::action_on_Start()
         return;
     }
     // An ordinary machine with a labour list calls its labour; the cycle and the typed on-start
-    // rule follow when the units are there. Other roles with a labour list run neither.
-    if (used_ID != 0)
+    // rule follow when the units are there (a station's work machine likewise). Other roles with a
+    // labour list run neither.
+    if (used_ID != MachineRole::Ordinary && used_ID != MachineRole::StationWork)
         return;
     try {
         call_Labor();

@@ -42,6 +42,8 @@ inline constexpr int LaborAnswer = 3;
 inline constexpr int LaborSort = 4;
 inline constexpr int TrackLoad = 5;
 inline constexpr int TrackUnload = 6;
+// The work machine of a planning station: what it starts next is the station's to decide.
+inline constexpr int StationWork = 7;
 }  // namespace MachineRole
 namespace MachineType {
 inline constexpr int Production = 1;

@@ -285,7 +285,8 @@ bool init_macLabor()
         const model& node = *all_Node[pos];
         if (node.type_ID == NodeKind::Machine) {
             const machine* m = machine_At(node.ele_ID);
-            if (m && m->used_ID == 0)
+            // Stations' work machines call labour as ordinary machines do.
+            if (m && (m->used_ID == MachineRole::Ordinary || m->used_ID == MachineRole::StationWork))
                 ++ordinary;
         } else if (node.type_ID == NodeKind::Buffer) {
             if (buffer* b = buffer_At(node.ele_ID))

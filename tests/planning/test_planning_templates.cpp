@@ -8,6 +8,7 @@
 #include "engine/handling/Palette.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/Machine.h"
+#include "engine/model/Part.h"
 #include "engine/model/WordList.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/SystemFunctions.h"
@@ -79,7 +80,7 @@ protected:
 
 // What each child must be: a scalar, a table of a cell kind with its count column, a list, a
 // module or an element.
-enum class Shape { Scalar, Table, List, Module, Machine, Buffer, Function };
+enum class Shape { Scalar, Table, List, Module, Machine, Buffer, Part, Function };
 struct Want {
     const char* base;
     Shape shape;
@@ -126,6 +127,13 @@ void expectChildren(const model& m, const std::vector<Want>& wants)
             EXPECT_EQ(c->type_ID, NodeKind::Buffer);
             EXPECT_TRUE(buffer_At(c->ele_ID));
             break;
+        case Shape::Part: {
+            EXPECT_EQ(c->type_ID, NodeKind::Part);
+            const Part* p = part_At(c->ele_ID);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->prt_Type, 2);  // passive: it makes parts only when taken from
+            break;
+        }
         case Shape::Function: EXPECT_EQ(c->type_ID, NodeKind::FuncVoid); break;
         }
     }
@@ -141,6 +149,7 @@ const std::vector<Want> kPlanChildren = {
     {"product_batchW", Shape::Table, NodeKind::VarInteger},    {"product_batchD", Shape::Table, NodeKind::VarInteger},
     {"product_Round", Shape::Table, NodeKind::VarInteger},     {"product_Remain", Shape::Table, NodeKind::VarInteger},
     {"product_Class", Shape::Table, NodeKind::VarInteger},     {"product_numPrt", Shape::List, NodeKind::VarInteger},
+    {"cur_day", Shape::Scalar},
 };
 
 TEST_F(PlanningTemplates, EachHoldsTheChildrenOfItsKind)
@@ -180,12 +189,12 @@ TEST_F(PlanningTemplates, EachHoldsTheChildrenOfItsKind)
         const ModelPtr s = readTemplate(file);
         ASSERT_TRUE(s);
         EXPECT_EQ(s->initial_ValueS, QString::fromLatin1(kind));
-        EXPECT_EQ(s->num_Child, attrs + 4);
+        EXPECT_EQ(s->num_Child, attrs + 5);
         expectChildren(*s, {{"Sta_infoStr", Shape::Table, NodeKind::VarText, 9, 13},
                             {"Sta_info", Shape::Table, NodeKind::VarReal, 9, 13},
                             {"Sta_INDEX", Shape::List, NodeKind::VarInteger},
-                            {"Peipan_infoStr", Shape::Table, NodeKind::VarText, 7, 12},
-                            {"Peipan_info", Shape::Table, NodeKind::VarReal, 7, 12},
+                            {"Peipan_infoStr", Shape::Table, NodeKind::VarText, 7, 15},
+                            {"Peipan_info", Shape::Table, NodeKind::VarReal, 7, 15},
                             {"Peipan_INDEX", Shape::List, NodeKind::VarInteger},
                             {"Brk_info", Shape::Table, NodeKind::VarText, 1, 3},
                             {"peipan_Record", Shape::Table, NodeKind::VarReal, 1000, 6},
@@ -194,7 +203,8 @@ TEST_F(PlanningTemplates, EachHoldsTheChildrenOfItsKind)
                             {"work_M", Shape::Machine},
                             {"oper_Camp", Shape::Buffer},
                             {"input_Buf", Shape::Buffer},
-                            {"package_Buf", Shape::Buffer}});
+                            {"package_Buf", Shape::Buffer},
+                            {"GPBorder_Prt", Shape::Part}});
         EXPECT_EQ(child(*s, QStringLiteral("sta_TYPE"))->initial_ValueS, QString::fromLatin1(type));
         // Every built-in variable is there, in its list order.
         int i = 0;

@@ -92,6 +92,9 @@ protected:
             ModelPtr n = make(*s, QString::fromLatin1(b), CreateKind::Buffer);
             EXPECT_TRUE(create_BufferEle(*n, BufferMode::Default, 100, QStringLiteral("0"), {}, {}, {}));
         }
+        scalar(*s, "cur_Row", 0);
+        ModelPtr orders = make(*s, QStringLiteral("GPBorder_Prt"), CreateKind::Part);
+        EXPECT_TRUE(create_PartEle(*orders, orders->name, 2, QStringLiteral("1"), 0.0f, 0, {}, {}, {}));
         const QString rows = QString::number(products.size());
         table(*s, (QStringLiteral("Sta_infoStr(") + rows + QStringLiteral(",13)")).toUtf8().constData(), 2, products);
         table(*s, (QStringLiteral("Sta_info(") + rows + QStringLiteral(",13)")).toUtf8().constData(), 1, {});

@@ -214,11 +214,11 @@ TEST_F(Palette, StationsAreReadFromTheirTemplatesAndPlaced)
         const char* kind;
         int picture;
         const char* pictureFile;
-        int children;  // the built-in variables, the machine and the three buffers
+        int children;  // the built-in variables, the machine, the three buffers and the order source
     } cases[] = {
-        {"拉式工位", "MM_Model_Sta1", "Station", 39, "sta.png", 47 + 4},
-        {"推式工位", "MM_Model_TSta1", "TStation", 40, "tsta.png", 49 + 4},
-        {"拉式工位", "MM_Model_Sta2", "Station", 39, "sta.png", 47 + 4},
+        {"拉式工位", "MM_Model_Sta1", "Station", 39, "sta.png", 47 + 5},
+        {"推式工位", "MM_Model_TSta1", "TStation", 40, "tsta.png", 49 + 5},
+        {"拉式工位", "MM_Model_Sta2", "Station", 39, "sta.png", 47 + 5},
     };
     double x = 1500;
     for (const Case& c : cases) {

@@ -361,7 +361,7 @@ TEST_F(PlanningDialogs, AStationsTablesOpenUnderTheirCaptionsAndTheDialogComesBa
         const char* count;
     } cases[] = {
         {d->Command5, "工位制成品信息定义", "MM_Model_T1_Sta_infoStr(1,13)", "MM_Model_T1_num_Product"},
-        {d->Command4, "工位配盘信息定义", "MM_Model_T1_Peipan_infoStr(1,12)", "MM_Model_T1_num_Peipan"},
+        {d->Command4, "工位配盘信息定义", "MM_Model_T1_Peipan_infoStr(1,15)", "MM_Model_T1_num_Peipan"},
         {d->Command2, "工位计划停机信息定义", "MM_Model_T1_Brk_info(1,3)", "MM_Model_T1_num_Brk"},
         {d->Command8, "日计划定义", "MM_Model_T1_Plan_Dplan_infoStr(1,3)", "MM_Model_T1_Plan_num_Dplan"},
     };

@@ -167,6 +167,25 @@ TEST_F(WindowRun, AnOpenedFileRunsAnimatedAndFastToItsEndAsKovarunRunsIt)
     });
 }
 
+// A factory, two stations, a plan and a bill of materials (the fixture of the stations' run):
+// opened with the Open command and run fast, its line ships T2's plan, 57 P by 8760, as kovarun
+// does for the same file.
+TEST_F(WindowRun, AProductionLineShipsItsPlanInTheWindowAsKovarunRunsIt)
+{
+    const QString line = kova::test::dataPath("/planning/line.KVsim");
+    const QStringList expected = kovarunLines(line, QStringLiteral("8760"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(row(expected, "machine", "MM_Model_T2_work_M").value(6), "57");
+    EXPECT_EQ(row(expected, "part", "MM_Model_T2_GPBorder_Prt"), (QStringList{"57", "0", "0", "57"}));
+    runProgram([&](ui::frmMDI& window) {
+        openThroughMenu(window, line);
+        runWith(window, window.Comd8, QStringLiteral("8760"));
+        EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
+        EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==8760"));
+        EXPECT_EQ(Model_base::statistics_Lines(), expected);
+    });
+}
+
 }  // namespace
 
 namespace {
