@@ -95,15 +95,39 @@ function(kova_library name kind)
   endif()
 endfunction()
 
-# kova_unity(target): the target's sources compile eight to an object, neighbours in their folder
-# together. Each compile starts by loading the precompiled header and parsing the headers of the
-# floor it tests: eight test files of one folder took 92 s of compile CPU one by one and 22 s as
-# one object.
-# GCC takes the files included into such an object for headers and warns of every test fixture in an
+# kova_unity(out name sources...): the .cpp among the sources, eight neighbours in their folder to
+# one generated file that includes them (build/unity/NAME_K.cpp), for out; the headers as they are.
+# Each compile starts by loading the precompiled header and parsing the headers of the floor it
+# tests: eight test files of one folder took 92 s of compile CPU one by one and 22 s as one object.
+# The generated files name each source by its path below the source folder, so they read the same
+# in every clone and a fresh clone hits the compiler cache (CMake's own unity files hold absolute
+# paths). GCC takes the included files for headers and would warn of every test fixture in an
 # anonymous namespace (-Wsubobject-linkage), which in a source file is where it belongs.
-function(kova_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+function(kova_unity out name)
+  set(cpps ${ARGN})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  list(SORT cpps)
+  set(headers ${ARGN})
+  list(FILTER headers EXCLUDE REGEX "\\.cpp$")
+  list(LENGTH cpps count)
+  set(result ${headers})
+  set(batch "")
+  set(done 0)
+  set(k 0)
+  foreach(src IN LISTS cpps)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    string(APPEND batch "#include \"${rel}\"\n")
+    math(EXPR done "${done} + 1")
+    math(EXPR rest "${done} % 8")
+    if(rest EQUAL 0 OR done EQUAL count)
+      set(file ${CMAKE_BINARY_DIR}/unity/${name}_${k}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "// Made by cmake/Kova.cmake (kova_unity).\n${batch}")
+      list(APPEND result ${file})
+      set(batch "")
+      math(EXPR k "${k} + 1")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # kova_test_optimisation(target): test programs compile with -O1. Their code is assertions around
@@ -128,7 +152,9 @@ function(kova_test name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  kova_unity(objects ${name} ${srcs})
+  add_executable(${name} ${objects})
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   if(KT_WIDGETS)
     target_link_libraries(${name} PRIVATE kova_testmain_widgets)
   elseif(KT_GUI)
@@ -139,7 +165,6 @@ function(kova_test name dir)
   target_link_libraries(${name} PRIVATE kova_testsupport ${KT_DEPS})
   kova_warnings(${name})
   kova_test_optimisation(${name})
-  kova_unity(${name})
   kova_pch(${name} TEST)
   kova_lto_link(${name})
   kova_test_shards(${name} ${KT_SHARDS})
