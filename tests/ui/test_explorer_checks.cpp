@@ -1,9 +1,10 @@
 // The model tree's check boxes as the user ticks them: everything shown below a ticked entry
 // follows it, the node becomes the one under edit and its items (with its clones') are marked on
 // the layout; the checked nodes dragged with "节点移动" and copies placed with two presses move
-// every item once per mouse step, however the listed nodes nest. With KOVA_SCREENSHOTS set to a
-// folder (scripts/layout-screenshots.sh, under Xvfb with the xcb platform) the placing of a copy
-// and of a clone is saved there as PNG.
+// every item once per mouse step, however the listed nodes nest; in graphic edit mode a tick marks
+// the subtree's own items only, and a deleted group leaves nothing that a later group move carries
+// along. With KOVA_SCREENSHOTS set to a folder (scripts/layout-screenshots.sh, under Xvfb with the
+// xcb platform) the placing of a copy and of a clone is saved there as PNG.
 #include "LayoutEditSupport.h"
 
 #include "engine/model/ElementSlots.h"
@@ -196,6 +197,31 @@ TEST_F(ExplorerChecks, DraggingTheCheckedNodesMovesEveryItemOncePerMouseStep)
     EXPECT_EQ(corner(c.uBox), before.back());
 }
 
+TEST_F(ExplorerChecks, InGraphicEditModeATickMarksTheNodesOwnItemsWithoutItsClonesOrHighlight)
+{
+    const Cell c = makeCell();
+    editGraphics(c.m);
+    ASSERT_EQ(graphic_EditID, 1);
+    // The tree is closed to the user while the items are edited, until the shapes tool opens it.
+    EXPECT_FALSE(window->model_tree->isEnabled());
+    clickButton(window->Toolbar1, "绘制图形");
+    ASSERT_TRUE(window->model_tree->isEnabled());
+    model_tree().setSelected(0);
+    tick(*c.g);
+    EXPECT_TRUE(ticked(*c.g));
+    EXPECT_EQ(cur_EditNode, c.g);
+    EXPECT_GT(magentaOn(c.gBox), 0);
+    // Outside this mode the head's tick marks its clone's box too.
+    EXPECT_EQ(magentaOn(c.g2Box), 0);
+    for (int b : {c.cellBox, c.uBox})
+        EXPECT_EQ(magentaOn(b), 0) << b;
+    EXPECT_EQ(model_tree().selected(), 0);
+    tick(*c.g);
+    EXPECT_FALSE(ticked(*c.g));
+    EXPECT_EQ(magentaOn(c.gBox), 0);
+    EXPECT_EQ(graphic_EditID, 1);
+}
+
 // ---- placing copies and clones, and their pictures ----
 
 class ExplorerPlacing : public ExplorerChecks {
@@ -220,6 +246,25 @@ protected:
         click(6000, 2400);
         cur_ModuleNode = model_MainNode;
         return l;
+    }
+    // One clone of the head through "克隆group", placed by the user 900 below it.
+    void cloneOnce(const ModelPtr& head, double x, double y)
+    {
+        sel_TreeNode = get_treeIndex(*head);
+        test::desktop().expectInputBox(QStringLiteral("1"), QStringLiteral("请输入节点克隆数量"));
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("请在图形区指定要拷贝到的位置！"));
+        test::desktop().setDoEventsHook([&] {
+            if (place_ModeID == 0 || !place_Node)
+                return;
+            click(x, y);
+            move(x, y + 450);
+            move(x, y + 900);
+            click(x, y + 900);
+        });
+        treeItem("m_cloneNode")->trigger();
+        settle();
+        test::desktop().setDoEventsHook({});
+        EXPECT_EQ(place_ModeID, 0);
     }
     // Every item of the node's subtree.
     static std::vector<int> itemsBelow(const ModelPtr& n)
@@ -322,6 +367,52 @@ TEST_F(ExplorerPlacing, EachCloneIsPlacedWithTwoPressesWhileTheCommandWaits)
         }
     }
     EXPECT_EQ(place_ModeID, 0);
+}
+
+TEST_F(ExplorerPlacing, ADeletedGroupLeavesNothingForALaterGroupMoveToCarry)
+{
+    const ModelPtr l = line();
+    const ModelPtr head = node(QStringLiteral("MM_Model_Line_Machine2"));
+    ASSERT_TRUE(head);
+    cloneOnce(head, 6000, 2400);
+    ASSERT_TRUE(node(QStringLiteral("MM_Model_Line_Machine3")));
+    // The group is dragged with "节点移动", then deleted while the group move stays on.
+    tick(*head);
+    treeItem("m_checkMove")->trigger();
+    settle();
+    ASSERT_EQ(sel_Node, std::vector<ModelPtr>{head});
+    action("m_check_delnode")->trigger();
+    settle();
+    ASSERT_FALSE(node(QStringLiteral("MM_Model_Line_Machine2")));
+    EXPECT_TRUE(sel_Node.empty());
+    // A new group where it stood, of the same names, its items on the freed slots.
+    cur_ModuleNode = l;
+    palette("机器");
+    click(6000, 4800);
+    cur_ModuleNode = model_MainNode;
+    const ModelPtr again = node(QStringLiteral("MM_Model_Line_Machine2"));
+    ASSERT_TRUE(again);
+    cloneOnce(again, 6000, 4800);
+    const ModelPtr clone = node(QStringLiteral("MM_Model_Line_Machine3"));
+    ASSERT_TRUE(clone);
+    ASSERT_EQ(clone->instance_Father, head->fullName());
+    // The group move pressed again, with nothing checked since the delete, carries nothing.
+    std::vector<std::pair<float, float>> before;
+    const std::vector<int> items = itemsBelow(l);
+    for (int i : items)
+        before.push_back({item(i).current_X, item(i).current_Y});
+    // The palette's tool took the group move away; the view bar's button gives it back.
+    ASSERT_EQ(R_Layout::edit_ToolState[R_Layout::EditMode::GroupMove], 0);
+    clickButton(window->Toolbar3, "组移动");
+    ASSERT_EQ(R_Layout::edit_ToolState[R_Layout::EditMode::GroupMove], 1);
+    click(3000, 7000);
+    move(3600, 7600);
+    move(4200, 8200);
+    click(4200, 8200);
+    for (size_t k = 0; k < items.size(); ++k) {
+        EXPECT_FLOAT_EQ(item(items[k]).current_X, before[k].first) << items[k];
+        EXPECT_FLOAT_EQ(item(items[k]).current_Y, before[k].second) << items[k];
+    }
 }
 
 TEST_F(ExplorerPlacing, AnImportedModuleIsPlacedWithTheGroupMoveBeforeTheCommandEnds)
