@@ -3,8 +3,9 @@
 // line; the machines' cycle times read their station's variable). For each size the model file
 // is opened as the program opens it, and run to T = 10, best of three. The goals: 30 000 nodes
 // open within 1 s, the time per node within 2x from 1 000 to 30 000 nodes, and the run's cost per
-// event within 2x from 1 000 to 30 000 nodes.
-//   bench_modelsize FOLDER   (the folder the script wrote)
+// event within 2x from 1 000 to 30 000 nodes. A shorter run length (--until) keeps the large
+// models' runs short while the run's cost per event still grows with the model.
+//   bench_modelsize FOLDER [--until T]   (the folder the script wrote; T 10 when not given)
 #include "shell/Reset.h"
 #include "engine/model/ModelTree.h"
 #include "engine/run/RunControl.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 using namespace kova;
@@ -42,7 +44,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0)
 }
 
 // One open and run of the file; false when either failed.
-bool openAndRun(const QString& path, Figures& f)
+bool openAndRun(const QString& path, const QString& until, Figures& f)
 {
     reset_All();
     if (frmMDI::load_Model())
@@ -54,7 +56,7 @@ bool openAndRun(const QString& path, Figures& f)
     if (file_ErrID == 1)
         return false;
     f.nodes = n_Node - before;
-    frmMDI::Text2_Change(QStringLiteral("10"));
+    frmMDI::Text2_Change(until);
     t0 = std::chrono::steady_clock::now();
     const RunDriver::Result r = RunDriver::run_ToEnd();
     const double run = secondsSince(t0);
@@ -73,8 +75,16 @@ bool openAndRun(const QString& path, Figures& f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: bench_modelsize FOLDER (written by benchmarks/make_line_models.py)\n", stderr);
+    const bool withUntil = argc == 4 && std::strcmp(argv[2], "--until") == 0;
+    if (argc != 2 && !withUntil) {
+        std::fputs("usage: bench_modelsize FOLDER [--until T] (FOLDER written by benchmarks/make_line_models.py)\n",
+                   stderr);
+        return 2;
+    }
+    const QString until = withUntil ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("10");
+    bool numeric = false;
+    if (until.toDouble(&numeric) <= 0 || !numeric) {
+        std::fprintf(stderr, "bench_modelsize: the run length is no positive number: %s\n", qPrintable(until));
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -87,13 +97,13 @@ int main(int argc, char** argv)
         }
         Figures& f = figures[s];
         for (int k = 0; k < kRepetitions; ++k)
-            if (!openAndRun(path, f)) {
+            if (!openAndRun(path, until, f)) {
                 std::printf("%s could not be opened and run\n", qPrintable(path));
                 return 1;
             }
-        std::printf("line model of %d nodes (%d read): open %.3f s (%.2f us a node), run to T = 10 %.3f s, "
+        std::printf("line model of %d nodes (%d read): open %.3f s (%.2f us a node), run to T = %s %.3f s, "
                     "%lld events (%.2f us an event), best of %d\n",
-                    kSizes[s], f.nodes, f.loadSeconds, 1e6 * f.loadSeconds / f.nodes, f.runSeconds,
+                    kSizes[s], f.nodes, f.loadSeconds, 1e6 * f.loadSeconds / f.nodes, qPrintable(until), f.runSeconds,
                     static_cast<long long>(f.events), 1e6 * f.runSeconds / static_cast<double>(f.events),
                     kRepetitions);
     }
@@ -103,7 +113,7 @@ int main(int argc, char** argv)
     std::printf("goal model file of 30000 nodes, open seconds / 1 s: %.2f (at most 1)\n", big.loadSeconds);
     std::printf("goal model file open, time per node 30000 / 1000 nodes: %.2f (at most 2)\n",
                 (big.loadSeconds / big.nodes) / (small.loadSeconds / small.nodes));
-    std::printf("goal model run to T = 10, cost per event 30000 / 1000 nodes: %.2f (at most 2)\n",
+    std::printf("goal model run to T = %s, cost per event 30000 / 1000 nodes: %.2f (at most 2)\n", qPrintable(until),
                 (big.runSeconds / static_cast<double>(big.events)) / (small.runSeconds / static_cast<double>(small.events)));
     return 0;
 }

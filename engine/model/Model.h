@@ -125,6 +125,8 @@ public:
     bool linked_ = false;
     // Number of times the node stands in the flat node list (kept by the list).
     int32_t listed_ = 0;
+    // The child add_Child linked last; it ends the list while it is linked here with no NextNode.
+    std::weak_ptr<model> lastChild_;
 
 private:
     QString fullName_;

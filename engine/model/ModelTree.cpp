@@ -186,13 +186,26 @@ ModelPtr make_Root()
     return root;
 }
 
-void add_Child(model& parent, const ModelPtr& node)
+namespace {
+// The end of parent's child list: the child added last while it still ends the list (adding one
+// child after another stays linear), else the sentinel's chain walked to its end.
+model& listEnd(model& parent)
 {
-    node->parent = &parent;
+    if (const ModelPtr added = parent.lastChild_.lock();
+        added && added->linked_ && added->parent == &parent && !added->NextNode)
+        return *added;
     model* last = parent.Child_Head.get();
     while (last->NextNode)
         last = last->NextNode.get();
-    last->NextNode = node;
+    return *last;
+}
+}  // namespace
+
+void add_Child(model& parent, const ModelPtr& node)
+{
+    node->parent = &parent;
+    listEnd(parent).NextNode = node;
+    parent.lastChild_ = node;
     node->NextNode.reset();
     ++parent.num_Child;
     node->linked_ = true;

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <csignal>
 
 namespace kova::textfile {
@@ -144,19 +145,38 @@ bool Reader::readLine(QString& line)
     line.clear();
     if (atEnd())
         return false;
-    QByteArray bytes = file_->readLine();
-    if (bytes.isEmpty() && file_->error() != QFileDevice::NoError) {
+    qsizetype used = 0;
+    if (!readRawLine(used)) {
         status_ = FileResult::failure(FileError::DeviceIO, file_->fileName(), file_->errorString());
         return false;
     }
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
+    if (used > 0 && lineBuffer_[used - 1] == '\n')
+        --used;
     // CR LF, or a CR cut off by the end of the file.
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    line = decoder_->decode(bytes);
+    if (used > 0 && lineBuffer_[used - 1] == '\r')
+        --used;
+    line = decoder_->decode(QByteArrayView(lineBuffer_.constData(), used));
     ++lineNumber_;
     return true;
+}
+
+// The next line with its line end into the reused buffer (used: its length). QIODevice's
+// readLine() that returns a QByteArray sizes its result by the bytes left in the file and shrinks
+// it again, so every line cost an allocation of the rest of the file: a read of 4.8 MB (30 000
+// nodes) took 11 s against 0.3 s.
+bool Reader::readRawLine(qsizetype& used)
+{
+    used = 0;
+    for (;;) {
+        if (lineBuffer_.size() - used < 2)
+            lineBuffer_.resize(std::max<qsizetype>(256, lineBuffer_.size() * 2));
+        const qint64 got = file_->readLine(lineBuffer_.data() + used, lineBuffer_.size() - used);
+        if (got < 0)
+            return used > 0 || file_->error() == QFileDevice::NoError;
+        used += got;
+        if (got == 0 || lineBuffer_[used - 1] == '\n' || file_->atEnd())
+            return true;
+    }
 }
 
 std::optional<QString> Reader::readLine()

@@ -12,6 +12,7 @@
 // error leaves the old file as it was.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -89,8 +90,11 @@ public:
     FileResult status() const { return status_; }
 
 private:
+    bool readRawLine(qsizetype& used);
+
     std::unique_ptr<QFile> file_;
     std::unique_ptr<QStringDecoder> decoder_;
+    QByteArray lineBuffer_;
     FileResult status_;
     int lineNumber_ = 0;
 };

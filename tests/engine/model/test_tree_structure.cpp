@@ -5,6 +5,9 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/WordList.h"
 
+#include <random>
+#include <vector>
+
 using namespace kova;
 using namespace kova::Model_base;
 using kova::test::ModelTest;
@@ -204,4 +207,52 @@ TEST_F(ModelTest, AFullNodeListRefusesWithAMessageAndNeverGrowsPastIt)
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(main().num_Child, 0);
     all_Node.clear();
+}
+
+// Children linked, unlinked, deleted and moved between two parents at random, each list checked
+// against a plain list after every step (the end of a list is remembered between additions).
+TEST_F(ModelTest, RandomLinksAndUnlinksKeepEachChildListAsAPlainListHasIt)
+{
+    std::mt19937 gen(37);
+    auto pick = [&gen](size_t n) { return size_t(gen() % n); };
+    const ModelPtr parents[2] = {make(main(), "P"), make(main(), "Q")};
+    std::vector<ModelPtr> expected[2];
+    std::vector<ModelPtr> loose;  // unlinked, to be linked again
+    int made = 0;
+    for (int step = 0; step < 3000; ++step) {
+        const size_t side = pick(2);
+        model& parent = *parents[side];
+        std::vector<ModelPtr>& list = expected[side];
+        const int op = int(gen() % 5);
+        if (op <= 1 || list.empty()) {
+            ModelPtr n = model::create();
+            n->name = QStringLiteral("n%1").arg(++made);
+            n->setFullName(parent.fullName() + QLatin1Char('_') + n->name);
+            add_Child(parent, n);
+            list.push_back(n);
+        } else if (op == 2 && !loose.empty()) {
+            const size_t k = pick(loose.size());
+            add_Child(parent, loose[k]);
+            list.push_back(loose[k]);
+            loose.erase(loose.begin() + std::ptrdiff_t(k));
+        } else {
+            // Half of the removals take the last child, the one the list's end was.
+            const size_t k = gen() % 2 ? list.size() - 1 : pick(list.size());
+            const ModelPtr gone = list[k];
+            list.erase(list.begin() + std::ptrdiff_t(k));
+            if (op == 3) {
+                ASSERT_TRUE(unlink_Node(gone));
+                loose.push_back(gone);
+            } else {
+                ASSERT_TRUE(delete_Node(gone));
+            }
+        }
+        for (size_t s = 0; s < 2; ++s) {
+            std::vector<ModelPtr> chain;
+            for (ModelPtr c = parents[s]->Child_Head->NextNode; c; c = c->NextNode)
+                chain.push_back(c);
+            ASSERT_EQ(chain, expected[s]) << "step " << step;
+            ASSERT_EQ(parents[s]->num_Child, int(expected[s].size())) << "step " << step;
+        }
+    }
 }
