@@ -162,8 +162,8 @@ bool Reader::readLine(QString& line)
 
 // The next line with its line end into the reused buffer (used: its length). QIODevice's
 // readLine() that returns a QByteArray sizes its result by the bytes left in the file and shrinks
-// it again, so every line cost an allocation of the rest of the file: a read of 4.8 MB (30 000
-// nodes) took 11 s against 0.3 s.
+// it again, so every line cost an allocation of the rest of the file (more than half of a single
+// open of a 4.8 MB model).
 bool Reader::readRawLine(qsizetype& used)
 {
     used = 0;
