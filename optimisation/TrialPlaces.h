@@ -16,19 +16,31 @@ struct TrialSettings {
     int workers = 0;    // worker processes on this machine; 0: one per core
     QString scheduler;  // a Dask scheduler ("tcp://host:8786", "tls://host:8786"); empty: this machine
     // The cluster's TLS files (PEM): the authority that signed the scheduler's certificate, and
-    // this program's certificate and key, for a scheduler that wants them. Used when given.
+    // this program's certificate and key (the key may be in the certificate's file).
     QString tlsCa;
     QString tlsCert;
     QString tlsKey;
+
+    bool operator==(const TrialSettings&) const = default;
 };
 
+inline constexpr int kMaxTrialWorkers = 256;
+
 namespace frmMDI {
-// The settings of the trial places (the program's, kept across models). The process reset takes
-// them from the environment: KOVA_TRIAL_WORKERS, KOVA_DASK_SCHEDULER, KOVA_DASK_TLS_CA,
-// KOVA_DASK_TLS_CERT, KOVA_DASK_TLS_KEY.
+// The settings of the trial places: the user's, kept in the user's settings file across models
+// and program starts. A setting the user never saved comes from the environment:
+// KOVA_TRIAL_WORKERS, KOVA_DASK_SCHEDULER, KOVA_DASK_TLS_CA, KOVA_DASK_TLS_CERT, KOVA_DASK_TLS_KEY.
 TrialSettings& trial_Settings();
+// Why the settings cannot be used, as the user is told; empty when they can.
+QString check_TrialSettings(const TrialSettings& settings);
+// Sound settings become the program's and are saved for the next start; false after the message,
+// nothing changed.
+bool set_TrialSettings(const TrialSettings& settings);
+// The user's settings file: KOVA/KOVA.ini in the user's configuration folder ($XDG_CONFIG_HOME).
+QString user_SettingsFile();
 // The runner of the search about to start, or nothing after the message when it cannot start
-// (the model cannot be saved for the workers, the cluster cannot be reached).
+// (settings that cannot be used, the model cannot be saved for the workers, the cluster cannot be
+// reached).
 std::unique_ptr<TrialRunner> make_TrialRunner();
 }  // namespace frmMDI
 

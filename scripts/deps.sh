@@ -17,8 +17,9 @@ KOVA_PACKAGES_BUILD=(
   fonts-wqy-microhei fonts-dejavu-core qt6-translations-l10n
 )
 # The tests (the benchmarks are compiled by ./test too, so they do not rot).
-# Xvfb: the tests that drive the windows on the xcb platform.
-KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 xvfb xauth)
+# Xvfb: the tests that drive the windows on the xcb platform; openssl: the certificates of the
+# TLS cluster's test.
+KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 xvfb xauth openssl)
 # Running the benchmarks against their references, and the file readers' fuzz targets
 # (benchmarks/fuzz: clang with libFuzzer and the sanitizers' run-time).
 KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3 clang libclang-rt-14-dev)

@@ -35,6 +35,7 @@
 #include "ui/dialogs/DialogOpen.h"
 #include "ui/dialogs/OptDialogs.h"
 #include "ui/dialogs/SearchSettings.h"
+#include "ui/dialogs/TrialPlacesDialog.h"
 #include "ui/dialogs/init_creModel.h"
 #include "ui/editor.h"
 #include "ui/init_Function.h"
@@ -463,7 +464,14 @@ void frmMDI::buildOptPanel()
     Combo3 = new QComboBox(algorithm);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     tw::setGeometry(Combo3, 960, 360, 2055, 345);
+    // A list whose text can be typed, as the form's combo; what is typed stays as typed.
+    Combo3->setEditable(true);
+    Combo3->setInsertPolicy(QComboBox::NoInsert);
+    Combo3->setCompleter(nullptr);
     connect(Combo3, qOverload<int>(&QComboBox::activated), this, [this](int) { Combo3_Click(); });
+    Command6 = new CommandButton(QStringLiteral("运行位置"), algorithm, QStringLiteral("Command6"));
+    tw::setGeometry(Command6, 3135, 345, 1320, 375);
+    connect(Command6, &QPushButton::clicked, this, [] { show_TrialPlaces(); });
 
     QGroupBox* display = frame(QStringLiteral("Display"), Picture2, 360, 3840, 4575, 1335);
     tw::move(label(QStringLiteral("显示样本数"), display, QStringLiteral("Label15"), 975), 120, 360);
@@ -534,7 +542,7 @@ void frmMDI::show_OptPanel()
                        static_cast<QWidget*>(Check1), static_cast<QWidget*>(Check2), static_cast<QWidget*>(Check3),
                        static_cast<QWidget*>(Check4)})
         w->setEnabled(v.listsEnabled);
-    for (CommandButton* b : {Command1, Command2, Command3, Command5})
+    for (CommandButton* b : {Command1, Command2, Command3, Command5, Command6})
         b->setEnabled(!v.searching);
     if (ui::init_OPTrun* chart = chart_Window())
         chart->sync();

@@ -95,6 +95,7 @@ public:
     QComboBox* Combo1;
     QComboBox* Combo2;
     QComboBox* Combo3;
+    CommandButton* Command6;  // "运行位置": where the trials run (the user's settings)
     QCheckBox* Check1;
     QCheckBox* Check2;
     QCheckBox* Check3;

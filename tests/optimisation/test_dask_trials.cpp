@@ -1,7 +1,11 @@
 // Trials on a Dask cluster: a scheduler and two workers started here on the loopback address, the
 // search's trials sent through the cluster's client, the record the same as the trials give run
-// in turn here; a scheduler nobody listens at is told and the search does not start.
+// in turn here, also over TLS with certificates of a throwaway authority; a scheduler nobody
+// listens at, and one whose certificate the given authority did not sign, are told and the
+// search does not start.
 #include "SearchTestSupport.h"
+
+#include "support/DaskCluster.h"
 
 #include "optimisation/DaskTrials.h"
 #include "optimisation/TrialPlaces.h"
@@ -27,67 +31,13 @@ using namespace kova::Model_base;
 namespace kova::test {
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-bool daskInstalled()
-{
-    QProcess p;
-    p.start(kPython, {QStringLiteral("-c"), QStringLiteral("import distributed")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A scheduler and its workers for one test, ended with it.
-class LocalCluster {
-public:
-    ~LocalCluster()
-    {
-        for (QProcess* p : processes_) {
-            p->kill();
-            p->waitForFinished(5000);
-            delete p;
-        }
-    }
-    // The scheduler's address, once it has written it.
-    QString startScheduler()
-    {
-        const QString file = dir_.filePath(QStringLiteral("scheduler.json"));
-        start({QStringLiteral("-m"), QStringLiteral("distributed.cli.dask_scheduler"), QStringLiteral("--host"),
-               QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--no-dashboard"),
-               QStringLiteral("--scheduler-file"), file});
-        for (int k = 0; k < 600 && !QFileInfo::exists(file); ++k)
-            QThread::msleep(50);
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("address")).toString();
-    }
-    void startWorker(const QString& address)
-    {
-        start({QStringLiteral("-m"), QStringLiteral("distributed.cli.dask_worker"), address, QStringLiteral("--nthreads"),
-               QStringLiteral("1"), QStringLiteral("--no-nanny"), QStringLiteral("--no-dashboard"),
-               QStringLiteral("--local-directory"), dir_.path()});
-    }
-
-private:
-    void start(const QStringList& args)
-    {
-        auto* p = new QProcess;
-        p->setStandardOutputFile(QProcess::nullDevice());
-        p->setStandardErrorFile(QProcess::nullDevice());
-        p->start(kPython, args);
-        processes_.push_back(p);
-    }
-    QTemporaryDir dir_;
-    std::vector<QProcess*> processes_;
-};
-
 class Cluster : public SearchTest {
 protected:
     static DaskOptions options(const QString& scheduler)
     {
         DaskOptions o;
         o.cluster.scheduler = scheduler;
-        o.python = kPython;
+        o.python = daskPython();
         o.client = QFileInfo(kovarunPath()).dir().filePath(QStringLiteral("kova_dask.py"));
         o.runner = kovarunPath();
         o.connectSeconds = 5;
@@ -108,10 +58,8 @@ TEST_F(Cluster, TrialsOnALocalClusterGiveWhatTheyGiveInTurnHere)
     if (!daskInstalled())
         GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
     LocalCluster cluster;
-    const QString address = cluster.startScheduler();
+    const QString address = cluster.start(2);
     ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
-    cluster.startWorker(address);
-    cluster.startWorker(address);
 
     ASSERT_EQ(frmMDI::opt_AllCombination(space_Size()), SearchStatus::Done);
     const std::vector<QStringList> expected = rows();
@@ -124,6 +72,46 @@ TEST_F(Cluster, TrialsOnALocalClusterGiveWhatTheyGiveInTurnHere)
     tools.trials = &trials;
     EXPECT_EQ(frmMDI::opt_AllCombination(space_Size(), tools), SearchStatus::Done);
     EXPECT_EQ(rows(), expected);
+}
+
+TEST_F(Cluster, ATlsClusterGivesTheLocalRecordsAndAnAuthorityThatSignedNothingOfItIsToldAtOnce)
+{
+    if (!daskInstalled())
+        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
+    const TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok()) << "openssl could not make the test's certificates";
+    LocalCluster cluster(certificates.ca(), certificates.cluster());
+    const QString address = cluster.start(1);
+    ASSERT_TRUE(address.startsWith(QLatin1String("tls://127.0.0.1:"))) << address.toStdString();
+
+    ASSERT_EQ(frmMDI::opt_AllCombination(space_Size()), SearchStatus::Done);
+    const std::vector<QStringList> expected = rows();
+    frmMDI::clear_TrialRecord();
+
+    DaskOptions o = options(address);
+    o.cluster.tlsCa = certificates.ca();
+    o.cluster.tlsCert = certificates.program().cert;
+    o.cluster.tlsKey = certificates.program().key;
+    {
+        DaskTrials trials(o);
+        ASSERT_TRUE(trials.start());
+        SearchTools tools;
+        tools.trials = &trials;
+        EXPECT_EQ(frmMDI::opt_AllCombination(space_Size(), tools), SearchStatus::Done);
+        EXPECT_EQ(rows(), expected);
+        EXPECT_EQ(cluster.workerFiles().size(), 1) << "the trials ran on the cluster's worker";
+    }
+
+    // The scheduler's certificate checked against another authority: the handshake's reason, told
+    // before the client would have given up.
+    o.cluster.tlsCa = certificates.otherCa();
+    o.connectSeconds = 10;
+    DaskTrials refused(o);
+    desktop().expectMsgBoxContaining(QStringLiteral("调度器的证书未能通过所给CA证书的验证"), vbOK);
+    EXPECT_FALSE(refused.start());
+    ASSERT_NE(desktop().lastMessage(), nullptr);
+    EXPECT_TRUE(desktop().lastMessage()->prompt.startsWith(QStringLiteral("无法连接优化试验的分布式调度器 ") + address))
+        << desktop().lastMessage()->prompt.toStdString();
 }
 
 TEST_F(Cluster, ASchedulerNobodyListensAtIsTold)

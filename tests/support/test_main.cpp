@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #ifdef KOVA_TEST_GUI
 #include "platform/canvas/Canvas.h"
 
@@ -21,6 +23,9 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv)
 {
+    // The user's settings file of a test run is its own, never the developer's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
 #ifdef KOVA_TEST_GUI
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,10 +2,19 @@
 #pragma once
 
 #include "UiTestSupport.h"
+#include "engine/run/RunControl.h"
+#include "optimisation/OptSetup.h"
+#include "optimisation/RunPanel.h"
+#include "optimisation/Searches.h"
+#include "optimisation/TrialRun.h"
 #include "support/TestPaths.h"
 #include "ui/dialogs/OptDialogs.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
 
 namespace kova::test {
 
@@ -36,5 +45,30 @@ protected:
         UiTest::TearDown();
     }
 };
+
+// The cells of the results list's rows, in list order (the best row first).
+inline std::vector<QStringList> resultCells()
+{
+    std::vector<QStringList> out;
+    for (const init_OPTview::ResultRow& r : init_OPTview::rows)
+        out.push_back(QStringList{r.number, r.results, r.best} + r.paras);
+    return out;
+}
+
+// The opened file searched without the window, its trials in this process, set up as the run
+// command sets up a search (run length 10); the rows it leaves in the list.
+inline std::vector<QStringList> headlessCells(const std::function<SearchStatus()>& search, SearchStatus expected)
+{
+    EXPECT_TRUE(Model_base::check_OPTvars());
+    EXPECT_TRUE(Model_base::check_Constraints());
+    init_OPTview::set_Columns(Model_base::opt_numVar);
+    kova::frmMDI::opt_Panel().runLength = QStringLiteral("10");
+    Model_base::opt_Running = 1;
+    kova::frmMDI::run_ID = 1;
+    EXPECT_EQ(search(), expected);
+    Model_base::opt_Running = 0;
+    kova::frmMDI::run_ID = 0;
+    return resultCells();
+}
 
 }  // namespace kova::test

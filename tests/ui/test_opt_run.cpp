@@ -20,6 +20,7 @@
 #include "support/TestPaths.h"
 #include "ui/dialogs/OptDialogs.h"
 #include "ui/dialogs/SearchSettings.h"
+#include "ui/dialogs/TrialPlacesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,7 +222,7 @@ TEST_F(OptRun, BadSettingsAreRefusedInTheirOrderBeforeAnythingChanges)
     }
 }
 
-TEST_F(OptRun, ANoneObjectiveIsRefusedAfterTheSetUpChecksAndAnUnknownMethodRunsNothing)
+TEST_F(OptRun, ANoneObjectiveIsRefusedAfterTheSetUpChecksAndATypedUnknownMethodRunsNothing)
 {
     ui::frmMDI& w = *window;
     type(w.Text4, QStringLiteral("10"));
@@ -231,8 +232,17 @@ TEST_F(OptRun, ANoneObjectiveIsRefusedAfterTheSetUpChecksAndAnUnknownMethodRunsN
     w.Command3->click();
     EXPECT_TRUE(w.Combo1->isEnabled());
     kova::frmMDI::opt_Panel().objective = QStringLiteral("MM_Model_Obj");
-    // A method that names none of the four: nothing is tried, the search ends as done.
-    kova::frmMDI::opt_Panel().method = QStringLiteral("Simplex");
+    // A method typed into the list that names none of the four: nothing is tried, the search ends
+    // as done. What is typed stays as typed (no completion from the list's entries).
+    ASSERT_TRUE(w.Combo3->isEditable());
+    w.Combo3->lineEdit()->clear();
+    QTest::keyClicks(w.Combo3->lineEdit(), QStringLiteral("Simplex"));
+    EXPECT_EQ(kova::frmMDI::opt_Panel().method, "Simplex");
+    w.Combo3->lineEdit()->clear();
+    QTest::keyClicks(w.Combo3->lineEdit(), QStringLiteral("ALL"));
+    EXPECT_EQ(kova::frmMDI::opt_Panel().method, "ALL");
+    QTest::keyClick(w.Combo3->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.Combo3->count(), 4) << "a typed method is not added to the list";
     expectMessage("方案空间搜索完成！");
     w.Command3->click();
     EXPECT_EQ(Model_base::n_Trial, 0);
@@ -431,6 +441,17 @@ TEST_F(OptRun, ScreenshotsOfTheRunPanelAndTheSettingsDialogs)
         pick(w.Combo3, QLatin1String(method));
         settle();
     }
+    whenModalUp([](QWidget* d) {
+        auto* p = dynamic_cast<ui::init_TrialPlaces*>(d);
+        ASSERT_NE(p, nullptr);
+        p->Text2->setText(QStringLiteral("tls://192.168.10.20:8786"));
+        p->Text3->setText(QStringLiteral("/home/planner/cluster/ca.pem"));
+        p->Text4->setText(QStringLiteral("/home/planner/cluster/kova.pem"));
+        p->Text5->setText(QStringLiteral("/home/planner/cluster/kova.key"));
+        keepScreenshot(d, "opt-trial-places.png");
+    });
+    w.Command6->click();
+    settle();
     EXPECT_EQ(Model_base::n_Trial, 14);
 }
 

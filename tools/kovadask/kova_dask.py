@@ -100,16 +100,44 @@ def _answer(proc, ident, patience):
                 return text.decode("utf-8")
 
 
+def handshake(address, security, seconds):
+    """One TLS handshake with a tls:// scheduler, as the client makes it: the client retries a
+    refused handshake until its timeout, so a certificate its authority did not sign is told here
+    at once, with the reason."""
+    import socket
+    import ssl
+    from urllib.parse import urlsplit
+
+    url = urlsplit(address)
+    context = security.get_connection_args("client")["ssl_context"]
+    try:
+        raw = socket.create_connection((url.hostname, url.port or 8786), timeout=seconds)
+    except OSError:
+        return  # nobody there: the client tells it
+    try:
+        with context.wrap_socket(raw, server_hostname=url.hostname):
+            pass
+    except ssl.SSLCertVerificationError as e:
+        raise RuntimeError("调度器的证书未能通过所给CA证书的验证（%s），请核查TLS设置" % e.verify_message) from e
+    except (ssl.SSLError, OSError) as e:
+        raise RuntimeError("与调度器的TLS握手失败（%s），请核查TLS设置" % (getattr(e, "reason", None) or e)) from e
+    finally:
+        raw.close()
+
+
 def connect(config):
     from distributed import Client
     from distributed.security import Security
 
     tls = config.get("tls") or {}
     security = None
+    seconds = config.get("connect", 20)
     if any(tls.get(k) for k in ("ca", "cert", "key")):
         security = Security(tls_ca_file=tls.get("ca") or None, tls_client_cert=tls.get("cert") or None,
                             tls_client_key=tls.get("key") or None, require_encryption=True)
-    return Client(config["scheduler"], security=security, timeout=config.get("connect", 20))
+        if config["scheduler"].startswith("tls://"):
+            handshake(config["scheduler"], security, seconds)
+    return Client(config["scheduler"], security=security, timeout=seconds)
 
 
 def main():
