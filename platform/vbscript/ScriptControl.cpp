@@ -233,7 +233,7 @@ void ScriptControl::addObject(const QString& name, DispatchPtr object, bool addM
         eng.replacedHosts.push_back(g->value.objRef());
     g->kind = GKind::HostObject;
     g->value = Variant(object);
-    g->proc.reset();
+    eng.setProc(g, nullptr);
     g->cls.reset();
     g->host.reset();
     if (!addMembers || !object)

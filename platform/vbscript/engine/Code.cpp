@@ -48,6 +48,7 @@ public:
             auto& a = static_cast<const AssignLocalStmt&>(s);
             return valueInline(a.value.get()) && fewTemps(a.value.get());
         }
+        case StmtKind::Call: return static_cast<const ExprStmt&>(s).e->kind == NodeKind::GlobalCall;
         case StmtKind::Assign: {
             auto& a = static_cast<const AssignStmt&>(s);
             return !a.isSet && !a.memberTarget && inlineElement(a.target.get()) && fewTemps(a.value.get())
@@ -57,20 +58,36 @@ public:
         }
     }
 
+    // Whether s runs inline and calls a global name from the code (a call statement, a call in
+    // an assignment's arithmetic).
+    static bool callsInline(const SNode& s)
+    {
+        if (!runsInline(s))
+            return false;
+        if (s.kind == StmtKind::Call)
+            return true;
+        if (s.kind == StmtKind::AssignLocal)
+            return hasCall(static_cast<const AssignLocalStmt&>(s).value.get());
+        return hasCall(static_cast<const AssignStmt&>(s).value.get());
+    }
+
     // Statement s, given to the code: kept when the tree runs it, else only its position.
     void statement(SPtr s, uint16_t index)
     {
         stmt_ = index;
         values_ = 0;
         numbers_ = 0;
-        c_.stmts.push_back({nullptr, s->line, s->col});
         if (!runsInline(*s)) {
             emit(CodeOp::Exec).tree = s.get();
-            c_.stmts.back().tree = std::move(s);
+            c_.stmts.emplace_back(std::move(s));
             return;
         }
+        c_.stmts.emplace_back(s->line, s->col);
         if (s->kind == StmtKind::AssignLocal) {
             assignLocal(static_cast<AssignLocalStmt&>(*s));
+        } else if (s->kind == StmtKind::Call) {
+            EPtr& call = static_cast<ExprStmt&>(*s).e;
+            emit(CodeOp::CallStmt).node = kept(call, call.get(), false);
         } else {
             auto& a = static_cast<AssignStmt&>(*s);
             assignElement(a, *static_cast<LocalElemNode*>(a.target.get()));
@@ -132,10 +149,22 @@ private:
             return nodesWithin(e->index, budget);
         return true;
     }
+    // A call of a global name among the operands the code evaluates itself.
+    static bool hasCall(ENode* n)
+    {
+        n = unparen(n);
+        if (n->kind == NodeKind::GlobalCall)
+            return true;
+        if (arithmeticOp(n) == CodeOp::Return)
+            return false;
+        auto* b = static_cast<BinNode*>(n);
+        return hasCall(b->a.get()) || hasCall(b->b.get());
+    }
     static bool valueInline(ENode* n)
     {
         n = unparen(n);
-        return isPlainOperand(n) || arithmeticOp(n) != CodeOp::Return || inlineElement(n);
+        return isPlainOperand(n) || arithmeticOp(n) != CodeOp::Return || inlineElement(n)
+               || n->kind == NodeKind::GlobalCall;
     }
 
     Ins& emit(CodeOp op, Reg a = 0, Reg x = 0, Reg y = 0)
@@ -266,6 +295,8 @@ private:
         const CodeOp op = arithmeticOp(v);
         if (op != CodeOp::Return) {
             arithmetic(op, *static_cast<BinNode*>(v), s.slot, false);
+        } else if (v->kind == NodeKind::GlobalCall) {
+            emit(CodeOp::CallLet, s.slot).node = kept(s.value, v, false);
         } else {
             const Val x = operand(s.value, false);
             emit(x.temp ? CodeOp::LetMove : CodeOp::Let, s.slot, x.r);
@@ -313,7 +344,7 @@ private:
             element(*e, kept(owner, n, borrowed), t, inPlace);
             return {inPlace ? kElementInPlace : t, !inPlace, false};
         }
-        emit(CodeOp::Eval, t).node = kept(owner, n, borrowed);
+        emit(n->kind == NodeKind::GlobalCall ? CodeOp::Call : CodeOp::Eval, t).node = kept(owner, n, borrowed);
         return {t, true, false};
     }
 
@@ -363,13 +394,13 @@ private:
 
 }  // namespace
 
-void buildCode(Block& b, const TempSlots& tempSlot)
+void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use)
 {
     if (b.stmts.empty() || b.stmts.size() > UINT16_MAX)
         return;
     bool any = false;
     for (const SPtr& s : b.stmts)
-        any = any || Builder::runsInline(*s);
+        any = any || (use == CodeFor::Loop ? Builder::runsInline(*s) : Builder::callsInline(*s));
     if (!any)
         return;
     const int line = b.stmts[0]->line, col = b.stmts[0]->col;
@@ -476,6 +507,16 @@ template <class Node>
     return Node::apply(f, x, y);
 }
 
+// The value of global call n: a procedure of the script is called from here; any other meaning
+// of the name (an array, a host member, a later definition) goes by the call's node.
+[[gnu::always_inline]] inline Variant callGlobal(Frame& f, ENode* n)
+{
+    auto* c = static_cast<GlobalCallNode*>(n);
+    if (c->g->kind == GKind::Proc) [[likely]]
+        return f.eng->callProc(c->g->proc.get(), nullptr, f, c->args);
+    return c->eval(f);
+}
+
 [[noreturn, gnu::noinline]] void notAnArray(const ENode* node)
 {
     raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
@@ -500,7 +541,7 @@ template <class Node>
     for (uint32_t i = 0; i < c.tempCount(); ++i)
         letGo(f.locals[c.temps()[i]]);
     const Code::Stmt& s = c.stmts()[ip->stmt];
-    if (!stmtError(f, s.line, s.col, e))
+    if (!stmtError(f, s.line(), s.col(), e))
         return nullptr;
     // The next statement's first instruction, or the end.
     const Ins* next = c.ins();
@@ -529,7 +570,7 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         &&op_exec,  &&op_eval,     &&op_move,           &&op_let,     &&op_letmove,
         &&op_add,   &&op_sub,    &&op_mul,      &&op_div,            &&op_intdiv,  &&op_mod,
         &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_eset,
-        &&op_esetc, &&op_echeck, &&op_store,
+        &&op_esetc, &&op_echeck, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
         &&op_jump,  &&op_return,
     };
     static_assert(sizeof(labels) / sizeof(labels[0]) == size_t(CodeOp::Return) + 1);
@@ -644,6 +685,15 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             KOVA_NEXT();
         op_store:
             ip->node->assign(f, std::move(L[ip->x]), false);
+            KOVA_NEXT_END();
+        op_call:
+            L[ip->a] = callGlobal(f, ip->node);
+            KOVA_NEXT();
+        op_calllet:
+            L[ip->a].deref() = letValue(callGlobal(f, ip->node));
+            KOVA_NEXT_END();
+        op_callstmt:
+            callGlobal(f, ip->node);
             KOVA_NEXT_END();
         op_jump:
             ip = base + ip->y;

@@ -1,8 +1,8 @@
-// Register code: the statements of a block inside a loop as instructions of one dispatch loop.
-// Operands are frame slots (locals and the block's temporaries) or constants. Assignments to a
-// local or to an element of a local array, with arithmetic of literals, locals and elements, run
-// inline; every other statement runs through its tree node (Exec), every other expression too
-// (Eval). A statement that runs inline keeps its position only (the instructions keep the few
+// Register code: the statements of a block inside a loop or a procedure as instructions of one
+// dispatch loop. Operands are frame slots (locals and the block's temporaries) or constants.
+// Assignments to a local or to an element of a local array, with arithmetic of literals, locals,
+// elements and calls of global names, and those calls as statements, run inline; every other
+// statement runs through its tree node (Exec), every other expression too (Eval). A statement that runs inline keeps its position only (the instructions keep the few
 // nodes they still call).
 #pragma once
 
@@ -37,6 +37,10 @@ enum class CodeOp : uint8_t {
     ElemSetChecked,  // the same after ElemCheck
     ElemCheck,       // local x holds no array: on at instruction y (the tree's path)
     Store,           // `node` (an element) takes temporary x
+    Call,            // a (a temporary) = the value of global call `node`: a procedure called
+                     // straight from here, anything else (an array, a host member) by the tree
+    CallLet,         // the same into a (deref), as an assignment takes it
+    CallStmt,        // the same as a statement, its value dropped
     Jump,            // on at instruction y
     Return,          // the block ran to its end
 };
@@ -64,11 +68,26 @@ struct Ins {
 // allocation (a loop body is a few instructions: blocks of their own made its code larger than
 // the tree it replaces).
 struct Code final : SNode {
-    // A statement: the tree of one the code runs through it (Exec), else null (its nodes went
-    // with the compilation); the position its errors report.
-    struct Stmt {
-        SPtr tree;
-        int32_t line, col;
+    // A statement: the tree of one the code runs through it (Exec), whose position is the
+    // tree's; else its position, with the low bit set (its nodes went with the compilation).
+    class Stmt {
+    public:
+        explicit Stmt(SPtr tree) : bits_(reinterpret_cast<uintptr_t>(tree.release())) {}
+        Stmt(int line, int col) : bits_(uintptr_t(uint32_t(line)) << 32 | uintptr_t(uint32_t(col)) << 1 | 1) {}
+        Stmt(Stmt&& o) noexcept : bits_(o.bits_) { o.bits_ = 1; }
+        Stmt(const Stmt&) = delete;
+        Stmt& operator=(const Stmt&) = delete;
+        ~Stmt()
+        {
+            if (!(bits_ & 1))
+                delete tree();
+        }
+        int line() const { return bits_ & 1 ? int(uint32_t(bits_ >> 32)) : tree()->line; }
+        int col() const { return bits_ & 1 ? int(uint32_t(bits_) >> 1) : tree()->col; }
+
+    private:
+        SNode* tree() const { return reinterpret_cast<SNode*>(bits_); }
+        uintptr_t bits_;
     };
     // What the compilation collects, packed behind the code.
     struct Parts {
@@ -107,6 +126,10 @@ private:
 // temporaries hold what operators make (numbers, texts, Null), never an object or array.
 enum class TempKind : uint8_t { Value, Number };
 using TempSlots = std::function<Reg(TempKind, int)>;
-void buildCode(Block& b, const TempSlots& tempSlot);
+// A loop's block is code when a statement of it runs inline; a procedure's other blocks only
+// when one calls a global name from the code (a block that runs once a call gains little else,
+// and its code is larger than the tree it replaces).
+enum class CodeFor : uint8_t { Loop, Procedure };
+void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use);
 
 }  // namespace kova::vbs::detail

@@ -842,9 +842,10 @@ private:
         }
         // Declarations compile to nothing: the block keeps no room for them.
         out.stmts.shrink_to_fit();
-        // Inside a loop the block runs as register code.
-        if (sc_.loops > 0)
-            buildCode(out, [this](TempKind k, int i) { return tempSlot(k == TempKind::Value ? sc_.temps : sc_.numberTemps, i); });
+        // Inside a loop or a procedure the block runs as register code.
+        if (sc_.loops > 0 || sc_.proc)
+            buildCode(out, [this](TempKind k, int i) { return tempSlot(k == TempKind::Value ? sc_.temps : sc_.numberTemps, i); },
+                      sc_.loops > 0 ? CodeFor::Loop : CodeFor::Procedure);
     }
 
     int tempSlot(std::vector<int>& temps, int i)

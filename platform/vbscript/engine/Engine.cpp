@@ -46,6 +46,13 @@ struct DepthGuard {
     ~DepthGuard() { e.leave(); }
 };
 
+// A call of p running (see Engine::retiredProcs).
+struct ActiveCall {
+    const Proc* p;
+    explicit ActiveCall(const Proc* x) : p(x) { ++p->active; }
+    ~ActiveCall() { --p->active; }
+};
+
 // The object GetRef answers: calling its default member calls the procedure.
 class ProcRef final : public Dispatch {
 public:
@@ -489,13 +496,25 @@ void Engine::releaseInstances()
     runningTerminate = false;
 }
 
+void Engine::setProc(Global* g, std::shared_ptr<Proc> p)
+{
+    if (g->proc && g->proc->active > 0 && g->proc != p) {
+        if (retiredProcs.size() >= retiredPrune) {
+            std::erase_if(retiredProcs, [](const std::shared_ptr<Proc>& r) { return r->active == 0; });
+            retiredPrune = std::max<size_t>(16, 2 * retiredProcs.size());
+        }
+        retiredProcs.push_back(std::move(g->proc));
+    }
+    g->proc = std::move(p);
+}
+
 void Engine::define(const std::shared_ptr<Unit>& u)
 {
     for (const Unit::ConstDef& c : u->consts) {
         Global* g = c.g;
         g->kind = GKind::Const;
         g->value = c.value;
-        g->proc.reset();
+        setProc(g, nullptr);
         g->cls.reset();
         g->host.reset();
     }
@@ -504,14 +523,14 @@ void Engine::define(const std::shared_ptr<Unit>& u)
             continue;
         g->kind = GKind::Variable;
         g->value = Variant();
-        g->proc.reset();
+        setProc(g, nullptr);
         g->cls.reset();
         g->host.reset();
     }
     for (const Unit::ProcDef& p : u->procDefs) {
         Global* g = p.g;
         g->kind = GKind::Proc;
-        g->proc = std::shared_ptr<Proc>(u, p.proc);
+        setProc(g, std::shared_ptr<Proc>(u, p.proc));
         g->value = Variant();
         g->cls.reset();
         g->host.reset();
@@ -521,7 +540,7 @@ void Engine::define(const std::shared_ptr<Unit>& u)
         g->kind = GKind::Class;
         g->cls = std::shared_ptr<ClassDef>(u, c.cls);
         g->value = Variant();
-        g->proc.reset();
+        setProc(g, nullptr);
         g->host.reset();
     }
 }
@@ -531,6 +550,8 @@ void Engine::define(const std::shared_ptr<Unit>& u)
 Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
 {
     Unit& u = *up;
+    if (depth == 0 && !retiredProcs.empty()) [[unlikely]]
+        retiredProcs.clear();
     RunningUnit running(u);
     DepthGuard dg(*this);
     // Most texts the program runs again and again define nothing: no call for them.
@@ -642,6 +663,7 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     const size_t n = args.size();
     if (int(n) != p->nparams)
         raiseNamed(vberr::WrongArgCount, p->name);
+    ActiveCall active(p);
     DepthGuard dg(*this);
     FrameSlots fs(*this, size_t(p->nslots));
     Variant* L = fs.base;
@@ -719,6 +741,7 @@ Variant Engine::callProcValuesBody(const Proc* p, ClassInstance* me, std::span<V
 {
     if (int(args.size()) != p->nparams)
         raiseNamed(vberr::WrongArgCount, p->name);
+    ActiveCall active(p);
     DepthGuard dg(*this);
     FrameSlots fs(*this, size_t(p->nslots));
     Variant* L = fs.base;

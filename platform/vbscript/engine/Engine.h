@@ -39,7 +39,7 @@ enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
 
 // An expression node.
 // What a run node is, where code that reads the tree needs to know: set when the node is made.
-enum class NodeKind : uint8_t { Other, Literal, Local, Paren, LocalElement, Add, Sub, Mul, Div, IntDiv, Mod };
+enum class NodeKind : uint8_t { Other, Literal, Local, Paren, LocalElement, GlobalCall, Add, Sub, Mul, Div, IntDiv, Mod };
 constexpr bool isArithmetic(NodeKind k) { return k >= NodeKind::Add; }  // + - * / \ Mod
 
 struct ENode {
@@ -63,7 +63,7 @@ struct ENode {
 using EPtr = std::unique_ptr<ENode>;
 
 struct Code;
-enum class StmtKind : uint8_t { Other, Assign, AssignLocal };
+enum class StmtKind : uint8_t { Other, Assign, AssignLocal, Call };
 
 struct SNode {
     int line = 0;
@@ -112,6 +112,7 @@ enum ProcKindR : uint8_t { RSub, RFunction, RGet, RLet, RSet };
 struct Proc {
     QString name;
     uint8_t kind = RSub;
+    mutable int32_t active = 0;  // calls of it running now (see Engine::retiredProcs)
     std::vector<bool> byVal;  // per parameter
     int nparams = 0;
     int nslots = 1;  // slot 0: the result, 1..nparams: parameters, then locals
@@ -432,6 +433,15 @@ struct Engine {
     // Execute/Eval text at run time in the scope of frame f (global when f is null).
     std::shared_ptr<Unit> dynUnit(const QString& text, bool expressionMode, Frame* scope);
     int bindGeneration = 0;
+
+    // A procedure a global stops naming while a call of it runs is kept here until that call
+    // has returned: calls hold their procedure by a plain pointer and count themselves in it
+    // (Proc::active), so they need no counted copy of the global's (two atomic operations a
+    // call). The list goes when the next outermost text starts, and loses its finished entries
+    // whenever it has doubled.
+    std::vector<std::shared_ptr<Proc>> retiredProcs;
+    size_t retiredPrune = 16;
+    void setProc(Global* g, std::shared_ptr<Proc> p);
 
     // Calls
     Variant callProc(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args);

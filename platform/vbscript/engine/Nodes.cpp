@@ -233,10 +233,8 @@ static Variant readGlobal(Frame& f, Global* g, bool explicit_)
     case GKind::Const:
     case GKind::HostObject:
         return g->value;
-    case GKind::Proc: {
-        std::shared_ptr<Proc> keep = g->proc;
-        return f.eng->callProc(keep.get(), nullptr, f, kNoArgs);
-    }
+    case GKind::Proc:
+        return f.eng->callProc(g->proc.get(), nullptr, f, kNoArgs);
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
         return keep->invoke(g->hostId, InvokeMethod | InvokePropertyGet, {});
@@ -496,10 +494,8 @@ KOVA_HOT void LocalCallNode::assign(Frame& f, Variant&& v, bool isSet)
 KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
 {
     switch (g->kind) {
-    case GKind::Proc: {
-        std::shared_ptr<Proc> keep = g->proc;
-        return f.eng->callProc(keep.get(), nullptr, f, args);
-    }
+    case GKind::Proc:
+        return f.eng->callProc(g->proc.get(), nullptr, f, args);
     case GKind::Variable:
     case GKind::HostObject:
         return callValue(f, g->value, args, g->name);
@@ -565,10 +561,8 @@ void GlobalCallNode::assign(Frame& f, Variant&& v, bool isSet)
 
 static Variant overriddenBuiltin(Frame& f, Global* g, const std::vector<EPtr>& args)
 {
-    if (g->kind == GKind::Proc) {
-        std::shared_ptr<Proc> keep = g->proc;
-        return f.eng->callProc(keep.get(), nullptr, f, args);
-    }
+    if (g->kind == GKind::Proc)
+        return f.eng->callProc(g->proc.get(), nullptr, f, args);
     return indexValue(f, g->value, args, g->name);
 }
 

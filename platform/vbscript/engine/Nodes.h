@@ -366,6 +366,7 @@ struct LocalElemNode final : ENode {
 
 // name(args) for a global name: procedure, array, object, host member.
 struct GlobalCallNode final : ENode {
+    GlobalCallNode() : ENode(NodeKind::GlobalCall) {}
     Global* g;
     std::vector<EPtr> args;
     bool explicit_ = false;
@@ -691,6 +692,7 @@ struct NotNode final : ENode {
 // ---------------------------------------------------------------- statements
 
 struct ExprStmt final : SNode {  // a call statement
+    ExprStmt() : SNode(StmtKind::Call) {}
     EPtr e;
     KOVA_HOT Flow exec(Frame& f) override
     {

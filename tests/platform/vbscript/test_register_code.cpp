@@ -1,8 +1,9 @@
-// Which loop bodies run as register code: the engine counts its entries into the code, so each
-// case says how often the code ran besides what the loop computed. Inside procedures a body with
-// an assignment to a local or to an element of a local array is code; a counted loop over Integer
-// or Long values enters it once for all its turns, other loops once a turn; a body of calls only
-// stays with the tree.
+// Which bodies run as register code: the engine counts its entries into the code, so each case
+// says how often the code ran besides what the loop computed. Inside procedures a loop's block
+// with an assignment to a local, to an element of a local array or a call of a global name is
+// code, and so is any other block of the procedure that calls a global name from the code; a
+// counted loop over Integer or Long values enters it once for all its turns, other loops once a
+// turn.
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
 
@@ -12,7 +13,7 @@ using kova::vbs::ScriptControl;
 
 namespace {
 
-TEST(RegisterCode, LoopBodiesRunAsCodeWhereTheyCan)
+TEST(RegisterCode, BodiesRunAsCodeWhereTheyCan)
 {
     const struct {
         const char* what;
@@ -31,14 +32,20 @@ TEST(RegisterCode, LoopBodiesRunAsCodeWhereTheyCan)
         {"inner loop", "Dim j : For i = 1 To 3 : For j = 1 To 2 : r = r + 1 : Next : Next", 6, 3},
         {"If inside the loop", "For i = 1 To 6 : If i Mod 2 = 0 Then r = r + i : Next", 12, 3},
         {"Exit For", "For i = 1 To 100 : r = r + 1 : If r = 4 Then Exit For : Next", 4, 1},
-        {"calls only", "For i = 1 To 5 : Add1 r : Next", 5, 0},
+        // The loop's body of calls once (Add1's own body has no call: the tree runs it)
+        {"calls only", "For i = 1 To 5 : Add1 r : Next", 5, 1},
         {"no loop", "r = 3 : r = r * 2", 6, 0},
+        {"Exit Function", "r = Twice(1) : If r = 2 Then Exit Function : r = 7", 0, 1},
+        // F's body, then Fact's Else branch four times (its If and its Then branch stay with the tree)
+        {"recursion", "r = Fact(5)", 120, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptControl sc;
         const QString body = QString::fromUtf8(c.body).replace(QStringLiteral(" : "), QStringLiteral("\r\n"));
         ASSERT_TRUE(sc.addCode(QStringLiteral("Sub Add1(x)\r\nx = x + 1\r\nEnd Sub\r\n"
+                                              "Function Twice(n)\r\nTwice = n * 2\r\nEnd Function\r\n"
+                                              "Function Fact(n)\r\nIf n < 2 Then\r\nFact = 1\r\nElse\r\nFact = n * Fact(n - 1)\r\nEnd If\r\nEnd Function\r\n"
                                               "Function F()\r\nDim i, r\r\nr = 0\r\n%1\r\nF = r\r\nEnd Function\r\n")
                                    .arg(body)))
             << sc.error().description.toStdString();

@@ -256,6 +256,11 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         // Loop bodies inside procedures: locals, arithmetic and elements
         {"Sub s\r\n  Dim a(2), i\r\n  For i = 0 To 5\r\n    a(i) = i * 2\r\n  Next\r\nEnd Sub\r\ns\r\n", 9, "VBScript 运行时错误", 4},
         {"Sub s\r\n  Dim i, x\r\n  For i = 1 To 2\r\n    x = i\r\n    x = x / (i - 2)\r\n  Next\r\nEnd Sub\r\ns\r\n", 11, "VBScript 运行时错误", 5},
+        // Calls from a procedure's code: an error inside the callee is at the callee's line, a
+        // call that cannot be made at the caller's
+        {"Function g(n)\r\n  g = n / 0\r\nEnd Function\r\nSub s\r\n  Dim x\r\n  x = g(1) + 1\r\nEnd Sub\r\ns\r\n", 11, "VBScript 运行时错误", 2},
+        {"Function g(n)\r\n  g = n\r\nEnd Function\r\nSub s\r\n  Dim x\r\n  x = 1\r\n  x = g(x, 2)\r\nEnd Sub\r\ns\r\n", 450, "VBScript 运行时错误", 7},
+        {"Dim g\r\nSub s\r\n  g = 1\r\n  g 2\r\nEnd Sub\r\ns\r\n", 13, "VBScript 运行时错误", 4},
         // A Null bound or step: invalid use of Null at the For line (no comparison with Null ends
         // the loop), at top level and in a procedure's register code
         {"x = 1\r\nFor i = Null To 3\r\n  x = x + 1\r\nNext\r\n", 94, "VBScript 运行时错误", 2},
