@@ -59,6 +59,7 @@ inline std::vector<QStringList> resultCells()
 // command sets up a search (run length 10); the rows it leaves in the list.
 inline std::vector<QStringList> headlessCells(const std::function<SearchStatus()>& search, SearchStatus expected)
 {
+    kova::frmMDI::clear_TrialRecord();
     EXPECT_TRUE(Model_base::check_OPTvars());
     EXPECT_TRUE(Model_base::check_Constraints());
     init_OPTview::set_Columns(Model_base::opt_numVar);

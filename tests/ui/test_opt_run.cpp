@@ -1,7 +1,8 @@
 // The optimisation run panel as a user works it: a model with its optimisation file opened with
 // 文件 > 打开, the search tab clicked, the objective and method chosen, the space and the feasible
 // count asked for, the search run with "运行" (and stopped with "停止"), the time estimated; and
-// the settings dialogs of the genetic and annealing searches. The model's optimum is known by
+// the settings dialogs of the genetic and annealing searches, those searches run with "运行" and
+// compared with the same searches made without the window. The model's optimum is known by
 // construction: X in 0..6, Y in {1, 2, 4}, X + Y <= 6, the objective 100 - (X - 3)^2 - (Y - 2)^2,
 // largest (100) at X = 3, Y = 2.
 #include "OptUiSupport.h"
@@ -10,6 +11,8 @@
 #include "engine/model/Part.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/run/RunControl.h"
+#include "engine/script/RandomNumbers.h"
+#include "optimisation/GeneticAnnealing.h"
 #include "optimisation/OptSetup.h"
 #include "optimisation/RunPanel.h"
 #include "optimisation/Searches.h"
@@ -344,6 +347,64 @@ TEST_F(OptRun, ChoosingGeneticOrAnnealingOpensItsSettingsWithTheDefaults)
     EXPECT_EQ(annealing, (QStringList{"1000", "0.9", "100", "10", "100", "10", "5"}));
     EXPECT_EQ(w.Combo3->currentText(), "Annealing");
     EXPECT_EQ(kova::frmMDI::opt_Panel().method, "Annealing");
+}
+
+TEST_F(OptRun, GeneticAndAnnealingFromTheRunButtonListWhatTheHeadlessSearchesGive)
+{
+    ui::frmMDI& w = *window;
+    struct Case {
+        const char* method;
+        std::vector<std::pair<QLineEdit* ui::SearchSettingsDialog::*, const char*>> settings;
+        std::function<SearchStatus()> headless;
+        SearchStatus status;
+        const char* ownMessage;  // the method's own at its end; nullptr: none
+        const char* message;     // what the run command's search ends with
+    };
+    using D = ui::SearchSettingsDialog;
+    const Case cases[] = {
+        // Four individuals for two generations (the no-improvement rule later than that).
+        {"Genetic",
+         {{&D::Text1, "4"}, {&D::Text6, "2"}, {&D::Text5, "10"}},
+         [] { return kova::frmMDI::opt_Genetic(21, 14); },
+         SearchStatus::Done,
+         nullptr,
+         "方案空间搜索完成！"},
+        // Stages of two tries each, ended by the stage count.
+        {"Annealing",
+         {{&D::Text3, "2"}, {&D::Text4, "2"}, {&D::Text6, "2"}, {&D::Text5, "100"}},
+         [] { return kova::frmMDI::opt_Annealing(21, 14); },
+         SearchStatus::Stopped,
+         "触发退火迭代次数终止条件， 方案空间搜索结束！",
+         "触发退火迭代次数终止条件， 方案空间搜索结束！"},
+    };
+    type(w.Text4, QStringLiteral("10"));
+    for (const Case& c : cases) {
+        // The settings typed into the dialog that choosing the method opens.
+        whenModalUp([&c](QWidget* d) {
+            auto* s = dynamic_cast<D*>(d);
+            ASSERT_NE(s, nullptr);
+            for (const auto& [box, text] : c.settings)
+                type(s->*box, QLatin1String(text));
+            s->Command3->click();
+            EXPECT_FALSE(s->isVisible()) << c.method;
+        });
+        pick(w.Combo3, QLatin1String(c.method));
+        settle();
+
+        // Both searches draw from the program's stream from its start state.
+        Model_base::reset_Random();
+        if (c.ownMessage)
+            expectMessage(c.ownMessage);
+        const std::vector<QStringList> headless = headlessCells(c.headless, c.status);
+        ASSERT_GT(headless.size(), 3u) << c.method;
+        Model_base::reset_Random();
+        expectMessage(c.message);
+        w.Command3->click();
+        settle();
+        EXPECT_EQ(resultCells(), headless) << c.method;
+        EXPECT_EQ(Model_base::opt_Running, 0);
+        EXPECT_TRUE(w.Command3->isEnabled());
+    }
 }
 
 TEST_F(OptRun, TheGeneticSettingsAreCheckedInOrderAndKeptOnlyWhenAllPass)
