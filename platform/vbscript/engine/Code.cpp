@@ -58,17 +58,17 @@ public:
         }
     }
 
-    // Whether s runs inline and calls a global name from the code (a call statement, a call in
-    // an assignment's arithmetic).
+    // Whether s runs inline as a call of a global name: a call statement, or a local assigned a
+    // call's value. (A call among an operator's operands alone does not pay for the code's
+    // entry: Fib's "Fib = Fib(n - 1) + Fib(n - 2)" took 3% more instructions as code.)
     static bool callsInline(const SNode& s)
     {
         if (!runsInline(s))
             return false;
         if (s.kind == StmtKind::Call)
             return true;
-        if (s.kind == StmtKind::AssignLocal)
-            return hasCall(static_cast<const AssignLocalStmt&>(s).value.get());
-        return hasCall(static_cast<const AssignStmt&>(s).value.get());
+        return s.kind == StmtKind::AssignLocal
+               && unparen(static_cast<const AssignLocalStmt&>(s).value.get())->kind == NodeKind::GlobalCall;
     }
 
     // Statement s, given to the code: kept when the tree runs it, else only its position.
@@ -148,17 +148,6 @@ private:
         if (LocalElemNode* e = inlineElement(n))
             return nodesWithin(e->index, budget);
         return true;
-    }
-    // A call of a global name among the operands the code evaluates itself.
-    static bool hasCall(ENode* n)
-    {
-        n = unparen(n);
-        if (n->kind == NodeKind::GlobalCall)
-            return true;
-        if (arithmeticOp(n) == CodeOp::Return)
-            return false;
-        auto* b = static_cast<BinNode*>(n);
-        return hasCall(b->a.get()) || hasCall(b->b.get());
     }
     static bool valueInline(ENode* n)
     {

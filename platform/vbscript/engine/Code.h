@@ -127,8 +127,8 @@ private:
 enum class TempKind : uint8_t { Value, Number };
 using TempSlots = std::function<Reg(TempKind, int)>;
 // A loop's block is code when a statement of it runs inline; a procedure's other blocks only
-// when one calls a global name from the code (a block that runs once a call gains little else,
-// and its code is larger than the tree it replaces).
+// when one is a call statement or assigns a call's value to a local (a block that runs once a
+// call gains little else, and its code is larger than the tree it replaces).
 enum class CodeFor : uint8_t { Loop, Procedure };
 void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use);
 

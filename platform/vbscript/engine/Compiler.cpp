@@ -314,6 +314,7 @@ private:
         p.src = u_.src;
         p.nparams = int(pd.params.size());
         p.nslots = 1 + p.nparams;
+        p.byVal.reserve(pd.params.size());
         sc_.proc = &p;
         sc_.cls = cls;
         sc_.procKey = pd.key;
@@ -324,7 +325,7 @@ private:
             if (sc_.locals.contains(pa.key))
                 fail(cerr::NameRedefined, pd.line, pd.col);
             sc_.locals.insert(pa.key, int(i) + 1);
-            p.byVal.push_back(pa.byVal);
+            p.byVal.push_back(uint8_t(pa.byVal));
         }
         prescan(pd.body);
         compileBlock(pd.body, p.body);

@@ -113,7 +113,7 @@ struct Proc {
     QString name;
     uint8_t kind = RSub;
     mutable int32_t active = 0;  // calls of it running now (see Engine::retiredProcs)
-    std::vector<bool> byVal;  // per parameter
+    std::vector<uint8_t> byVal;  // per parameter (bytes: a bit vector took a dozen instructions a read)
     int nparams = 0;
     int nslots = 1;  // slot 0: the result, 1..nparams: parameters, then locals
     Block body;

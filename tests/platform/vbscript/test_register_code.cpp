@@ -1,9 +1,9 @@
 // Which bodies run as register code: the engine counts its entries into the code, so each case
 // says how often the code ran besides what the loop computed. Inside procedures a loop's block
 // with an assignment to a local, to an element of a local array or a call of a global name is
-// code, and so is any other block of the procedure that calls a global name from the code; a
-// counted loop over Integer or Long values enters it once for all its turns, other loops once a
-// turn.
+// code, and so is any other block of the procedure with a call statement or a local assigned a
+// call's value; a counted loop over Integer or Long values enters it once for all its turns,
+// other loops once a turn.
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
 
@@ -36,8 +36,9 @@ TEST(RegisterCode, BodiesRunAsCodeWhereTheyCan)
         {"calls only", "For i = 1 To 5 : Add1 r : Next", 5, 1},
         {"no loop", "r = 3 : r = r * 2", 6, 0},
         {"Exit Function", "r = Twice(1) : If r = 2 Then Exit Function : r = 7", 0, 1},
-        // F's body, then Fact's Else branch four times (its If and its Then branch stay with the tree)
-        {"recursion", "r = Fact(5)", 120, 5},
+        // F's body once: Fact's blocks call only among an operator's operands (the tree runs them)
+        {"recursion", "r = Fact(5)", 120, 1},
+        {"recursion in a loop", "For i = 1 To 3 : r = r + Fact(i) : Next", 9, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
