@@ -1,8 +1,8 @@
 // Trials on a Dask cluster: a scheduler and two workers started here on the loopback address, the
 // search's trials sent through the cluster's client, the record the same as the trials give run
 // in turn here, also over TLS with certificates of a throwaway authority; a scheduler nobody
-// listens at, and one whose certificate the given authority did not sign, are told and the
-// search does not start.
+// listens at, one whose certificate the given authority did not sign and one that does not trust
+// the program's certificate are told and the search does not start.
 #include "SearchTestSupport.h"
 
 #include "support/DaskCluster.h"
@@ -74,7 +74,7 @@ TEST_F(Cluster, TrialsOnALocalClusterGiveWhatTheyGiveInTurnHere)
     EXPECT_EQ(rows(), expected);
 }
 
-TEST_F(Cluster, ATlsClusterGivesTheLocalRecordsAndAnAuthorityThatSignedNothingOfItIsToldAtOnce)
+TEST_F(Cluster, ATlsClusterGivesTheLocalRecordsAndACertificateEitherSideDoesNotTrustIsTold)
 {
     if (!daskInstalled())
         GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
@@ -102,16 +102,29 @@ TEST_F(Cluster, ATlsClusterGivesTheLocalRecordsAndAnAuthorityThatSignedNothingOf
         EXPECT_EQ(cluster.workerFiles().size(), 1) << "the trials ran on the cluster's worker";
     }
 
-    // The scheduler's certificate checked against another authority: the handshake's reason, told
-    // before the client would have given up.
-    o.cluster.tlsCa = certificates.otherCa();
+    // The scheduler's certificate checked against another authority, and a certificate of ours
+    // that the cluster's authority did not sign: each told with the handshake's reason.
     o.connectSeconds = 10;
-    DaskTrials refused(o);
-    desktop().expectMsgBoxContaining(QStringLiteral("调度器的证书未能通过所给CA证书的验证"), vbOK);
-    EXPECT_FALSE(refused.start());
-    ASSERT_NE(desktop().lastMessage(), nullptr);
-    EXPECT_TRUE(desktop().lastMessage()->prompt.startsWith(QStringLiteral("无法连接优化试验的分布式调度器 ") + address))
-        << desktop().lastMessage()->prompt.toStdString();
+    struct Refusal {
+        QString ca;
+        TlsParty program;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {certificates.otherCa(), certificates.program(), "调度器的证书未能通过所给CA证书的验证"},
+        {certificates.ca(), certificates.stranger(), "调度器不接受本程序的证书"},
+    };
+    for (const Refusal& r : refusals) {
+        o.cluster.tlsCa = r.ca;
+        o.cluster.tlsCert = r.program.cert;
+        o.cluster.tlsKey = r.program.key;
+        DaskTrials refused(o);
+        desktop().expectMsgBoxContaining(QString::fromUtf8(r.message), vbOK);
+        EXPECT_FALSE(refused.start()) << r.message;
+        ASSERT_NE(desktop().lastMessage(), nullptr);
+        EXPECT_TRUE(desktop().lastMessage()->prompt.startsWith(QStringLiteral("无法连接优化试验的分布式调度器 ") + address))
+            << desktop().lastMessage()->prompt.toStdString();
+    }
 }
 
 TEST_F(Cluster, ASchedulerNobodyListensAtIsTold)

@@ -36,13 +36,14 @@ struct TlsParty {
 };
 
 // A throwaway authority and the certificates it signs, in a folder of their own; and a second
-// authority that signed none of them. Empty files when openssl failed (the test says so).
+// authority that signed only a stranger's. Empty files when openssl failed (the test says so).
 class TestCertificates {
 public:
     TestCertificates()
     {
         ok_ = authority(QStringLiteral("ca")) && authority(QStringLiteral("other-ca"))
-              && party(QStringLiteral("cluster")) && party(QStringLiteral("program"));
+              && party(QStringLiteral("cluster"), QStringLiteral("ca")) && party(QStringLiteral("program"), QStringLiteral("ca"))
+              && party(QStringLiteral("stranger"), QStringLiteral("other-ca"));
     }
     bool ok() const { return ok_; }
     QString ca() const { return file(QStringLiteral("ca.pem")); }
@@ -50,6 +51,8 @@ public:
     // The scheduler's and workers' certificate, and this program's.
     TlsParty cluster() const { return {file(QStringLiteral("cluster.pem")), file(QStringLiteral("cluster.key"))}; }
     TlsParty program() const { return {file(QStringLiteral("program.pem")), file(QStringLiteral("program.key"))}; }
+    // A certificate of the other authority.
+    TlsParty stranger() const { return {file(QStringLiteral("stranger.pem")), file(QStringLiteral("stranger.key"))}; }
 
 private:
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -82,7 +85,7 @@ private:
                                       QStringLiteral("v3"), QStringLiteral("-out"), name + QStringLiteral(".pem")}
                           + newKey(name));
     }
-    bool party(const QString& name)
+    bool party(const QString& name, const QString& signer)
     {
         const QString ext = name + QStringLiteral(".ext");
         return writeText(ext, "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\n"
@@ -92,7 +95,7 @@ private:
                                       name + QStringLiteral(".csr")}
                           + newKey(name))
                && openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), name + QStringLiteral(".csr"),
-                           QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                           QStringLiteral("-CA"), signer + QStringLiteral(".pem"), QStringLiteral("-CAkey"), signer + QStringLiteral(".key"),
                            QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
                            QStringLiteral("-extfile"), ext, QStringLiteral("-out"), name + QStringLiteral(".pem")});
     }

@@ -102,8 +102,8 @@ def _answer(proc, ident, patience):
 
 def handshake(address, security, seconds):
     """One TLS handshake with a tls:// scheduler, as the client makes it: the client retries a
-    refused handshake until its timeout, so a certificate its authority did not sign is told here
-    at once, with the reason."""
+    refused handshake until its timeout and then tells only that it timed out, so a certificate
+    either side does not trust is told here at once, with the reason."""
     import socket
     import ssl
     from urllib.parse import urlsplit
@@ -115,12 +115,21 @@ def handshake(address, security, seconds):
     except OSError:
         return  # nobody there: the client tells it
     try:
-        with context.wrap_socket(raw, server_hostname=url.hostname):
-            pass
-    except ssl.SSLCertVerificationError as e:
-        raise RuntimeError("调度器的证书未能通过所给CA证书的验证（%s），请核查TLS设置" % e.verify_message) from e
-    except (ssl.SSLError, OSError) as e:
-        raise RuntimeError("与调度器的TLS握手失败（%s），请核查TLS设置" % (getattr(e, "reason", None) or e)) from e
+        try:
+            tls = context.wrap_socket(raw, server_hostname=url.hostname)
+        except ssl.SSLCertVerificationError as e:
+            raise RuntimeError("调度器的证书未能通过所给CA证书的验证（%s），请核查TLS设置" % e.verify_message) from e
+        except (ssl.SSLError, OSError) as e:
+            raise RuntimeError("与调度器的TLS握手失败（%s），请核查TLS设置" % (getattr(e, "reason", None) or e)) from e
+        with tls:
+            # The scheduler speaks first; a certificate of ours that it refuses comes back as an alert.
+            tls.settimeout(min(seconds, 5))
+            try:
+                tls.recv(1)
+            except socket.timeout:
+                pass
+            except ssl.SSLError as e:
+                raise RuntimeError("调度器不接受本程序的证书（%s），请核查TLS设置" % (e.reason or e)) from e
     finally:
         raw.close()
 
