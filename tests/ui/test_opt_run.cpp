@@ -128,17 +128,9 @@ TEST_F(OptRun, AllCombinationsFromTheRunButtonFindTheOptimumAsTheHeadlessSearchD
 {
     ui::frmMDI& w = *window;
     // The same opened file searched without the window first.
-    ASSERT_TRUE(Model_base::check_OPTvars());
-    ASSERT_TRUE(Model_base::check_Constraints());
-    init_OPTview::set_Columns(Model_base::opt_numVar);
-    kova::frmMDI::opt_Panel().runLength = QStringLiteral("10");
     ASSERT_EQ(kova::frmMDI::opt_Panel().objective, "MM_Model_Obj");
-    Model_base::opt_Running = 1;
-    kova::frmMDI::run_ID = 1;
-    EXPECT_EQ(kova::frmMDI::opt_AllCombination(21), SearchStatus::Done);
-    Model_base::opt_Running = 0;
-    kova::frmMDI::run_ID = 0;
-    const std::vector<init_OPTview::ResultRow> headless = init_OPTview::rows;
+    const std::vector<QStringList> headless =
+        headlessCells([] { return kova::frmMDI::opt_AllCombination(21); }, SearchStatus::Done);
     ASSERT_EQ(headless.size(), 15u);
 
     type(w.Text4, QStringLiteral("10"));
@@ -155,7 +147,7 @@ TEST_F(OptRun, AllCombinationsFromTheRunButtonFindTheOptimumAsTheHeadlessSearchD
         for (QWidget* c : {static_cast<QWidget*>(w.Combo1), static_cast<QWidget*>(w.Combo3),
                            static_cast<QWidget*>(w.Check1), static_cast<QWidget*>(w.Command1),
                            static_cast<QWidget*>(w.Command2), static_cast<QWidget*>(w.Command3),
-                           static_cast<QWidget*>(w.Command5)})
+                           static_cast<QWidget*>(w.Command5), static_cast<QWidget*>(w.Command6)})
             EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
         EXPECT_FALSE(w.menuBar()->isEnabled());
         EXPECT_FALSE(w.ListView1->isEnabled());
@@ -189,13 +181,7 @@ TEST_F(OptRun, AllCombinationsFromTheRunButtonFindTheOptimumAsTheHeadlessSearchD
     EXPECT_EQ(best.paras, (QStringList{cell(3), cell(2)}));
     EXPECT_EQ(best.results, "100");
     EXPECT_EQ(init_OPTview::columns, (QStringList{"序号", "Results", "para 1", "para 2", "Best Results"}));
-    ASSERT_EQ(init_OPTview::rows.size(), headless.size());
-    for (size_t k = 0; k < headless.size(); ++k) {
-        EXPECT_EQ(init_OPTview::rows[k].number, headless[k].number) << k;
-        EXPECT_EQ(init_OPTview::rows[k].results, headless[k].results) << k;
-        EXPECT_EQ(init_OPTview::rows[k].paras, headless[k].paras) << k;
-        EXPECT_EQ(init_OPTview::rows[k].best, headless[k].best) << k;
-    }
+    EXPECT_EQ(resultCells(), headless);
 }
 
 TEST_F(OptRun, BadSettingsAreRefusedInTheirOrderBeforeAnythingChanges)
