@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -132,12 +131,20 @@ public:
         if (!ca_.isEmpty())
             args << QStringLiteral("--protocol") << QStringLiteral("tls") << tlsArgs();
         start(args);
-        for (int k = 0; k < 600 && !QFileInfo::exists(file); ++k)
+        // The scheduler writes the file in pieces: read it until it holds the address.
+        for (int k = 0; k < 600; ++k) {
+            QFile f(file);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QString address =
+                    QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("address")).toString();
+                if (!address.isEmpty())
+                    return address;
+            }
+            if (processes_.back()->state() == QProcess::NotRunning)
+                break;
             QThread::msleep(50);
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String("address")).toString();
+        }
+        return {};
     }
     // A worker of one thread; its temporary files (the model it was sent) go to workerFiles().
     void startWorker(const QString& address)
