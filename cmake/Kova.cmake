@@ -83,16 +83,90 @@ function(kova_library name kind)
     file(WRITE ${stub} "namespace kova { int ${name}_present = 0; }\n")
     list(APPEND srcs ${stub})
   endif()
+  if(KOVA_USE_UNITY)
+    kova_unity_library(srcs ${name} ${srcs})
+  endif()
   add_library(${name} ${kind} ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KL_DEPS})
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
   kova_warnings(${name})
+  if(KOVA_USE_UNITY)
+    # the included sources are headers to GCC: an anonymous type in a class is theirs to keep
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   kova_pch(${name})
   kova_lto_compile(${name})
   if(kind STREQUAL "SHARED")
     kova_lto_link(${name})
   endif()
+endfunction()
+
+# kova_unity_library(out name sources...): the library's .cpp as unity objects, grouped by
+# tools/unity_groups.py so that no source of a group names what another declares at file scope
+# (a helper of one name and another signature would be called in its place without an error).
+# The groups are made again at build time whenever a source or header changes; the count of
+# unity files is fixed here, with spares, and the build says "run cmake again" should a change
+# need more. Sources with compile options of their own, or marked SKIP_UNITY_BUILD_INCLUSION,
+# stay as they are. 323 library objects took
+# about 2 750 s of job time in a cold build of the dev tree; eight neighbours as one object took a
+# third of their time one by one.
+function(kova_unity_library out name)
+  set(cpps)
+  set(rest)
+  foreach(src IN LISTS ARGN)
+    get_source_file_property(options ${src} COMPILE_OPTIONS)
+    get_source_file_property(defines ${src} COMPILE_DEFINITIONS)
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(src MATCHES "\\.cpp$" AND NOT options AND NOT defines AND NOT skip)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+      list(APPEND cpps ${rel})
+    else()
+      list(APPEND rest ${src})
+    endif()
+  endforeach()
+  list(LENGTH cpps count)
+  if(count LESS 2)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT cpps)
+  set(dir ${CMAKE_BINARY_DIR}/unity)
+  set(listing ${dir}/${name}.sources)
+  list(JOIN cpps "\n" lines)
+  file(CONFIGURE OUTPUT ${listing} CONTENT "${lines}\n")
+  set(script ${CMAKE_SOURCE_DIR}/tools/unity_groups.py)
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${script} count --list ${listing}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE groups RESULT_VARIABLE rc
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "tools/unity_groups.py could not group ${name}'s sources")
+  endif()
+  math(EXPR files "${groups} + 1 + ${groups} / 8")
+  set(unity)
+  math(EXPR last "${files} - 1")
+  foreach(k RANGE ${last})
+    list(APPEND unity ${dir}/${name}_${k}.cpp)
+  endforeach()
+  set(sources)
+  foreach(rel IN LISTS cpps)
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/${rel})
+  endforeach()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.h
+    ${CMAKE_SOURCE_DIR}/datatables/*.h ${CMAKE_SOURCE_DIR}/engine/*.h ${CMAKE_SOURCE_DIR}/persistence/*.h
+    ${CMAKE_SOURCE_DIR}/drawing/*.h ${CMAKE_SOURCE_DIR}/explorer/*.h ${CMAKE_SOURCE_DIR}/grid/*.h
+    ${CMAKE_SOURCE_DIR}/planning/*.h ${CMAKE_SOURCE_DIR}/optimisation/*.h ${CMAKE_SOURCE_DIR}/workbook/*.h
+    ${CMAKE_SOURCE_DIR}/shell/*.h ${CMAKE_SOURCE_DIR}/ui/*.h)
+  add_custom_command(OUTPUT ${unity}
+    COMMAND ${Python3_EXECUTABLE} ${script} write --list ${listing} --name ${name} --out ${dir}
+      --count ${files}
+    DEPENDS ${script} ${listing} ${sources} ${headers}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMENT "Grouping ${name}'s sources into unity objects" VERBATIM)
+  set_source_files_properties(${unity} PROPERTIES GENERATED TRUE)
+  # the sources stay in the target for the editors, compiled through the unity files only
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY TRUE)
+  set(${out} ${rest} ${sources} ${unity} PARENT_SCOPE)
 endfunction()
 
 # kova_unity(out name sources...): the .cpp among the sources, eight neighbours in their folder to
