@@ -127,3 +127,19 @@ Sub CallSelf()
     WScript.Echo "18:", r, Self(5)
 End Sub
 CallSelf
+
+' 19: every level of a recursion defines the procedure again (each time a new text) while the
+' calls of the levels above still run
+Dim src
+src = "Function Deep(n)" & vbCrLf & _
+      "    If n > 0 Then ExecuteGlobal Replace(src, ""'#"", ""'#"" & n)" & vbCrLf & _
+      "    Deep = 0" & vbCrLf & _
+      "    If n > 0 Then Deep = n + Deep(n - 1)" & vbCrLf & _
+      "End Function '#"
+ExecuteGlobal src
+Sub Levels()
+    Dim r
+    r = Deep(40)
+    WScript.Echo "19:", r, Deep(3)
+End Sub
+Levels
