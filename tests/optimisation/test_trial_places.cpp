@@ -108,10 +108,15 @@ TEST_F(TrialPlaces, TheUsersSettingsAreKeptForTheNextStartAndTheEnvironmentGives
     EXPECT_EQ(frmMDI::trial_Settings().scheduler, "tcp://10.0.0.9:8786");
     EXPECT_FALSE(QFileInfo::exists(frmMDI::user_SettingsFile())) << "reading the settings writes nothing";
 
+    // A folder whose name has the settings file's list separator and a quote in it.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("证书,旧 \"a\"")));
+    const QString odd = dir_.filePath(QStringLiteral("证书,旧 \"a\"/ca.pem"));
+    ASSERT_TRUE(QFile::copy(file("ca.pem"), odd));
     TrialSettings mine;
     mine.workers = 2;
     mine.scheduler = QStringLiteral("tls://调度器.example.org:8786");
-    mine.tlsCa = mine.tlsCert = file("ca.pem");
+    mine.tlsCa = odd;
+    mine.tlsCert = file("ca.pem");
     ASSERT_TRUE(frmMDI::set_TrialSettings(mine));
     EXPECT_EQ(frmMDI::trial_Settings(), mine);
     // The next start (the reset reads the file again): the saved ones, not the environment's.
