@@ -242,7 +242,7 @@ bool stationChildren(model& m, bool push)
     b.buffer("oper_Camp");
     b.buffer("input_Buf");
     b.buffer("package_Buf");
-    b.source("GPBorder_Prt");
+    b.source(kStationOrderSource);
     return b.ok();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/model/NodeLookup.h"
 #include "engine/model/Part.h"
 #include "engine/model/TreeMirror.h"
+#include "engine/model/WordList.h"
 #include "engine/script/NodeValues.h"
 #include "planning/PlanningTables.h"
 #include "planning/StationLine.h"
@@ -80,7 +81,8 @@ struct Station {
     ModelPtr node;
     int id = 0;
     bool push = false;
-    int source = 0;  // part slot of the order source
+    int source = 0;   // part slot of the order source
+    int package = 0;  // buffer slot of the package buffer, where its kits travel
     ModelPtr curRow;
     std::vector<Product> products;
     std::vector<Kit> kits;
@@ -320,6 +322,22 @@ bool preparePlan(Station& s)
     return true;
 }
 
+// A sending station's kits wait its kitting interval in its package buffer (the variable is read at
+// each kit, so a rule may change it during the run; a station without one sends its kits at once).
+bool preparePackage(Station& s, const ModelPtr& package)
+{
+    const ModelPtr interval = planning_Child(*s.node, QStringLiteral("peipan_Interval"));
+    buffer* b = package && package->type_ID == NodeKind::Buffer ? buffer_At(package->ele_ID) : nullptr;
+    if (!b)
+        return fail(missing(*s.node, QStringLiteral("包装库存 package_Buf")));
+    if (interval && interval->initial_Value < 0.0f)
+        return fail(QStringLiteral("工位：") + s.node->fullName() + QStringLiteral(" 配盘间隔为负数，请核查！"));
+    b->bf_Type = BufferMode::Max;
+    b->thre_T = interval ? interval->fullName() : QStringLiteral("0");
+    s.package = package->ele_ID;
+    return true;
+}
+
 // The station's work machines take their orders from it; their orders ship when done.
 void markMachines(const model& station, const ModelPtr& head, size_t index)
 {
@@ -347,8 +365,9 @@ bool prepareStation(const ModelPtr& node)
     s.id = intValue(planning_Child(*node, QStringLiteral("id")).get());
     s.push = node->initial_ValueS == QLatin1String("TStation");
     const ModelPtr work = planning_Child(*node, QStringLiteral("work_M"));
-    const ModelPtr source = planning_Child(*node, QStringLiteral("GPBorder_Prt"));
+    const ModelPtr source = planning_Child(*node, QString::fromLatin1(kStationOrderSource));
     const ModelPtr input = planning_Child(*node, QStringLiteral("input_Buf"));
+    const ModelPtr package = planning_Child(*node, QStringLiteral("package_Buf"));
     s.curRow = planning_Child(*node, QStringLiteral("cur_Row"));
     s.staInfo = planning_Child(*node, QStringLiteral("Sta_info"), true);
     if (!work || work->type_ID != NodeKind::Machine || !machine_At(work->ele_ID))
@@ -362,6 +381,8 @@ bool prepareStation(const ModelPtr& node)
     s.kits = kitsOf(*node, s.kitInfo);
     s.stops = stopsOf(*node);
     if (s.push && !preparePlan(s))
+        return false;
+    if (!s.kits.empty() && !preparePackage(s, package))
         return false;
     // Kits leave the destination's input buffer as soon as they are booked.
     if (buffer* b = input ? buffer_At(input->ele_ID) : nullptr) {
@@ -408,29 +429,43 @@ int productOf(const Station& s, int material)
     return -1;
 }
 
+// Kits of a definition still in the package buffer: on their way, or held by a full destination.
+int kitsOnTheWay(const buffer& package, const Kit& k)
+{
+    int n = 0;
+    for (const Part* p = package.head->NextNode.get(); p; p = p->NextNode.get())
+        n += p->peipan_ID == k.number ? 1 : 0;
+    return n;
+}
+
 // Sends every kit the stations can send now.
 void sendKits()
 {
     RunState& r = run();
     for (Station& s : r.stations)
         for (const Kit& k : s.kits) {
-            buffer* dest = k.input ? buffer_At(k.input->ele_ID) : nullptr;
+            buffer* package = buffer_At(s.package);
             Part* source = part_At(s.source);
-            if (!dest || !source || k.items.empty() || k.batch <= 0)
+            if (!k.input || !package || !source || k.items.empty() || k.batch <= 0)
                 continue;
-            for (int sent = 0; sent < kKitsAtOnce && run_OK == 1; ++sent) {
-                if (whole(get_NodeValueDim2(*s.kitInfo, k.first, 12)) <= 0)
+            const int first = k.items.front().material;
+            // The first material the destination holds and has on its way.
+            const double coming = double(k.batch) * k.items.front().perKit;
+            double held = 0.0;
+            if (inCatalogue(r.prtQty, first, k.destination))
+                held = live(r.prtQty, first, k.destination) + kitsOnTheWay(*package, k) * coming;
+            for (int sent = 0; sent < kKitsAtOnce && run_OK == 1; ++sent, held += coming) {
+                if (whole(get_NodeValueDim2(*s.kitInfo, k.first, 12)) <= 0 || package->Nparts() >= package->num_limit)
                     break;
-                const int first = k.items.front().material;
-                if (!inCatalogue(r.prtQty, first, k.destination) || live(r.prtQty, first, k.destination) >= k.destinationMax)
+                if (!inCatalogue(r.prtQty, first, k.destination) || held >= k.destinationMax)
                     break;
-                bool held = true;
+                bool complete = true;
                 for (const KitItem& item : k.items) {
                     const ModelPtr& t = stockTable(s, item.material, false);
-                    held = held && inCatalogue(t, item.material, s.id)
-                           && live(t, item.material, s.id) >= k.batch * item.perKit;
+                    complete = complete && inCatalogue(t, item.material, s.id)
+                            && live(t, item.material, s.id) >= k.batch * item.perKit;
                 }
-                if (!held)
+                if (!complete)
                     break;
                 for (const KitItem& item : k.items) {
                     const ModelPtr& t = stockTable(s, item.material, false);
@@ -443,11 +478,54 @@ void sendKits()
                 kit->source_ID = s.id;
                 kit->peipan_ID = k.number;
                 kit->peipan_destID = k.destination;
-                dest->add_Node(kit);
+                kit->package_Dest = k.input->fullName();
+                kit->arrive_T = simu_Clock;
+                package->add_Node(kit);
                 cur_Part = kit;
-                dest->action_on_Input();
+                package->action_on_Input();
             }
         }
+}
+
+// The planned stop the clock is in; nullptr when none.
+const Stop* stopNow(const Station& s)
+{
+    for (const Stop& stop : s.stops)
+        if (simu_Clock >= stop.from && simu_Clock < stop.to)
+            return &stop;
+    return nullptr;
+}
+
+// A start attempt at the next stop's moment, which pauses an order then under way.
+void wakeAtNextStop(const Station& s, const machine& work)
+{
+    const Stop* next = nullptr;
+    for (const Stop& stop : s.stops)
+        if (stop.from > simu_Clock && (!next || stop.from < next->from))
+            next = &stop;
+    if (next)
+        wake(work, next->from);
+}
+
+// A start attempt during a stop: a running cycle pauses for the rest of it; a machine waiting for
+// its operator is asked again until its cycle runs (then it pauses); a free one waits for its end.
+int startInStop(const Station& s, machine& work, const Stop& stop)
+{
+    switch (work.status_ID) {
+    case MachineStatus::Busy:
+        if (work.pause_Cycle(stop.to - simu_Clock))
+            wakeAtNextStop(s, work);
+        return -1;
+    case MachineStatus::WaitingLabor:
+        return 0;
+    case MachineStatus::WaitingPart:
+        if (run().jobs.count(work.mac_ID))
+            return -1;
+        wake(work, stop.to);
+        return 0;
+    default:
+        return -1;
+    }
 }
 
 }  // namespace
@@ -477,16 +555,13 @@ int station_Start(machine& work)
 {
     RunState& r = run();
     const auto at = r.machines.find(work.mac_ID);
-    if (at == r.machines.end() || work.status_ID != MachineStatus::WaitingPart || r.jobs.count(work.mac_ID))
+    if (at == r.machines.end())
         return -1;
     Station& s = r.stations[at->second];
-    if (s.products.empty())
+    if (const Stop* stop = stopNow(s))
+        return startInStop(s, work, *stop);
+    if (work.status_ID != MachineStatus::WaitingPart || r.jobs.count(work.mac_ID) || s.products.empty())
         return -1;
-    for (const Stop& stop : s.stops)
-        if (simu_Clock >= stop.from && simu_Clock < stop.to) {
-            wake(work, stop.to);
-            return 0;
-        }
     Job job{at->second, 0, 0, 0};
     bool chosen = false;
     if (s.push) {
@@ -538,7 +613,9 @@ int station_Start(machine& work)
     if (!chosen)
         return 0;
     r.jobs[work.mac_ID] = job;
+    work.order_Product = s.products[job.product].material;
     assign_NodeValue(*s.curRow, Variant(int32_t(s.products[job.product].first)));
+    wakeAtNextStop(s, work);
     sendKits();
     return run_OK == 1 ? s.source : -2;
 }

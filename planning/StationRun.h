@@ -5,11 +5,13 @@
 // only when the station holds every input of the product (taken at the start from its input
 // stock, or from its finished stock for its own products), lasts a takt drawn between the
 // product's minimum and maximum, and adds the finished quantity to the plan's actual output (push)
-// or to the finished stock (pull); the order part then leaves. No order starts during a planned
-// stop. Kits go out whenever a station holds a whole batch of a kitting definition that still has
-// batches to deliver and the destination's stock of its first material lies below its maximum:
-// the materials leave the sender's stock and the kit enters the destination's input buffer, which
-// books it.
+// or to the finished stock (pull); the order part then leaves. An order of another product than
+// the machine's last one begins with the station's set-up. No order starts during a planned stop,
+// and an order whose cycle runs at a stop's moment pauses until the stop ends. Kits go out
+// whenever a station holds a whole batch of a kitting definition that still has batches to deliver
+// and the destination's stock of its first material, with the kits on their way to it, lies below
+// its maximum: the materials leave the sender's stock, the kit waits the sender's kitting interval
+// in its package buffer, then enters the destination's input buffer, which books it.
 #pragma once
 
 namespace kova {

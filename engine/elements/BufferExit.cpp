@@ -13,6 +13,7 @@
 #include "engine/model/Machine.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
+#include "platform/desktop/Desktop.h"
 
 namespace kova {
 
@@ -153,6 +154,20 @@ void buffer::route_nextPath()
     dest_Index = route_PathBuffer(unit.cur_Path, unit.path_IDD);
 }
 
+bool buffer::route_Package(const Part& kit)
+{
+    const ModelPtr to = node_ByFullName(kit.package_Dest);
+    if (!to || to->type_ID != NodeKind::Buffer || !buffer_At(to->ele_ID)) {
+        run_OK = 0;
+        desktop().msgBox(QStringLiteral("元素：") + own_FullName(QString()) + QStringLiteral(" 配盘送达目的地：")
+                         + kit.package_Dest + QStringLiteral(" 不是库存元素，请核查！"));
+        return false;
+    }
+    dest_Type = 1;
+    dest_Index = to->ele_ID;
+    return true;
+}
+
 HandlerResult buffer::exit_Action(int partType, int32_t serial)
 {
     const PartPtr* link = &head->NextNode;
@@ -168,7 +183,10 @@ HandlerResult buffer::exit_Action(int partType, int32_t serial)
 
     if (part->used_ID == PartRole::LaborUnit)
         route_nextPath();
-    else if (F_condition() == 0)
+    else if (used_ID == BufferRole::StationPackage && !part->package_Dest.isEmpty()) {
+        if (!route_Package(*part))
+            return HandlerResult::Stop;
+    } else if (F_condition() == 0)
         return HandlerResult::Stop;
 
     switch (dest_Type) {

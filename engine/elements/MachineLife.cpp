@@ -56,8 +56,9 @@ void machine::put_Part(const PartPtr& part, PartSetup& s)
         return;
     part->arrive_T = simu_Clock;
     q->add_Node(part);
-    check_partSetup(part->cre_ID, s.f, s.t, s.idd);
-    cur_prt = part->cre_ID;
+    const int kind = used_ID == MachineRole::StationWork && order_Product > 0 ? order_Product : part->cre_ID;
+    check_partSetup(kind, s.f, s.t, s.idd);
+    cur_prt = kind;
     action_on_Input();
     if (input_ID == 0) {
         input_ID = 1;
@@ -415,8 +416,35 @@ void machine::start_SetupOrBreak()
     }
 }
 
+bool machine::pause_Cycle(float length)
+{
+    if (status_ID != MachineStatus::Busy || !(length > 0.0f))
+        return false;
+    const int32_t pos = event_List.findFirst([this](const EventRecord& r) {
+        return r.eventClass == EventClass::Machine && r.element == mac_ID && r.subKind == 3;
+    });
+    if (pos == 0 || !(event_List.row(pos).time > simu_Clock))
+        return false;
+    const EventRecord finish = event_List.row(pos);
+    event_List.removeAt(pos);
+    status_ID = MachineStatus::Breakdown;
+    cur_breakT = length;
+    last_T = simu_Clock;
+    // The restart first, should the two fall on one moment.
+    insert_Event(EventClass::MachineBreakEnd, mac_ID, 0, simu_Clock + length, mac_typeID);
+    insert_Event(EventClass::Machine, mac_ID, 3, finish.time + length, finish.extra);
+    return true;
+}
+
 void machine::restart_action(EventClass kind, int entry)
 {
+    if (kind == EventClass::MachineBreakEnd && entry == 0) {
+        // The cycle's share of busy time leaves the pause out.
+        break_T += cur_breakT;
+        start_T += cur_breakT;
+        status_ID = MachineStatus::Busy;
+        return;
+    }
     status_ID = MachineStatus::WaitingPart;
     input_ID = 0;
     if (kind == EventClass::MachineSetupEnd) {

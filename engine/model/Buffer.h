@@ -143,6 +143,9 @@ private:
     Statements& statements();
     std::shared_ptr<Statements> statements_;  // made on first use
     void route_nextPath();
+    // A kit leaving a station's package buffer goes to the buffer its package_Dest names; false
+    // after the message when there is none.
+    bool route_Package(const Part& kit);
     void schedule_dwellEvent(Part& part);
     QString own_FullName(const QString& reserved) const;
 

@@ -108,6 +108,9 @@ public:
     int num_Labor = 0;
     int num_Setup = 0;
     int cur_prt = 0;
+    // The product of the order a station's work machine takes next (its station sets it): the
+    // part kind its part-change setups compare, as the orders all come from one source. 0 none.
+    int order_Product = 0;
     int num_Break = 0;
     int num_Answered = 0;
 
@@ -163,8 +166,13 @@ public:
     HandlerResult Start_Action();
     // The end of a cycle (class 1, sub-kind 3): the finish work, the push rule, the output.
     HandlerResult Finish_action();
-    // The end of a setup (kind 5) or of a breakdown (kind 6) of an entry.
+    // The end of a setup (kind 5) or of a breakdown (kind 6) of an entry; a breakdown of entry 0
+    // is the end of a pause, after which the cycle goes on.
     void restart_action(EventClass kind, int entry);
+    // Stops a busy cycle for length (a station's planned stop): the machine is down meanwhile (the
+    // time counts as breakdown) and its finish comes as much later. False, nothing changed, when
+    // no cycle is running or it ends now.
+    bool pause_Cycle(float length);
     // The after-output bookkeeping when a pull took one of the finished parts: the on-output rule
     // and, once the last has gone, the close of the operation and the next start attempt.
     void after_Taken();

@@ -169,14 +169,21 @@ bool is_EditWord(const QString& word)
     return w().folded.contains(word.toCaseFolded());
 }
 
+namespace {
+bool isOrderSource(const model& node)
+{
+    return node.type_ID == NodeKind::Part && node.name == QLatin1String(kStationOrderSource);
+}
+}  // namespace
+
 int is_StaAttr(const model& node)
 {
-    return inList(w().sta, w().nSta, base_Name(node.name)) ? 1 : 0;
+    return isOrderSource(node) || inList(w().sta, w().nSta, base_Name(node.name)) ? 1 : 0;
 }
 
 int is_TStaAttr(const model& node)
 {
-    return inList(w().tsta, w().nTsta, base_Name(node.name)) ? 1 : 0;
+    return isOrderSource(node) || inList(w().tsta, w().nTsta, base_Name(node.name)) ? 1 : 0;
 }
 
 void reset_WordList()

@@ -44,6 +44,10 @@ bool is_EditWord(const QString& word);
 
 // The built-in variable names of a pull (push) station module, in their list order.
 std::span<const char* const> station_AttrNames(bool push);
+// The part source of a station's orders (and kits), which every station template holds.
+inline constexpr char kStationOrderSource[] = "GPBorder_Prt";
+// 1 for a station's own child that the trees leave out: a variable of the pull (push) station's
+// name list, by base name, or the order source; else 0.
 int is_StaAttr(const model& node);
 int is_TStaAttr(const model& node);
 

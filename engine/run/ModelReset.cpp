@@ -72,6 +72,7 @@ void reset_Model()
         m->input_ID = 0;
         m->input_T = 0.0f;
         m->cur_prt = 0;
+        m->order_Product = 0;
         m->start_T = m->finished_T = m->block_T = m->last_T = m->wait_T = m->work_T = 0.0f;
         m->setup_T = m->break_T = m->wait_laborT = m->startT_forLabor = m->endT_forLabor = 0.0f;
         m->Operation_Num = 0;

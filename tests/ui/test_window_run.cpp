@@ -57,6 +57,17 @@ QStringList row(const QStringList& lines, const QString& kind, const QString& na
     return {};
 }
 
+// Entries of the tree (at any depth) that read text.
+int entriesReading(const QAbstractItemModel& tree, const QString& text, const QModelIndex& parent = QModelIndex())
+{
+    int n = 0;
+    for (int r = 0; r < tree.rowCount(parent); ++r) {
+        const QModelIndex i = tree.index(r, 0, parent);
+        n += (tree.data(i).toString() == text ? 1 : 0) + entriesReading(tree, text, i);
+    }
+    return n;
+}
+
 class WindowRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -169,7 +180,7 @@ TEST_F(WindowRun, AnOpenedFileRunsAnimatedAndFastToItsEndAsKovarunRunsIt)
 
 // A factory, two stations, a plan and a bill of materials (the fixture of the stations' run):
 // opened with the Open command and run fast, its line ships T2's plan, 57 P by 8760, as kovarun
-// does for the same file.
+// does for the same file (tests/planning/test_station_run.cpp works the figures out).
 TEST_F(WindowRun, AProductionLineShipsItsPlanInTheWindowAsKovarunRunsIt)
 {
     const QString line = kova::test::dataPath("/planning/line.KVsim");
@@ -177,8 +188,15 @@ TEST_F(WindowRun, AProductionLineShipsItsPlanInTheWindowAsKovarunRunsIt)
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(row(expected, "machine", "MM_Model_T2_work_M").value(6), "57");
     EXPECT_EQ(row(expected, "part", "MM_Model_T2_GPBorder_Prt"), (QStringList{"57", "0", "0", "57"}));
+    // S1's 58 kits, each waiting the kitting interval in its package buffer, then booked by T2's
+    // input buffer.
+    EXPECT_EQ(row(expected, "buffer", "MM_Model_S1_package_Buf").mid(0, 2), (QStringList{"58", "58"}));
+    EXPECT_EQ(row(expected, "buffer", "MM_Model_T2_input_Buf").mid(0, 2), (QStringList{"58", "58"}));
     runProgram([&](ui::frmMDI& window) {
         openThroughMenu(window, line);
+        // The stations' order sources are left out of the tree; their machines are in it.
+        EXPECT_EQ(entriesReading(*window.model_tree->model(), QStringLiteral("GPBorder_Prt")), 0);
+        EXPECT_EQ(entriesReading(*window.model_tree->model(), QStringLiteral("work_M")), 2);
         runWith(window, window.Comd8, QStringLiteral("8760"));
         EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
         EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==8760"));
