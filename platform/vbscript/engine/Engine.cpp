@@ -668,27 +668,33 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     FrameSlots fs(*this, size_t(p->nslots));
     Variant* L = fs.base;
     std::vector<HostArgs::WriteBack> wb;
+    const uint8_t* byVal = p->byVal.data();
     for (size_t i = 0; i < n; ++i) {
         ENode* a = args[i].get();
         if (!a)
             raiseNamed(vberr::WrongArgCount, p->name);
         // A literal or arithmetic is no variable: its value, without asking it for a reference.
+        // The frame's slots are Empty (see ValueStack): an argument is made in its slot, with
+        // no assignment.
         if (a->kind == NodeKind::Literal) {
-            L[i + 1] = static_cast<const LitNode*>(a)->v;
+            new (L + i + 1) Variant(static_cast<const LitNode*>(a)->v);
             continue;
         }
         if (a->kind == NodeKind::Local) {
             Variant& v = caller.locals[static_cast<const LocalNode*>(a)->slot].deref();
-            L[i + 1] = p->byVal[i] ? v : Variant::byRef(&v);
+            if (byVal[i])
+                new (L + i + 1) Variant(v);
+            else
+                new (L + i + 1) Variant(Variant::byRef(&v));
             continue;
         }
         if (isArithmetic(a->kind)) {
-            L[i + 1] = a->eval(caller);
+            new (L + i + 1) Variant(a->eval(caller));
             continue;
         }
-        if (!p->byVal[i]) {
+        if (!byVal[i]) {
             if (Variant* r = a->ref(caller)) {
-                L[i + 1] = Variant::byRef(r);
+                new (L + i + 1) Variant(Variant::byRef(r));
                 continue;
             }
             Variant* base = nullptr;

@@ -202,7 +202,8 @@ public:
         size_t chunk;
         size_t top;
     };
-    // Inline while the current chunk has room (every call of a procedure pushes its frame).
+    // Inline while the current chunk has room (every call of a procedure pushes its frame). The
+    // slots it gives are Empty: new chunks are, and pop empties what it gives back.
     Variant* push(size_t n, Mark& m)
     {
         m.chunk = chunk_;
