@@ -341,9 +341,9 @@ class Scanner:
                 if MACRO_NAME.match(t) and nxt == "(":
                     k = self.macro_call(head, k)
                     continue
-                if prev in ("::", ".", "->") or nxt == "::":
-                    if prev == "::" and nxt == "(":
-                        return  # Owner::member(...)
+                if prev in ("::", ".", "->", "~") or nxt == "::":
+                    if prev in ("::", "~") and nxt == "(":
+                        return  # Owner::member(...), Owner::~Owner()
                 elif nxt in ("(", "=", ";", ",", "[", "{", ")"):
                     self.declare(t, head, function=(nxt == "("))
                     if nxt == "(":
@@ -503,11 +503,14 @@ class Project:
         named = {}
         for d in mine:
             named.setdefault(d[1], set()).add(d)
+        chain = lookup_chain(later)
         clash = set()
         for d in theirs:
             for m in named.get(d[1], ()):
-                if m != d or d[2] == "function":
-                    clash.add((d[0], d[1]))
+                if d[2] == "function" and m[:2] == d[:2]:
+                    clash.add((d[0], d[1]))  # another overload
+                elif m != d and d[0] in chain and m[0] in chain and depth(d[0]) >= depth(m[0]):
+                    clash.add((d[0], d[1]))  # found before later's own where later looks
         return clash
 
     # Each source joins the first open group of its folder it fits (size, bytes, no conflict),
@@ -515,7 +518,8 @@ class Project:
     def plan(self, max_files, max_bytes):
         groups, reasons = [], []
         open_groups = {}  # folder: [[sources], directives, bytes]
-        for src in sorted(self.sources, key=lambda s: s.path):
+        # sources with using-directives go after the others: they may follow one without
+        for src in sorted(self.sources, key=lambda s: (bool(s.directives), s.path)):
             folder = src.path.split("/")[0]
             home = None
             for g in open_groups.get(folder, []):
@@ -535,6 +539,22 @@ class Project:
             home[1] |= src.directives
             home[2] += src.size
         return [g[0] for g in groups], reasons
+
+
+def depth(namespace):
+    return len(namespace.split("::")) if namespace else 0
+
+
+def lookup_chain(src):
+    """The namespaces an unqualified name in src's code is looked up in: those its code is in
+    and their enclosing ones, and those its using-directives name."""
+    chain = {""}
+    for where, _, _ in src.decls:
+        parts = where.split("::") if where else []
+        chain |= {"::".join(parts[:k]) for k in range(len(parts) + 1)}
+    for where, target in src.directives:
+        chain |= {target, (where + "::" + target) if where else target}
+    return chain
 
 
 def foreign_usings(a, b):

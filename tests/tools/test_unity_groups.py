@@ -92,9 +92,9 @@ class Grouping(unittest.TestCase):
          {"m/a.cpp": "namespace k { using namespace base; int a(); }\n",
           "m/b.cpp": "namespace k { using namespace base; int b(); }\n"},
          True),
-        ("a using-directive the later file does not have",
+        ("using-directives of other namespaces",
          {"m/a.cpp": "namespace k { using namespace base; int a(); }\n",
-          "m/b.cpp": "namespace k { int b(); }\n"},
+          "m/b.cpp": "namespace k { using namespace other; int b(); }\n"},
          False),
         ("the same using-declaration in both",
          {"m/a.cpp": "namespace k { using gfx::Canvas; int a(Canvas*); }\n",
@@ -122,8 +122,8 @@ class Grouping(unittest.TestCase):
           "m/v.h": "struct V { int size() const; };\n",
           "m/b.cpp": "#include \"m/v.h\"\nint b(const V& v) { return v.size(); }\n"},
          True),
-        ("a qualified definition's initializers",
-         {"m/a.cpp": "struct A { A(); int count; };\nA::A() : count(0) {}\n",
+        ("a qualified definition's initializers, a destructor",
+         {"m/a.cpp": "struct A { A(); ~A(); int count; };\nA::A() : count(0) {}\nA::~A() {}\n",
           "m/b.cpp": "int b(int count) { return count; }\n"},
          True),
     ]
@@ -133,10 +133,20 @@ class Grouping(unittest.TestCase):
             with self.subTest(case=case):
                 self.assertEqual(together(files, "m/a.cpp", "m/b.cpp"), expected)
 
-    def test_a_directive_may_follow_but_not_lead(self):
-        files = {"m/a.cpp": "namespace k { int a(); }\n",
-                 "m/b.cpp": "namespace k { using namespace base; int b(); }\n"}
+    def test_a_using_directive_is_never_followed_by_a_source_without_it(self):
+        files = {"m/a.cpp": "namespace k { using namespace base; int a(); }\n",
+                 "m/b.cpp": "namespace k { int b(); }\n",
+                 "m/c.cpp": "namespace k { using namespace base; int c(); }\n"}
+        self.assertEqual(groups_of(files), [["m/b.cpp", "m/a.cpp", "m/c.cpp"]])
+
+    def test_a_name_elsewhere_hides_only_where_the_later_file_looks(self):
+        files = {"m/a.h": "namespace k { namespace ui { struct View {}; } }\n",
+                 "m/b.h": "namespace k { struct View {}; }\n",
+                 "m/a.cpp": "#include \"m/a.h\"\nnamespace k { namespace ui { View a(); } }\n",
+                 "m/b.cpp": "#include \"m/b.h\"\nnamespace k { namespace tool { View b(); } }\n"}
         self.assertTrue(together(files, "m/a.cpp", "m/b.cpp"))
+        files["m/b.cpp"] = "#include \"m/b.h\"\nnamespace k { namespace ui { View b(); } }\n"
+        self.assertFalse(together(files, "m/a.cpp", "m/b.cpp"))
 
     def test_a_conflict_with_one_neighbour_leaves_the_group_open(self):
         files = {"m/a.cpp": "namespace { int scale(int x) { return x; } }\n",
