@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace kova {
 
@@ -45,6 +46,38 @@ inline bool is_FunctionKind(NodeKind t) { return t >= NodeKind::FuncVoid && t <=
 // (variables and attributes 0 integer, 1 real, 2 text, 3 name; functions 0 none, 1 integer ...).
 inline NodeKind kind_Plus(NodeKind first, int subKind) { return NodeKind(static_cast<int>(first) + subKind); }
 
+// Changes of any node's kind or element id, counted so that the flat node list's index by element
+// knows when to rebuild (NodeList::firstByElement).
+inline uint64_t elementKey_Changes = 0;
+
+// A node's kind or element id: reads as the plain value; a write that changes it is counted.
+template <typename T>
+class ElementKey {
+public:
+    constexpr ElementKey() = default;
+    constexpr explicit ElementKey(T v) : v_(v) {}
+    ElementKey(const ElementKey&) = default;
+    ElementKey& operator=(const ElementKey& o) { return *this = o.v_; }
+    ElementKey& operator=(T v)
+    {
+        if (v != v_) {
+            v_ = v;
+            ++elementKey_Changes;
+        }
+        return *this;
+    }
+    operator T() const { return v_; }
+    // The stored number of a kind.
+    explicit operator int() const
+        requires(!std::is_same_v<T, int>)
+    {
+        return static_cast<int>(v_);
+    }
+
+private:
+    T v_{};
+};
+
 class model {
 public:
     // Capacities of the private lists that callers rely on.
@@ -65,8 +98,8 @@ public:
     // The node's key. Changed through setFullName so the lookup indexes stay exact.
     const QString& fullName() const { return fullName_; }
     void setFullName(const QString& text);
-    NodeKind type_ID{};
-    int ele_ID = 0;
+    ElementKey<NodeKind> type_ID;
+    ElementKey<int> ele_ID{0};
     float initial_Value = 0.0f;
     QString initial_ValueS;
     std::shared_ptr<Mdata> data;  // variables only

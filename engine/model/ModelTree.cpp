@@ -85,6 +85,8 @@ void NodeList::clear()
     byFull_.clear();
     byBase_.clear();
     stale_ = false;
+    byElement_.clear();
+    elementIndexed_ = {};
 }
 
 void NodeList::truncate(int32_t n)
@@ -137,6 +139,39 @@ int32_t NodeList::firstByFullName(const QString& text) const
 {
     const auto* v = positionsByFullName(text);
     return v && !v->empty() ? v->front() : 0;
+}
+
+namespace {
+uint64_t elementKey(int eleID, NodeKind typeID)
+{
+    return (uint64_t(uint32_t(eleID)) << 32) | uint32_t(static_cast<int>(typeID));
+}
+}  // namespace
+
+int32_t NodeList::scanByElement(int eleID, NodeKind typeID) const
+{
+    for (int32_t i = 1; i <= count_; ++i)
+        if (nodes_[i]->ele_ID == eleID && nodes_[i]->type_ID == typeID)
+            return i;
+    return 0;
+}
+
+int32_t NodeList::firstByElement(int eleID, NodeKind typeID) const
+{
+    const ElementState now = elementState();
+    if (!(elementIndexed_ == now)) {
+        if (!(elementMissed_ == now)) {
+            elementMissed_ = now;
+            return scanByElement(eleID, typeID);
+        }
+        byElement_.clear();
+        byElement_.reserve(size_t(count_));
+        for (int32_t i = 1; i <= count_; ++i)
+            byElement_.try_emplace(elementKey(nodes_[i]->ele_ID, nodes_[i]->type_ID), i);
+        elementIndexed_ = now;
+    }
+    const auto it = byElement_.find(elementKey(eleID, typeID));
+    return it == byElement_.end() ? 0 : it->second;
 }
 
 namespace Model_base {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace kova {
@@ -49,6 +50,10 @@ public:
     const std::vector<int32_t>* positionsByFullName(const QString& text) const;
     // Positions of nodes whose fullName holds "(" and whose text before it equals text.
     const std::vector<int32_t>* positionsByBaseName(const QString& text) const;
+    // First position whose node has this kind and element id; 0 when none. The index behind it
+    // is rebuilt when positions or element keys changed; a lookup right after a change scans
+    // the list instead, so that changes and lookups taking turns cost no more than the scan.
+    int32_t firstByElement(int eleID, NodeKind typeID) const;
     // A listed node changed its full name: the index is rebuilt on the next lookup.
     void invalidate()
     {
@@ -61,6 +66,15 @@ public:
 private:
     void indexAt(int32_t pos) const;
     void rebuild() const;
+    int32_t scanByElement(int eleID, NodeKind typeID) const;
+
+    // The state of the positions and the element keys an index was built at (or last missed at).
+    struct ElementState {
+        uint64_t generation = ~uint64_t(0);
+        uint64_t keyChanges = ~uint64_t(0);
+        bool operator==(const ElementState&) const = default;
+    };
+    ElementState elementState() const { return ElementState{generation_, elementKey_Changes}; }
 
     std::vector<ModelPtr> nodes_{ModelPtr()};
     int32_t count_ = 0;
@@ -68,6 +82,9 @@ private:
     mutable QHash<QString, std::vector<int32_t>> byBase_;
     mutable bool stale_ = false;
     uint64_t generation_ = 0;
+    mutable std::unordered_map<uint64_t, int32_t> byElement_;
+    mutable ElementState elementIndexed_;
+    mutable ElementState elementMissed_;
 };
 
 namespace Model_base {

@@ -171,15 +171,10 @@ ModelPtr node_ByFullName(const QString& fullName)
 
 void find_NodeByEle(int eleID, NodeKind typeID, const model*, ModelPtr& out, int16_t& found)
 {
-    found = 0;
-    for (int32_t i = 1; i <= n_Node; ++i) {
-        const ModelPtr& n = all_Node[i];
-        if (n->ele_ID == eleID && n->type_ID == typeID) {
-            out = n;
-            found = 1;
-            return;
-        }
-    }
+    const int32_t pos = all_Node.firstByElement(eleID, typeID);
+    found = pos > 0 ? 1 : 0;
+    if (pos > 0)
+        out = all_Node[pos];
 }
 
 void find_VarNode(const QString& text, const model*, ModelPtr& out, int16_t& found)

@@ -3,6 +3,8 @@
 
 #include "engine/model/NodeLookup.h"
 
+#include <random>
+
 using namespace kova;
 using namespace kova::Model_base;
 using kova::test::ModelTest;
@@ -108,6 +110,55 @@ TEST_F(ModelTest, FindNodeByEleTellsKindsApart)
     EXPECT_TRUE(foundNode(byEle(6, NodeKind::Machine), m));
     EXPECT_TRUE(notFound(byEle(7, NodeKind::Machine)));
     EXPECT_TRUE(notFound(byEle(6, NodeKind::Part)));
+}
+
+// Nodes appended, their kinds and element ids changed, the list cut back and cleared at random; a
+// lookup by element answers what a scan of a plain list in list order answers, looked up once
+// and again (right after a change the list is scanned, then the index answers).
+TEST(NodeListByElement, RandomChangesAnswerAsAPlainScanInListOrder)
+{
+    std::mt19937 gen(41);
+    auto pick = [&gen](int n) { return int(gen() % unsigned(n)); };
+    const NodeKind kinds[] = {NodeKind::Machine, NodeKind::Buffer, NodeKind::Part};
+    NodeList list;
+    std::vector<ModelPtr> plain;
+    auto scan = [&plain](int ele, NodeKind kind) {
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (plain[i]->ele_ID == ele && plain[i]->type_ID == kind)
+                return int32_t(i + 1);
+        return int32_t(0);
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const int op = pick(20);
+        if (op < 8 || plain.empty()) {
+            ModelPtr n = model::create();
+            n->ele_ID = pick(12);
+            n->type_ID = kinds[pick(3)];
+            ASSERT_TRUE(list.append(n));
+            plain.push_back(n);
+        } else if (op < 14) {
+            model& n = *plain[size_t(pick(int(plain.size())))];
+            if (gen() % 2)
+                n.ele_ID = pick(12);
+            else
+                n.type_ID = kinds[pick(3)];
+        } else if (op < 18) {
+            // Lookups only: the index is built and answers.
+        } else if (op == 18) {
+            const int keep = pick(int(plain.size()) + 1);
+            list.truncate(keep);
+            plain.resize(size_t(keep));
+        } else if (pick(10) == 0) {
+            list.clear();
+            plain.clear();
+        }
+        ASSERT_EQ(list.count(), int32_t(plain.size()));
+        for (int round = 0; round < 2; ++round)
+            for (int ele = 0; ele < 12; ++ele)
+                for (NodeKind kind : kinds)
+                    ASSERT_EQ(list.firstByElement(ele, kind), scan(ele, kind))
+                        << "step " << step << ", element " << ele << ", kind " << static_cast<int>(kind);
+    }
 }
 
 TEST_F(ModelTest, FindVarNodeFindsArraysByTheirBaseName)
