@@ -52,7 +52,7 @@ void model::setFullName(const QString& text)
 void model::set_eleID(int slot, int position)
 {
     if (position >= 1 && position <= kMaxGroupIds)
-        eleIds_[position] = slot;
+        eleIds_.slot(position) = slot;
 }
 
 QString model::get_eleID(int position) const
@@ -63,7 +63,7 @@ QString model::get_eleID(int position) const
 void model::set_varStr(const QString& text, int position)
 {
     if (position >= 1 && position <= kMaxParams)
-        varStr_[position] = text;
+        varStr_.slot(position) = text;
 }
 
 QString model::get_varStr(int position) const
@@ -74,7 +74,7 @@ QString model::get_varStr(int position) const
 void model::set_varType(const QString& text, int position)
 {
     if (position >= 1 && position <= kMaxParams)
-        varType_[position] = text;
+        varType_.slot(position) = text;
 }
 
 QString model::get_varType(int position) const
@@ -87,8 +87,8 @@ void model::del_Var(int position)
     if (position < 1 || position > num_var || position > kMaxParams)
         return;
     for (int k = position; k < num_var && k < kMaxParams; ++k) {
-        varStr_[k] = varStr_[k + 1];
-        varType_[k] = varType_[k + 1];
+        varStr_.slot(k) = varStr_[k + 1];
+        varType_.slot(k) = varType_[k + 1];
     }
     --num_var;
 }
@@ -135,14 +135,14 @@ bool shapeKind(int kind)
 void model::set_displayItem_openModel(int index, int position)
 {
     if (position >= 1 && position <= kMaxDisplayItems)
-        disItems_[position] = index;
+        disItems_.slot(position) = index;
 }
 
 void model::set_displayItem(int index, int position)
 {
     if (position < 1 || position > kMaxDisplayItems)
         return;
-    disItems_[position] = index;
+    disItems_.slot(position) = index;
     drawings* item = Model_drawings::item(index);
     if (!item)
         return;
@@ -192,7 +192,7 @@ void model::del_DisplayIem(int index)
         if (disItems_[k] != index)
             continue;
         for (int j = k; j < limit; ++j)
-            disItems_[j] = disItems_[j + 1];
+            disItems_.slot(j) = disItems_[j + 1];
         --num_Dis;
         return;
     }

@@ -78,6 +78,28 @@ private:
     T v_{};
 };
 
+// A fixed list that takes its storage at its first write: most nodes, and every child-list
+// sentinel, never write one. An unwritten list reads as default values.
+template <typename T, size_t N>
+class LazyArray {
+public:
+    const T& operator[](size_t i) const { return items_ ? (*items_)[i] : none(); }
+    T& slot(size_t i)
+    {
+        if (!items_)
+            items_ = std::make_unique<std::array<T, N>>();
+        return (*items_)[i];
+    }
+
+private:
+    static const T& none()
+    {
+        static const T value{};
+        return value;
+    }
+    std::unique_ptr<std::array<T, N>> items_;
+};
+
 class model {
 public:
     // Capacities of the private lists that callers rely on.
@@ -163,10 +185,11 @@ public:
 
 private:
     QString fullName_;
-    std::array<QString, kMaxParams + 1> varStr_;
-    std::array<QString, kMaxParams + 1> varType_;
-    std::array<int, kMaxGroupIds + 1> eleIds_{};
-    std::array<int, kMaxDisplayItems + 1> disItems_{};
+    // Parameters (functions), element ids (group heads) and display items (drawn nodes).
+    LazyArray<QString, kMaxParams + 1> varStr_;
+    LazyArray<QString, kMaxParams + 1> varType_;
+    LazyArray<int, kMaxGroupIds + 1> eleIds_;
+    LazyArray<int, kMaxDisplayItems + 1> disItems_;
 };
 
 }  // namespace kova
