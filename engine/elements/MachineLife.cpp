@@ -130,18 +130,17 @@ void machine::start_FromSource()
 
 void machine::put_FromBuffer(const PartPtr& part)
 {
-    if (in_buffer* q = inBuffer_At(mac_ID)) {
-        q->add_Node(part);
-        action_on_Input();
-    }
+    put_FromSource(part);
 }
 
 void machine::start_FromBuffer()
 {
     action_on_Start();
+    wait_T += simu_Clock - input_T;
     if (cycleWaitsForLabor(*this))
         return;
     status_ID = MachineStatus::Busy;
+    start_T = simu_Clock;
     // The cycle time the on-input event drew after the last input.
     insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T, mac_typeID);
 }

@@ -231,9 +231,12 @@ public:
     // The source's start once the inputs are complete: the finish event at the clock plus the
     // cycle time the last input drew, Busy, the on-start rule, the waiting time, start_T.
     void start_FromSource();
-    // A buffer's part (arrive_T set): appended and the on-input rule, nothing else.
+    // A buffer's part (arrive_T set): appended, the on-input rule, the first input noted.
     void put_FromBuffer(const std::shared_ptr<Part>& part);
-    // The buffer's start: the on-start rule, Busy and the finish event, nothing else.
+    // The buffer's start: the on-start rule, the waiting time, then (unless it waits for
+    // labour) Busy, start_T and the finish event. Without the waiting time and start_T the
+    // machine report of a machine fed by a buffer's push showed it neither waiting nor, while
+    // a cycle ran at the report, working for the time it did.
     void start_FromBuffer();
 
 private:

@@ -191,11 +191,15 @@ TEST_F(Buffers, PushToMachineStartsItWithItsEvaluatedCycleTime)
     EXPECT_EQ(m.status_ID, MachineStatus::Busy);
     EXPECT_EQ(m.cycle_T, 7.0f);
     EXPECT_EQ(global("started"), QStringLiteral("1"));
-    // Nothing else of the machine is set by a buffer's start.
-    EXPECT_EQ(m.start_T, 0.0f);
-    EXPECT_EQ(m.input_ID, 0);
-    EXPECT_EQ(m.input_T, 0.0f);
-    EXPECT_EQ(m.wait_T, 0.0f);
+    // The machine waited from 0 for its first part and works from 1, as a source's push counts.
+    EXPECT_EQ(m.start_T, 1.0f);
+    EXPECT_EQ(m.input_ID, 1);
+    EXPECT_EQ(m.wait_T, 1.0f);
+    simu_Clock = 5.0f;
+    m.get_machineSta();
+    EXPECT_FLOAT_EQ(sta_MacCell(n_staMacRow, 1), 20.0f);  // waited 1 of 5
+    EXPECT_FLOAT_EQ(sta_MacCell(n_staMacRow, 2), 80.0f);  // working 4 of 5
+    simu_Clock = 1.0f;
     int finishes = 0;
     for (const EventRecord& e : calendar())
         if (e.eventClass == EventClass::Machine && e.subKind == 3) {
@@ -206,6 +210,31 @@ TEST_F(Buffers, PushToMachineStartsItWithItsEvaluatedCycleTime)
     // A second part finds the queue full.
     PartPtr q = arrive(b, src());
     EXPECT_EQ(b.exit_Action(q->cre_ID, q->serial), HandlerResult::Blocked);
+}
+
+// A machine fed by a buffer's pushes, shipping its parts: its report counts the time between a
+// part's end and the next push as waiting. Parts come at 1 and 10, 4 a part: at 12 it has waited
+// 1 + (10 - 5) = 6 and worked 4 + 2 = 6 of 12.
+TEST_F(Buffers, AMachineFedByPushesWaitsBetweenItsParts)
+{
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("4"), QStringLiteral("1"));
+    m.pushStr0 = pushTo(QStringLiteral("-1\\"));  // ship
+    buffer& b = buf(QStringLiteral("B"), BufferMode::Max, 10, QStringLiteral("0"));
+    b.pushStr0 = pushToNode(QStringLiteral("MM_Model_M"));
+    simu_Clock = 1.0f;
+    PartPtr p = arrive(b, src());
+    ASSERT_EQ(b.exit_Action(p->cre_ID, p->serial), HandlerResult::Done);
+    simu_Clock = 5.0f;
+    ASSERT_EQ(m.Finish_action(), HandlerResult::Done);
+    EXPECT_EQ(m.status_ID, MachineStatus::WaitingPart);
+    simu_Clock = 10.0f;
+    PartPtr q = arrive(b, src());
+    ASSERT_EQ(b.exit_Action(q->cre_ID, q->serial), HandlerResult::Done);
+    simu_Clock = 12.0f;
+    m.get_machineSta();
+    EXPECT_FLOAT_EQ(sta_MacCell(n_staMacRow, 1), 50.0f);
+    EXPECT_FLOAT_EQ(sta_MacCell(n_staMacRow, 2), 50.0f);
+    EXPECT_FLOAT_EQ(sta_MacCell(n_staMacRow, 7), 1.0f);
 }
 
 TEST_F(Buffers, PushToMachineGroupTakesTheFirstWaitingMember)
