@@ -129,7 +129,7 @@ D* openDialog()
 }
 
 // The rule a button opens, typed into the rule editor and confirmed.
-void writeRule(QWidget* ruleButton, const QString& text)
+void writeRule(QWidget* ruleButton, const QString& text, const char* screenshot = nullptr)
 {
     clickOn(ruleButton);
     ui::editor* e = ui::current_Editor();
@@ -137,6 +137,8 @@ void writeRule(QWidget* ruleButton, const QString& text)
     QTest::mouseClick(e->text1->viewport(), Qt::LeftButton);
     QTest::keyClicks(e->text1, text);
     pump();
+    if (screenshot)
+        keepScreenshot(e->window()->window(), screenshot);
     clickOn(e->Com2);
     EXPECT_EQ(ui::current_Editor(), nullptr);
 }
@@ -264,7 +266,7 @@ std::map<QString, QStringList> kovarun(const QString& file, const QString& until
 
 // The machine and buffer reports, each from the 统计信息 menu and from its label on the report
 // bar, read from their cells.
-void readReports(ui::frmMDI& window, const QStringList& machine, const QStringList& buffer)
+void readReports(ui::frmMDI& window, const QStringList& machine, const QStringList& buffer, const char* machineShot)
 {
     for (bool fromBar : {false, true}) {
         SCOPED_TRACE(fromBar ? "report bar" : "statistics menu");
@@ -278,6 +280,8 @@ void readReports(ui::frmMDI& window, const QStringList& machine, const QStringLi
         ASSERT_EQ(g.num_guan, 1);
         EXPECT_EQ(g.rowHeadText(1), QStringLiteral("Machine1"));
         EXPECT_EQ(cells(g, 1), machine);
+        if (fromBar)
+            keepScreenshot(&window, machineShot);
 
         // The bar's label reports the ticked buffers, the menu's item the selected one.
         const auto bufferReport = [] { return ui::report_Window(ReportKind::Variables); };
@@ -384,8 +388,8 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         pickRow(source->Combo1, QStringLiteral("Active"));
         typeInto(source->Text2, QStringLiteral("0.5"));
         typeInto(source->Text3, QStringLiteral("5"));
-        writeRule(source->Command5, QStringLiteral("push_to = array(\"MM_Model_Buffer1\")"));
-        keepScreenshot(&window, "2-source-dialog.png");
+        writeRule(source->Command5, QStringLiteral("push_to = array(\"MM_Model_Buffer1\")"), "2-rule-editor.png");
+        keepScreenshot(&window, "3-source-dialog.png");
         clickOn(source->Command1);
 
         // The two buffers, from double clicks on their icons.
@@ -407,7 +411,7 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         ASSERT_NE(m, nullptr);
         typeInto(m->Text1, QStringLiteral("4"));
         writeRule(m->Command8, QStringLiteral("push_to = array(\"MM_Model_Buffer2\")"));
-        keepScreenshot(&window, "2-machine-dialog.png");
+        keepScreenshot(&window, "4-machine-dialog.png");
         clickOn(m->Command1);
 
         // Run to 100 with animation, watching the clock in the status bar: the user clicks
@@ -440,7 +444,7 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         // The clock moved on as the user watched.
         EXPECT_GE(seen.size(), 3u);
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-        keepScreenshot(&window, "3-stopped-at-50.png");
+        keepScreenshot(&window, "5-stopped-at-50.png");
         clickOn(window.Comd3);
         EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
         EXPECT_EQ(window.panels[5]->text(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==100"));
@@ -456,8 +460,7 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         // 统计信息 menu and from the report bar, the buffers' from both too.
         for (const char* name : {"Buffer1", "Machine1", "Buffer2"})
             tick(window, QLatin1String(name));
-        readReports(window, machine1000, buffer1000);
-        keepScreenshot(&window, "4-machine-report.png");
+        readReports(window, machine1000, buffer1000, "6-machine-report.png");
 
         // Save.
         test::desktop().expectSaveFile(saved);
@@ -475,8 +478,7 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         EXPECT_EQ(window.panels[5]->text(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==1000"));
         for (const char* name : {"Buffer1", "Machine1", "Buffer2"})
             tick(window, QLatin1String(name));
-        readReports(window, machine1000, buffer1000);
-        keepScreenshot(&window, "5-opened-and-run-again.png");
+        readReports(window, machine1000, buffer1000, "7-opened-and-run-again.png");
     });
 
     const auto printed = kovarun(saved, QStringLiteral("1000"));
