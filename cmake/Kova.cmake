@@ -87,6 +87,9 @@ function(kova_library name kind)
     kova_unity_library(srcs ${name} ${srcs})
   endif()
   add_library(${name} ${kind} ${srcs})
+  if(${name}_GROUPS)
+    add_dependencies(${name} ${${name}_GROUPS})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KL_DEPS})
   target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
@@ -143,10 +146,17 @@ function(kova_unity_library out name)
     message(FATAL_ERROR "tools/unity_groups.py could not group ${name}'s sources")
   endif()
   math(EXPR files "${groups} + 1 + ${groups} / 8")
+  # Each unity object's source is a fixed file that includes its group (unity/groups/), which
+  # the build writes: a command of the library's own would wait for the libraries it links to be
+  # linked, and then the libraries' compiles would follow one another.
   set(unity)
+  set(groups)
   math(EXPR last "${files} - 1")
   foreach(k RANGE ${last})
-    list(APPEND unity ${dir}/${name}_${k}.cpp)
+    set(wrapper ${dir}/${name}_${k}.cpp)
+    file(CONFIGURE OUTPUT ${wrapper} CONTENT "#include \"groups/${name}_${k}.cpp\"\n")
+    list(APPEND unity ${wrapper})
+    list(APPEND groups ${dir}/groups/${name}_${k}.cpp)
   endforeach()
   set(sources)
   foreach(rel IN LISTS cpps)
@@ -157,13 +167,14 @@ function(kova_unity_library out name)
     ${CMAKE_SOURCE_DIR}/drawing/*.h ${CMAKE_SOURCE_DIR}/explorer/*.h ${CMAKE_SOURCE_DIR}/grid/*.h
     ${CMAKE_SOURCE_DIR}/planning/*.h ${CMAKE_SOURCE_DIR}/optimisation/*.h ${CMAKE_SOURCE_DIR}/workbook/*.h
     ${CMAKE_SOURCE_DIR}/shell/*.h ${CMAKE_SOURCE_DIR}/ui/*.h)
-  add_custom_command(OUTPUT ${unity}
-    COMMAND ${Python3_EXECUTABLE} ${script} write --list ${listing} --name ${name} --out ${dir}
+  add_custom_command(OUTPUT ${groups}
+    COMMAND ${Python3_EXECUTABLE} ${script} write --list ${listing} --name ${name} --out ${dir}/groups
       --count ${files}
     DEPENDS ${script} ${listing} ${sources} ${headers}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Grouping ${name}'s sources into unity objects" VERBATIM)
-  set_source_files_properties(${unity} PROPERTIES GENERATED TRUE)
+  add_custom_target(${name}_groups DEPENDS ${groups})
+  set(${name}_GROUPS ${name}_groups PARENT_SCOPE)
   # the sources stay in the target for the editors, compiled through the unity files only
   set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY TRUE)
   set(${out} ${rest} ${sources} ${unity} PARENT_SCOPE)
