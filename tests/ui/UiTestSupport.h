@@ -6,6 +6,7 @@
 #include "drawing/LayoutFrame.h"
 #include "drawing/LayoutWindow.h"
 #include "drawing/Redraw.h"
+#include "engine/elements/RunDispatch.h"
 #include "engine/handling/Palette.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
@@ -26,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -157,5 +159,51 @@ inline ModelPtr withElement(const QString& name, int kind, ModelPtr parent = nul
     EXPECT_TRUE(Model_base::create_DefaultEle(n));
     return n;
 }
+
+// The program as its main() starts it, in this process: a fresh state without the run's event
+// handlers (only the start-up wires them); runProgram(f) runs the entry procedure, ticks the
+// splash as its timer would, lets the window's yields run the window system, runs f on the
+// loaded window and closes the program without saving.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        reset_All();
+        ui::Module1::reset_Module1();
+        for (int c = 1; c <= Model_base::kEventClasses; ++c)
+            Model_base::set_EventHandler(static_cast<EventClass>(c), nullptr);
+    }
+    void TearDown() override
+    {
+        test::desktop().setDoEventsHook(nullptr);
+        ui::Module1::reset_Module1();
+        reset_All();
+    }
+
+    void runProgram(std::function<void(ui::frmMDI&)> f)
+    {
+        inTheEventLoop([f = std::move(f)] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
+                    s->onTick();
+            ui::frmMDI* window = ui::main_Window();
+            ASSERT_NE(window, nullptr);
+            test::desktop().setDoEventsHook([] { QCoreApplication::processEvents(); });
+            f(*window);
+            test::desktop().setDoEventsHook(nullptr);
+            test::desktop().expectMsgBox(vbNo, QStringLiteral(" 是否保存对模型的修改 ？"));
+            window->close();
+        });
+        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+        EXPECT_EQ(ui::Module1::Main(*app, dir_.filePath(QStringLiteral("kova.lock"))), 0);
+    }
+
+    // A file of this test's own temporary folder.
+    QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
+
+private:
+    QTemporaryDir dir_;
+};
 
 }  // namespace kova::test

@@ -305,47 +305,7 @@ void readReports(ui::frmMDI& window, const QStringList& machine, const QStringLi
     }
 }
 
-class FirstModel : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        reset_All();
-        ui::Module1::reset_Module1();
-        for (int c = 1; c <= Model_base::kEventClasses; ++c)
-            Model_base::set_EventHandler(static_cast<EventClass>(c), nullptr);
-    }
-    void TearDown() override
-    {
-        test::desktop().setDoEventsHook(nullptr);
-        ui::Module1::reset_Module1();
-        reset_All();
-    }
-
-    // The program as main() starts it; f runs once its window is loaded, then it is closed.
-    void runProgram(std::function<void(ui::frmMDI&)> f)
-    {
-        inTheEventLoop([f = std::move(f)] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
-                    s->onTick();
-            ui::frmMDI* window = ui::main_Window();
-            ASSERT_NE(window, nullptr);
-            test::desktop().setDoEventsHook([] { QCoreApplication::processEvents(); });
-            f(*window);
-            test::desktop().setDoEventsHook(nullptr);
-            test::desktop().expectMsgBox(vbNo, QStringLiteral(" 是否保存对模型的修改 ？"));
-            window->close();
-        });
-        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        EXPECT_EQ(ui::Module1::Main(*app, dir_.filePath(QStringLiteral("kova.lock"))), 0);
-    }
-
-    QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
-
-private:
-    QTemporaryDir dir_;
-};
+class FirstModel : public ProgramTest {};
 
 // Where the four icons go on the layout (their top left corners), left to right.
 constexpr double kIconY = 3000;

@@ -68,44 +68,8 @@ int entriesReading(const QAbstractItemModel& tree, const QString& text, const QM
     return n;
 }
 
-class WindowRun : public ::testing::Test {
+class WindowRun : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        reset_All();
-        ui::Module1::reset_Module1();
-        // A process starts without the handlers of the run's events: only the start-up wires them.
-        for (int c = 1; c <= Model_base::kEventClasses; ++c)
-            Model_base::set_EventHandler(static_cast<EventClass>(c), nullptr);
-    }
-    void TearDown() override
-    {
-        test::desktop().setDoEventsHook(nullptr);
-        ui::Module1::reset_Module1();
-        reset_All();
-    }
-
-    // Runs the entry procedure; in its event loop the splash ticks (as its timer would), the
-    // window's yields run the window system, then f runs and the program is closed.
-    void runProgram(std::function<void(ui::frmMDI&)> f)
-    {
-        inTheEventLoop([f = std::move(f)] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
-                    s->onTick();
-            ui::frmMDI* window = ui::main_Window();
-            ASSERT_NE(window, nullptr);
-            test::desktop().setDoEventsHook([] { QCoreApplication::processEvents(); });
-            f(*window);
-            test::desktop().setDoEventsHook(nullptr);
-            test::desktop().expectMsgBox(vbNo, QStringLiteral(" 是否保存对模型的修改 ？"));
-            window->close();
-        });
-        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        EXPECT_EQ(ui::Module1::Main(*app, dir_.filePath(QStringLiteral("kova.lock"))), 0);
-    }
-
     // 文件 > 打开, the dialog answered with the file.
     static void openThroughMenu(ui::frmMDI& window, const QString& file)
     {
@@ -128,9 +92,6 @@ protected:
     }
 
     static QString panel5(const ui::frmMDI& window) { return window.panels[5]->text(); }
-
-private:
-    QTemporaryDir dir_;
 };
 
 TEST_F(WindowRun, AnOpenedFileRunsAnimatedAndFastToItsEndAsKovarunRunsIt)
