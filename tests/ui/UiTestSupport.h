@@ -13,6 +13,7 @@
 #include "engine/model/TreeMirror.h"
 #include "support/QtPrinters.h"
 #include "support/TestDesktop.h"
+#include "support/TestPaths.h"
 #include "ui/Controls.h"
 #include "ui/Module1.h"
 #include "ui/R_Layout.h"
@@ -27,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -158,6 +160,24 @@ inline ModelPtr withElement(const QString& name, int kind, ModelPtr parent = nul
     EXPECT_TRUE(Model_base::create_Node(parent ? *parent : *Model_base::model_MainNode, name, kind, 0, {}, n));
     EXPECT_TRUE(Model_base::create_DefaultEle(n));
     return n;
+}
+
+// What kovarun prints for the file run to the run length.
+inline QStringList kovarunLines(const QString& file, const QString& until)
+{
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    run.setProcessEnvironment(env);
+    run.start(kova::test::kovarunPath(), {file, QStringLiteral("--until"), until});
+    if (!run.waitForFinished(120000)) {
+        ADD_FAILURE() << "kovarun did not finish";
+        run.kill();
+        return {};
+    }
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 // The program as its main() starts it, in this process: a fresh state without the run's event

@@ -245,19 +245,8 @@ QStringList cells(const grid::GridWindow& g, int row)
 // What kovarun prints for a file run to a length: "kind name" to its figures.
 std::map<QString, QStringList> kovarun(const QString& file, const QString& until)
 {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    run.setProcessEnvironment(env);
-    run.start(kova::test::kovarunPath(), {file, QStringLiteral("--until"), until});
-    if (!run.waitForFinished(120000)) {
-        ADD_FAILURE() << "kovarun did not finish";
-        run.kill();
-        return {};
-    }
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     std::map<QString, QStringList> rows;
-    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line : kovarunLines(file, until)) {
         const QStringList fields = line.split(QLatin1Char('\t'));
         rows[fields.mid(0, 2).join(QLatin1Char(' '))] = fields.mid(2);
     }

@@ -28,24 +28,6 @@ namespace {
 
 const QString kGolden = kova::test::dataPath("/persistence/golden.KVsim");
 
-// What kovarun prints for the file run to the run length.
-QStringList kovarunLines(const QString& file, const QString& until)
-{
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    run.setProcessEnvironment(env);
-    run.start(kova::test::kovarunPath(), {file, QStringLiteral("--until"), until});
-    if (!run.waitForFinished(120000)) {
-        ADD_FAILURE() << "kovarun did not finish";
-        run.kill();
-        return {};
-    }
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // The fields after kind and name of the first line of that kind and name.
 QStringList row(const QStringList& lines, const QString& kind, const QString& name)
 {
