@@ -55,11 +55,22 @@ void setProgress(float p)
     g_view.progress = static_cast<int>(std::clamp(p, 0.0f, 100.0f));
 }
 
-// How every run command ends: editing comes back and panel 5 reports the clock.
+// The clock panel follows the run only in steps of more than 10; at the end it shows where the
+// run stands, so a run that ended at 1000 does not read 996.
+void showEndClock()
+{
+    if (Model_base::simu_Clock == clock_Shown)
+        return;
+    g_view.panel3 = QStringLiteral("仿真钟：") + clock_Text(Model_base::simu_Clock);
+    clock_Shown = Model_base::simu_Clock;
+}
+
+// How every run command ends: editing comes back, the clock panel and panel 5 show the clock.
 void endRun()
 {
     using namespace Model_base;
     list_Nodes();
+    showEndClock();
     g_view.treeEnabled = true;
     g_view.viewToolbarEnabled = true;
     for (int t = 1; t <= 3; ++t)

@@ -393,10 +393,15 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         // The clock moved on as the user watched.
         EXPECT_GE(seen.size(), 3u);
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        // The clock shows where the run stopped, as the information line does.
+        const QString stoppedAt = window.panels[5]->text().section(QStringLiteral("=="), 1).trimmed();
+        EXPECT_EQ(stoppedAt.toDouble(), double(Model_base::simu_Clock));
+        EXPECT_EQ(window.panels[3]->text(), QStringLiteral("仿真钟：") + stoppedAt);
         keepScreenshot(&window, "5-stopped-at-50.png");
         clickOn(window.Comd3);
         EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
         EXPECT_EQ(window.panels[5]->text(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==100"));
+        EXPECT_EQ(window.panels[3]->text(), QStringLiteral("仿真钟：100"));
 
         // Reset, then a fast run to 1000.
         clickOn(window.Comd5);
@@ -404,6 +409,7 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         typeInto(window.Text2, QStringLiteral("1000"));
         clickOn(window.Comd8);
         EXPECT_EQ(window.panels[5]->text(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==1000"));
+        EXPECT_EQ(window.panels[3]->text(), QStringLiteral("仿真钟：1000"));
 
         // The reports, for the elements ticked in the model tree: the machine's from the
         // 统计信息 menu and from the report bar, the buffers' from both too.

@@ -356,10 +356,11 @@ TEST_F(Startup, AModelBuiltInCodeRunsFromTheRunButtonToItsEnd)
     ASSERT_TRUE(Model_base::create_PartEle(*node, "S", 1, "2", 0.0f, 0, {}, {}, "push_to = array(\"ship\")\r\n"));
     window->Text2->setText("30");
     window->Comd3->click();
-    // The system parts arrive every time unit: panel 3 shows the clock of the first event more
-    // than 10 after the one shown last (11, then 22); the run ends at 30.
+    // The system parts arrive every time unit: during the run panel 3 shows the clock of the
+    // first event more than 10 after the one shown last (11, then 22); the run ends at 30, which
+    // it shows at the end.
     EXPECT_EQ(window->panels[5]->text(), "信息提示：仿真完成！当前时间 cur_Time ==30");
-    EXPECT_EQ(window->panels[3]->text(), "仿真钟：22");
+    EXPECT_EQ(window->panels[3]->text(), "仿真钟：30");
     EXPECT_EQ(Model_base::simu_Clock, 30.0f);
     EXPECT_EQ(Model_base::prt_Shipped[node->ele_ID], 16);  // 0, 2, ..., 30
     EXPECT_TRUE(window->model_tree->isEnabled());

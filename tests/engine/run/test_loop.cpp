@@ -114,6 +114,8 @@ TEST_F(RunLoopTest, StopAfterNEventsLeavesTheRestForTheNextRun)
     EXPECT_EQ(RunDriver::run_Events(3).events, 3);
     EXPECT_EQ(Model_base::n_Event, 3);
     EXPECT_EQ(Model_base::simu_Clock, 3.0f);
+    // Never more than 10 from 0 during the run, the clock shows where the run stopped.
+    EXPECT_EQ(frmMDI::run_View().panel3, QStringLiteral("仿真钟：3"));
     EXPECT_EQ(RunDriver::run_Events(2).events, 2);
     EXPECT_EQ(RunDriver::run_ToEnd().events, 1);
     EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{2, 3, 4, 5, 6}));
@@ -192,7 +194,9 @@ TEST_F(RunLoopTest, AnEmptyCalendarWithABlockedEventRetriesEveryTurnUntilStopped
     EXPECT_GE(desktop().doEventsCount(), 5);
 }
 
-TEST_F(RunLoopTest, ClockPanelShowsTheClockOnlyWhenItMovedByMoreThanTen)
+// During the run the panel moves only in steps of more than 10; at the end it shows the clock
+// the run reached (12), not the last step (11).
+TEST_F(RunLoopTest, ClockPanelMovesInStepsOfMoreThanTenAndShowsTheClockAtTheEnd)
 {
     std::vector<QString> shown;
     handle(EventClass::PipeFinish, [&](const EventRecord&) {
@@ -206,6 +210,7 @@ TEST_F(RunLoopTest, ClockPanelShowsTheClockOnlyWhenItMovedByMoreThanTen)
     const QString start = QStringLiteral("仿真钟:0");
     const QString at11 = QStringLiteral("仿真钟：11");
     EXPECT_EQ(shown, (std::vector<QString>{start, start, at11, at11}));
+    EXPECT_EQ(frmMDI::run_View().panel3, QStringLiteral("仿真钟：12"));
 }
 
 TEST_F(RunLoopTest, TheLoopSleepsTheRunDelayOnlyWhenTheClockAdvances)
