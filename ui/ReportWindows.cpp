@@ -145,11 +145,10 @@ void install_ReportWindows()
         show_Form(w);
         w.show_Page();
     };
-    // The filler shows the window maximised: before it is shown, the work area's width.
-    calls.innerWidth = [](ReportKind kind) {
-        const ReportWindow* w = report_Window(kind);
-        if (w && w->isVisible())
-            return tw::twips(w->width());
+    // The filler shows the window maximised, so it centres on the work area's width whatever
+    // size the window has now: a window left behind a maximised one is shown restored, as small
+    // as it was made.
+    calls.innerWidth = [](ReportKind) {
         const frmMDI* m = main_Window();
         return m ? tw::twips(m->mdiArea->viewport()->width()) : 20160.0;
     };

@@ -12,6 +12,7 @@
 #include "grid/ReportGrids.h"
 #include "support/TestPaths.h"
 #include "ui/ReportWindows.h"
+#include "ui/Twips.h"
 #include "ui/dialogs/init_buf.h"
 #include "ui/dialogs/init_machine.h"
 #include "ui/dialogs/init_prt.h"
@@ -253,9 +254,33 @@ std::map<QString, QStringList> kovarun(const QString& file, const QString& until
     return rows;
 }
 
+// The buffer report's header row as the user sees it: the row-number head (977 wide) and seven
+// columns of 1480, 977 + 7 x 1480 = 11337 twips, centred on the shown window, so it starts at
+// half the window's inner width less 5668.5. Where the window is as wide as the row, its first
+// column lies on screen; the xcb display is that wide.
+void expectBufferHeaderCentred(ui::ReportWindow& report)
+{
+    constexpr double kRow = 977.0 + 7 * 1480.0;
+    const grid::GridWindow& g = report.Picture1->grid();
+    const QRectF head = g.form().picture2;
+    const double inner = ui::tw::twips(report.width());
+    EXPECT_EQ(g.num_col, 7);
+    EXPECT_DOUBLE_EQ(head.left(), inner * 0.5 - kRow * 0.5);
+    EXPECT_DOUBLE_EQ(g.headRect(0).left(), head.left() + 977.0);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        ASSERT_GE(inner, kRow);
+    }
+    if (inner < kRow)
+        return;
+    const QPoint shown = report.Picture1->mapTo(&report, QPoint(ui::tw::px(head.left()), 0));
+    EXPECT_GE(shown.x(), 0);
+    EXPECT_LE(report.Picture1->mapTo(&report, QPoint(ui::tw::px(g.headRect(6).right()), 0)).x(), report.width());
+}
+
 // The machine and buffer reports, each from the 统计信息 menu and from its label on the report
 // bar, read from their cells.
-void readReports(ui::frmMDI& window, const QStringList& machine, const QStringList& buffer, const char* machineShot)
+void readReports(ui::frmMDI& window, const QStringList& machine, const QStringList& buffer, const char* machineShot,
+                 const char* bufferShot = nullptr)
 {
     for (bool fromBar : {false, true}) {
         SCOPED_TRACE(fromBar ? "report bar" : "statistics menu");
@@ -281,6 +306,7 @@ void readReports(ui::frmMDI& window, const QStringList& machine, const QStringLi
             ASSERT_EQ(bg.num_guan, 2);
             for (int r : {1, 2})
                 EXPECT_EQ(cells(bg, r), QStringList{QStringLiteral("Buffer%1").arg(r)} + buffer) << r;
+            expectBufferHeaderCentred(*bufferReport());
             continue;
         }
         for (const QString& name : {QStringLiteral("Buffer1"), QStringLiteral("Buffer2")}) {
@@ -290,6 +316,9 @@ void readReports(ui::frmMDI& window, const QStringList& machine, const QStringLi
             grid::GridWindow& bg = bufferReport()->Picture1->grid();
             ASSERT_EQ(bg.num_guan, 1);
             EXPECT_EQ(cells(bg, 1), QStringList{name} + buffer);
+            expectBufferHeaderCentred(*bufferReport());
+            if (bufferShot && name == QLatin1String("Buffer1"))
+                keepScreenshot(&window, bufferShot);
         }
     }
 }
@@ -433,7 +462,7 @@ TEST_F(FirstModel, AnEmptyModelToASavedResultByMouseAndKeyboard)
         EXPECT_EQ(window.panels[5]->text(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==1000"));
         for (const char* name : {"Buffer1", "Machine1", "Buffer2"})
             tick(window, QLatin1String(name));
-        readReports(window, machine1000, buffer1000, "7-opened-and-run-again.png");
+        readReports(window, machine1000, buffer1000, "7-opened-and-run-again.png", "8-buffer-report.png");
     });
 
     const auto printed = kovarun(saved, QStringLiteral("1000"));
