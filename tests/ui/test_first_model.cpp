@@ -85,11 +85,14 @@ void pickRow(QComboBox* box, const QString& text)
     const QModelIndex index = list->model()->index(row, box->modelColumn(), box->rootModelIndex());
     list->scrollTo(index);
     // A release sooner than a double click's interval after the list opened is taken for the
-    // end of the click that opened it.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-    for (int i = 0; i < 200 && list->isVisible(); ++i)
-        QTest::qWait(5);
+    // end of the click that opened it; on a loaded machine the list may still take a click for
+    // that, and stays open: the user clicks the row again.
+    for (int attempt = 0; attempt < 3 && list->isVisible(); ++attempt) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        for (int i = 0; i < 200 && list->isVisible(); ++i)
+            QTest::qWait(5);
+    }
     pump();
     EXPECT_EQ(box->currentText(), text);
 }
