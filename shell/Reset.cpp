@@ -23,6 +23,7 @@
 #include "engine/model/NodeLookup.h"
 #include "engine/model/PartPool.h"
 #include "engine/model/Shift.h"
+#include "engine/model/SleepingStarts.h"
 #include "engine/model/StatTables.h"
 #include "engine/model/TreeMirror.h"
 #include "engine/model/WordList.h"
@@ -68,6 +69,7 @@ void reset_All()
     Model_base::reset_ElementSlots();
     Model_base::reset_Shifts();
     Model_base::reset_Calendar();
+    Model_base::reset_SleepingStarts();
     Model_base::reset_StatTables();
     Model_base::reset_RunDispatch();
     frmMDI::reset_RunControl();

@@ -54,6 +54,11 @@ bool StatementText::run(vbs::ScriptError& err)
     return false;
 }
 
+bool StatementText::assignsLiteralsOnly() const
+{
+    return frmMDI::mysc().assignsLiteralsOnly(prepared_);
+}
+
 bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, vbs::ScriptError& err)
 {
     if (!slot.run(err))

@@ -41,6 +41,9 @@ public:
 
     // Runs the statement (built by of()) in the main engine, compiled once per engine.
     bool run(vbs::ScriptError& err);
+    // Whether running it again only assigns its literals to script variables (it ran last in the
+    // main engine as it is now).
+    bool assignsLiteralsOnly() const;
 
     // The value of a global of the main engine after the statement ran: the name is resolved once
     // per engine, then read in place (valid until the next statement runs).

@@ -14,6 +14,7 @@
 #include "engine/model/InBuffer.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/SleepingStarts.h"
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
@@ -68,6 +69,11 @@ QString machine::own_FullName() const
 
 void machine::S_condition(int& flag)
 {
+    S_condition(flag, nullptr);
+}
+
+void machine::S_condition(int& flag, PullTicket* ticket)
+{
     flag = 1;
     if (used_ID == 3) {
         input_Type = 0;
@@ -104,6 +110,8 @@ void machine::S_condition(int& flag)
             flag = 0;
             return;
         }
+        if (ticket)
+            ticket->valid = st.pull.assignsLiteralsOnly();
         vbs::ScriptControl& sc = frmMDI::mysc();
         // Each array set by the rule runs in turn; an earlier one's operation may run script
         // (member expressions), so the next array is read only after it.
@@ -121,7 +129,13 @@ void machine::S_condition(int& flag)
                 throw VbError(err.number, err.description, err.source);
             if (!is_NullHead(*head)) {
                 const Variant held = value;  // the operation may run script that replaces it
-                flag = (this->*operation)(held);
+                if (operation == &machine::pull_from) {
+                    flag = pull_From(held, ticket);
+                } else {
+                    if (ticket)
+                        ticket->valid = false;
+                    flag = (this->*operation)(held);
+                }
             }
         }
         return;
@@ -142,6 +156,7 @@ void machine::F_condition(int& flag)
     output_Type = 1;
     output_Index = 0;
     wait_ID = 2;
+    sleeping_Starts().wake(mac_ID);  // its start's rule would set wait_ID again
     if (!pushStr0.isEmpty()) {
         output_Type = 0;
         output_Index = 0;

@@ -15,6 +15,7 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/InBuffer.h"
 #include "engine/model/Part.h"
+#include "engine/model/SleepingStarts.h"
 #include "platform/desktop/Desktop.h"
 
 namespace kova {
@@ -152,7 +153,9 @@ HandlerResult machine::Start_Action()
     if (inSetupOrBreak(*this))
         return HandlerResult::Blocked;
     int flag = 1;
-    S_condition(flag);
+    PullTicket ticket;
+    SleepingStarts& sleeping = sleeping_Starts();
+    S_condition(flag, sleeping.active() ? &ticket : nullptr);
     if (flag == 0)
         return HandlerResult::Stop;
     if (input_Type == 1)
@@ -166,6 +169,8 @@ HandlerResult machine::Start_Action()
     case 4:
         return take_FromSource(s);
     default:
+        if (ticket.valid)
+            sleeping.sleep(mac_ID, std::span<const int>(ticket.buffers, ticket.count));
         return HandlerResult::Blocked;
     }
 }
@@ -391,6 +396,7 @@ void machine::after_Output()
 
 void machine::start_Setup(int idd, float t)
 {
+    sleeping_Starts().wake(mac_ID);  // a start in set-up answers without its rule
     status_ID = MachineStatus::Setup;
     cur_setupT = t;
     action_on_setupStart(idd);
@@ -408,6 +414,7 @@ void machine::start_SetupOrBreak()
     }
     check_breakdwn(f, t, idd);
     if (f > 0) {
+        sleeping_Starts().wake(mac_ID);
         status_ID = MachineStatus::Breakdown;
         cur_breakT = t;
         action_on_breakStart(idd);
@@ -426,6 +433,7 @@ bool machine::pause_Cycle(float length)
         return false;
     const EventRecord finish = event_List.row(pos);
     event_List.removeAt(pos);
+    sleeping_Starts().wake(mac_ID);
     status_ID = MachineStatus::Breakdown;
     cur_breakT = length;
     last_T = simu_Clock;

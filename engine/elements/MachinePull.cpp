@@ -87,6 +87,18 @@ bool pathReady(const buffer& b)
     return first && first->exit_ID == 1;
 }
 
+// A source a sleeping start may watch is a single buffer, empty now: it can be ready only once a
+// part enters it.
+template <class Ticket>
+void noteSource(Ticket& ticket, const model& node)
+{
+    const buffer* b = node.type_ID == NodeKind::Buffer && node.Qty < 2 ? buffer_At(node.ele_ID) : nullptr;
+    if (b && b->bf_ID == node.ele_ID && !b->head->NextNode)
+        ticket.watch(node.ele_ID);
+    else
+        ticket.valid = false;
+}
+
 // A match starts with nothing to take: its arguments and their number.
 const SafeArray& matchArguments(machine& m, const Variant& args, int32_t& count)
 {
@@ -126,6 +138,11 @@ void stageInBufferOne(machine& m, const Staged& staged, Take take)
 
 int machine::pull_from(const Variant& sources)
 {
+    return pull_From(sources, nullptr);
+}
+
+int machine::pull_From(const Variant& sources, PullTicket* ticket)
+{
     const SafeArray& a = rule_Array(sources);
     const int32_t last = rule_UBound(a);
     for (int32_t e = 0; e <= last; ++e) {
@@ -148,6 +165,8 @@ int machine::pull_from(const Variant& sources)
             d = t.node;
             const bool member = t.memberGiven;
             const QString memberText = t.memberText;  // the expression may decode other texts
+            if (member && ticket)
+                ticket->valid = false;  // its number is script
             if (!is_Device(*d)) {
                 desktop().msgBox(QStringLiteral("pull_from 设备名称：") + d->fullName() + QStringLiteral(" 为非法输入源，请核查！"));
                 return 0;
@@ -176,6 +195,8 @@ int machine::pull_from(const Variant& sources)
             }
         }
         const model& node = *d;
+        if (ticket)
+            noteSource(*ticket, node);
         if (isTagged(node, "Path")) {
             const int slot = path_BufferOf(node);
             if (const buffer* b = buffer_At(slot); b && pathReady(*b)) {

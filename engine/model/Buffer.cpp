@@ -2,6 +2,7 @@
 
 #include "engine/model/Model.h"
 #include "engine/model/NodeChain.h"
+#include "engine/model/SleepingStarts.h"
 
 namespace kova {
 
@@ -28,6 +29,7 @@ void buffer::add_Node(const PartPtr& part)
     const int n = NodeChain::append(*head, part);
     if (n > max_Length)
         max_Length = n;
+    Model_base::sleeping_Starts().gained(bf_ID);
 }
 
 void buffer::del_Node(const PartPtr& part)

@@ -240,6 +240,23 @@ public:
     void start_FromBuffer();
 
 private:
+    // Whether a start the pull rule left with nothing to take may sleep (SleepingStarts): the rule
+    // only assigned constant arrays to pull_from, and each source it tried was an empty buffer.
+    struct PullTicket {
+        static constexpr int kMaxBuffers = 8;
+        bool valid = false;
+        int count = 0;
+        int buffers[kMaxBuffers] = {};
+        void watch(int slot)
+        {
+            if (count == kMaxBuffers)
+                valid = false;
+            else
+                buffers[count++] = slot;
+        }
+    };
+    void S_condition(int& flag, PullTicket* ticket);
+    int pull_From(const Variant& sources, PullTicket* ticket);
     // A part-change setup found while the inputs of one handler call came in.
     struct PartSetup {
         int f = 0;

@@ -2,8 +2,10 @@
 
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/SleepingStarts.h"
 #include "platform/desktop/Desktop.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kova::Model_base {
@@ -18,15 +20,6 @@ struct BlockedExit {
 // Per pass, reused so that a pass takes no memory.
 std::vector<BlockedExit> g_blocked;
 std::vector<uint64_t> g_snapshot;
-
-// Marks of the sixth value during a pass: not handled yet, and stopped the pass.
-constexpr float kNotReached = 1.0e30f;
-
-// An entry keeps the answer of its latest retry as the number the result stands for.
-constexpr float asNumber(HandlerResult r)
-{
-    return static_cast<float>(static_cast<int>(r));
-}
 
 int32_t positionOf(uint64_t seq, int32_t hint)
 {
@@ -64,6 +57,38 @@ int check_ExitOrder(int fill, int bufferSlot, int partType, int32_t serial)
     return 1;
 }
 
+namespace {
+// Marks, in the sixth value, an entry that answered done or nothing in this pass (the others keep
+// theirs at 0).
+constexpr float kLeaves = -1.0e30f;
+
+// One offer of entry ev, which stands at pos: its answer, marked on the entry when it leaves;
+// pos becomes the position after it (the handler may have withdrawn entries, its own too).
+HandlerResult offer(const EventRecord& ev, int32_t& pos, bool& left)
+{
+    HandlerResult result;
+    if (ev.eventClass == EventClass::BufferExit
+        && check_ExitOrder(static_cast<int>(g_blocked.size()), ev.element, ev.subKind, ev.extra) == 0) {
+        result = HandlerResult::Blocked;
+    } else {
+        result = dispatch_Event(ev);
+        if (ev.eventClass == EventClass::BufferExit && result == HandlerResult::Blocked)
+            noteBlockedExit(ev);
+    }
+    pos = positionOf(ev.seq, pos);
+    if (pos < 0) {
+        pos = 0;  // the handler withdrew its own entry
+        return result;
+    }
+    if (result == HandlerResult::Done || result == HandlerResult::Nothing) {
+        event_retryList[pos].result = kLeaves;
+        left = true;
+    }
+    ++pos;
+    return result;
+}
+}  // namespace
+
 int retry_Events()
 {
     const auto n = static_cast<int32_t>(event_retryList.size());
@@ -71,59 +96,60 @@ int retry_Events()
         return 1;
     g_blocked.clear();
     g_snapshot.resize(n);
-    for (int32_t i = 0; i < n; ++i) {
-        event_retryList[i].result = kNotReached;
+    for (int32_t i = 0; i < n; ++i)
         g_snapshot[i] = event_retryList[i].event.seq;
-    }
 
     // Entries are followed by identity: a handler may withdraw retry entries (a part pulled away
     // from a buffer whose exit was blocked), which moves the later ones up.
+    // A sleeping machine's start is passed over; the last one passed over is offered before the
+    // next offer and at the end, so that whatever runs next finds what its rule leaves.
+    const SleepingStarts& sleeping = sleeping_Starts();
+    bool passed = false;
+    EventRecord lastPassed;
+    int32_t lastPassedPos = 0;
     bool stopped = false;
+    bool left = false;
     int32_t pos = 0;
-    for (int32_t k = 0; k < n; ++k) {
-        const uint64_t seq = g_snapshot[k];
-        pos = positionOf(seq, pos);
+    for (int32_t k = 0; k < n && !stopped; ++k) {
+        pos = positionOf(g_snapshot[k], pos);
         if (pos < 0) {
             pos = 0;
             continue;  // withdrawn before its turn
         }
         const EventRecord ev = event_retryList[pos].event;
-        HandlerResult result;
-        if (ev.eventClass == EventClass::BufferExit
-            && check_ExitOrder(static_cast<int>(g_blocked.size()), ev.element, ev.subKind, ev.extra) == 0) {
-            result = HandlerResult::Blocked;
-        } else {
-            result = dispatch_Event(ev);
-            if (ev.eventClass == EventClass::BufferExit && result == HandlerResult::Blocked)
-                noteBlockedExit(ev);
+        if (sleeping.passes(ev)) {
+            passed = true;
+            lastPassed = ev;
+            lastPassedPos = pos++;
+            continue;
         }
-        pos = positionOf(seq, pos);
-        if (pos < 0) {
-            pos = 0;  // the handler withdrew its own entry
-        } else {
-            event_retryList[pos].result = asNumber(result);
-            ++pos;
+        if (passed) {
+            passed = false;
+            int32_t at = lastPassedPos;
+            stopped = offer(lastPassed, at, left) == HandlerResult::Stop;
+            if (stopped)
+                break;
+            pos = positionOf(ev.seq, pos);
+            if (pos < 0) {
+                pos = 0;
+                continue;
+            }
         }
-        if (result == HandlerResult::Stop) {
-            stopped = true;
-            break;
-        }
+        stopped = offer(ev, pos, left) == HandlerResult::Stop;
+    }
+    if (passed && !stopped) {
+        int32_t at = lastPassedPos;
+        stopped = offer(lastPassed, at, left) == HandlerResult::Stop;
     }
 
-    // Compaction: keep what stays blocked; after a stop also the stopping entry and those not
-    // reached, so that a resumed run offers them again and nothing done is done twice.
-    size_t kept = 0;
-    for (size_t i = 0; i < event_retryList.size(); ++i) {
-        const float r = event_retryList[i].result;
-        const bool keep = r == asNumber(HandlerResult::Blocked) || r == kNotReached
-                          || (stopped && r == asNumber(HandlerResult::Stop));
-        if (keep) {
-            event_retryList[kept] = event_retryList[i];
-            event_retryList[kept].result = 0.0f;
-            ++kept;
-        }
+    // Compaction: what answered done or nothing leaves; what stays blocked stays, and after a stop
+    // also the stopping entry and those not reached, so that a resumed run offers them again and
+    // nothing done is done twice.
+    if (left) {
+        auto keep = std::remove_if(event_retryList.begin(), event_retryList.end(),
+                                   [](const RetryRecord& r) { return r.result == kLeaves; });
+        event_retryList.erase(keep, event_retryList.end());
     }
-    event_retryList.resize(kept);
     return stopped ? 0 : 1;
 }
 

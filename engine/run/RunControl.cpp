@@ -3,6 +3,7 @@
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
+#include "engine/model/SleepingStarts.h"
 #include "engine/run/RetryPass.h"
 #include "engine/run/RunPrepare.h"
 #include "platform/automation/Convert.h"
@@ -141,11 +142,22 @@ void showClock(Desktop& d, float length)
 }
 }  // namespace
 
+namespace {
+// Machines sleep only while the loop runs: between runs the model may be edited.
+struct LoopSleeps {
+    LoopSleeps() { Model_base::sleeping_Starts().begin(); }
+    ~LoopSleeps() { Model_base::sleeping_Starts().end(); }
+    LoopSleeps(const LoopSleeps&) = delete;
+    LoopSleeps& operator=(const LoopSleeps&) = delete;
+};
+}  // namespace
+
 RunEnd run_Loop(const LoopSettings& settings)
 {
     using namespace Model_base;
     Desktop& d = desktop();
     Yield yield(d, settings.watched);
+    const LoopSleeps sleeps;
     while (n_Event > 0 || n_retryEvent() > 0) {
         yield();
         if (settings.stop && *settings.stop == 1)

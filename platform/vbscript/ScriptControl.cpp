@@ -3,6 +3,7 @@
 #include "platform/vbscript/engine/Engine.h"
 #include "platform/vbscript/engine/Errors.h"
 #include "platform/vbscript/engine/Lexer.h"
+#include "platform/vbscript/engine/Nodes.h"
 
 #include "platform/automation/Convert.h"
 
@@ -294,6 +295,17 @@ bool ScriptControl::execute(Prepared& statement)
 bool ScriptControl::Prepared::direct() const
 {
     return unit_ && !unit_->direct.empty();
+}
+
+bool ScriptControl::assignsLiteralsOnly(const Prepared& statement) const
+{
+    if (!statement.direct() || statement.engine_ != eng_->serial)
+        return false;
+    for (const Unit::DirectAssign& d : statement.unit_->direct) {
+        if (d.g->kind != GKind::Variable || (d.array && d.array->overridden()))
+            return false;
+    }
+    return true;
 }
 
 // A direct assignment that ran out of memory fails as its statement does on the usual path.

@@ -75,6 +75,10 @@ public:
     };
     Prepared prepare(const QString& statement) { return Prepared(statement); }
     bool execute(Prepared& statement);
+    // Whether running statement again in this engine does nothing but assign its literals and
+    // Array(literals) to script variables: it ran here last, was compiled to such assignments
+    // only, every target is still a variable and no procedure or variable stands for Array.
+    bool assignsLiteralsOnly(const Prepared& statement) const;
     // The value of an expression; Empty when it fails (error() tells why).
     Variant eval(const QString& expression);
     // Calls a global procedure by name.

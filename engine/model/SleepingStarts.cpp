@@ -1,0 +1,74 @@
+#include "engine/model/SleepingStarts.h"
+
+#include "engine/model/ModelTree.h"
+
+#include <algorithm>
+
+namespace kova::Model_base {
+
+SleepingStarts& sleeping_Starts()
+{
+    static SleepingStarts s;
+    return s;
+}
+
+void reset_SleepingStarts()
+{
+    SleepingStarts& s = sleeping_Starts();
+    s.end();
+    s.set_Allowed(true);
+}
+
+void SleepingStarts::begin()
+{
+    end();
+    active_ = allowed_;
+}
+
+void SleepingStarts::end()
+{
+    active_ = false;
+    std::fill(asleep_.begin(), asleep_.end(), 0);
+    for (size_t b = 0; b < watched_.size(); ++b) {
+        if (watched_[b] != 0) {
+            watchers_[b].clear();
+            watched_[b] = 0;
+        }
+    }
+}
+
+void SleepingStarts::sleep(int machine, std::span<const int> buffers)
+{
+    if (!active_ || machine < 1 || machine > kMaxMachines)
+        return;
+    for (int b : buffers)
+        if (b < 1 || b > kMaxBuffers)
+            return;
+    if (!nodesUnchanged())
+        std::fill(asleep_.begin(), asleep_.end(), 0);  // decided on another node list
+    generation_ = all_Node.generation();
+    keyChanges_ = elementKey_Changes;
+    for (int b : buffers) {
+        std::vector<int>& w = watchers_[b];
+        if (std::find(w.begin(), w.end(), machine) == w.end())
+            w.push_back(machine);
+        watched_[b] = 1;
+    }
+    asleep_[machine] = 1;
+}
+
+bool SleepingStarts::nodesUnchanged() const
+{
+    return generation_ == all_Node.generation() && keyChanges_ == elementKey_Changes;
+}
+
+void SleepingStarts::wakeWatchers(int bufferSlot)
+{
+    std::vector<int>& w = watchers_[bufferSlot];
+    for (int m : w)
+        asleep_[m] = 0;
+    w.clear();
+    watched_[bufferSlot] = 0;
+}
+
+}  // namespace kova::Model_base

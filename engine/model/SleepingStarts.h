@@ -1,0 +1,70 @@
+// Machines whose blocked start, offered again, would answer blocked exactly as it did: the pull
+// rule only assigns constant arrays, and every source it named was an empty buffer. Nothing such
+// an offer does can change until a part enters one of those buffers, the machine begins a set-up
+// or a breakdown, runs its push rule, or the node list changes; the retry pass leaves the start
+// events of a sleeping machine where they stand without offering them, and offers the last one
+// it passed over before anything else runs, so that the rule arrays the scripts see are the ones
+// the offers in between would have left.
+#pragma once
+
+#include "engine/model/ElementSlots.h"
+#include "engine/model/EventCalendar.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kova::Model_base {
+
+class SleepingStarts {
+public:
+    // Machines may sleep from begin() (a run loop starts) to end(), which wakes them all.
+    void begin();
+    void end();
+    bool active() const { return active_; }
+    // Without sleeps every blocked start is offered at every pass (the tests' reference runs).
+    void set_Allowed(bool allowed) { allowed_ = allowed; }
+
+    // The machine's start answered blocked, and does until a part enters one of the buffers.
+    void sleep(int machine, std::span<const int> buffers);
+    void wake(int machine)
+    {
+        if (machine >= 1 && machine <= kMaxMachines)
+            asleep_[machine] = 0;
+    }
+    bool asleep(int machine) const
+    {
+        return active_ && machine >= 1 && machine <= kMaxMachines && asleep_[machine] != 0 && nodesUnchanged();
+    }
+    // A start event the retry pass may pass over.
+    bool passes(const EventRecord& ev) const
+    {
+        return ev.eventClass == EventClass::Machine && ev.subKind == 1 && asleep(ev.element);
+    }
+    // A part entered the buffer: the machines watching it wake.
+    void gained(int bufferSlot)
+    {
+        if (bufferSlot >= 1 && bufferSlot <= kMaxBuffers && watched_[bufferSlot] != 0)
+            wakeWatchers(bufferSlot);
+    }
+
+private:
+    bool nodesUnchanged() const;
+    void wakeWatchers(int bufferSlot);
+
+    bool allowed_ = true;
+    bool active_ = false;
+    // The node list and element keys the sleeps were decided on (rules name nodes by position).
+    uint64_t generation_ = 0;
+    uint64_t keyChanges_ = 0;
+    std::vector<uint8_t> asleep_ = std::vector<uint8_t>(kMaxMachines + 1, 0);
+    std::vector<uint8_t> watched_ = std::vector<uint8_t>(kMaxBuffers + 1, 0);
+    // The machines that slept watching each buffer (some may have woken since).
+    std::vector<std::vector<int>> watchers_ = std::vector<std::vector<int>>(kMaxBuffers + 1);
+};
+
+SleepingStarts& sleeping_Starts();
+// Every machine awake, sleeps allowed.
+void reset_SleepingStarts();
+
+}  // namespace kova::Model_base

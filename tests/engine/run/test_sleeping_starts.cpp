@@ -1,0 +1,272 @@
+// Sleeping starts: a machine whose pull rule assigns constant arrays and found every buffer it
+// names empty is not offered again until one of them gains a part. Random small models run once
+// with every blocked start offered at every pass and once with sleeps; whatever the model can see
+// (the rules' view of the rule arrays, the order and times of starts and finishes, the statistics,
+// the lists left at the end) must be the same.
+#include "support.h"
+
+#include "engine/elements/ElementScript.h"
+#include "engine/model/SleepingStarts.h"
+#include "platform/automation/Convert.h"
+
+#include <map>
+#include <random>
+#include <set>
+
+namespace kova::test {
+namespace {
+
+class SleepingStartsTest : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        Model_base::reset_RunDispatch();  // the elements' own handlers
+    }
+
+    // The rule arrays as the rules see them, appended to the script's trace.
+    static QString traced(const QString& tag)
+    {
+        return QStringLiteral("If IsArray(pull_from) Then\r\n"
+                              "trace = trace & \"%1:\" & pull_from(0) & \"/\" & match_any(0) & \"/\" & "
+                              "match_attribute(0) & \";\"\r\n"
+                              "Else\r\n"
+                              "trace = trace & \"%1:-;\"\r\n"
+                              "End If\r\n")
+            .arg(tag);
+    }
+
+    // A random model of a few buffers, sources and machines; the pull rules mix constant arrays
+    // of buffers (which may sleep) with rules that count, pull from a machine or match.
+    void build(uint32_t seed)
+    {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const int nb = pick(2, 5);
+        const int nm = pick(3, 8);
+        const int ns = pick(1, 3);
+        auto bufName = [](int i) { return QStringLiteral("MM_Model_B%1").arg(i); };
+        auto anyBuf = [&] { return bufName(pick(1, nb)); };
+        for (int i = 1; i <= nb; ++i) {
+            const bool min = pick(0, 7) == 0;
+            buffer& b = buf(QStringLiteral("B%1").arg(i), min ? BufferMode::Min : BufferMode::Default);
+            if (min)
+                b.thre_T = QStringLiteral("1.5");
+            b.num_limit = pick(0, 2) == 0 ? pick(1, 3) : 1000;
+            b.actOnInputStr = traced(QStringLiteral("b%1").arg(i));
+        }
+        // Machines without a pull rule take pushes; only they may be pushed into.
+        std::vector<bool> pushed(nm + 1, false);
+        for (int i = 1; i <= nm; ++i)
+            pushed[i] = pick(0, 5) == 0;
+        for (int i = 1; i <= nm; ++i) {
+            QString pull;
+            if (!pushed[i]) {
+                switch (pick(0, 12)) {
+                case 0:
+                    pull = QStringLiteral("k%1 = k%1 + 1\r\npull_from = array(%2)").arg(i).arg(anyBuf());
+                    break;
+                case 1:
+                    pull = QStringLiteral("match_any = array(%1, %2)").arg(anyBuf()).arg(pick(1, 2));
+                    break;
+                case 2:
+                    pull = QStringLiteral("pull_from = array(MM_Model_M%1)").arg(pick(1, nm));
+                    break;
+                case 3:
+                    pull = QStringLiteral("pull_from = array(%1, wait, %2)").arg(anyBuf(), anyBuf());
+                    break;
+                case 4:
+                case 5:
+                    pull = QStringLiteral("pull_from = array(%1, %2)").arg(anyBuf(), anyBuf());
+                    break;
+                default:
+                    pull = QStringLiteral("pull_from = array(%1)").arg(anyBuf());
+                    break;
+                }
+            }
+            QString push;
+            const int to = pick(0, 5);
+            std::vector<int> takers;
+            for (int j = 1; j <= nm; ++j)
+                if (pushed[j] && j != i)
+                    takers.push_back(j);
+            if (to == 0)
+                push = QStringLiteral("push_to = array(ship)");
+            else if (to == 1 && !takers.empty())
+                push = QStringLiteral("push_to = array(MM_Model_M%1)").arg(takers[pick(0, int(takers.size()) - 1)]);
+            else
+                push = QStringLiteral("push_to = array(%1)").arg(anyBuf());
+            machine& m = mac(QStringLiteral("M%1").arg(i), pull, push);
+            if (pull.startsWith(QLatin1String("pull_from")) && !pull.contains(QLatin1String("MM_Model_M")))
+                constantPull_.insert(m.mac_ID);
+            m.ct = QString::number(0.5 * pick(1, 6));
+            m.actOnStartStr = traced(QStringLiteral("s%1").arg(i));
+            m.actOnFinishStr = traced(QStringLiteral("f%1").arg(i));
+            if (pick(0, 3) == 0) {
+                m.num_Setup = 1;
+                m.set_modeStr(1, QStringLiteral("Noofoperation"));
+                m.set_valueStr(1, QString::number(pick(1, 3)));
+                m.set_setupTime(1, QString::number(pick(1, 3)));
+            }
+            if (pick(0, 3) == 0) {
+                m.num_Break = 1;
+                m.set_modeBreak(1, QStringLiteral("AvailableTime"));
+                m.set_btwStr(1, QString::number(pick(3, 9)));
+                m.set_breakTime(1, QString::number(pick(1, 4)));
+            }
+        }
+        for (int i = 1; i <= ns; ++i) {
+            Part& s = source(QStringLiteral("S%1").arg(i), 1, QStringLiteral("push_to = array(%1)\r\n").arg(anyBuf()));
+            s.interval = QString::number(0.5 * pick(1, 8));
+        }
+    }
+
+    // What the model shows after a run: the script's trace and counters, the machines' and
+    // buffers' figures, the lists, and every start and finish that did more than wait, with its
+    // clock.
+    std::vector<QString> outcome(const RunDriver::Result& r) const
+    {
+        using namespace Model_base;
+        std::vector<QString> v;
+        v.push_back(QStringLiteral("end %1 at %2, %3 events").arg(static_cast<int>(r.end)).arg(r.clock).arg(r.events));
+        v.push_back(vb::toString(script_Global(QStringLiteral("trace"))));
+        for (int i = 1; i <= 8; ++i)
+            v.push_back(vb::toString(script_Global(QStringLiteral("k%1").arg(i))));
+        for (int id = 1; id <= max_MachineID; ++id) {
+            const machine* m = machine_At(id);
+            if (!m)
+                continue;
+            v.push_back(QStringLiteral("M%1 st %2 in %3/%4 w %5 ops %6 work %7 wait %8 block %9")
+                            .arg(id)
+                            .arg(m->status_ID)
+                            .arg(m->input_Type)
+                            .arg(m->input_Index)
+                            .arg(m->wait_ID)
+                            .arg(m->Operation_Num)
+                            .arg(m->work_T)
+                            .arg(m->wait_T)
+                            .arg(m->block_T)
+                        + QStringLiteral(" setup %1 break %2 queue %3")
+                              .arg(m->setup_T)
+                              .arg(m->break_T)
+                              .arg(inBuffer_At(id) ? inBuffer_At(id)->Nparts() : -1));
+        }
+        for (int id = 1; id <= max_BufferID; ++id) {
+            const buffer* b = buffer_At(id);
+            if (b)
+                v.push_back(QStringLiteral("B%1 in %2 out %3 max %4 now %5")
+                                .arg(id)
+                                .arg(b->total_In)
+                                .arg(b->total_Out)
+                                .arg(b->max_Length)
+                                .arg(b->Nparts()));
+        }
+        for (int id = 1; id <= max_PartID; ++id)
+            v.push_back(QStringLiteral("shipped %1: %2").arg(id).arg(prt_Shipped[id]));
+        for (const RetryRecord& e : event_retryList)
+            v.push_back(QStringLiteral("retry %1 %2 %3 %4 %5")
+                            .arg(static_cast<int>(e.event.eventClass))
+                            .arg(e.event.element)
+                            .arg(e.event.subKind)
+                            .arg(e.event.extra)
+                            .arg(e.result));
+        for (int32_t i = 1; i <= event_List.count(); ++i) {
+            const EventRecord& e = event_List.row(i);
+            v.push_back(QStringLiteral("event %1 %2 %3 %4")
+                            .arg(static_cast<int>(e.eventClass))
+                            .arg(e.element)
+                            .arg(e.subKind)
+                            .arg(e.time));
+        }
+        v.insert(v.end(), machineLog_.begin(), machineLog_.end());
+        return v;
+    }
+
+    // Runs the model to the run length, logging the machine events that did more than wait.
+    RunDriver::Result run(bool sleeps)
+    {
+        Model_base::sleeping_Starts().set_Allowed(sleeps);
+        machineLog_.clear();
+        blockedOf_.clear();
+        ScopedEventHandler logged(EventClass::Machine, [this](const EventRecord& ev) {
+            machine* m = Model_base::machine_At(ev.element);
+            const HandlerResult r = ev.subKind == 1 ? m->Start_Action() : m->Finish_action();
+            if (ev.subKind == 1 && r == HandlerResult::Blocked) {
+                if (constantPull_.count(ev.element) && m->status_ID != MachineStatus::Setup
+                    && m->status_ID != MachineStatus::Breakdown)
+                    ++blockedStarts_;
+                ++blockedOf_[ev.element];
+            } else {
+                machineLog_.push_back(QStringLiteral("at %1 M%2 %3 -> %4")
+                                          .arg(Model_base::simu_Clock)
+                                          .arg(ev.element)
+                                          .arg(ev.subKind)
+                                          .arg(static_cast<int>(r)));
+            }
+            return r;
+        });
+        return RunDriver::run_ToEnd();
+    }
+
+    std::vector<QString> machineLog_;
+    // Machines whose pull rule assigns a constant array of buffers, and the offers of their
+    // starts that answered blocked after running the rule.
+    std::set<int> constantPull_;
+    int64_t blockedStarts_ = 0;
+    // Blocked offers by machine.
+    std::map<int, int> blockedOf_;
+};
+
+TEST_F(SleepingStartsTest, RandomModelsRunAsWhenEveryBlockedStartIsOfferedAtEveryPass)
+{
+    int64_t offered = 0;
+    int64_t offeredSleeping = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        TearDown();
+        SetUp();
+        constantPull_.clear();
+        build(seed);
+        setRunLength(QStringLiteral("40"));
+        blockedStarts_ = 0;
+        const std::vector<QString> reference = outcome(run(false));
+        offered += blockedStarts_;
+        frmMDI::Comd5_Click();
+        blockedStarts_ = 0;
+        const std::vector<QString> sleeping = outcome(run(true));
+        offeredSleeping += blockedStarts_;
+        ASSERT_EQ(sleeping, reference);
+    }
+    // The sleeps did happen. Each pass still offers the last start it passed over, and in models
+    // this small that is most of them: a quarter fewer offers is what the sleeps show here.
+    EXPECT_LT(offeredSleeping * 4, offered * 3);
+}
+
+TEST_F(SleepingStartsTest, AMachineWaitingOnAnEmptyBufferIsOfferedAgainOnlyWhenItGainsAPart)
+{
+    // Machine 1 takes what the source brings to its buffer every 2 (arrivals at 0, 2, ..., 10)
+    // and works 1; machines 2 to 4 wait on buffers nothing feeds.
+    for (int i = 1; i <= 4; ++i) {
+        buf(QStringLiteral("B%1").arg(i));
+        machine& m = mac(QStringLiteral("M%1").arg(i), QStringLiteral("pull_from = array(MM_Model_B%1)").arg(i),
+                         QStringLiteral("push_to = array(ship)"));
+        m.actOnStartStr = traced(QStringLiteral("s%1").arg(i));
+    }
+    Part& s = source(QStringLiteral("S"), 1, QStringLiteral("push_to = array(MM_Model_B1)\r\n"));
+    s.interval = QStringLiteral("2");
+    setRunLength(QStringLiteral("10"));
+    const std::vector<QString> reference = outcome(run(false));
+    const std::map<int, int> offeredAlways = blockedOf_;
+    frmMDI::Comd5_Click();
+    EXPECT_EQ(outcome(run(true)), reference);
+    // Machines 2 and 3 block once, at their start at 0, and sleep; the full pass offers them
+    // after every event. (Each pass offers the last start it passed over, machine 4's or 1's.)
+    EXPECT_EQ(blockedOf_[2], 1);
+    EXPECT_EQ(blockedOf_[3], 1);
+    EXPECT_GT(offeredAlways.at(2), 10);
+    // Machine 1 took the part of 10 at once.
+    EXPECT_EQ(reference.back(), QStringLiteral("at 10 M1 1 -> 1"));
+}
+
+}  // namespace
+}  // namespace kova::test
