@@ -1,11 +1,14 @@
 // The optimiser's trials side by side: an exhaustive search of 100 scenarios (two variables of 10
 // levels each) of the machine line (benchmarks/workloads/ProductionLine.h) run to T = 20 000,
-// each trial one headless run in a worker process, with 1, 2, 4 and 8 workers. Prints the
-// trials per second of each and its speed-up over one worker (goal: at least 0.8 x the worker
-// count, up to the cores), and the share of a trial's time outside the simulation itself
-// (goal: under 10 %): one worker's wall time per trial against the time of the run alone (the run
-// preparation and the event loop, opt_RunSimu) on the same model in this process. The part of the
-// run that is its preparation (the script host and the model's declarations) is printed apart.
+// each trial one headless run in a worker process, with 1, 2, 4 and 8 workers, each count twice
+// on one pool: the first search starts the workers, the next finds them ready (as a user's next
+// search in the session does). Prints the trials per second of each and its speed-up over one
+// worker (goal: at least 0.8 x the worker count, up to the cores), what starting the workers
+// cost (the first search's time less the next one's), and the share of a trial's time outside
+// the simulation itself (goal: under 10 %): one ready worker's wall time per trial against the
+// time of the run alone (the run preparation and the event loop, opt_RunSimu) on the same model
+// in this process. The part of the run that is its preparation (the script host and the model's
+// declarations) is printed apart.
 #include "benchmarks/workloads/ProductionLine.h"
 
 #include "engine/model/ModelTree.h"
@@ -100,6 +103,24 @@ RunSeconds runAlone(int64_t s)
     return out;
 }
 
+// One exhaustive search through the pool (its start saves the model); false after the message.
+bool search(WorkerPool& pool, int workers)
+{
+    if (!pool.start()) {
+        std::puts("the model could not be saved for the workers");
+        return false;
+    }
+    frmMDI::clear_TrialRecord();
+    SearchTools tools;
+    tools.trials = &pool;
+    const SearchStatus status = frmMDI::opt_AllCombination(kScenarios, tools);
+    if (status != SearchStatus::Done || n_Trial != kScenarios) {
+        std::printf("the search with %d workers ended after %lld trials\n", workers, static_cast<long long>(n_Trial));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,29 +131,27 @@ int main(int argc, char** argv)
         return 1;
     }
     const int cores = QThread::idealThreadCount();
+    // Per worker count: the first search, which starts its workers, and the next on the same
+    // workers, as a user's next search in the session finds them.
+    double first[4] = {0, 0, 0, 0};
     double rates[4] = {0, 0, 0, 0};
     const int counts[4] = {1, 2, 4, 8};
     for (int k = 0; k < 4; ++k) {
         PoolOptions o;
         o.workers = counts[k];
         WorkerPool pool(o);
-        if (!pool.start()) {
-            std::puts("the model could not be saved for the workers");
-            return 1;
+        for (double* rate : {&first[k], &rates[k]}) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!search(pool, counts[k]))
+                return 1;
+            const double seconds = secondsSince(t0);
+            *rate = kScenarios / seconds;
+            const bool cold = rate == &first[k];
+            std::printf("exhaustive search of %d scenarios, %d workers, %s: %.2f s, %.2f trials per second, %.2f x one "
+                        "worker's\n",
+                        kScenarios, counts[k], cold ? "workers started for it" : "workers ready", seconds, *rate,
+                        *rate / (cold ? first[0] : rates[0]));
         }
-        frmMDI::clear_TrialRecord();
-        SearchTools tools;
-        tools.trials = &pool;
-        const auto t0 = std::chrono::steady_clock::now();
-        const SearchStatus status = frmMDI::opt_AllCombination(kScenarios, tools);
-        const double seconds = secondsSince(t0);
-        if (status != SearchStatus::Done || n_Trial != kScenarios) {
-            std::printf("the search with %d workers ended after %lld trials\n", counts[k], static_cast<long long>(n_Trial));
-            return 1;
-        }
-        rates[k] = kScenarios / seconds;
-        std::printf("exhaustive search of %d scenarios, %d workers: %.2f s, %.2f trials per second, %.2f x one worker\n",
-                    kScenarios, counts[k], seconds, rates[k], rates[k] / rates[0]);
     }
     // The runs alone, on the same model in this process.
     RunSeconds alone;
@@ -144,7 +163,7 @@ int main(int argc, char** argv)
     alone.whole /= 10;
     alone.preparation /= 10;
     const double trial = 1.0 / rates[0];
-    std::printf("one worker: %.1f ms a trial; the run alone %.1f ms (its preparation %.1f ms, the event loop %.1f ms)\n",
+    std::printf("one ready worker: %.1f ms a trial; the run alone %.1f ms (its preparation %.1f ms, the event loop %.1f ms)\n",
                 1e3 * trial, 1e3 * alone.whole, 1e3 * alone.preparation, 1e3 * (alone.whole - alone.preparation));
     std::printf("machine: %d cores, load average at the end: ", cores);
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
@@ -153,10 +172,16 @@ int main(int argc, char** argv)
             std::fputs(text, stdout);
         std::fclose(f);
     }
+    for (int k = 0; k < 4; ++k)
+        std::printf("starting %d workers: %.2f s\n", counts[k], kScenarios / first[k] - kScenarios / rates[k]);
     for (int k = 1; k < 4; ++k) {
         const int wanted = std::min(counts[k], cores);
-        std::printf("goal exhaustive search, trials per second with %d workers / %d x one worker's: %.2f (at least 0.8)\n",
+        std::printf("goal exhaustive search, trials per second with %d ready workers / %d x one ready worker's: %.2f "
+                    "(at least 0.8)\n",
                     counts[k], wanted, rates[k] / rates[0] / wanted);
+        std::printf("goal exhaustive search, trials per second with %d workers started for it / %d x one worker's "
+                    "started for it: %.2f (at least 0.8)\n",
+                    counts[k], wanted, first[k] / first[0] / wanted);
     }
     std::printf("goal trial, share of its time outside the run: %.3f (at most 0.1)\n",
                 std::max(0.0, 1.0 - alone.whole / trial));

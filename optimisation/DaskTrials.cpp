@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kTurn = 20;      // ms between the window system's turns while waiting
 constexpr int kMargin = 5000;  // ms past the script Timeout before a silent runner is lost
+constexpr size_t kAhead = 8;   // requests sent ahead of the one to record, a worker thread
 
 const QString kClientLost = QStringLiteral("与优化试验分布式集群的连接已中断，该试验失败！");
 
@@ -139,34 +142,52 @@ TrialResult DaskTrials::run(const TrialRequest& request)
     return run_AsBatch(*this, request);
 }
 
-void DaskTrials::run_Batch(const std::vector<TrialRequest>& requests, const Take& take)
+void DaskTrials::run_Stream(const Next& next, const Take& take)
 {
     State& s = *s_;
-    const uint64_t first = s.nextId;
-    s.nextId += requests.size();
-    bool open = s.client.running();
-    for (size_t i = 0; i < requests.size() && open; ++i)
-        open = s.client.send(trialwire::encode(trialwire::Request{first + i, requests[i]}));
+    const size_t ahead = kAhead * size_t(std::max(1, s.width));
+    std::deque<uint64_t> sent;  // the ids of the requests sent and not yet handed on, in order
     std::map<uint64_t, trialwire::Answer> answers;
-    for (size_t next = 0; next < requests.size();) {
+    size_t handed = 0;
+    bool more = true;
+    bool open = s.client.running();
+    // The cluster's room filled; one request is always sent ahead until the search has no more
+    // (what a lost client or a stop is told of).
+    auto send = [&] {
+        while (more && sent.size() < ahead && (open || sent.empty())) {
+            const std::optional<TrialRequest> r = next();
+            if (!r) {
+                more = false;
+                return;
+            }
+            sent.push_back(s.nextId++);
+            open = open && s.client.send(trialwire::encode(trialwire::Request{sent.back(), *r}));
+        }
+    };
+    send();
+    while (!sent.empty()) {
         if (Model_base::opt_StopID > 0) {
             s.client.end();  // the cluster drops the tasks of a client that is gone
-            take(next, TrialResult{TrialOutcome::Stopped, 0.0f});
+            take(handed, TrialResult{TrialOutcome::Stopped, 0.0f});
             return;
         }
-        if (const auto a = answers.find(first + next); a != answers.end()) {
-            for (const QString& m : a->second.messages)
+        if (const auto a = answers.find(sent.front()); a != answers.end()) {
+            const trialwire::Answer answer = std::move(a->second);
+            answers.erase(a);
+            sent.pop_front();
+            for (const QString& m : answer.messages)
                 desktop().msgBox(m);
-            if (!take(next++, a->second.result)) {
+            if (!take(handed++, answer.result)) {
                 s.client.end();
                 return;
             }
+            send();
             continue;
         }
         if (!open) {
             s.client.end();
             desktop().msgBox(kClientLost);
-            take(next, TrialResult{TrialOutcome::Failed, 0.0f});
+            take(handed, TrialResult{TrialOutcome::Failed, 0.0f});
             return;
         }
         open = s.turn(answers);

@@ -3,7 +3,8 @@
 // its optimisation file to the workers once and each trial as a task; the cluster's workers run
 // our headless runner (kovarun --trials) on it, so a trial's answer is the one a local worker
 // gives. The client talks to this program over a socket pair like a local worker, and answers in
-// whatever order the tasks end; they are handed on in request order. The client connects with the
+// whatever order the tasks end; they are handed on in request order. The search's next request is
+// sent as each answer is handed on, eight a worker thread ahead. The client connects with the
 // TLS files of the settings when they are given. A lost task is tried once more by the cluster; a
 // second loss, or a client that ends, is a failed trial. The stop request ends the client.
 #pragma once
@@ -35,7 +36,7 @@ public:
     bool start();
 
     TrialResult run(const TrialRequest& request) override;
-    void run_Batch(const std::vector<TrialRequest>& requests, const Take& take) override;
+    void run_Stream(const Next& next, const Take& take) override;
     int width() const override;
 
 private:

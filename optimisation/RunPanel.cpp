@@ -216,7 +216,7 @@ void opt_Run()
         g_view.globalViewEnabled = false;
         shown();
         // The trials run in worker processes (or on the cluster of the settings).
-        if (const std::unique_ptr<TrialRunner> trials = make_TrialRunner()) {
+        if (const std::shared_ptr<TrialRunner> trials = make_TrialRunner()) {
             SearchTools tools;
             tools.trials = trials.get();
             status = runMethod(p.method, S, *F, tools, named);

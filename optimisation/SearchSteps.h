@@ -21,15 +21,17 @@ void showProgress(double done, double total);
 // The current solution's trial; when good, trial_Value and the record (with the ranking step of
 // the genetic search first). Done when the search may go on.
 SearchStatus evaluate(TrialRunner& trials, int repeats, const std::function<void(float)>& beforeRecord = {});
-// Candidates chosen ahead (each request made from the solution when it was chosen), run side by
-// side where the runner can and recorded in order as evaluate records one, with afterRecord
-// told each recorded index; the stop request is tested between them. Done when the search may go
-// on.
+// Candidates chosen one at a time as the runner has room for them (next: the request of the
+// solution chosen, or nothing when the search has no more), run side by side where the runner
+// can and recorded in order as evaluate records one, with afterRecord told each recorded index;
+// the stop request is tested between them. Done when the search may go on.
+SearchStatus evaluate_Stream(TrialRunner& trials, const TrialRunner::Next& next,
+                             const std::function<void(size_t, float)>& beforeRecord = {},
+                             const std::function<void(size_t)>& afterRecord = {});
+// Candidates chosen ahead (each request made from the solution when it was chosen), as a stream.
 SearchStatus evaluate_Batch(TrialRunner& trials, const std::vector<TrialRequest>& requests,
                             const std::function<void(size_t, float)>& beforeRecord = {},
                             const std::function<void(size_t)>& afterRecord = {});
-// How many candidates a search chooses ahead for the runner.
-size_t batch_Size(const TrialRunner& trials);
 // Decodes scenario s and tests it.
 bool feasible(int64_t s);
 

@@ -10,6 +10,8 @@
 #include "platform/desktop/Desktop.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace kova {
@@ -113,37 +115,56 @@ SearchStatus evaluate(TrialRunner& trials, int r, const std::function<void(float
     return record(request, trials.run(request), beforeRecord);
 }
 
-SearchStatus evaluate_Batch(TrialRunner& trials, const std::vector<TrialRequest>& requests,
-                            const std::function<void(size_t, float)>& beforeRecord,
-                            const std::function<void(size_t)>& afterRecord)
+SearchStatus evaluate_Stream(TrialRunner& trials, const TrialRunner::Next& next,
+                             const std::function<void(size_t, float)>& beforeRecord,
+                             const std::function<void(size_t)>& afterRecord)
 {
     SearchStatus status = SearchStatus::Done;
     Pacer pace;
-    trials.run_Batch(requests, [&](size_t i, const TrialResult& result) {
+    // The requests chosen and not yet recorded: chosen[k] is request recorded + k.
+    std::deque<TrialRequest> chosen;
+    const TrialRunner::Next choose = [&]() -> std::optional<TrialRequest> {
+        std::optional<TrialRequest> request = next();
+        if (request)
+            chosen.push_back(*request);
+        return request;
+    };
+    trials.run_Stream(choose, [&](size_t i, const TrialResult& result) {
+        if (i > 0) {
+            pace();
+            if (Model_base::opt_StopID > 0) {
+                status = SearchStatus::Stopped;
+                return false;
+            }
+        }
         std::function<void(float)> before;
         if (beforeRecord)
             before = [&](float value) { beforeRecord(i, value); };
-        status = record(requests[i], result, before);
+        const TrialRequest request = std::move(chosen.front());
+        chosen.pop_front();
+        status = record(request, result, before);
         if (status != SearchStatus::Done)
             return false;
         if (afterRecord)
             afterRecord(i);
-        if (i + 1 == requests.size())
-            return true;
-        pace();
-        if (Model_base::opt_StopID > 0) {
-            status = SearchStatus::Stopped;
-            return false;
-        }
         return true;
     });
     return status;
 }
 
-size_t batch_Size(const TrialRunner& trials)
+SearchStatus evaluate_Batch(TrialRunner& trials, const std::vector<TrialRequest>& requests,
+                            const std::function<void(size_t, float)>& beforeRecord,
+                            const std::function<void(size_t)>& afterRecord)
 {
-    // Enough ahead that every worker stays busy through a batch but its last few trials.
-    return size_t(std::max(1, trials.width())) * 8;
+    size_t given = 0;
+    return evaluate_Stream(
+        trials,
+        [&]() -> std::optional<TrialRequest> {
+            if (given == requests.size())
+                return std::nullopt;
+            return requests[given++];
+        },
+        beforeRecord, afterRecord);
 }
 
 bool feasible(int64_t s)
@@ -185,30 +206,33 @@ SearchStatus opt_AllCombination(int64_t S, const SearchTools& tools)
 {
     TrialRunner& trials = trialsOf(tools);
     const int r = repeats();
-    const size_t size = batch_Size(trials);
-    std::vector<TrialRequest> batch;
-    std::vector<int64_t> scenario;
-    auto runBatch = [&] {
-        const SearchStatus status = evaluate_Batch(trials, batch, {}, [&](size_t i) {
-            showProgress(double(scenario[i]), double(S));
-        });
-        batch.clear();
-        scenario.clear();
-        return status;
-    };
     Pacer pace;
-    for (int64_t s = 1; s <= S; ++s) {
-        pace();
-        if (Model_base::opt_StopID > 0)
-            return SearchStatus::Stopped;
-        if (feasible(s)) {
-            batch.push_back(frmMDI::trial_Request(r));
-            scenario.push_back(s);
+    bool stopped = false;
+    int64_t s = 0;
+    std::deque<int64_t> scenario;  // of the trials chosen and not yet recorded
+    const TrialRunner::Next next = [&]() -> std::optional<TrialRequest> {
+        while (s < S) {
+            ++s;
+            pace();
+            if (Model_base::opt_StopID > 0) {
+                stopped = true;
+                return std::nullopt;
+            }
+            if (feasible(s)) {
+                scenario.push_back(s);
+                return frmMDI::trial_Request(r);
+            }
         }
-        if (batch.size() == size || (s == S && !batch.empty()))
-            if (const SearchStatus status = runBatch(); status != SearchStatus::Done)
-                return status;
-    }
+        return std::nullopt;
+    };
+    const SearchStatus status = evaluate_Stream(trials, next, {}, [&](size_t) {
+        showProgress(double(scenario.front()), double(S));
+        scenario.pop_front();
+    });
+    if (status != SearchStatus::Done)
+        return status;
+    if (stopped)
+        return SearchStatus::Stopped;
     showProgress(double(S), double(S));
     return SearchStatus::Done;
 }
@@ -220,30 +244,30 @@ SearchStatus opt_Random(int64_t S, int64_t F, const SearchTools& tools)
     const int r = repeats();
     if (F <= 0 || S <= 0)
         return SearchStatus::Done;
-    const size_t size = batch_Size(trials);
-    std::vector<TrialRequest> batch;
     Pacer pace;
-    for (int64_t n = 0;;) {
-        const int64_t x = random.intUniform(1, S);
-        pace();
-        if (Model_base::opt_StopID > 0)
-            return SearchStatus::Stopped;
-        if (!feasible(x))
-            continue;
-        ++n;
-        batch.push_back(frmMDI::trial_Request(r));
-        if (batch.size() < size && n < F)
-            continue;
-        const int64_t first = n - int64_t(batch.size());
-        const SearchStatus status = evaluate_Batch(trials, batch, {}, [&](size_t i) {
-            showProgress(double(first + int64_t(i) + 1), double(F));
-        });
-        if (status != SearchStatus::Done)
-            return status;
-        if (n == F)
-            return SearchStatus::Done;
-        batch.clear();
-    }
+    bool stopped = false;
+    int64_t n = 0;  // candidates chosen
+    const TrialRunner::Next next = [&]() -> std::optional<TrialRequest> {
+        while (n < F) {
+            const int64_t x = random.intUniform(1, S);
+            pace();
+            if (Model_base::opt_StopID > 0) {
+                stopped = true;
+                return std::nullopt;
+            }
+            if (feasible(x)) {
+                ++n;
+                return frmMDI::trial_Request(r);
+            }
+        }
+        return std::nullopt;
+    };
+    const SearchStatus status = evaluate_Stream(trials, next, {}, [&](size_t i) {
+        showProgress(double(i + 1), double(F));
+    });
+    if (status != SearchStatus::Done)
+        return status;
+    return stopped ? SearchStatus::Stopped : SearchStatus::Done;
 }
 
 }  // namespace frmMDI

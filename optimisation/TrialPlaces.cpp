@@ -4,6 +4,7 @@
 #include "optimisation/WorkerPool.h"
 #include "platform/desktop/Desktop.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -14,6 +15,31 @@ namespace kova {
 namespace {
 
 TrialSettings g_settings;
+
+// The session's workers on this machine, kept ready between searches: the process reset (a model
+// opened, a new model) and the program's end end them, a search of another model or script
+// Timeout starts them again (WorkerPool::start), other settings make another pool.
+std::shared_ptr<WorkerPool> g_pool;
+int g_poolWorkers = 0;  // the worker count setting it was made for
+
+void endPool()
+{
+    g_pool.reset();
+}
+
+std::shared_ptr<WorkerPool> sessionPool()
+{
+    if (g_pool && g_poolWorkers == g_settings.workers)
+        return g_pool;
+    static const bool atEnd = (qAddPostRoutine(endPool), true);
+    (void)atEnd;
+    g_pool.reset();
+    PoolOptions o;
+    o.workers = g_settings.workers;
+    g_pool = std::make_shared<WorkerPool>(o);
+    g_poolWorkers = g_settings.workers;
+    return g_pool;
+}
 
 // Where each setting is kept in the user's settings file, and the environment that gives it
 // while the user has saved none.
@@ -113,7 +139,7 @@ bool set_TrialSettings(const TrialSettings& given)
     return true;
 }
 
-std::unique_ptr<TrialRunner> make_TrialRunner()
+std::shared_ptr<TrialRunner> make_TrialRunner()
 {
     // The environment's settings have not passed the dialog.
     if (const QString why = check_TrialSettings(g_settings); !why.isEmpty()) {
@@ -121,16 +147,15 @@ std::unique_ptr<TrialRunner> make_TrialRunner()
         return nullptr;
     }
     if (!g_settings.scheduler.isEmpty()) {
+        endPool();
         DaskOptions d;
         d.cluster = g_settings;
-        auto cluster = std::make_unique<DaskTrials>(d);
+        auto cluster = std::make_shared<DaskTrials>(d);
         if (!cluster->start())
             return nullptr;
         return cluster;
     }
-    PoolOptions o;
-    o.workers = g_settings.workers;
-    auto pool = std::make_unique<WorkerPool>(o);
+    std::shared_ptr<WorkerPool> pool = sessionPool();
     if (!pool->start())
         return nullptr;
     return pool;
@@ -140,6 +165,7 @@ std::unique_ptr<TrialRunner> make_TrialRunner()
 
 void reset_TrialPlaces()
 {
+    endPool();
     g_settings = TrialSettings{};
     const QSettings file(frmMDI::user_SettingsFile(), QSettings::IniFormat);
     for (const Key& k : kKeys) {

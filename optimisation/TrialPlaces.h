@@ -1,7 +1,8 @@
 // Where a search's trials run: worker processes on this machine, or the workers of a Dask
 // cluster when the optimisation settings name its scheduler. The run command asks for the runner
 // when a search starts and hands it to the search (SearchTools::trials); the model is saved for
-// the workers then, so the trials run on the model as it stands at the start.
+// the workers then, so the trials run on the model as it stands at the start. The process reset
+// ends the session's workers.
 #pragma once
 
 #include "optimisation/TrialRun.h"
@@ -40,8 +41,8 @@ bool set_TrialSettings(const TrialSettings& settings);
 QString user_SettingsFile();
 // The runner of the search about to start, or nothing after the message when it cannot start
 // (settings that cannot be used, the model cannot be saved for the workers, the cluster cannot be
-// reached).
-std::unique_ptr<TrialRunner> make_TrialRunner();
+// reached). The workers on this machine are the session's: the next search finds them ready.
+std::shared_ptr<TrialRunner> make_TrialRunner();
 }  // namespace frmMDI
 
 void reset_TrialPlaces();

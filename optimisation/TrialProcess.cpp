@@ -6,6 +6,7 @@
 #include "persistence/ModelFiles.h"
 #include "platform/desktop/Desktop.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
@@ -24,6 +25,24 @@ extern char** environ;
 
 namespace kova::trialprocess {
 
+namespace {
+
+// The files' digests one after another; empty when one cannot be read.
+QByteArray digestOf(const QStringList& paths)
+{
+    QByteArray out;
+    for (const QString& path : paths) {
+        QFile f(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+            return {};
+        out += hash.result();
+    }
+    return out;
+}
+
+}  // namespace
+
 bool ModelCopy::save()
 {
     using namespace Model_base;
@@ -36,6 +55,11 @@ bool ModelCopy::save()
     const ModelPtr top = model_Root && model_Root->Child_Head ? model_Root->Child_Head->NextNode : nullptr;
     const bool saved = top && save_ModelMDL(top) && save_OPTfile(opt());
     cur_FilePath = kept;
+    if (saved) {
+        const QByteArray digest = digestOf({model(), opt()});
+        changed_ = digest.isEmpty() || digest != digest_;
+        digest_ = digest;
+    }
     return saved;
 }
 

@@ -19,11 +19,15 @@ class ModelCopy {
 public:
     // Writes both; the model in memory is left as it is. False after the message.
     bool save();
+    // The last save wrote something else than the one before it (the first save counts).
+    bool changed() const { return changed_; }
     QString model() const { return dir_.filePath(QStringLiteral("trial.KVsim")); }
     QString opt() const { return dir_.filePath(QStringLiteral("trial.KVopt")); }
 
 private:
     QTemporaryDir dir_;
+    QByteArray digest_;  // of what the last save wrote
+    bool changed_ = true;
 };
 
 class LineChild {

@@ -151,17 +151,31 @@ Goal goal_Of(const QString& text)
     return Goal::Other;
 }
 
-void TrialRunner::run_Batch(const std::vector<TrialRequest>& requests, const Take& take)
+void TrialRunner::run_Stream(const Next& next, const Take& take)
 {
-    for (size_t i = 0; i < requests.size(); ++i)
-        if (!take(i, run(requests[i])))
+    for (size_t i = 0;; ++i) {
+        const std::optional<TrialRequest> request = next();
+        if (!request || !take(i, run(*request)))
             return;
+    }
+}
+
+void run_Batch(TrialRunner& runner, const std::vector<TrialRequest>& requests, const TrialRunner::Take& take)
+{
+    size_t given = 0;
+    runner.run_Stream(
+        [&]() -> std::optional<TrialRequest> {
+            if (given == requests.size())
+                return std::nullopt;
+            return requests[given++];
+        },
+        take);
 }
 
 TrialResult run_AsBatch(TrialRunner& runner, const TrialRequest& request)
 {
     TrialResult out;
-    runner.run_Batch({request}, [&out](size_t, const TrialResult& r) {
+    run_Batch(runner, {request}, [&out](size_t, const TrialResult& r) {
         out = r;
         return true;
     });

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kova {
@@ -52,22 +53,28 @@ struct TrialResult {
 // (optimisation/WorkerPool.h) or a cluster.
 class TrialRunner {
 public:
-    // Told each answer of a batch in request order; false: no more answers are wanted.
+    // The search's next candidate, chosen when the runner has room for it; nothing when the search
+    // has no more (it has chosen them all, or it stopped).
+    using Next = std::function<std::optional<TrialRequest>()>;
+    // Told each answer in request order; false: no more answers are wanted.
     using Take = std::function<bool(size_t index, const TrialResult& result)>;
 
     virtual ~TrialRunner() = default;
     virtual TrialResult run(const TrialRequest& request) = 0;
-    // Runs the requests, side by side where the runner can, and hands the answers to take in
-    // request order, each once it and every one before it are in. After take answers false
-    // nothing more is handed (and, where it can, nothing more is run). This one runs them in
-    // turn.
-    virtual void run_Batch(const std::vector<TrialRequest>& requests, const Take& take);
-    // How many trials it runs side by side (the searches size their batches by it).
+    // Runs the requests next gives, side by side where the runner can, asking for the next one
+    // whenever it has room for it (not ahead of need, so a search's draws and checks come as it
+    // is ready), and hands the answers to take in request order, each once it and every one
+    // before it are in. After take answers false nothing more is asked or handed (and, where it
+    // can, nothing more is run). This one runs them in turn.
+    virtual void run_Stream(const Next& next, const Take& take);
+    // How many trials it runs side by side.
     virtual int width() const { return 1; }
 };
 // The runner in this process (the search's own model).
 TrialRunner& local_Trials();
-// One request as a batch of one: run() of the runners whose batches are their own way.
+// A list of requests as a stream.
+void run_Batch(TrialRunner& runner, const std::vector<TrialRequest>& requests, const TrialRunner::Take& take);
+// One request as a stream of one: run() of the runners whose streams are their own way.
 TrialResult run_AsBatch(TrialRunner& runner, const TrialRequest& request);
 
 namespace Model_base {

@@ -24,10 +24,12 @@ constexpr int kStartFailures = 3;      // workers in a row that die before they 
 const QString kLost = QStringLiteral("优化试验的工作进程异常结束或无响应，重试一次仍未完成，该试验失败！");
 const QString kNoStart = QStringLiteral("优化试验的工作进程无法启动或无法读取模型，请核查！");
 
+constexpr size_t kAhead = 8;           // requests chosen ahead of the one to record, a worker
+
 struct Worker {
     trialprocess::LineChild child;
     bool ready = false;
-    std::optional<size_t> job;  // the request it runs, by its index in the batch
+    std::optional<size_t> job;  // the request it runs, by its index in the stream
     uint32_t heard = 0;         // when it last said something
 };
 
@@ -37,6 +39,14 @@ void end(Worker& w)
     w.ready = false;
     w.job.reset();
 }
+
+// A request chosen and not yet handed on.
+struct Chosen {
+    uint64_t id = 0;
+    TrialRequest request;
+    std::optional<trialwire::Answer> answer;
+    int losses = 0;
+};
 
 }  // namespace
 
@@ -52,23 +62,36 @@ struct WorkerPool::State {
     uint64_t nextId = 1;
     std::function<void()> waitHook;
 
-    // The batch in hand.
-    const std::vector<TrialRequest>* requests = nullptr;
-    uint64_t firstId = 0;
+    // The stream in hand: chosen[k] is request handed + k; queue holds the chosen ones no
+    // worker runs (a retried one goes first).
+    const Next* next = nullptr;
+    bool more = false;
+    size_t handed = 0;
+    std::deque<Chosen> chosen;
     std::deque<size_t> queue;
-    std::vector<std::optional<trialwire::Answer>> answers;
-    std::vector<int> losses;
 
+    void setTimeout(int ms);
     bool spawn(Worker& w);
     void lose(Worker& w);
     void hear(Worker& w);
     void line(Worker& w, const QByteArray& text);
+    Chosen& at(size_t i) { return chosen[i - handed]; }
+    bool pull();
+    bool workFor();
     void assign();
     void wait();
     void checkSilence();
+    bool handAnswers(const Take& take);
     bool failedToStart() const { return startFailures >= kStartFailures; }
     void endBusy();
+    void dropDead();
 };
+
+void WorkerPool::State::setTimeout(int ms)
+{
+    timeout = ms;
+    patience = options.patienceMs > 0 ? options.patienceMs : (timeout > 0 ? timeout + kMargin : 0);
+}
 
 bool WorkerPool::State::spawn(Worker& w)
 {
@@ -90,11 +113,12 @@ void WorkerPool::State::lose(Worker& w)
         ++startFailures;
     if (w.job) {
         const size_t i = *w.job;
-        if (++losses[i] >= 2) {
+        Chosen& c = at(i);
+        if (++c.losses >= 2) {
             trialwire::Answer a;
             a.result = TrialResult{TrialOutcome::Failed, 0.0f};
             a.messages << kLost;
-            answers[i] = a;
+            c.answer = a;
         } else {
             queue.push_front(i);
         }
@@ -113,8 +137,8 @@ void WorkerPool::State::line(Worker& w, const QByteArray& text)
     case trialwire::LineKind::Alive:
         return;
     case trialwire::LineKind::Answer:
-        if (w.job && a.id == firstId + *w.job) {
-            answers[*w.job] = a;
+        if (w.job && a.id == at(*w.job).id) {
+            at(*w.job).answer = a;
             w.job.reset();
         }
         return;
@@ -138,22 +162,42 @@ void WorkerPool::State::hear(Worker& w)
         lose(w);
 }
 
+// The search's next request into the queue; false when it has no more.
+bool WorkerPool::State::pull()
+{
+    std::optional<TrialRequest> r = more ? (*next)() : std::nullopt;
+    if (!r) {
+        more = false;
+        return false;
+    }
+    queue.push_back(handed + chosen.size());
+    chosen.push_back(Chosen{nextId++, std::move(*r), std::nullopt, 0});
+    return true;
+}
+
+// Work for an idle worker: a queued request, else the search's next while the requests chosen
+// ahead of the one to record stay within the bound.
+bool WorkerPool::State::workFor()
+{
+    return !queue.empty() || (chosen.size() < kAhead * size_t(count) && pull());
+}
+
 void WorkerPool::State::assign()
 {
     for (Worker& w : workers) {
-        if (queue.empty())
-            return;
         if (!w.child.running() && !failedToStart() && !spawn(w))
             continue;
         if (!w.child.running() || !w.ready || w.job)
             continue;
+        if (!workFor())
+            return;
         const size_t i = queue.front();
+        queue.pop_front();
         trialwire::Request r;
-        r.id = firstId + i;
-        r.trial = (*requests)[i];
+        r.id = at(i).id;
+        r.trial = at(i).request;
         w.job = i;
         w.heard = trialprocess::now();
-        queue.pop_front();
         if (!w.child.send(trialwire::encode(r)))
             lose(w);
     }
@@ -194,12 +238,38 @@ void WorkerPool::State::wait()
         waitHook();
 }
 
+// The answers that are in, in request order; false when take wants no more.
+bool WorkerPool::State::handAnswers(const Take& take)
+{
+    while (!chosen.empty() && chosen.front().answer) {
+        const trialwire::Answer a = std::move(*chosen.front().answer);
+        chosen.pop_front();
+        const size_t i = handed++;
+        for (const QString& m : a.messages)
+            desktop().msgBox(m);
+        if (!take(i, a.result))
+            return false;
+    }
+    return true;
+}
+
 void WorkerPool::State::endBusy()
 {
     for (Worker& w : workers)
         if (w.job)
             end(w);
     queue.clear();
+    chosen.clear();
+    next = nullptr;
+    more = false;
+}
+
+// Workers that ended while they waited between searches.
+void WorkerPool::State::dropDead()
+{
+    for (Worker& w : workers)
+        if (w.child.running())
+            hear(w);
 }
 
 WorkerPool::WorkerPool(PoolOptions options) : s_(std::make_unique<State>())
@@ -208,8 +278,7 @@ WorkerPool::WorkerPool(PoolOptions options) : s_(std::make_unique<State>())
     if (s_->options.program.isEmpty())
         s_->options.program = QCoreApplication::applicationDirPath() + QStringLiteral("/kovarun");
     s_->count = s_->options.workers > 0 ? s_->options.workers : std::max(1, QThread::idealThreadCount());
-    s_->timeout = Model_base::script_Timeout();
-    s_->patience = s_->options.patienceMs > 0 ? s_->options.patienceMs : (s_->timeout > 0 ? s_->timeout + kMargin : 0);
+    s_->setTimeout(Model_base::script_Timeout());
     s_->workers.resize(size_t(s_->count));
 }
 
@@ -221,7 +290,23 @@ WorkerPool::~WorkerPool()
 
 bool WorkerPool::start()
 {
-    return s_->copy.save();
+    State& s = *s_;
+    if (!s.copy.save())
+        return false;
+    // Workers that read another model, or rules with another Timeout, are of no use.
+    const int timeout = Model_base::script_Timeout();
+    if (s.copy.changed() || timeout != s.timeout) {
+        for (Worker& w : s.workers)
+            end(w);
+        s.setTimeout(timeout);
+    }
+    s.dropDead();
+    s.startFailures = 0;
+    // All at once, so they read the model side by side while the search chooses its first trials.
+    for (Worker& w : s.workers)
+        if (!w.child.running() && !s.failedToStart())
+            s.spawn(w);
+    return true;
 }
 
 TrialResult WorkerPool::run(const TrialRequest& request)
@@ -229,46 +314,41 @@ TrialResult WorkerPool::run(const TrialRequest& request)
     return run_AsBatch(*this, request);
 }
 
-void WorkerPool::run_Batch(const std::vector<TrialRequest>& requests, const Take& take)
+void WorkerPool::run_Stream(const Next& next, const Take& take)
 {
     State& s = *s_;
-    s.requests = &requests;
-    s.firstId = s.nextId;
-    s.nextId += requests.size();
+    s.next = &next;
+    s.more = true;
+    s.handed = 0;
+    s.chosen.clear();
     s.queue.clear();
-    for (size_t i = 0; i < requests.size(); ++i)
-        s.queue.push_back(i);
-    s.answers.assign(requests.size(), std::nullopt);
-    s.losses.assign(requests.size(), 0);
-    size_t next = 0;
-    auto hand = [&](const TrialResult& r) {
-        if (take(next++, r))
-            return true;
-        s.endBusy();
-        return false;
-    };
-    while (next < requests.size()) {
+    // One request is always chosen ahead until the search has no more: what a stop or a failed
+    // start is told of.
+    s.pull();
+    s.assign();
+    while (!s.chosen.empty()) {
         if (Model_base::opt_StopID > 0) {
-            hand(TrialResult{TrialOutcome::Stopped, 0.0f});
+            take(s.handed, TrialResult{TrialOutcome::Stopped, 0.0f});
             s.endBusy();
             return;
         }
         if (s.failedToStart()) {
             desktop().msgBox(kNoStart);
-            hand(TrialResult{TrialOutcome::Failed, 0.0f});
+            take(s.handed, TrialResult{TrialOutcome::Failed, 0.0f});
             s.endBusy();
             return;
         }
-        s.assign();
         s.wait();
-        while (next < requests.size() && s.answers[next]) {
-            for (const QString& m : s.answers[next]->messages)
-                desktop().msgBox(m);
-            if (!hand(s.answers[next]->result))
-                return;
+        // The idle workers get their next trials before the answers are recorded.
+        s.assign();
+        if (!s.handAnswers(take)) {
+            s.endBusy();
+            return;
         }
+        if (s.chosen.empty())
+            s.pull();
     }
-    s.requests = nullptr;
+    s.next = nullptr;
 }
 
 int WorkerPool::width() const

@@ -1,8 +1,11 @@
 // A pool of trial workers on this machine: processes of the headless runner (kovarun --trials)
 // that read the model saved once for the search and run its trials side by side. They talk to
 // the search over socket pairs (no network port) and run rules in the script engine's sandbox as
-// the program does. Answers are handed on in request order, so a search records, trial for trial,
-// what one worker gives running them in turn. A worker that dies, or that has said nothing for
+// the program does. Each worker that is free gets the search's next request at once (a slow
+// trial holds nobody else up; the requests chosen ahead of the one to record stay within eight a
+// worker), and the answers are handed on in request order, so a search records, trial for trial,
+// what one worker gives running them in turn. The workers stay ready between searches of the
+// pool; a start that saves another model, or finds another script Timeout, starts them again. A worker that dies, or that has said nothing for
 // longer than a rule may run (the script Timeout and a margin), is ended and its trial retried
 // once on a fresh worker; a second loss is a failed trial. The stop request ends the trials in
 // hand at once.
@@ -30,11 +33,12 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Saves the model and its optimisation lists for the workers (the model in memory is left as
-    // it is). False after the message when they cannot be written.
+    // it is) and starts the workers that are not running, all at once; ready workers of the same
+    // model and Timeout stay. False after the message when the files cannot be written.
     bool start();
 
     TrialResult run(const TrialRequest& request) override;
-    void run_Batch(const std::vector<TrialRequest>& requests, const Take& take) override;
+    void run_Stream(const Next& next, const Take& take) override;
     int width() const override;
 
     // Workers started so far (a restart counts again); for the tests of lost workers.

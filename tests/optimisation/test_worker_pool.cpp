@@ -7,6 +7,7 @@
 
 #include "engine/script/ScriptHost.h"
 #include "optimisation/GeneticAnnealing.h"
+#include "optimisation/TrialPlaces.h"
 #include "optimisation/TrialWire.h"
 #include "optimisation/WorkerPool.h"
 #include "support/TestPaths.h"
@@ -196,6 +197,86 @@ TEST_F(Pool, ASearchThroughWorkersRecordsWhatTheTrialsGiveInTurn)
     panel.repeats = QStringLiteral("2");
     EXPECT_EQ(pooled(all, pool), expectAllTwice);
     EXPECT_EQ(pool.started(), 3) << "the workers stay for the whole search";
+}
+
+TEST_F(Pool, ASlowTrialHoldsUpNoOtherWorker)
+{
+    // Trial 15 takes 1.5 s, the others a few ms: the other worker goes on with the requests after
+    // it meanwhile; the answers still come in request order, each the one of its own request.
+    objective(QStringLiteral("If MM_Model_X = 5 Then\r\nt = Timer\r\nDo While Timer - t < 1.5 And Timer >= t\r\n"
+                             "Loop\r\nEnd If\r\nMM_Model_Obj = 10 * MM_Model_X + MM_Model_Y"));
+    constexpr size_t kRequests = 18;
+    constexpr size_t kSlow = 15;
+    const float ys[] = {1, 2, 4};
+    std::vector<TrialRequest> requests(kRequests);
+    for (size_t k = 0; k < kRequests; ++k) {
+        requests[k].values = {k == kSlow ? 5.0f : float(k % 5), ys[k % 3]};
+        requests[k].objective = QStringLiteral("MM_Model_Obj");
+        requests[k].runLength = QStringLiteral("10");
+    }
+    WorkerPool pool(options(2));
+    ASSERT_TRUE(pool.start());
+    size_t given = 0;
+    size_t givenAtSlow = 0;
+    std::vector<size_t> order;
+    pool.run_Stream(
+        [&]() -> std::optional<TrialRequest> {
+            if (given == kRequests)
+                return std::nullopt;
+            return requests[given++];
+        },
+        [&](size_t i, const TrialResult& r) {
+            order.push_back(i);
+            EXPECT_EQ(r.outcome, TrialOutcome::Good) << i;
+            EXPECT_EQ(r.value, 10.0f * requests[i].values[0] + requests[i].values[1]) << i;
+            if (i == kSlow)
+                givenAtSlow = given;
+            return true;
+        });
+    std::vector<size_t> expected(kRequests);
+    for (size_t k = 0; k < kRequests; ++k)
+        expected[k] = k;
+    EXPECT_EQ(order, expected);
+    // A batch that ended with the slow one would have given no more until it was in.
+    EXPECT_GT(givenAtSlow, kSlow + 1) << "the requests after the slow one waited for it";
+    EXPECT_EQ(pool.started(), 2) << "no worker was lost, so no trial ran twice";
+}
+
+TEST_F(Pool, TheSessionsWorkersStayReadyUntilTheModelChanges)
+{
+    const Search all = [](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); };
+    frmMDI::trial_Settings().workers = 2;
+    const Record expected = inTurn(all);
+    std::weak_ptr<TrialRunner> kept;
+    // The runner of a search; with want, the search is run and its record compared.
+    auto search = [&](const Record* want, int started) {
+        const std::shared_ptr<TrialRunner> runner = frmMDI::make_TrialRunner();
+        ASSERT_TRUE(runner);
+        auto* pool = dynamic_cast<WorkerPool*>(runner.get());
+        ASSERT_NE(pool, nullptr);
+        kept = runner;
+        EXPECT_EQ(pool->started(), started);
+        if (!want)
+            return;
+        SearchTools tools;
+        tools.trials = runner.get();
+        frmMDI::clear_TrialRecord();
+        EXPECT_EQ(taken(frmMDI::opt_AllCombination(space_Size(), tools)), *want);
+        EXPECT_EQ(pool->started(), started);
+    };
+    search(&expected, 2);
+    search(&expected, 2);  // the same workers, ready
+    ASSERT_FALSE(kept.expired()) << "the session keeps its workers between searches";
+    // Another objective: workers that read the old model would give the old values.
+    objective(QStringLiteral("MM_Model_Obj = 10 * MM_Model_X + MM_Model_Y"));
+    const Record changed = inTurn(all);
+    ASSERT_NE(changed, expected);
+    search(&changed, 4);
+    // Workers told another Timeout: started again when the search's runner is made.
+    set_ScriptTimeout(script_Timeout() + 1000);
+    search(nullptr, 6);
+    reset_TrialPlaces();
+    EXPECT_TRUE(kept.expired()) << "the process reset ends the session's workers";
 }
 
 TEST_F(Pool, AKilledWorkerIsReplacedAndItsTrialRetried)
