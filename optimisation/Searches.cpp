@@ -156,15 +156,7 @@ SearchStatus evaluate_Batch(TrialRunner& trials, const std::vector<TrialRequest>
                             const std::function<void(size_t, float)>& beforeRecord,
                             const std::function<void(size_t)>& afterRecord)
 {
-    size_t given = 0;
-    return evaluate_Stream(
-        trials,
-        [&]() -> std::optional<TrialRequest> {
-            if (given == requests.size())
-                return std::nullopt;
-            return requests[given++];
-        },
-        beforeRecord, afterRecord);
+    return evaluate_Stream(trials, listed_Requests(requests), beforeRecord, afterRecord);
 }
 
 bool feasible(int64_t s)

@@ -160,16 +160,18 @@ void TrialRunner::run_Stream(const Next& next, const Take& take)
     }
 }
 
+TrialRunner::Next listed_Requests(const std::vector<TrialRequest>& requests)
+{
+    return [&requests, given = size_t(0)]() mutable -> std::optional<TrialRequest> {
+        if (given == requests.size())
+            return std::nullopt;
+        return requests[given++];
+    };
+}
+
 void run_Batch(TrialRunner& runner, const std::vector<TrialRequest>& requests, const TrialRunner::Take& take)
 {
-    size_t given = 0;
-    runner.run_Stream(
-        [&]() -> std::optional<TrialRequest> {
-            if (given == requests.size())
-                return std::nullopt;
-            return requests[given++];
-        },
-        take);
+    runner.run_Stream(listed_Requests(requests), take);
 }
 
 TrialResult run_AsBatch(TrialRunner& runner, const TrialRequest& request)

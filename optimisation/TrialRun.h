@@ -72,7 +72,8 @@ public:
 };
 // The runner in this process (the search's own model).
 TrialRunner& local_Trials();
-// A list of requests as a stream.
+// A list of requests as a stream (the list outlives it).
+TrialRunner::Next listed_Requests(const std::vector<TrialRequest>& requests);
 void run_Batch(TrialRunner& runner, const std::vector<TrialRequest>& requests, const TrialRunner::Take& take);
 // One request as a stream of one: run() of the runners whose streams are their own way.
 TrialResult run_AsBatch(TrialRunner& runner, const TrialRequest& request);
