@@ -29,7 +29,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -160,6 +163,20 @@ inline ModelPtr withElement(const QString& name, int kind, ModelPtr parent = nul
     EXPECT_TRUE(Model_base::create_Node(parent ? *parent : *Model_base::model_MainNode, name, kind, 0, {}, n));
     EXPECT_TRUE(Model_base::create_DefaultEle(n));
     return n;
+}
+
+// A click on the check box of a model-tree entry, as the user ticks it.
+inline void clickCheckBox(QTreeView& view, const QModelIndex& index)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(&view);
+    opt.rect = view.visualRect(index);
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    opt.decorationSize = view.iconSize();
+    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &view);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 }
 
 // What kovarun prints for the file run to the run length.

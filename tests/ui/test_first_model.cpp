@@ -26,8 +26,6 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -227,13 +225,7 @@ void tick(ui::frmMDI& window, const QString& text)
     ASSERT_TRUE(index.isValid());
     if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
         return;
-    QStyleOptionViewItem opt;
-    opt.initFrom(view);
-    opt.rect = view->visualRect(index);
-    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
-    opt.decorationSize = view->iconSize();
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    clickCheckBox(*view, index);
     pump();
     EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), Qt::Checked) << text.toStdString();
 }

@@ -12,6 +12,11 @@
 #include "persistence/ModelCommands.h"
 #include "shell/StatisticsRows.h"
 #include "ui/SmallWindows.h"
+#include "ui/ReportWindows.h"
+#include "grid/GridWindow.h"
+#include "grid/ReportGrids.h"
+#include "engine/model/Drawings.h"
+#include "engine/model/ElementSlots.h"
 #include "support/TestPaths.h"
 
 #include <QScrollBar>
@@ -20,6 +25,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
 
 using namespace kova;
 using namespace kova::test;
@@ -144,6 +152,79 @@ TEST_F(WindowRun, AProductionLineShipsItsPlanInTheWindowAsKovarunRunsIt)
         EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
         EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==8760"));
         EXPECT_EQ(Model_base::statistics_Lines(), expected);
+    });
+}
+
+// The line models of the window benchmark, small: make_line_models.py --layout writes 10 lines of
+// 11 elements (a source, five buffers, five machines), each with its name label and picture.
+// Opened with the Open command, every element shows its picture on the layout, bound as its
+// icon; the fast run to 5 and the report bar's machine report for the ticked model give the
+// rows kovarun prints for the file, all 50 machines.
+class PicturedLineModel : public WindowRun {};
+
+TEST_F(PicturedLineModel, OpensWithItsPicturesAndReportsItsMachinesAsKovarunRunsIt)
+{
+    QProcess make;
+    make.start(QStringLiteral("python3"), {kova::test::dataPath("/../../benchmarks/make_line_models.py"),
+                                          QStringLiteral("--layout"), path("models"), QStringLiteral("110")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    const QString file = path("models/layout_110.KVsim");
+    std::map<QString, QStringList> printed;
+    for (const QString& line : kovarunLines(file, QStringLiteral("5")))
+        if (const QStringList f = line.split(QLatin1Char('\t')); f.size() > 2 && f[0] == QLatin1String("machine"))
+            printed[f[1]] = f.mid(2);
+    printed.erase(QStringLiteral("机器名称"));
+    ASSERT_EQ(printed.size(), 50u);
+
+    runProgram([&](ui::frmMDI& window) {
+        openThroughMenu(window, file);
+        // Every element's picture: an icon item of its node, shown, with its picture found.
+        int pictured = 0;
+        for (int32_t i = 1; i <= Model_base::n_Node; ++i) {
+            const model& n = *Model_base::all_Node[i];
+            if (!n.fullName().startsWith(QLatin1String("MM_Model_L")) || n.ele_ID < 1)
+                continue;
+            const int icon = n.type_ID == NodeKind::Machine  ? Model_base::machine_At(n.ele_ID)->icon_ID
+                             : n.type_ID == NodeKind::Buffer ? Model_base::buffer_At(n.ele_ID)->icon_ID
+                             : n.type_ID == NodeKind::Part   ? Model_base::part_At(n.ele_ID)->icon_ID
+                                                             : -1;
+            if (icon < 0)
+                continue;
+            const drawings* d = Model_drawings::item(icon);
+            ASSERT_NE(d, nullptr) << n.fullName().toStdString();
+            EXPECT_EQ(d->typeID, DrawKind::Icon) << n.fullName().toStdString();
+            EXPECT_EQ(d->model_Name, n.fullName());
+            EXPECT_FALSE(d->str.isEmpty()) << n.fullName().toStdString();
+            EXPECT_EQ(Model_drawings::draw_Visible[size_t(icon)], 1);
+            ++pictured;
+        }
+        EXPECT_EQ(pictured, 110);
+
+        runWith(window, window.Comd8, QStringLiteral("5"));
+        EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==5"));
+        const QModelIndexList model = window.model_tree->model()->match(
+            window.model_tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Model"), 1,
+            Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(model.size(), 1);
+        window.model_tree->scrollTo(model.front());
+        clickCheckBox(*window.model_tree, model.front());
+        QTest::mouseClick(window.Label3[3], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ui::ReportWindow* report = ui::report_Window(ReportKind::Machines);
+        ASSERT_NE(report, nullptr);
+        EXPECT_TRUE(report->isVisible());
+        const grid::GridWindow& g = report->Picture1->grid();
+        const std::vector<QString>& names = report_Grids::row_Names(ReportKind::Machines);
+        ASSERT_EQ(names.size(), 51u);
+        std::map<QString, QStringList> shown;
+        for (size_t r = 1; r < names.size(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= g.num_col; ++c)
+                cells << g.slot().cell(c, int(r));
+            shown[QStringLiteral("MM_Model_") + names[r]] = cells;
+        }
+        EXPECT_EQ(shown, printed);
     });
 }
 
