@@ -9,21 +9,33 @@
 namespace kova {
 
 namespace {
-// The first of n sorted entries whose key is later than t (n when none). Branch-free: the compare
-// becomes a conditional move, since a calendar's new times fall anywhere and a search that
-// branches mispredicts about every other step (measured: the two searches of an insertion were
-// two thirds of the hold model's time at 30 000 pending).
-size_t firstLater(const float* first, size_t n, float t)
+using Floats = float __attribute__((vector_size(16)));
+using Ints = int32_t __attribute__((vector_size(16)));
+
+// Entries of a[0, n) later than t, n a multiple of 4. Compared four at a time, with no branch on
+// the times and no compare waiting for another: a calendar's new times fall anywhere, a branching
+// search mispredicted every other step, and the steps of a branch-free binary search wait on each
+// other's loads (its block search and the block's were 40 % of the hold model at 30 000 pending).
+size_t countLater(const float* a, size_t n, float t)
 {
-    if (n == 0)
-        return 0;
-    const float* base = first;
-    while (n > 1) {
-        const size_t half = n / 2;
-        base += t < base[half] ? 0 : half;
-        n -= half;
+    const Floats tt = {t, t, t, t};
+    Ints later = {0, 0, 0, 0};
+    for (size_t r = 0; r < n; r += 4) {
+        Floats v;
+        std::memcpy(&v, a + r, sizeof v);
+        later += tt < v;  // -1 where later
     }
-    return static_cast<size_t>(base - first) + !(t < *base);
+    return static_cast<size_t>(-(later[0] + later[1] + later[2] + later[3]));
+}
+
+// Entries of a[0, n) not later than t.
+size_t countNotLater(const float* a, size_t n, float t)
+{
+    const size_t whole = n / 4 * 4;
+    size_t k = whole - countLater(a, whole, t);
+    for (size_t r = whole; r < n; ++r)
+        k += !(t < a[r]);
+    return k;
 }
 }  // namespace
 
@@ -83,11 +95,31 @@ void EventList::Block::close(int32_t k)
 {
     if (k < size / 2) {
         moveRows(start, k, start + 1);
-        ++start;
+        dropFirst();
     } else {
         moveRows(start + k + 1, size - k - 1, start + k);
+        --size;
+        times[start + size] = kNever;
     }
-    --size;
+}
+
+void EventList::Block::fillBack()
+{
+    std::fill(times + start + size, times + kBlock, kNever);
+}
+
+// The room in front counts as not later, the room behind as later (but for t = +infinity, which
+// the clamp mends), so a whole block is counted without a look at where its rows lie.
+int32_t EventList::Block::rowsNotLater(float t) const
+{
+    if (size < kShortBlock) {
+        int32_t k = 0;
+        for (int32_t r = start; r < start + size; ++r)
+            k += !(t < times[r]);
+        return k;
+    }
+    const int32_t notLater = kBlock - static_cast<int32_t>(countLater(times, kBlock, t));
+    return std::clamp(notLater - start, 0, size);
 }
 
 uint32_t EventList::takeBlock()
@@ -97,9 +129,10 @@ uint32_t EventList::takeBlock()
         free_.pop_back();
         blocks_[b].start = 0;
         blocks_[b].size = 0;
+        blocks_[b].fillBack();
         return b;
     }
-    blocks_.emplace_back();
+    blocks_.emplace_back().fillBack();
     return static_cast<uint32_t>(blocks_.size() - 1);
 }
 
@@ -113,9 +146,33 @@ void EventList::split(size_t i)
     n.copyRows(b, b.start + half, b.size - half, 0);
     n.size = b.size - half;
     b.size = half;
+    b.fillBack();
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(i + 1), nb);
     last_.insert(last_.begin() + static_cast<std::ptrdiff_t>(i + 1), last_[i]);
     last_[i] = b.lastTime();
+    regroup(i);
+}
+
+// The blocks not later than t are counted, by whole groups first, then in the group that follows.
+size_t EventList::blockFor(float t) const
+{
+    const size_t from = countNotLater(groupLast_.data(), groupLast_.size(), t) * kGroup;
+    const size_t i = from + countNotLater(last_.data() + from, std::min(kGroup, last_.size() - from), t);
+    return std::min(i, last_.size() - 1);  // none later: the last block
+}
+
+void EventList::setLast(size_t i, float t)
+{
+    last_[i] = t;
+    if (i % kGroup == kGroup - 1)
+        groupLast_[i / kGroup] = t;
+}
+
+void EventList::regroup(size_t i)
+{
+    groupLast_.resize(last_.size() / kGroup);
+    for (size_t g = i / kGroup; g < groupLast_.size(); ++g)
+        groupLast_[g] = last_[g * kGroup + kGroup - 1];
 }
 
 EventRecord* EventList::slotFor(float t)
@@ -125,23 +182,19 @@ EventRecord* EventList::slotFor(float t)
         last_.push_back(t);
     }
     // The first block whose last event is later than the new one takes it; none: the last block.
-    size_t i = 0;
-    if (order_.size() > 1) {
-        i = firstLater(last_.data(), last_.size(), t);
-        if (i == order_.size())
-            --i;
-    }
+    size_t i = order_.size() > 1 ? blockFor(t) : 0;
+    int32_t k = blockAt(i).rowsNotLater(t);
     if (blockAt(i).size == kBlock) {
         split(i);
-        if (!(t < last_[i]))
+        const int32_t lower = blockAt(i).size;
+        if (k > lower) {
+            k -= lower;
             ++i;
+        }
     }
     Block& b = blockAt(i);
-    // A short block (the common case of a short calendar) is counted faster than searched.
-    const int32_t k = b.size < kShortList ? b.countNotLater(t)
-                                          : static_cast<int32_t>(firstLater(b.times + b.start, static_cast<size_t>(b.size), t));
     if (k == b.size)
-        last_[i] = t;
+        setLast(i, t);
     return b.open(k, t);
 }
 
@@ -180,8 +233,7 @@ void EventList::removeAt(int32_t pos)
     --count_;
     if (k == 0) {
         // The head is taken by stepping over it.
-        ++b.start;
-        --b.size;
+        b.dropFirst();
     } else {
         b.close(k);
     }
@@ -190,7 +242,7 @@ void EventList::removeAt(int32_t pos)
         return;
     }
     if (k == b.size)
-        last_[i] = b.lastTime();
+        setLast(i, b.lastTime());
     mergeAfterRemoval(i);
 }
 
@@ -200,11 +252,13 @@ void EventList::dropBlock(size_t i)
 {
     if (order_.size() == 1) {
         blockAt(0).start = 0;
+        blockAt(0).fillBack();
         return;
     }
     free_.push_back(order_[i]);
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
     last_.erase(last_.begin() + static_cast<std::ptrdiff_t>(i));
+    regroup(i);
 }
 
 // Blocks behind the head that removals left short join a neighbour when both fit in half a block:
@@ -232,10 +286,12 @@ void EventList::merge(size_t left)
     }
     a.copyRows(b, b.start, b.size, a.start + a.size);
     a.size += b.size;
+    a.fillBack();
     last_[left] = last_[left + 1];
     free_.push_back(order_[left + 1]);
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(left + 1));
     last_.erase(last_.begin() + static_cast<std::ptrdiff_t>(left + 1));
+    regroup(left);
 }
 
 void EventList::clear()
@@ -243,6 +299,7 @@ void EventList::clear()
     blocks_.clear();
     order_.clear();
     last_.clear();
+    groupLast_.clear();
     free_.clear();
     count_ = 0;
 }

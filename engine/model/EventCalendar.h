@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -47,8 +49,9 @@ struct RetryRecord {
 
 // A list of events ordered by time, equal times in insertion order. The rows lie in blocks of at
 // most kBlock, each a sorted run with room at both ends; the blocks in list order are indexed by
-// the time of their last rows in one array, so an insertion searches that array, then one block,
-// and moves at most half a block. Taking the head steps over it.
+// the time of their last rows in one array, and every kGroup-th of those times again in a short
+// one, so an insertion counts in the short array, then in one group, then in one block, and
+// moves at most half a block. Taking the head steps over it.
 class EventList {
 public:
     static constexpr int32_t kCapacity = 50000;
@@ -61,7 +64,7 @@ public:
     // Row pos (1-based); pos must lie within 1..count.
     const EventRecord& row(int32_t pos) const;
     const EventRecord& head() const { return blockAt(0).first(); }
-    // Behind every event of equal or earlier time (binary search). False when the list is full.
+    // Behind every event of equal or earlier time. False when the list is full.
     bool insert(const EventRecord& ev);
     bool insert(EventClass eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
     void removeAt(int32_t pos);
@@ -78,9 +81,14 @@ private:
     // Measured with bench_calendar's hold model at 30 000 pending (dev tree, branching
     // searches): blocks of 64 rows moved least and searched fastest of 32, 64, 128 and 256.
     static constexpr int32_t kBlock = 64;
-    static constexpr int32_t kShortList = 32;
-    // The times of the rows are kept apart as well, so that the search of a block reads a few
-    // lines of them rather than the rows.
+    static constexpr size_t kGroup = 32;
+    // A block of fewer rows is counted row by row: the hold model at 5 pending took 356
+    // instructions an event so, 496 with every block counted whole.
+    static constexpr int32_t kShortBlock = 32;
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
+    // The times of the rows are kept apart as well, so that the count in a block reads a few
+    // lines of them rather than the rows. The room before the rows holds -infinity in times, the
+    // room behind them +infinity, so that a block is counted whole whatever its rows.
     struct Block {
         int32_t start = 0;  // rows [start, start + size) are listed
         int32_t size = 0;
@@ -96,20 +104,23 @@ private:
         // it, to be written; the shorter side moves.
         EventRecord* open(int32_t k, float t);
         void close(int32_t k);
-        // Rows at or before t, counted without a branch per row: in a short sorted block that is
-        // the new event's place, and a loop that stops there mispredicts its end every time.
-        int32_t countNotLater(float t) const
+        void dropFirst()
         {
-            int32_t k = 0;
-            for (int32_t r = start; r < start + size; ++r)
-                k += !(t < times[r]);
-            return k;
+            times[start] = -kNever;
+            ++start;
+            --size;
         }
+        // The room behind the rows to +infinity.
+        void fillBack();
+        // Rows at or before t, the new event's place.
+        int32_t rowsNotLater(float t) const;
     };
     Block& blockAt(size_t i) { return blocks_[order_[i]]; }
     const Block& blockAt(size_t i) const { return blocks_[order_[i]]; }
     // The row where an event of time t goes, made room for; the list is not full.
     EventRecord* slotFor(float t);
+    // The block (list order) that takes an event of time t; there are at least two.
+    size_t blockFor(float t) const;
     // The block (list order) and the offset in it of row pos (1-based, within the list).
     std::pair<size_t, int32_t> locate(int32_t pos) const;
     uint32_t takeBlock();
@@ -117,10 +128,14 @@ private:
     void dropBlock(size_t i);
     void mergeAfterRemoval(size_t i);
     void merge(size_t left);
+    void setLast(size_t i, float t);
+    // groupLast_ again from block i's group on, after blocks came or went there.
+    void regroup(size_t i);
 
     std::vector<Block> blocks_;    // storage; those not in order_ are listed in free_
     std::vector<uint32_t> order_;  // the blocks in list order
     std::vector<float> last_;      // last_[i]: the time of the last row of block order_[i]
+    std::vector<float> groupLast_;  // groupLast_[g] = last_[g * kGroup + kGroup - 1], whole groups only
     std::vector<uint32_t> free_;
     int32_t count_ = 0;
 };

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -24,6 +27,64 @@ protected:
         for (int32_t i = 1; i <= n_Event; ++i)
             out << event_List.row(i).element;
         return out;
+    }
+};
+
+// A list beside a plain ordered vector of the same rows: each change is made to both, and check
+// compares rows, head, identities and the searches.
+struct Mirrored {
+    EventList list;
+    std::vector<EventRecord> model;
+    uint64_t seq = 0;
+
+    void insert(float t)
+    {
+        const EventRecord ev{EventClass::Machine, static_cast<int>(seq % 7), 1, t, static_cast<int32_t>(seq), ++seq};
+        ASSERT_TRUE(list.insert(ev));
+        model.insert(std::upper_bound(model.begin(), model.end(), t,
+                                      [](float x, const EventRecord& r) { return x < r.time; }),
+                     ev);
+    }
+    // Row by row into the list, in one pass into the plain one: behind the rows of their time
+    // that were there, among themselves in their order (a row at a time, a full list's plain
+    // twin would cost a second per thousand rows).
+    void insertAll(const std::vector<float>& times)
+    {
+        const size_t from = model.size();
+        for (const float t : times) {
+            const EventRecord ev{EventClass::Machine, static_cast<int>(seq % 7), 1, t, static_cast<int32_t>(seq), ++seq};
+            ASSERT_TRUE(list.insert(ev));
+            model.push_back(ev);
+        }
+        auto earlier = [](const EventRecord& a, const EventRecord& b) { return a.time < b.time; };
+        const auto added = model.begin() + static_cast<std::ptrdiff_t>(from);
+        std::stable_sort(added, model.end(), earlier);
+        std::inplace_merge(model.begin(), added, model.end(), earlier);
+    }
+    void removeAt(int32_t pos)
+    {
+        list.removeAt(pos);
+        model.erase(model.begin() + (pos - 1));
+    }
+    int32_t size() const { return static_cast<int32_t>(model.size()); }
+    void check() const
+    {
+        ASSERT_EQ(list.count(), size());
+        for (size_t i = 0; i < model.size(); ++i)
+            ASSERT_EQ(list.row(static_cast<int32_t>(i + 1)).seq, model[i].seq) << "row " << i + 1;
+        if (!model.empty()) {
+            ASSERT_EQ(list.head().seq, model.front().seq);
+        }
+        for (size_t i = 0; i < model.size(); i += 1 + model.size() / 50)
+            ASSERT_EQ(list.positionOf(model[i].seq), static_cast<int32_t>(i + 1));
+        for (int element = 0; element < 7; ++element) {
+            auto is = [element](const EventRecord& r) { return r.element == element; };
+            const auto m0 = std::find_if(model.begin(), model.end(), is);
+            const auto m1 = std::find_if(model.rbegin(), model.rend(), is);
+            EXPECT_EQ(list.findFirst(is), m0 == model.end() ? 0 : static_cast<int32_t>(m0 - model.begin()) + 1);
+            EXPECT_EQ(list.findLast(is),
+                      m1 == model.rend() ? 0 : static_cast<int32_t>(model.size() - static_cast<size_t>(m1 - model.rbegin())));
+        }
     }
 };
 }  // namespace
@@ -133,73 +194,166 @@ TEST_F(Calendar, RandomOperationsMatchAPlainOrderedList)
 TEST_F(Calendar, PositionsHoldAfterManyRemovals)
 {
     std::mt19937 gen(37);
-    EventList list;
-    std::vector<EventRecord> model;
-    uint64_t seq = 0;
-    auto insertOne = [&](float t) {
-        const EventRecord ev{EventClass::Machine, static_cast<int>(seq % 7), 1, t, static_cast<int32_t>(seq), ++seq};
-        ASSERT_TRUE(list.insert(ev));
-        model.insert(std::upper_bound(model.begin(), model.end(), t,
-                                      [](float x, const EventRecord& r) { return x < r.time; }),
-                     ev);
-    };
-    auto removeAt = [&](int32_t pos) {
-        list.removeAt(pos);
-        model.erase(model.begin() + (pos - 1));
-    };
+    Mirrored m;
     auto check = [&](const char* pattern) {
         SCOPED_TRACE(pattern);
-        ASSERT_EQ(list.count(), static_cast<int32_t>(model.size()));
-        for (size_t i = 0; i < model.size(); ++i)
-            ASSERT_EQ(list.row(static_cast<int32_t>(i + 1)).seq, model[i].seq) << "row " << i + 1;
-        for (size_t i = 0; i < model.size(); i += 1 + model.size() / 50)
-            ASSERT_EQ(list.positionOf(model[i].seq), static_cast<int32_t>(i + 1));
-        for (int element = 0; element < 7; ++element) {
-            auto is = [element](const EventRecord& r) { return r.element == element; };
-            const auto m0 = std::find_if(model.begin(), model.end(), is);
-            const auto m1 = std::find_if(model.rbegin(), model.rend(), is);
-            EXPECT_EQ(list.findFirst(is), m0 == model.end() ? 0 : static_cast<int32_t>(m0 - model.begin()) + 1);
-            EXPECT_EQ(list.findLast(is),
-                      m1 == model.rend() ? 0 : static_cast<int32_t>(model.size() - static_cast<size_t>(m1 - model.rbegin())));
-        }
+        m.check();
     };
     auto fill = [&](int n) {
         for (int i = 0; i < n; ++i)
-            insertOne(static_cast<float>(std::uniform_int_distribution<int>(0, 400)(gen)));
+            m.insert(static_cast<float>(std::uniform_int_distribution<int>(0, 400)(gen)));
     };
     fill(6000);
     check("filled");
     // Every other row, from the back so that positions ahead stay put.
-    for (auto pos = static_cast<int32_t>(model.size()); pos >= 1; pos -= 2)
-        removeAt(pos);
+    for (int32_t pos = m.size(); pos >= 1; pos -= 2)
+        m.removeAt(pos);
     check("every other row");
     // Four rows of every five, from the front.
-    for (int32_t pos = 1; pos <= static_cast<int32_t>(model.size()); ++pos)
-        for (int k = 0; k < 4 && pos <= static_cast<int32_t>(model.size()); ++k)
-            removeAt(pos);
+    for (int32_t pos = 1; pos <= m.size(); ++pos)
+        for (int k = 0; k < 4 && pos <= m.size(); ++k)
+            m.removeAt(pos);
     check("four of five");
     fill(3000);
     check("filled again");
     // A stretch in the middle emptied, then the last rows one by one.
-    const auto n = static_cast<int32_t>(model.size());
+    const int32_t n = m.size();
     for (int32_t k = 0; k < n / 2; ++k)
-        removeAt(n / 4);
+        m.removeAt(n / 4);
     for (int k = 0; k < 200; ++k)
-        removeAt(static_cast<int32_t>(model.size()));
+        m.removeAt(m.size());
     check("middle and back");
     // Random positions until a handful are left, then heads to empty.
-    while (model.size() > 5)
-        removeAt(std::uniform_int_distribution<int32_t>(1, static_cast<int32_t>(model.size()))(gen));
+    while (m.size() > 5)
+        m.removeAt(std::uniform_int_distribution<int32_t>(1, m.size())(gen));
     check("random");
     fill(500);
     check("refilled");
-    while (!model.empty()) {
-        ASSERT_EQ(list.head().seq, model.front().seq);
-        removeAt(1);
+    while (m.size() > 0) {
+        ASSERT_EQ(m.list.head().seq, m.model.front().seq);
+        m.removeAt(1);
     }
     check("drained");
     fill(100);
     check("after draining");
+}
+
+// New times of every shape: each goes to its place whether it falls in front of the head, behind
+// the last row, on a block's first or last time or among many equal ones, and infinite, extreme
+// and signed zero times keep their order. Each shape grows the list over many blocks, thins it to
+// a few rows and grows it again, with heads and rows anywhere taken meanwhile.
+TEST_F(Calendar, TimesOfEveryShapeMatchAPlainOrderedList)
+{
+    const float inf = INFINITY;
+    const float extremes[] = {-inf, -FLT_MAX, -1.0f, -0.0f, 0.0f, FLT_TRUE_MIN, 1.0f, FLT_MAX, inf};
+    struct Shape {
+        const char* name;
+        std::function<float(std::mt19937&, int)> time;  // from a generator and the step
+    };
+    const Shape shapes[] = {
+        {"uniform", [](std::mt19937& g, int) { return std::uniform_real_distribution<float>(0.0f, 100.0f)(g); }},
+        {"all equal", [](std::mt19937&, int) { return 7.0f; }},
+        {"ascending", [](std::mt19937&, int step) { return static_cast<float>(step); }},
+        {"descending", [](std::mt19937&, int step) { return static_cast<float>(-step); }},
+        {"two times", [](std::mt19937& g, int) { return g() % 2 ? 1.0f : 2.0f; }},
+        {"extremes", [&](std::mt19937& g, int) { return extremes[g() % std::size(extremes)]; }},
+        {"near the head", [](std::mt19937& g, int step) { return static_cast<float>(step / 50 + g() % 3); }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::mt19937 gen(41);
+        Mirrored m;
+        int step = 0;
+        // Grow to 2500 rows, thin to 20, grow to 1500: inserts 3 in 4 while growing, 1 in 5
+        // while thinning; removals take the head or a row anywhere.
+        for (const auto& [target, insertShare] : {std::pair{2500, 75}, std::pair{20, 20}, std::pair{1500, 75}}) {
+            const bool growing = m.size() < target;
+            while (growing ? m.size() < target : m.size() > target) {
+                ++step;
+                const int op = static_cast<int>(gen() % 100);
+                if (op < insertShare || m.size() == 0) {
+                    ASSERT_NO_FATAL_FAILURE(m.insert(shape.time(gen, step)));
+                } else if (op % 2 == 0) {
+                    m.removeAt(1);
+                } else {
+                    m.removeAt(static_cast<int32_t>(1 + gen() % static_cast<uint32_t>(m.size())));
+                }
+                if (step % 211 == 0) {
+                    ASSERT_NO_FATAL_FAILURE(m.check()) << "step " << step;
+                }
+            }
+            ASSERT_NO_FATAL_FAILURE(m.check()) << "at " << target;
+        }
+    }
+}
+
+// The room around a block's rows holds times that are no rows': a block of many rows whose heads
+// were taken takes an event earlier than them, and then one between; a block that split and was
+// left the last by removals takes a late event, and then one between that and its former rows.
+TEST_F(Calendar, TheRoomAroundABlocksRowsNeverCountsAsRows)
+{
+    struct Step {
+        float time;     // inserted when pos is 0
+        int32_t pos;    // else this row is removed
+    };
+    auto rising = [](int n) {
+        std::vector<Step> s;
+        for (int i = 0; i < n; ++i)
+            s.push_back({static_cast<float>(i), 0});
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    std::vector<Case> cases = {{"earlier than the heads taken", rising(64)}, {"a split block left the last", rising(64)}};
+    cases[0].steps.insert(cases[0].steps.end(), {{0, 1}, {0, 1}, {0, 1}, {-1.0f, 0}, {0.5f, 0}});
+    cases[1].steps.push_back({10.5f, 0});  // the full block splits
+    for (int32_t pos = 65; pos >= 34; --pos)
+        cases[1].steps.push_back({0, pos});  // its upper half goes
+    cases[1].steps.insert(cases[1].steps.end(), {{100.0f, 0}, {50.0f, 0}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mirrored m;
+        for (const Step& s : c.steps) {
+            if (s.pos == 0) {
+                ASSERT_NO_FATAL_FAILURE(m.insert(s.time));
+            } else {
+                m.removeAt(s.pos);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(m.check());
+    }
+}
+
+// A list at its capacity refuses one more and keeps its rows; thinned by three rows of four and
+// filled to its capacity again, its order and positions still hold.
+TEST_F(Calendar, AListAtItsCapacityKeepsItsOrderAndPositions)
+{
+    std::mt19937 gen(50000);
+    Mirrored m;
+    auto fill = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::vector<float> times(static_cast<size_t>(EventList::kCapacity - m.size()));
+        for (float& t : times)
+            t = static_cast<float>(gen() % 5000);
+        m.insertAll(times);
+        m.check();
+    };
+    ASSERT_NO_FATAL_FAILURE(fill("full"));
+    EXPECT_FALSE(m.list.insert(EventRecord{EventClass::Machine, 2, 1, 2500.0f, 0, ++m.seq}));
+    ASSERT_NO_FATAL_FAILURE(m.check()) << "refused";
+    // Rows 4k + 1 .. 4k + 3 go, from the back so that positions ahead stay put; the plain list
+    // keeps every fourth in one pass.
+    for (int32_t pos = m.size(); pos >= 1; --pos)
+        if (pos % 4 != 0)
+            m.list.removeAt(pos);
+    std::vector<EventRecord> kept;
+    for (size_t i = 3; i < m.model.size(); i += 4)
+        kept.push_back(m.model[i]);
+    m.model = kept;
+    ASSERT_NO_FATAL_FAILURE(m.check()) << "thinned";
+    ASSERT_NO_FATAL_FAILURE(fill("full again"));
 }
 
 TEST_F(Calendar, FindAnswersTheFirstAndDeleteRemovesTheLast)
