@@ -19,44 +19,29 @@ function(kova_lto_link target)
   endif()
 endfunction()
 
-# kova_pch(target [TEST]): in dev trees, the Qt and standard headers most of our files include,
-# precompiled once for every library and once (with GoogleTest) for every test program. A
-# precompiled header is about 100 MB: one per target cost seconds each to make, and ccache stored
-# and hashed every copy. The holder targets compile the way their users do (position-independent,
-# the libraries without Qt's keywords), or the compiler refuses the header (-Winvalid-pch).
+# kova_pch(target): in dev trees, the Qt and standard headers most of our files include,
+# precompiled once for every library. A precompiled header is about 100 MB: one per target cost
+# seconds each to make, and ccache stored and hashed every copy. The holder target compiles the
+# way the libraries do (position-independent, without Qt's keywords), or the compiler refuses the
+# header (-Winvalid-pch). The test programs have none: loading it cost their objects as much
+# system time as it saved them of user time (six test objects: 185 s of CPU with it, 189 s
+# without), and it was one more step that all of them waited for.
 set(KOVA_PCH_HEADERS <QString> <QStringList> <QHash> <QByteArray> <vector> <memory> <functional>
   <algorithm> <array> <string> <cstdint> <cmath> <optional> <map>)
-function(kova_pch_holder name)
-  cmake_parse_arguments(KP "TEST" "" "" ${ARGN})
-  set(stub ${CMAKE_BINARY_DIR}/stubs/${name}.cpp)
-  file(CONFIGURE OUTPUT ${stub} CONTENT "// Holds the precompiled header its users share.\n")
-  add_library(${name} OBJECT ${stub})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  kova_warnings(${name})
-  if(KP_TEST)
-    kova_test_optimisation(${name})
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Qt6::Core)
-    target_precompile_headers(${name} PRIVATE ${KOVA_PCH_HEADERS} <gtest/gtest.h>)
-  else()
-    target_link_libraries(${name} PRIVATE Qt6::Core)
-    target_compile_definitions(${name} PRIVATE QT_NO_KEYWORDS)
-    target_precompile_headers(${name} PRIVATE ${KOVA_PCH_HEADERS})
-  endif()
-endfunction()
 function(kova_pch target)
   if(NOT KOVA_USE_PCH)
     return()
   endif()
-  if(ARGV1 STREQUAL "TEST")
-    set(holder kova_pch_tests)
-    if(NOT TARGET ${holder})
-      kova_pch_holder(${holder} TEST)
-    endif()
-  else()
-    set(holder kova_pch_libraries)
-    if(NOT TARGET ${holder})
-      kova_pch_holder(${holder})
-    endif()
+  set(holder kova_pch_libraries)
+  if(NOT TARGET ${holder})
+    set(stub ${CMAKE_BINARY_DIR}/stubs/${holder}.cpp)
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// Holds the precompiled header its users share.\n")
+    add_library(${holder} OBJECT ${stub})
+    target_include_directories(${holder} PRIVATE ${CMAKE_SOURCE_DIR})
+    kova_warnings(${holder})
+    target_link_libraries(${holder} PRIVATE Qt6::Core)
+    target_compile_definitions(${holder} PRIVATE QT_NO_KEYWORDS)
+    target_precompile_headers(${holder} PRIVATE ${KOVA_PCH_HEADERS})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
@@ -182,8 +167,9 @@ endfunction()
 
 # kova_unity(out name sources...): the .cpp among the sources, eight neighbours in their folder to
 # one generated file that includes them (build/unity/NAME_K.cpp), for out; the headers as they are.
-# Each compile starts by loading the precompiled header and parsing the headers of the floor it
-# tests: eight test files of one folder took 92 s of compile CPU one by one and 22 s as one object.
+# Each compile starts by parsing Qt, GoogleTest and the headers of the floor it tests: eight test
+# files of one folder took 92 s of compile CPU one by one and 22 s as one object (then with a
+# precompiled header).
 # The generated files name each source by its path below the source folder, so they read the same
 # in every clone and a fresh clone hits the compiler cache (CMake's own unity files hold absolute
 # paths). GCC takes the included files for headers and would warn of every test fixture in an
@@ -215,11 +201,12 @@ function(kova_unity out name)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# kova_test_optimisation(target): test programs compile with -O1. Their code is assertions around
-# calls into the libraries, which keep their own level; at -O2 GCC spent a third more time on a
-# test file for nothing a test measures.
+# kova_test_optimisation(target): test programs compile without optimisation. Their code is
+# assertions around calls into the libraries, which keep their own level; GCC's optimiser was most
+# of a test object's compile time for nothing a test measures (a third more at -O2 than at -O1;
+# six of the largest test objects took 185 s of compile CPU at -O1, 128 s at -O0).
 function(kova_test_optimisation target)
-  target_compile_options(${target} PRIVATE -O1)
+  target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
 # kova_test(name dir [GUI|WIDGETS] [SHARDS n] DEPS libs...): one GoogleTest program of every .cpp in
@@ -250,7 +237,6 @@ function(kova_test name dir)
   target_link_libraries(${name} PRIVATE kova_testsupport ${KT_DEPS})
   kova_warnings(${name})
   kova_test_optimisation(${name})
-  kova_pch(${name} TEST)
   kova_lto_link(${name})
   kova_test_shards(${name} ${KT_SHARDS})
 endfunction()
