@@ -89,6 +89,17 @@ kova_dev_build() {
   cmake --build "$build" -j"$(kova_jobs)"
 }
 
+# kova_asan_build: the sanitizer tree (build/asan): AddressSanitizer over the script engine, the
+# libraries it links and vbsrun, nothing else (benchmarks/fuzz/asan_vbs.sh runs the conformance
+# files through it).
+kova_asan_build() {
+  local build
+  build="$(kova_root)/asan"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_TREE=dev -DKOVA_SANITIZE=address \
+    -DKOVA_BUILD_TESTS=ON -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=OFF -DKOVA_PCH=OFF >/dev/null
+  cmake --build "$build" -j"$(kova_jobs)" --target vbsrun
+}
+
 # The key of a profile: every source and build file the release tree is made from, the compiler
 # and the options. A profile is used only by the tree built from the same key.
 kova_profile_key() {

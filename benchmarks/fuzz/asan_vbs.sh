@@ -8,10 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/deps.sh
 kova_install_deps "${KOVA_PACKAGES_BUILD[@]}" "${KOVA_PACKAGES_TEST[@]}"
+kova_asan_build
 build="$(kova_root)/asan"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_TREE=dev -DKOVA_SANITIZE=address \
-  -DKOVA_BUILD_TESTS=ON -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=OFF -DKOVA_PCH=OFF >/dev/null
-cmake --build "$build" -j"$(kova_jobs)" --target vbsrun
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
 export QT_QPA_PLATFORM=offscreen
 files=("$@")
