@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <dlfcn.h>
@@ -16,6 +17,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -58,7 +60,7 @@ void usage()
 // MODEL, the data-table object, from the module beside the program (see CMakeLists.txt).
 bool addModel(kova::vbs::ScriptControl& sc)
 {
-    const QString module = QCoreApplication::applicationDirPath() + QStringLiteral("/libvbsrun_model.so");
+    const QString module = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() + QStringLiteral("/libvbsrun_model.so");
     void* h = dlopen(module.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     using AddModel = void (*)(kova::vbs::ScriptControl&);
     auto add = h ? reinterpret_cast<AddModel>(dlsym(h, "kova_vbsrun_add_model")) : nullptr;
@@ -74,7 +76,11 @@ bool addModel(kova::vbs::ScriptControl& sc)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A plain script needs no application object: making one sets the C library's locale from
+    // the environment (a dozen locale files opened and mapped) and an event dispatcher, a
+    // twentieth of a short script's process. The data-table library may want the application's
+    // name and folders, so --model makes one.
+    std::optional<QCoreApplication> app;
     bool withModel = false;
     QString file;
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +97,8 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
+    if (withModel)
+        app.emplace(argc, argv);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "%s: 无法打开文件\n", file.toLocal8Bit().constData());
