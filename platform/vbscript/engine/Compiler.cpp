@@ -1038,7 +1038,7 @@ private:
         {
             // Run the loop; an ExitDo from inside must reach the enclosing Do.
             for (;;) {
-                if (!truthOf(loop->cond->eval(f)))
+                if (!loop->cond->truth(f))
                     return Flow::Normal;
                 const Flow fl = loop->body.exec(f);
                 if (fl != Flow::Normal)

@@ -59,6 +59,9 @@ struct ENode {
     virtual bool elemRef(Frame&, Variant*& /*base*/, std::vector<int32_t>& /*subs*/) { return false; }
     // Assignment to this expression (Let, or Set when isSet).
     virtual void assign(Frame& f, Variant&& v, bool isSet);
+    // The value as the condition of an If, ElseIf or Do takes it (a comparison answers without
+    // making its Boolean).
+    virtual bool truth(Frame& f);
 };
 using EPtr = std::unique_ptr<ENode>;
 

@@ -166,6 +166,11 @@ void ENode::assign(Frame&, Variant&&, bool)
     throw VbError(vberr::IllegalAssignment);
 }
 
+bool ENode::truth(Frame& f)
+{
+    return truthOf(eval(f));
+}
+
 HostArgs::HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra) : buf(args.size() + extra)
 {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -915,22 +920,49 @@ void ValueCallNode::assign(Frame& f, Variant&& v, bool isSet)
 
 // ------------------------------------------------------------ operators
 
+namespace {
+
+// Whether comparison op holds for the order r (not Null).
+[[gnu::always_inline]] inline bool comparisonHolds(uint8_t op, vb::CompareResult r)
+{
+    switch (op) {
+    case BEq: return r == vb::CompareResult::Equal;
+    case BNe: return r != vb::CompareResult::Equal;
+    case BLt: return r == vb::CompareResult::Less;
+    case BGt: return r == vb::CompareResult::Greater;
+    case BLe: return r != vb::CompareResult::Greater;
+    default: return r != vb::CompareResult::Less;
+    }
+}
+
+}  // namespace
+
+Variant CmpNode::compared(Frame& f, const Variant& x, const Variant& y) const
+{
+    const vb::CompareResult r = compareValues(f.eng->rt, x, a->hard, y, b->hard);
+    if (r == vb::CompareResult::Null)
+        return Variant::null();
+    return Variant(comparisonHolds(op, r));
+}
+
 KOVA_HOT Variant CmpNode::eval(Frame& f)
 {
     Variant t1, t2;
     const Variant& x = oa.get(f, t1);
     const Variant& y = ob.get(f, t2);
-    const vb::CompareResult r = compareValues(f.eng->rt, x, a->hard, y, b->hard);
-    if (r == vb::CompareResult::Null)
-        return Variant::null();
-    switch (op) {
-    case BEq: return Variant(r == vb::CompareResult::Equal);
-    case BNe: return Variant(r != vb::CompareResult::Equal);
-    case BLt: return Variant(r == vb::CompareResult::Less);
-    case BGt: return Variant(r == vb::CompareResult::Greater);
-    case BLe: return Variant(r != vb::CompareResult::Greater);
-    default: return Variant(r != vb::CompareResult::Less);
-    }
+    return compared(f, x, y);
+}
+
+// Two numbers (Integer, Long, Double) compare as compareValues orders them, with no Boolean made
+// in between; every other pair takes the general rules.
+KOVA_HOT bool CmpNode::truth(Frame& f)
+{
+    Variant t1, t2;
+    const Variant& x = oa.get(f, t1);
+    const Variant& y = ob.get(f, t2);
+    if (isNumT(x.type()) && isNumT(y.type())) [[likely]]
+        return comparisonHolds(op, compareText(x, false, y, false));
+    return truthOf(compared(f, x, y));
 }
 
 Variant IsNode::eval(Frame& f)

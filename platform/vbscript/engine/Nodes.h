@@ -142,7 +142,7 @@ inline bool truthOf(const Variant& v)
 inline bool condHolds(Frame& f, ENode* c, bool wanted, bool onError)
 {
     try {
-        return truthOf(c->eval(f)) == wanted;
+        return c->truth(f) == wanted;
     } catch (const VbError& e) {
         if (!resumeError(f, e))
             throw;
@@ -645,6 +645,9 @@ struct CmpNode final : BinNode {
     uint8_t op;  // BinOp BEq..BGe
     CmpNode(uint8_t o, EPtr x, EPtr y) : BinNode(std::move(x), std::move(y)), op(o) {}
     Variant eval(Frame& f) override;
+    bool truth(Frame& f) override;
+    // The comparison of operands read (x, y) by the general rules.
+    Variant compared(Frame& f, const Variant& x, const Variant& y) const;
 };
 
 struct IsNode final : BinNode {
