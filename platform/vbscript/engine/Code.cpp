@@ -469,11 +469,25 @@ namespace {
     return v.type() == VT::Array && v.arrayRef();
 }
 
-[[gnu::always_inline]] inline void letGo(Variant& v)
+[[gnu::always_inline]] inline bool holdsShared(const Variant& v)
 {
     const VT t = v.type();
-    if (t == VT::String || t == VT::Object || t == VT::Array)
+    return t == VT::String || t == VT::Object || t == VT::Array;
+}
+
+[[gnu::always_inline]] inline void letGo(Variant& v)
+{
+    if (holdsShared(v))
         v = Variant();
+}
+
+// dst = v, v left Empty: a slot that holds no text, object or array is written over in place.
+[[gnu::always_inline]] inline void takeValue(Variant& dst, Variant& v)
+{
+    if (holdsShared(dst)) [[unlikely]]
+        dst = std::move(v);
+    else
+        new (&dst) Variant(std::move(v));
 }
 
 [[gnu::always_inline]] inline void endOfStatement(const Reg* temps, Frame& f, Variant* L, uint8_t release)
@@ -675,11 +689,19 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         op_store:
             ip->node->assign(f, std::move(L[ip->x]), false);
             KOVA_NEXT_END();
-        op_call:
-            L[ip->a] = callGlobal(f, ip->node);
+        // The call's value is made in one place and moved into the slot (a temporary of the
+        // assignment and one of letValue's had each a test of their own at their end).
+        op_call: {
+            Variant v = callGlobal(f, ip->node);
+            takeValue(L[ip->a], v);
+        }
             KOVA_NEXT();
-        op_calllet:
-            L[ip->a].deref() = letValue(callGlobal(f, ip->node));
+        op_calllet: {
+            Variant v = callGlobal(f, ip->node);
+            if (v.type() == VT::Object) [[unlikely]]
+                v = defaultValue(v);
+            takeValue(L[ip->a].deref(), v);
+        }
             KOVA_NEXT_END();
         op_callstmt:
             callGlobal(f, ip->node);
