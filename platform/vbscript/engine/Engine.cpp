@@ -658,6 +658,48 @@ std::shared_ptr<Unit> Engine::dynUnit(const QString& text, bool expressionMode, 
     return u;
 }
 
+namespace {
+
+// Argument `slot` of a call made from node a (not a literal, a local or arithmetic): by
+// reference when it names a variable, an array element through a copy written back after the
+// call, else its value. Out of the call's line: inlined there, its cases cost every call their
+// registers and stack.
+[[gnu::noinline]] void nodeArgument(Frame& caller, ENode* a, bool byVal, Variant* L, size_t slot,
+                                    std::vector<HostArgs::WriteBack>& wb)
+{
+    if (!byVal) {
+        if (Variant* r = a->ref(caller)) {
+            new (L + slot) Variant(Variant::byRef(r));
+            return;
+        }
+        Variant* base = nullptr;
+        std::vector<int32_t> subs;
+        if (a->elemRef(caller, base, subs)) {
+            L[slot] = std::as_const(*base->deref().arrayRef()).at(subs);
+            wb.push_back({slot, base, std::move(subs)});
+            return;
+        }
+    }
+    L[slot] = a->eval(caller);
+}
+
+// The elements passed by reference take what the callee left in their copies (an element that
+// is gone, or an array that is no longer one, keeps nothing).
+[[gnu::noinline]] void writeBack(std::vector<HostArgs::WriteBack>& wb, Variant* L)
+{
+    for (HostArgs::WriteBack& w : wb) {
+        Variant& arrV = w.base->deref();
+        if (arrV.type() != Variant::Type::Array || !arrV.arrayRef())
+            continue;
+        try {
+            arrV.arrayForWrite().at(w.subs) = L[w.index];
+        } catch (const VbError&) {
+        }
+    }
+}
+
+}  // namespace
+
 KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args)
 {
     const size_t n = args.size();
@@ -692,20 +734,7 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
             new (L + i + 1) Variant(a->eval(caller));
             continue;
         }
-        if (!byVal[i]) {
-            if (Variant* r = a->ref(caller)) {
-                new (L + i + 1) Variant(Variant::byRef(r));
-                continue;
-            }
-            Variant* base = nullptr;
-            std::vector<int32_t> subs;
-            if (a->elemRef(caller, base, subs)) {
-                L[i + 1] = std::as_const(*base->deref().arrayRef()).at(subs);
-                wb.push_back({i + 1, base, std::move(subs)});
-                continue;
-            }
-        }
-        L[i + 1] = a->eval(caller);
+        nodeArgument(caller, a, byVal[i] != 0, L, i + 1, wb);
     }
     Frame fr;
     fr.eng = this;
@@ -713,15 +742,8 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     fr.me = me;
     fr.proc = p;
     p->body.exec(fr);
-    for (HostArgs::WriteBack& w : wb) {
-        Variant& arrV = w.base->deref();
-        if (arrV.type() != Variant::Type::Array || !arrV.arrayRef())
-            continue;
-        try {
-            arrV.arrayForWrite().at(w.subs) = L[w.index];
-        } catch (const VbError&) {
-        }
-    }
+    if (!wb.empty()) [[unlikely]]
+        writeBack(wb, L);
     return std::move(L[0]);
 }
 

@@ -496,7 +496,16 @@ KOVA_HOT void LocalCallNode::assign(Frame& f, Variant&& v, bool isSet)
     assignIndexed(f, *slot, args, std::move(v), isSet, name);
 }
 
+// A procedure's call alone stays here: with the other meanings inlined beside it, the call paid
+// for their registers and stack on its way in and out.
 KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
+{
+    if (g->kind == GKind::Proc) [[likely]]
+        return f.eng->callProc(g->proc.get(), nullptr, f, args);
+    return evalOther(f);
+}
+
+[[gnu::noinline]] Variant GlobalCallNode::evalOther(Frame& f)
 {
     switch (g->kind) {
     case GKind::Proc:

@@ -371,6 +371,8 @@ struct GlobalCallNode final : ENode {
     std::vector<EPtr> args;
     bool explicit_ = false;
     Variant eval(Frame& f) override;
+    // Every meaning of the name but a procedure of the script.
+    Variant evalOther(Frame& f);
     bool elemRef(Frame& f, Variant*& b, std::vector<int32_t>& subs) override;
     void assign(Frame& f, Variant&& v, bool isSet) override;
 };
