@@ -531,7 +531,9 @@ bool stmtError(Frame& f, const SNode* s, const VbError& e);
 bool stmtError(Frame& f, int line, int col, const VbError& e);  // the same at a position
 
 // Inline: loops and conditionals run their bodies without a call into the library's exports.
-inline Flow Block::exec(Frame& f) const
+// Forced: the profiled library kept it as a call of its own, a ninth of a recursive Fib's
+// instructions.
+[[gnu::always_inline]] inline Flow Block::exec(Frame& f) const
 {
     for (const SPtr& s : stmts) {
         Flow fl;
