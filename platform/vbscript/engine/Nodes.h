@@ -34,14 +34,32 @@ inline double dval(const Variant& v)
     default: return v.doubleValue();
     }
 }
-// Integer result: Integer while both operands were Integer and it fits, then Long, then Double.
-inline Variant intResult(int64_t r, bool small)
+// The slot v, ready to take a number made in it: a text, object or array it holds is let go
+// first; a number or nothing needs no destructor. (An assignment of a made number tested the
+// old value and the made one in two calls the dispatch loop kept out of line, a sixth of an
+// arithmetic loop's instructions.)
+[[gnu::always_inline]] inline Variant* numberSlot(Variant& v)
 {
-    if (small && r >= -32768 && r <= 32767)
-        return Variant(int16_t(r));
-    if (r >= INT32_MIN && r <= INT32_MAX)
-        return Variant(int32_t(r));
-    return Variant(double(r));
+    const VT t = v.type();
+    if (t == VT::String || t == VT::Object || t == VT::Array) [[unlikely]]
+        v = Variant();
+    return &v;
+}
+// An integer result made in r: Integer while both operands were Integer and it fits, then Long,
+// then Double.
+[[gnu::always_inline]] inline void putIntResult(Variant& r, int64_t x, bool small)
+{
+    Variant* p = numberSlot(r);
+    if (small && x >= -32768 && x <= 32767)
+        new (p) Variant(int16_t(x));
+    else if (x >= INT32_MIN && x <= INT32_MAX)
+        new (p) Variant(int32_t(x));
+    else
+        new (p) Variant(double(x));
+}
+[[gnu::always_inline]] inline void putDouble(Variant& r, double x)
+{
+    new (numberSlot(r)) Variant(x);
 }
 
 // The array v holds (dereferenced, an array) for writing: in place when v alone holds it, else
@@ -506,7 +524,7 @@ template <Arith Op>
         if (d == 0 || d == -1)
             return false;
         const int32_t p = int32_t(ival(x)), q = int32_t(d);
-        r = intResult(Op == Arith::Mod ? p % q : p / q, tx == VT::Integer && ty == VT::Integer);
+        putIntResult(r, Op == Arith::Mod ? p % q : p / q, tx == VT::Integer && ty == VT::Integer);
         return true;
     } else if constexpr (Op == Arith::Div) {
         if (!isNumT(tx) || !isNumT(ty))
@@ -517,13 +535,13 @@ template <Arith Op>
         const double q = dval(x) / d;
         if (!std::isfinite(q)) [[unlikely]]
             return false;
-        r = Variant(q);
+        putDouble(r, q);
         return true;
     } else {
         if (isIntT(tx) && isIntT(ty)) {
             const int64_t a = ival(x), b = ival(y);
-            r = intResult(Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b,
-                          tx == VT::Integer && ty == VT::Integer);
+            putIntResult(r, Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b,
+                         tx == VT::Integer && ty == VT::Integer);
             return true;
         }
         if (!isNumT(tx) || !isNumT(ty))
@@ -532,7 +550,7 @@ template <Arith Op>
         const double v = Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b;
         if (!std::isfinite(v)) [[unlikely]]
             return false;
-        r = Variant(v);
+        putDouble(r, v);
         return true;
     }
 }
