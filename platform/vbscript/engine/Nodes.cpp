@@ -1189,14 +1189,7 @@ bool SelectStmt::caseHit(Frame& f, Item& it, const Variant& v)
         return r2 == vb::CompareResult::Less || r2 == vb::CompareResult::Equal;
     }
     default:
-        switch (it.op) {
-        case BEq: return r == vb::CompareResult::Equal;
-        case BNe: return r != vb::CompareResult::Equal;
-        case BLt: return r == vb::CompareResult::Less;
-        case BGt: return r == vb::CompareResult::Greater;
-        case BLe: return r != vb::CompareResult::Greater;
-        default: return r != vb::CompareResult::Less;
-        }
+        return comparisonHolds(it.op, r);
     }
 }
 
