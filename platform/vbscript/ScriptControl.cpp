@@ -367,7 +367,7 @@ uint64_t ScriptControl::engineId() const
     return eng_->serial;
 }
 
-const Variant& ScriptControl::value(GlobalRef& ref)
+Global* ScriptControl::resolve(GlobalRef& ref)
 {
     Engine& eng = *eng_;
     if (ref.engine_ != eng.serial || !ref.g_) [[unlikely]] {
@@ -375,7 +375,13 @@ const Variant& ScriptControl::value(GlobalRef& ref)
         ref.engine_ = eng.serial;
         ref.held_ = Variant();
     }
-    Global* g = ref.g_;
+    return ref.g_;
+}
+
+const Variant& ScriptControl::value(GlobalRef& ref)
+{
+    Engine& eng = *eng_;
+    Global* g = resolve(ref);
     switch (g->kind) {
     case GKind::Variable:
     case GKind::Const:
@@ -424,6 +430,34 @@ DispatchPtr ScriptControl::codeObject()
     return std::make_shared<CodeObject>(eng_.get());
 }
 
+Variant* ScriptControl::replaceableVariable(GlobalRef& ref)
+{
+    Global* g = resolve(ref);
+    return g->kind == GKind::Variable && droppable(g->value) ? &g->value : nullptr;
+}
+
+bool ScriptControl::overridesBuiltin(GlobalRef& ref)
+{
+    const Global* g = resolve(ref);
+    return g->kind == GKind::Proc || g->kind == GKind::Variable;
+}
+
+bool ScriptControl::setNativeBody(const QString& name, std::shared_ptr<NativeBody> body,
+                                  std::span<const int> statementLines)
+{
+    Global* g = eng_->findGlobal(foldName(name));
+    if (!g || g->kind != GKind::Proc || !g->proc)
+        return false;
+    const std::vector<SPtr>& stmts = g->proc->body.stmts;
+    if (stmts.size() != statementLines.size())
+        return false;
+    for (size_t i = 0; i < stmts.size(); ++i)
+        if (stmts[i]->line != statementLines[i])
+            return false;
+    g->proc->native = std::move(body);
+    return true;
+}
+
 void ScriptControl::reset()
 {
     clearError();
@@ -452,6 +486,11 @@ size_t ScriptControl::compiledTexts() const
 size_t ScriptControl::codeRuns() const
 {
     return eng_->codeRuns;
+}
+
+size_t ScriptControl::nativeRuns() const
+{
+    return eng_->nativeRuns;
 }
 
 }  // namespace kova::vbs

@@ -34,6 +34,25 @@ struct ScriptError {
     explicit operator bool() const { return number != 0; }
 };
 
+// A procedure body the program runs itself in place of its script statements, for a procedure
+// whose text it knows (its own stubs of the built-in services): run() does what the statements
+// would do, or leaves them to the script where it cannot tell it would.
+class NativeBody {
+public:
+    struct Call {
+        std::span<Variant> args;  // the parameters (a ByRef one refers to the caller's variable)
+        Variant& result;          // the function's result
+        // Where the statement run now starts: an error run() raises leaves the procedure as
+        // that statement's does (position, Err, On Error of the caller).
+        int line = 0;
+        int col = 0;
+    };
+    virtual ~NativeBody() = default;
+    // The number of the body's top-level statements done: the script runs the rest of them (0:
+    // nothing was done, the whole body runs as script).
+    virtual size_t run(Call& call) = 0;
+};
+
 class ScriptControl {
 public:
     ScriptControl();
@@ -123,6 +142,20 @@ public:
     // The globals and procedures as an object (properties and methods by name).
     DispatchPtr codeObject();
 
+    // The storage of a script variable, for a program that assigns it as a script would, where
+    // that runs no script code: nullptr unless the global is a variable now whose old value
+    // holds no object that only it keeps (dropping it runs no Class_Terminate).
+    Variant* replaceableVariable(GlobalRef& ref);
+    // Whether a script procedure or variable of the name stands in for the library function of
+    // that name (as Array(...) then calls or indexes it).
+    bool overridesBuiltin(GlobalRef& ref);
+
+    // Gives the procedure that the global name is now a native body (a later definition of the
+    // name has none). statementLines: the lines its top-level statements start at, as the program
+    // reads them in the text it defined it with; false, and nothing given, when name is no
+    // procedure or its statements are not so.
+    bool setNativeBody(const QString& name, std::shared_ptr<NativeBody> body, std::span<const int> statementLines);
+
     // The error of the last call; cleared by the next call.
     const ScriptError& error() const { return error_; }
     void clearError()
@@ -157,8 +190,12 @@ public:
     // Integer or Long values whose body is code enters it once for its turns, other loops once a
     // turn (tests: which bodies run as code).
     size_t codeRuns() const;
+    // Calls since the engine was made or reset whose native body did (some of) the work (tests:
+    // which calls took it).
+    size_t nativeRuns() const;
 
 private:
+    detail::Global* resolve(GlobalRef& ref);
     template <class F>
     bool guarded(F&& body);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);

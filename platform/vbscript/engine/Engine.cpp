@@ -384,8 +384,8 @@ struct RunningUnit {
     }
 };
 
-// Dropping this old value of a variable runs no Class_Terminate: it holds no object, or someone
-// else keeps it.
+}  // namespace
+
 bool droppable(const Variant& v)
 {
     switch (v.type()) {
@@ -407,8 +407,6 @@ bool droppable(const Variant& v)
         return true;
     }
 }
-
-}  // namespace
 
 Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
 {
@@ -741,7 +739,7 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     fr.locals = L;
     fr.me = me;
     fr.proc = p;
-    p->body.exec(fr);
+    runBody(*p, fr);
     if (!wb.empty()) [[unlikely]]
         writeBack(wb, L);
     return std::move(L[0]);
@@ -784,8 +782,35 @@ Variant Engine::callProcValuesBody(const Proc* p, ClassInstance* me, std::span<V
     fr.locals = L;
     fr.me = me;
     fr.proc = p;
-    p->body.exec(fr);
+    runBody(*p, fr);
     return std::move(L[0]);
+}
+
+// A body the program runs itself stands for the statements it did: an error it raises leaves the
+// statement it names as that statement's would (the frame has no On Error yet), and what it left
+// undone runs as script. Not taken while instances wait to terminate: the script body would run
+// their Class_Terminate after its first statement.
+void Engine::runNative(const Proc& p, Frame& fr)
+{
+    size_t done = 0;
+    if (pendingTerminate.empty()) {
+        NativeBody::Call call{std::span<Variant>(fr.locals + 1, size_t(p.nparams)), fr.locals[0]};
+        try {
+            done = p.native->run(call);
+        } catch (const VbError& e) {
+            ++nativeRuns;
+            stmtError(fr, call.line, call.col, e);
+            throw;
+        } catch (const std::bad_alloc&) {
+            ++nativeRuns;
+            VbError e(vberr::OutOfMemory);
+            stmtError(fr, call.line, call.col, e);
+            throw e;
+        }
+        nativeRuns += done > 0;
+    }
+    if (done < p.body.stmts.size())
+        p.body.exec(fr, done);
 }
 
 // ------------------------------------------------------------ blocks

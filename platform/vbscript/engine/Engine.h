@@ -25,6 +25,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kova::vbs {
+class NativeBody;
+}
+
 namespace kova::vbs::detail {
 
 struct Engine;
@@ -86,7 +90,8 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop = nullptr);
 
 struct Block {
     std::vector<SPtr> stmts;
-    Flow exec(Frame& f) const;
+    // From statement `from` on (a native body runs the ones before it, see Proc::native).
+    Flow exec(Frame& f, size_t from = 0) const;
 };
 
 enum class TextFrom : uint8_t { Host, Script };
@@ -125,6 +130,8 @@ struct Proc {
     QHash<QString, int> slotNames;  // for Eval/Execute inside the procedure
     QHash<QString, Variant> consts;  // local constants
     std::shared_ptr<SourceText> src;
+    // The program's own run of the body (ScriptControl::setNativeBody), or null.
+    std::shared_ptr<NativeBody> native;
 };
 
 struct ClassMember {
@@ -423,6 +430,7 @@ struct Engine {
                                   TextFrom from = TextFrom::Host, bool globalSlots = true);
     size_t compiledTexts = 0;  // texts compiled by this engine, failures included
     size_t codeRuns = 0;       // entries into register code (tests: a loop body runs as code)
+    size_t nativeRuns = 0;     // calls a native body took (tests: which calls it took)
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
@@ -452,6 +460,15 @@ struct Engine {
     Variant callProcValues(const Proc* p, ClassInstance* me, std::span<Variant> args);
     Variant callProcBody(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args);
     Variant callProcValuesBody(const Proc* p, ClassInstance* me, std::span<Variant> args);
+    // A procedure's body in its frame: the native one first where it has one.
+    void runBody(const Proc& p, Frame& fr)
+    {
+        if (p.native) [[unlikely]]
+            runNative(p, fr);
+        else
+            p.body.exec(fr);
+    }
+    void runNative(const Proc& p, Frame& fr);
 
     // Statement cache by exact text, least recently used first out.
     struct CacheEntry {
@@ -510,6 +527,9 @@ inline bool Engine::roomToEnter() const
 }
 
 // Helpers of the run nodes.
+// Dropping this old value of a variable runs no Class_Terminate: it holds no object, or someone
+// else keeps it.
+bool droppable(const Variant& v);
 // Under On Error Resume Next: records the error in Err and answers true (the caller goes on);
 // otherwise false (the caller rethrows).
 bool resumeError(Frame& f, const VbError& e);
@@ -533,9 +553,10 @@ bool stmtError(Frame& f, int line, int col, const VbError& e);  // the same at a
 // Inline: loops and conditionals run their bodies without a call into the library's exports.
 // Forced: the profiled library kept it as a call of its own, a ninth of a recursive Fib's
 // instructions.
-[[gnu::always_inline]] inline Flow Block::exec(Frame& f) const
+[[gnu::always_inline]] inline Flow Block::exec(Frame& f, size_t from) const
 {
-    for (const SPtr& s : stmts) {
+    for (size_t i = from, n = stmts.size(); i < n; ++i) {
+        const SPtr& s = stmts[i];
         Flow fl;
         try {
             fl = s->exec(f);
