@@ -7,6 +7,7 @@
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/vbscript/ScriptControl.h"
+#include "engine/script/NativeStubs.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/script/ScriptLiteral.h"
 #include "engine/script/WorkbookVars.h"
@@ -310,8 +311,11 @@ void compile_user_functions(const model& node, vbs::ScriptControl& engine, int& 
     for (const QString& line : body)
         text += line + kCrLf;
     text += (isSub ? QStringLiteral("End Sub") : QStringLiteral("End Function")) + kCrLf;
-    if (!execute_Statement(engine, text))
+    if (!execute_Statement(engine, text)) {
         failed(engine.error());
+        return;
+    }
+    Model_function::attach_NativeStub(engine, node);
 }
 
 int find_OPTvalue(const model& node, float& value)

@@ -158,12 +158,7 @@ DispatchPtr makeMonitor(HostEngine* host)
     auto obj = std::make_shared<HostObject>(QStringLiteral("TextBox"));
     int32_t id = obj->addProperty(
         QStringLiteral("Text"), [] { return Variant(g_monitorText); },
-        [host](const Variant& v) {
-            set_MonitorText(v);
-            // Every write runs the dispatcher, also one that leaves the text as it was: a stub
-            // must never wait for an answer that no change event would bring.
-            Model_function::call_Service(*host);
-        });
+        [host](const Variant& v) { Model_function::write_MonitorText(*host, v); });
     obj->setDefaultMember(id);
     return obj;
 }
@@ -381,6 +376,22 @@ void fail_Service(const QString& message, bool minusOne)
     if (minusOne && !g_calls.empty())
         g_calls.back().model->return_Value = Variant(int16_t(-1));
     Model_base::run_OK = 0;
+}
+
+void write_MonitorText(HostEngine& host, const Variant& text)
+{
+    set_MonitorText(text);
+    // Every write runs the dispatcher, also one that leaves the text as it was: a stub must never
+    // wait for an answer that no change event would bring.
+    call_Service(host);
+}
+
+int monitor_Toggle()
+{
+    if (g_monitorText.size() != 1)
+        return -1;
+    const QChar c = g_monitorText.at(0);  // front() would detach the text from the kept "0" or "1"
+    return c == u'0' ? 0 : c == u'1' ? 1 : -1;
 }
 
 void call_Service()

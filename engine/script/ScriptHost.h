@@ -142,6 +142,12 @@ void answer_Str(const QString& value);  // return_ValueStr
 // A failing service: modal message (OK), return_Value -1 unless minusOne is false, run_OK 0.
 void fail_Service(const QString& message, bool minusOne = true);
 
+// What a script's write of Func_monitor.text in host's engine does: the text set (every engine's
+// box), then the dispatcher run for host, also when the text stays as it was.
+void write_MonitorText(HostEngine& host, const Variant& text);
+// The box's text as the stubs' toggle reads it: 0 or 1 while it is exactly "0" or "1", else -1.
+int monitor_Toggle();
+
 // The dispatcher. Without argument: the caller is the test engine while editor.runVBS_ID is 1,
 // else the main engine. Every call is answered with calling_ID 1, also when no service is wired
 // for the id (return_Value left as it was) and when the service fails.
