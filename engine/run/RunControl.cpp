@@ -92,7 +92,8 @@ void endRun()
 // The loop's yield to the window system: at every event while a user watches the run; in a fast
 // run, in a run nobody watches and without windows once kYieldEvery milliseconds of wall time
 // have passed since the last one (a yield that finds nothing pending still costs a system call, a
-// third of a headless run's time when it came at every event). The first turn always yields.
+// third of a headless run's time when it came at every event; reading the precise clock at every
+// event was still 8 to 10 %, so the pacing reads the coarse one). The first turn always yields.
 class Yield {
 public:
     static constexpr uint32_t kYieldEvery = 20;
@@ -100,7 +101,7 @@ public:
     void operator()()
     {
         if (paced_) {
-            const uint32_t now = d_.tickCount();
+            const uint32_t now = d_.coarseTickCount();
             if (yielded_ && now - last_ < kYieldEvery)
                 return;
             yielded_ = true;

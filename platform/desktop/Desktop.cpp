@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <time.h>
+
 namespace kova {
 
 namespace {
@@ -35,6 +37,13 @@ uint32_t Desktop::tickCount()
         std::chrono::steady_clock::now() - tickStart).count();
     // Wraps after 49.7 days, as the 32-bit system counter does.
     return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+}
+
+uint32_t Desktop::coarseTickCount()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
 Desktop& desktop()

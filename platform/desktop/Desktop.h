@@ -75,6 +75,10 @@ public:
     // Milliseconds since an arbitrary start (GetTickCount, timeGetTime).
     virtual uint32_t tickCount();
     virtual uint32_t timeGetTime() { return tickCount(); }
+    // Milliseconds from a start of its own, read from the clock the system moves at its timer
+    // tick (steps of a few milliseconds): for pacing by elapsed time, where the precise clock
+    // cost a fifth of a headless run's event.
+    virtual uint32_t coarseTickCount();
     virtual void beep() {}
     // The hourglass pointer during long work.
     virtual void setBusy(bool /*busy*/) {}

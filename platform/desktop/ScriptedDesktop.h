@@ -91,6 +91,7 @@ public:
     // Time is simulated: sleep never waits, it moves the tick counter on.
     void sleep(int milliseconds) override;
     uint32_t tickCount() override { return ticks_; }
+    uint32_t coarseTickCount() override { return ticks_; }
     void advanceTicks(uint32_t milliseconds) { ticks_ += milliseconds; }
     int64_t sleptMilliseconds() const { return slept_; }
 

@@ -93,4 +93,15 @@ TEST(DefaultTicks, NeverGoBackwards)
     EXPECT_LE(a, b);
 }
 
+// The coarse clock moves on in steps of the system's timer tick, with elapsed time.
+TEST(DefaultTicks, TheCoarseClockFollowsElapsedTime)
+{
+    HeadlessDesktop d([](const QString&) {});
+    const uint32_t a = d.coarseTickCount();
+    d.sleep(60);
+    const uint32_t b = d.coarseTickCount();
+    EXPECT_GE(b - a, 40u);
+    EXPECT_LT(b - a, 60000u);
+}
+
 }  // namespace
