@@ -8,14 +8,18 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,7 +68,8 @@ bool ModelCopy::save()
 }
 
 LineChild::LineChild(LineChild&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), fd_(std::exchange(other.fd_, -1)), buffer_(std::move(other.buffer_))
+    : pid_(std::exchange(other.pid_, -1)), fd_(std::exchange(other.fd_, -1)),
+      pidfd_(std::exchange(other.pidfd_, -1)), buffer_(std::move(other.buffer_))
 {
 }
 
@@ -74,6 +79,7 @@ LineChild& LineChild::operator=(LineChild&& other) noexcept
         end();
         pid_ = std::exchange(other.pid_, -1);
         fd_ = std::exchange(other.fd_, -1);
+        pidfd_ = std::exchange(other.pidfd_, -1);
         buffer_ = std::move(other.buffer_);
     }
     return *this;
@@ -109,6 +115,14 @@ bool LineChild::start(const QString& program, const QStringList& args)
     return true;
 }
 
+void LineChild::adopt(const Forked& worker)
+{
+    end();
+    pid_ = worker.pid;
+    fd_ = worker.fd;
+    pidfd_ = worker.pidfd;
+}
+
 bool LineChild::send(const QByteArray& bytes)
 {
     return fd_ >= 0 && trialwire::write_All(fd_, bytes);
@@ -141,7 +155,15 @@ bool LineChild::read(std::vector<QByteArray>& lines)
 
 void LineChild::end()
 {
-    if (pid_ > 0) {
+    if (pidfd_ >= 0) {
+        // Not ours to reap: its descriptor turns readable once it has ended.
+        if (::syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0) == 0) {
+            pollfd p{pidfd_, POLLIN, 0};
+            while (::poll(&p, 1, 2000) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(pidfd_);
+    } else if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
@@ -150,7 +172,132 @@ void LineChild::end()
         ::close(fd_);
     pid_ = -1;
     fd_ = -1;
+    pidfd_ = -1;
     buffer_.clear();
+}
+
+namespace {
+
+const char kForkKey[] = "fork";
+const char kForkedKey[] = "forked";
+constexpr size_t kForkedFds = 2;  // the worker's socket end, its process descriptor
+
+QByteArray jsonLine(const QJsonObject& o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The descriptors a message carried, in order.
+std::vector<int> fdsOf(msghdr& m)
+{
+    std::vector<int> fds;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        const size_t n = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const auto* data = reinterpret_cast<const unsigned char*>(CMSG_DATA(c));
+        for (size_t k = 0; k < n; ++k) {
+            int fd = -1;
+            std::memcpy(&fd, data + k * sizeof(int), sizeof(int));
+            fds.push_back(fd);
+        }
+    }
+    return fds;
+}
+
+void closeAll(const std::vector<int>& fds)
+{
+    for (const int fd : fds)
+        ::close(fd);
+}
+
+// The pid of a whole "forked" line; 0 for anything else.
+pid_t forkedPid(const QByteArray& text)
+{
+    if (!text.endsWith('\n'))
+        return 0;
+    const QJsonObject o = QJsonDocument::fromJson(text.chopped(1)).object();
+    const double pid = o.value(QLatin1String(kForkedKey)).toDouble(0);
+    return pid >= 1 && pid <= 4194304 && pid == double(pid_t(pid)) ? pid_t(pid) : 0;
+}
+
+}  // namespace
+
+int process_Descriptor(pid_t pid)
+{
+    // Through the system call: this C library's header declares its wrappers without C linkage.
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+QByteArray fork_Line()
+{
+    return jsonLine(QJsonObject{{QLatin1String(kForkKey), true}});
+}
+
+bool is_ForkLine(const QByteArray& line)
+{
+    return QJsonDocument::fromJson(line).object().value(QLatin1String(kForkKey)).toBool(false);
+}
+
+bool send_Forked(int fd, pid_t pid, int workerFd, int pidfd)
+{
+    QByteArray text = jsonLine(QJsonObject{{QLatin1String(kForkedKey), double(pid > 0 ? pid : 0)}});
+    iovec iov{text.data(), size_t(text.size())};
+    msghdr m{};
+    m.msg_iov = &iov;
+    m.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(kForkedFds * sizeof(int))] = {};
+    if (pid > 0) {
+        m.msg_control = control;
+        m.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&m);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(kForkedFds * sizeof(int));
+        const int fds[kForkedFds] = {workerFd, pidfd};
+        std::memcpy(CMSG_DATA(c), fds, sizeof fds);
+    }
+    ssize_t n = -1;
+    do
+        n = ::sendmsg(fd, &m, MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    // The line is a few bytes: it goes whole or the other end is gone.
+    return n == text.size();
+}
+
+std::optional<Forked> ask_Fork(const LineChild& server, int ms)
+{
+    const int fd = server.fd();
+    if (fd < 0 || !trialwire::write_All(fd, fork_Line()))
+        return std::nullopt;
+    pollfd p{fd, POLLIN, 0};
+    int ready = -1;
+    do
+        ready = ::poll(&p, 1, ms);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return std::nullopt;
+    char data[128];
+    iovec iov{data, sizeof data};
+    alignas(cmsghdr) char control[CMSG_SPACE(kForkedFds * sizeof(int))] = {};
+    msghdr m{};
+    m.msg_iov = &iov;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    ssize_t n = -1;
+    do
+        n = ::recvmsg(fd, &m, MSG_CMSG_CLOEXEC);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return std::nullopt;
+    const std::vector<int> fds = fdsOf(m);
+    const pid_t pid = forkedPid(QByteArray(data, n));
+    if (pid <= 0 || fds.size() != kForkedFds || (m.msg_flags & MSG_CTRUNC)) {
+        closeAll(fds);
+        return std::nullopt;
+    }
+    return Forked{pid, fds[0], fds[1]};
 }
 
 uint32_t now()

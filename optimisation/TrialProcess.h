@@ -1,6 +1,9 @@
 // What the trial runners share: the model saved once for the processes that run its trials, and
 // a child process on one end of a socket pair (its standard input and output; no network port),
-// spoken to in lines.
+// spoken to in lines. A worker may also come from the fork server (kovarun --trials
+// --fork-server): one process that has read the model forks each worker on request and hands
+// back the worker's end of a new socket pair and a descriptor of the worker's process, over its
+// own socket pair.
 #pragma once
 
 #include <QByteArray>
@@ -8,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <sys/types.h>
@@ -30,6 +34,15 @@ private:
     bool changed_ = true;
 };
 
+// A worker the fork server forked: its pid, the search's end of its socket pair, and its process
+// descriptor (it is the server's child, so it is signalled through that: its pid may be another
+// process's once the server has reaped it, the descriptor never is).
+struct Forked {
+    pid_t pid = -1;
+    int fd = -1;
+    int pidfd = -1;
+};
+
 class LineChild {
 public:
     LineChild() = default;
@@ -42,11 +55,13 @@ public:
     // Starts program with these arguments (the program's path is its first); false when it
     // cannot be started.
     bool start(const QString& program, const QStringList& args);
+    // Takes over a worker the fork server forked.
+    void adopt(const Forked& worker);
     bool send(const QByteArray& bytes);
     // The whole lines that arrived, without waiting (appended to lines, without their ends);
     // false once the child has closed its end (the lines it wrote before are still given).
     bool read(std::vector<QByteArray>& lines);
-    // Killed and reaped.
+    // Killed and reaped (a forked worker: killed and waited for; the server reaps it).
     void end();
     bool running() const { return pid_ > 0; }
     int fd() const { return fd_; }
@@ -55,8 +70,22 @@ public:
 private:
     pid_t pid_ = -1;
     int fd_ = -1;
+    int pidfd_ = -1;  // a forked worker's process
     QByteArray buffer_;
 };
+
+// The fork server's lines: the search asks for a worker, the server answers with the worker's pid
+// and its two descriptors in the same message, or with pid 0 when it cannot fork.
+// A descriptor of the process pid (the caller's unreaped child, so it is that child); -1 on failure.
+int process_Descriptor(pid_t pid);
+
+QByteArray fork_Line();
+bool is_ForkLine(const QByteArray& line);
+// The server's answer to a fork line; false when the search's end is gone.
+bool send_Forked(int fd, pid_t pid, int workerFd, int pidfd);
+// A worker from a ready fork server, its answer awaited up to ms; nothing when the server cannot
+// fork, answers something else, or says nothing in time.
+std::optional<Forked> ask_Fork(const LineChild& server, int ms);
 
 // Milliseconds of the machine's steady clock: the children are real processes, whatever clock
 // the desktop keeps.

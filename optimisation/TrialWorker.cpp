@@ -3,14 +3,20 @@
 #include "engine/run/RunControl.h"
 #include "engine/script/RandomNumbers.h"
 #include "optimisation/OptSetup.h"
+#include "optimisation/TrialProcess.h"
 #include "optimisation/TrialRun.h"
 #include "optimisation/TrialWire.h"
 #include "platform/desktop/HeadlessDesktop.h"
 #include "platform/desktop/MsgBox.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <cerrno>
+#include <csignal>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kova::trialworker {
@@ -93,16 +99,21 @@ void searchSettings()
     Model_base::opt_StopID = 0;
 }
 
-}  // namespace
+// The model's set-up checked once and the search's settings made: what every worker starts from.
+bool prepare(WorkerDesktop& desk)
+{
+    if (!Model_base::check_OPTvars())
+        return false;
+    desk.take();
+    searchSettings();
+    return true;
+}
 
-int serve(int inFd, int outFd)
+// The ready line, then the requests answered until they end.
+int answerRequests(int inFd, int outFd)
 {
     WorkerDesktop desk(outFd);
     ScopedDesktop scoped(desk);
-    if (!Model_base::check_OPTvars())
-        return 1;
-    desk.take();
-    searchSettings();
     if (!trialwire::write_All(outFd, trialwire::ready_Line()))
         return 1;
     LineReader in(inFd);
@@ -119,6 +130,89 @@ int serve(int inFd, int outFd)
         answer.messages = desk.take();
         if (!trialwire::write_All(outFd, trialwire::encode(answer)))
             return 1;
+    }
+    return 0;
+}
+
+// Only a process without other threads may fork: a lock another thread held would stay locked
+// in the child for ever.
+bool singleThreaded()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed() == "1";
+    return false;
+}
+
+// Workers that ended (killed by the search, or their requests ended) are reaped here.
+void reapWorkers()
+{
+    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+// One worker forked: the child runs its requests on its end of a new socket pair and returns its
+// exit code in child; the server hands the other end and the child's process descriptor to the
+// search. False when the search's end is gone.
+bool forkWorker(int inFd, int outFd, std::optional<int>& child)
+{
+    reapWorkers();
+    int pair[2];
+    if (!singleThreaded() || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return trialprocess::send_Forked(outFd, 0, -1, -1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Nothing of the server's channel or of the search's end stays open in the worker.
+        ::close(pair[0]);
+        ::close(inFd);
+        if (outFd != inFd)
+            ::close(outFd);
+        child = answerRequests(pair[1], pair[1]);
+        return true;
+    }
+    ::close(pair[1]);
+    // Taken before the server reaps anything, so it names this child.
+    const int pidfd = pid > 0 ? trialprocess::process_Descriptor(pid) : -1;
+    if (pid > 0 && pidfd < 0)
+        ::kill(pid, SIGKILL);
+    const bool sent = pidfd >= 0 ? trialprocess::send_Forked(outFd, pid, pair[0], pidfd)
+                                 : trialprocess::send_Forked(outFd, 0, -1, -1);
+    ::close(pair[0]);
+    if (pidfd >= 0)
+        ::close(pidfd);
+    return sent;
+}
+
+}  // namespace
+
+int serve(int inFd, int outFd)
+{
+    WorkerDesktop desk(outFd);
+    ScopedDesktop scoped(desk);
+    if (!prepare(desk))
+        return 1;
+    return answerRequests(inFd, outFd);
+}
+
+int serve_Forks(int inFd, int outFd)
+{
+    WorkerDesktop desk(outFd);
+    ScopedDesktop scoped(desk);
+    if (!prepare(desk) || !trialwire::write_All(outFd, trialwire::ready_Line()))
+        return 1;
+    LineReader in(inFd);
+    QByteArray line;
+    while (in.next(line)) {
+        if (!trialprocess::is_ForkLine(line))
+            return 1;
+        std::optional<int> child;
+        if (!forkWorker(inFd, outFd, child))
+            return 1;
+        if (child)
+            return *child;
     }
     return 0;
 }

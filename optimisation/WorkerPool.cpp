@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -20,6 +21,7 @@ constexpr int kMargin = 5000;         // ms past the script Timeout before a sil
 constexpr int kStartPatience = 60000;  // ms a worker may take to read the model
 constexpr int kTurn = 20;              // ms between the window system's turns while waiting
 constexpr int kStartFailures = 3;      // workers in a row that die before they are ready
+constexpr int kForkPatience = 10000;   // ms the fork server may take to fork a worker
 
 const QString kLost = QStringLiteral("优化试验的工作进程异常结束或无响应，重试一次仍未完成，该试验失败！");
 const QString kNoStart = QStringLiteral("优化试验的工作进程无法启动或无法读取模型，请核查！");
@@ -57,6 +59,9 @@ struct WorkerPool::State {
     int patience = 0;
     int timeout = 0;
     std::vector<Worker> workers;
+    // The fork server of the saved model: while it is ready, workers are forked from it.
+    trialprocess::LineChild server;
+    bool serverReady = false;
     int started = 0;
     int startFailures = 0;
     uint64_t nextId = 1;
@@ -71,6 +76,10 @@ struct WorkerPool::State {
     std::deque<size_t> queue;
 
     void setTimeout(int ms);
+    void startServer();
+    bool awaitServer();
+    void endServer();
+    bool forked(Worker& w);
     bool spawn(Worker& w);
     void lose(Worker& w);
     void hear(Worker& w);
@@ -93,11 +102,67 @@ void WorkerPool::State::setTimeout(int ms)
     patience = options.patienceMs > 0 ? options.patienceMs : (timeout > 0 ? timeout + kMargin : 0);
 }
 
+// The fork server reads the model once; a worker forked from it starts in a fork's time, where
+// a program of its own binds its libraries and reads the model again.
+void WorkerPool::State::startServer()
+{
+    endServer();
+    if (server.start(options.program, {QStringLiteral("--trials"), QStringLiteral("--fork-server"),
+                                       QStringLiteral("--script-timeout"), QString::number(timeout), copy.model()}))
+        serverReady = awaitServer();
+    if (!serverReady)
+        endServer();
+}
+
+// Its ready line, while the window system keeps its turns; false when it ends or stays silent
+// for as long as a worker may take to read the model.
+bool WorkerPool::State::awaitServer()
+{
+    const uint32_t since = trialprocess::now();
+    std::vector<QByteArray> lines;
+    std::vector<bool> ready;
+    while (trialprocess::now() - since < uint32_t(std::max(kStartPatience, patience))) {
+        trialprocess::wait_Any({&server}, kTurn, ready);
+        if (ready.front()) {
+            const bool open = server.read(lines);
+            trialwire::Answer a;
+            for (const QByteArray& text : lines)
+                if (trialwire::decode_Answer(text, a) == trialwire::LineKind::Ready)
+                    return true;
+            if (!open)
+                return false;
+        }
+        desktop().doEvents();
+    }
+    return false;
+}
+
+void WorkerPool::State::endServer()
+{
+    server.end();
+    serverReady = false;
+}
+
+// A worker from the fork server; false when there is none or it cannot fork (from then on the
+// workers start on their own).
+bool WorkerPool::State::forked(Worker& w)
+{
+    if (!serverReady)
+        return false;
+    if (const std::optional<trialprocess::Forked> f = trialprocess::ask_Fork(server, kForkPatience)) {
+        w.child.adopt(*f);
+        return true;
+    }
+    endServer();
+    return false;
+}
+
 bool WorkerPool::State::spawn(Worker& w)
 {
     end(w);
-    if (!w.child.start(options.program, {QStringLiteral("--trials"), QStringLiteral("--script-timeout"),
-                                          QString::number(timeout), copy.model()})) {
+    if (!forked(w)
+        && !w.child.start(options.program, {QStringLiteral("--trials"), QStringLiteral("--script-timeout"),
+                                             QString::number(timeout), copy.model()})) {
         ++startFailures;
         return false;
     }
@@ -286,6 +351,7 @@ WorkerPool::~WorkerPool()
 {
     for (Worker& w : s_->workers)
         end(w);
+    s_->endServer();
 }
 
 bool WorkerPool::start()
@@ -298,11 +364,15 @@ bool WorkerPool::start()
     if (s.copy.changed() || timeout != s.timeout) {
         for (Worker& w : s.workers)
             end(w);
+        s.endServer();
         s.setTimeout(timeout);
     }
     s.dropDead();
     s.startFailures = 0;
-    // All at once, so they read the model side by side while the search chooses its first trials.
+    const bool wanted = std::any_of(s.workers.begin(), s.workers.end(), [](const Worker& w) { return !w.child.running(); });
+    if (wanted && !s.server.running())
+        s.startServer();
+    // All at once, so they are ready side by side while the search chooses its first trials.
     for (Worker& w : s.workers)
         if (!w.child.running() && !s.failedToStart())
             s.spawn(w);
@@ -368,6 +438,11 @@ std::vector<long> WorkerPool::busy_Workers() const
         if (w.child.running() && w.job)
             out.push_back(long(w.child.pid()));
     return out;
+}
+
+long WorkerPool::fork_Server() const
+{
+    return s_->serverReady && s_->server.running() ? long(s_->server.pid()) : 0;
 }
 
 void WorkerPool::set_WaitHook(std::function<void()> hook)

@@ -1,5 +1,8 @@
 // A pool of trial workers on this machine: processes of the headless runner (kovarun --trials)
-// that read the model saved once for the search and run its trials side by side. They talk to
+// that read the model saved once for the search and run its trials side by side. The pool first
+// starts a fork server (kovarun --trials --fork-server) that reads the model, and forks each
+// worker from it; where that server cannot start or fork, each worker starts as a program of
+// its own, as before. They talk to
 // the search over socket pairs (no network port) and run rules in the script engine's sandbox as
 // the program does. Each worker that is free gets the search's next request at once (a slow
 // trial holds nobody else up; the requests chosen ahead of the one to record stay within eight a
@@ -45,6 +48,8 @@ public:
     int started() const;
     // The process ids of the workers running a trial now.
     std::vector<long> busy_Workers() const;
+    // The fork server's process id; 0 when there is none (tests).
+    long fork_Server() const;
     // Called at every turn of the pool's wait, after the window system's (tests).
     void set_WaitHook(std::function<void()> hook);
 

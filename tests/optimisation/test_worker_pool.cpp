@@ -2,7 +2,8 @@
 // pool of workers records, row for row, what the trials give run in turn in this process
 // (exhaustive, random, genetic generations); a worker that is killed or that hangs is replaced and
 // its trial retried once, a second loss fails the trial; a worker program that cannot start
-// fails the search with a message; the stop request ends the trials in hand.
+// fails the search with a message; the stop request ends the trials in hand; the workers are
+// forked from one server that read the model, and start on their own when it is gone.
 #include "SearchTestSupport.h"
 
 #include "engine/script/ScriptHost.h"
@@ -19,6 +20,9 @@
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <set>
+
+#include <unistd.h>
 
 using namespace kova;
 using namespace kova::Model_base;
@@ -297,6 +301,61 @@ TEST_F(Pool, AKilledWorkerIsReplacedAndItsTrialRetried)
     });
     EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_TRUE(killed);
+    EXPECT_EQ(pool.started(), 3);
+}
+
+// The parent of a process, from /proc; 0 when it is gone.
+long parentOf(long pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLong() : 0;
+}
+
+TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
+{
+    const Search all = [](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); };
+    const Record expected = inTurn(all);
+    WorkerPool pool(options(2));
+    ASSERT_TRUE(pool.start());
+    const long server = pool.fork_Server();
+    ASSERT_GT(server, 0);
+    EXPECT_EQ(parentOf(server), long(::getpid()));
+    // Until trial 4 every busy worker is the server's child; then the server and a busy worker
+    // are killed: the worker's trial is retried on a worker started as a program of its own.
+    std::set<long> parents;
+    long replaced = 0;
+    std::set<long> afterParents;
+    pool.set_WaitHook([&] {
+        const std::vector<long> busy = pool.busy_Workers();
+        if (n_Trial < 4) {
+            for (long pid : busy)
+                parents.insert(parentOf(pid));
+            return;
+        }
+        if (!replaced && !busy.empty()) {
+            ::kill(pid_t(server), SIGKILL);
+            replaced = busy.front();
+            ::kill(pid_t(replaced), SIGKILL);
+            return;
+        }
+        for (long pid : busy)
+            if (pid != replaced)
+                afterParents.insert(parentOf(pid));
+    });
+    EXPECT_EQ(pooled(all, pool), expected);
+    EXPECT_EQ(parents, std::set<long>{server});
+    ASSERT_NE(replaced, 0);
+    EXPECT_TRUE(afterParents.count(long(::getpid()))) << "no worker started on its own after the server was gone";
+    EXPECT_EQ(pool.fork_Server(), 0);
+    EXPECT_EQ(pool.started(), 3);
+    // Both workers stay ready for the next search, the one the server forked included.
+    ASSERT_TRUE(pool.start());
+    EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(pool.started(), 3);
 }
 

@@ -1,7 +1,8 @@
 // kovarun MODEL.KVsim [--until T]: runs a model headless, as the program would after opening it.
 // kovarun --trials [--script-timeout MS] MODEL.KVsim: a trial worker of the optimiser (the
 // model and the optimisation file beside it read once, trials read from standard input and
-// answered on standard output, optimisation/TrialWorker.h).
+// answered on standard output, optimisation/TrialWorker.h); with --fork-server it forks such
+// workers on request instead, each from the model read once.
 // The core starts in a fresh state as the main window's load makes it (default modules from the
 // data folder beside the binary), opens the model with the model reader, runs it with the run
 // control to its run length (or T), and prints the statistics rows of every machine, buffer and
@@ -37,13 +38,14 @@ namespace {
 
 const char* const kUsage =
     "usage: kovarun MODEL.KVsim [--until T]\n"
-    "       kovarun --trials [--script-timeout MS] MODEL.KVsim\n"
+    "       kovarun --trials [--fork-server] [--script-timeout MS] MODEL.KVsim\n"
     "Runs a model file headless to its run length (8760, or T) and prints the statistics rows of\n"
     "its machines, buffers and part sources, each kind after a header line, then the clock.\n"
     "Exit code 0 on success, 1 when the model cannot be read or its run fails, 2 for a wrong\n"
     "command line.\n"
     "With --trials it serves the optimiser's trials on the model (one request a line on standard\n"
-    "input, one answer a line on standard output) until its input ends.\n";
+    "input, one answer a line on standard output) until its input ends; with --fork-server it\n"
+    "forks such a worker for each fork line and hands it to the other end.\n";
 
 void print(const QString& line)
 {
@@ -61,6 +63,7 @@ struct CommandLine {
     QString model;
     QString until;  // empty: the model's own run length
     bool trials = false;
+    bool forkServer = false;
     std::optional<int> scriptTimeout;
 };
 
@@ -86,6 +89,11 @@ std::optional<CommandLine> parse(QStringList args)
 {
     CommandLine line;
     line.trials = args.removeAll(QStringLiteral("--trials")) > 0;
+    line.forkServer = args.removeAll(QStringLiteral("--fork-server")) > 0;
+    if (line.forkServer && !line.trials) {
+        std::fputs(kUsage, stderr);
+        return std::nullopt;
+    }
     if (!takeTimeout(args, line))
         return std::nullopt;
     if (const qsizetype at = args.indexOf(QStringLiteral("--until")); at >= 0) {
@@ -140,6 +148,8 @@ int main(int argc, char** argv)
     frmMDI::open_ModelFile(line->model);
     if (file_ErrID == 1)
         return 1;
+    if (line->forkServer)
+        return trialworker::serve_Forks(STDIN_FILENO, answers);
     if (line->trials)
         return trialworker::serve(STDIN_FILENO, answers);
     if (!line->until.isEmpty())
