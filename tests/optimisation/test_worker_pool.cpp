@@ -9,6 +9,7 @@
 #include "engine/script/ScriptHost.h"
 #include "optimisation/GeneticAnnealing.h"
 #include "optimisation/TrialPlaces.h"
+#include "optimisation/TrialProcess.h"
 #include "optimisation/TrialWire.h"
 #include "optimisation/WorkerPool.h"
 #include "support/TestPaths.h"
@@ -132,7 +133,7 @@ Record taken(SearchStatus status)
 }
 
 class Pool : public SearchTest {
-protected:
+public:
     static PoolOptions options(int workers)
     {
         PoolOptions o;
@@ -140,6 +141,7 @@ protected:
         o.program = kovarunPath();
         return o;
     }
+protected:
     using Search = std::function<SearchStatus(const SearchTools&)>;
     // The search with its trials in this process, in turn.
     static Record inTurn(const Search& search)
@@ -316,6 +318,21 @@ long parentOf(long pid)
     return fields.size() > 1 ? fields[1].toLong() : 0;
 }
 
+// Milliseconds a fresh worker takes to start and answer its first trial (X = 0, Y = 1) of the
+// model as it stands.
+int firstTrialMs()
+{
+    WorkerPool probe(Pool::options(1));
+    const uint32_t t0 = trialprocess::now();
+    EXPECT_TRUE(probe.start());
+    TrialRequest r;
+    r.values = {0.0f, 1.0f};
+    r.objective = QStringLiteral("MM_Model_Obj");
+    r.runLength = QStringLiteral("10");
+    EXPECT_EQ(probe.run(r).outcome, TrialOutcome::Good);
+    return int(trialprocess::now() - t0);
+}
+
 TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
 {
     const Search all = [](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); };
@@ -365,8 +382,11 @@ TEST_F(Pool, AWorkerThatHangsTwiceFailsItsTrialAndTheSearchEnds)
     objective(QStringLiteral("If MM_Model_X = 2 And MM_Model_Y = 2 Then\r\nDo\r\nLoop\r\nEnd If\r\nMM_Model_Obj = 1"));
     set_ScriptTimeout(60000);
     PoolOptions o = options(3);
-    // Lost twice, on whichever workers took it, then a failed trial.
-    o.patienceMs = 4000;  // a trial of this model says nothing for a few hundred ms while it is prepared
+    // Lost twice, on whichever workers took it, then a failed trial. A fresh worker's first trial
+    // of this model says nothing while it is prepared: a few hundred ms on an idle machine, far
+    // more under load. The patience stays well past what one takes at this moment, so only the
+    // endless trial is lost.
+    o.patienceMs = std::max(4000, 10 * firstTrialMs());
     WorkerPool pool(o);
     ASSERT_TRUE(pool.start());
     desktop().expectMsgBoxContaining(QStringLiteral("工作进程异常结束或无响应"), vbOK);
