@@ -6,9 +6,11 @@
 // worker (goal: at least 0.8 x the worker count, up to the cores), what starting the workers
 // cost (the first search's time less the next one's), and the share of a trial's time outside
 // the simulation itself (goal: under 10 %): one ready worker's wall time per trial against the
-// time of the run alone (the run preparation and the event loop, opt_RunSimu) on the same model
-// in this process. The part of the run that is its preparation (the script host and the model's
-// declarations) is printed apart.
+// run alone (the run preparation and the event loop, opt_RunSimu) of the same 100 scenarios in
+// this process, each from the random stream's start as in a worker; the two are taken in turn
+// three times and the best of each kept, so a passing load weighs on neither side alone. The
+// part of the run that is its preparation (the script host and the model's declarations) is
+// printed apart.
 #include "benchmarks/workloads/ProductionLine.h"
 
 #include "engine/model/ModelTree.h"
@@ -16,6 +18,7 @@
 #include "engine/model/NodeLookup.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "engine/script/RandomNumbers.h"
 #include "optimisation/ApplySolution.h"
 #include "optimisation/OptSetup.h"
 #include "optimisation/Searches.h"
@@ -82,7 +85,8 @@ bool buildSearch()
 }
 
 // Seconds of one run of scenario s in this process: the whole run, and its preparation alone (a
-// run length that ends it at its first event).
+// run length that ends it at its first event). As in a worker, the solution is applied, the model
+// reset and the random stream started again before each run.
 struct RunSeconds {
     double whole = 0;
     double preparation = 0;
@@ -94,6 +98,7 @@ RunSeconds runAlone(int64_t s)
     for (const bool whole : {true, false}) {
         apply_OPTsolution();
         frmMDI::Comd5_Click();
+        reset_Random();
         const auto t0 = std::chrono::steady_clock::now();
         const TrialOutcome o = frmMDI::opt_RunSimu(whole ? frmMDI::opt_Panel().runLength : QStringLiteral("0.000001"));
         (whole ? out.whole : out.preparation) = secondsSince(t0);
@@ -101,6 +106,18 @@ RunSeconds runAlone(int64_t s)
             std::printf("scenario %lld: the run failed\n", static_cast<long long>(s));
     }
     return out;
+}
+
+// The runs alone of every scenario, summed.
+RunSeconds runsAlone()
+{
+    RunSeconds sum;
+    for (int64_t s = 1; s <= kScenarios; ++s) {
+        const RunSeconds r = runAlone(s);
+        sum.whole += r.whole;
+        sum.preparation += r.preparation;
+    }
+    return sum;
 }
 
 // One exhaustive search through the pool (its start saves the model); false after the message.
@@ -153,18 +170,30 @@ int main(int argc, char** argv)
                         *rate / (cold ? first[0] : rates[0]));
         }
     }
-    // The runs alone, on the same model in this process.
-    RunSeconds alone;
-    for (int64_t s = 1; s <= kScenarios; s += 11) {
-        const RunSeconds r = runAlone(s);
-        alone.whole += r.whole;
-        alone.preparation += r.preparation;
+    // The share outside the run: one ready worker's search and the same runs alone, in turn.
+    constexpr int kRounds = 3;
+    double trial = 1e9;
+    RunSeconds alone{1e9, 1e9};
+    {
+        PoolOptions o;
+        o.workers = 1;
+        WorkerPool pool(o);
+        if (!search(pool, 1))  // its worker started
+            return 1;
+        for (int round = 0; round < kRounds; ++round) {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (!search(pool, 1))
+                return 1;
+            trial = std::min(trial, secondsSince(t0) / kScenarios);
+            const RunSeconds r = runsAlone();
+            alone.whole = std::min(alone.whole, r.whole / kScenarios);
+            alone.preparation = std::min(alone.preparation, r.preparation / kScenarios);
+        }
     }
-    alone.whole /= 10;
-    alone.preparation /= 10;
-    const double trial = 1.0 / rates[0];
-    std::printf("one ready worker: %.1f ms a trial; the run alone %.1f ms (its preparation %.1f ms, the event loop %.1f ms)\n",
-                1e3 * trial, 1e3 * alone.whole, 1e3 * alone.preparation, 1e3 * (alone.whole - alone.preparation));
+    std::printf("one ready worker, best of %d searches: %.1f ms a trial; the run alone, best of %d passes: %.1f ms (its "
+                "preparation %.1f ms, the event loop %.1f ms)\n",
+                kRounds, 1e3 * trial, kRounds, 1e3 * alone.whole, 1e3 * alone.preparation,
+                1e3 * (alone.whole - alone.preparation));
     std::printf("machine: %d cores, load average at the end: ", cores);
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
         char text[128] = {};
