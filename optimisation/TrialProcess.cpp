@@ -156,8 +156,11 @@ bool LineChild::read(std::vector<QByteArray>& lines)
 void LineChild::end()
 {
     if (pidfd_ >= 0) {
-        // Not ours to reap: its descriptor turns readable once it has ended.
-        if (::syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0) == 0) {
+        // Not ours to reap: its descriptor turns readable once it has ended. Where the call is
+        // refused (a sandbox or a tool that filters it) the pid is the only way left to end it.
+        const bool sent = ::syscall(SYS_pidfd_send_signal, pidfd_, SIGKILL, nullptr, 0) == 0
+                          || (errno == ENOSYS && ::kill(pid_, SIGKILL) == 0);
+        if (sent) {
             pollfd p{pidfd_, POLLIN, 0};
             while (::poll(&p, 1, 2000) < 0 && errno == EINTR) {
             }
