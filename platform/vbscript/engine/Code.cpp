@@ -212,6 +212,18 @@ private:
         return quickOnly(b->a.get()) && quickOnly(b->b.get());
     }
 
+    static bool isConstant(Reg r) { return r < 0 && r != kElementInPlace; }
+    // The operator's form with a constant on the right (y its index).
+    static CodeOp constantForm(CodeOp op)
+    {
+        return CodeOp(uint8_t(op) - uint8_t(CodeOp::Add) + uint8_t(CodeOp::AddK));
+    }
+    // ... and with an Integer constant on the right (y its value).
+    static CodeOp integerForm(CodeOp op)
+    {
+        return CodeOp(uint8_t(op) - uint8_t(CodeOp::Add) + uint8_t(CodeOp::AddI));
+    }
+
     static CodeOp checkedForm(CodeOp op)
     {
         switch (op) {
@@ -350,7 +362,15 @@ private:
             x = {t, true, false};
         }
         const Val y = operand(b.b, borrowed, true);
-        emit(op, dst, x.r, y.r);
+        if (isConstant(y.r) && c_.consts[size_t(~y.r)].type() == VT::Integer) {
+            // The value goes in the instruction; the constant was the last one made.
+            const int16_t v = c_.consts[size_t(~y.r)].intValue();
+            c_.consts.pop_back();
+            emit(integerForm(op), dst, x.r, Reg(v));
+        } else if (isConstant(y.r))
+            emit(constantForm(op), dst, x.r, ~y.r);
+        else
+            emit(op, dst, x.r, y.r);
         // A subscript's arithmetic leaves its general rules to the tree's path of the element.
         if (bailTo_ >= 0)
             fixups_.push_back({c_.ins.size() - 1, uint32_t(bailTo_), true});
@@ -553,16 +573,17 @@ template <class Node>
     return next;
 }
 
-}  // namespace
-
-Flow runCode(Code& c, Frame& f, CountedLoop* loop)
+// The instructions from `from` on; `at` follows the one running, for the error handler. The
+// handler is runCode's: in a function with one, the instruction pointer stayed in memory across
+// the calls that may throw, and every read of an instruction's field reloaded it (a fifth of an
+// arithmetic instruction's work).
+[[gnu::noinline]] Flow runFrom(Code& c, Frame& f, CountedLoop* loop, const Ins* from, const Ins*& at)
 {
-    ++f.eng->codeRuns;
     Variant* const L = f.locals;
     const Variant* const K = c.consts();
     const Ins* const base = c.ins();
     const Reg* const T = c.temps();
-    const Ins* ip = base;
+    const Ins* ip = from;
     const Variant* E = nullptr;  // the element an ElemRef points at
     auto val = [L, K, &E](Reg r) -> const Variant& {
         if (r >= 0)
@@ -572,12 +593,18 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
     static const void* const labels[] = {
         &&op_exec,  &&op_eval,     &&op_move,           &&op_let,     &&op_letmove,
         &&op_add,   &&op_sub,    &&op_mul,      &&op_div,            &&op_intdiv,  &&op_mod,
+        &&op_addk,  &&op_subk,   &&op_mulk,     &&op_divk,           &&op_intdivk, &&op_modk,
+        &&op_addi,  &&op_subi,   &&op_muli,     &&op_divi,           &&op_intdivi, &&op_modi,
         &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_eset,
         &&op_esetc, &&op_echeck, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
         &&op_jump,  &&op_return,
     };
     static_assert(sizeof(labels) / sizeof(labels[0]) == size_t(CodeOp::Return) + 1);
-#define KOVA_DISPATCH() goto* labels[size_t(ip->op)]
+#define KOVA_DISPATCH()           \
+    do {                          \
+        at = ip;                  \
+        goto* labels[size_t(ip->op)]; \
+    } while (0)
 #define KOVA_NEXT()      \
     do {                 \
         ++ip;            \
@@ -592,10 +619,11 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         KOVA_DISPATCH();                        \
     } while (0)
 // The short path in place; the general rules return a value the slot takes after them.
-#define KOVA_ARITH(Node, Kind)                                          \
+#define KOVA_ARITH(Node, Kind) KOVA_ARITH_OF(Node, Kind, val(ip->y))
+#define KOVA_ARITH_OF(Node, Kind, right)                                \
     {                                                                   \
         const Variant& x = val(ip->x);                                  \
-        const Variant& y = val(ip->y);                                  \
+        const Variant& y = right;                                       \
         if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {   \
             if (ip->bail) {                                             \
                 ip = base + ip->bail;                                   \
@@ -606,9 +634,23 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         }                                                               \
         KOVA_NEXT_END();                                                \
     }
-    for (;;) {
-        try {
-            KOVA_DISPATCH();
+// y the Integer ip->y: the same rules, the operand made where they read it.
+#define KOVA_ARITH_INT(Node, Kind)                                                  \
+    {                                                                               \
+        const Variant& x = val(ip->x);                                              \
+        const IntegerConstant y{int16_t(ip->y)};                                    \
+        if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {               \
+            if (ip->bail) {                                                         \
+                ip = base + ip->bail;                                               \
+                KOVA_DISPATCH();                                                    \
+            }                                                                       \
+            Variant r = generalRules<Node>(f, ip, x, Variant(y.v));                 \
+            L[ip->a].deref() = std::move(r);                                        \
+        }                                                                           \
+        KOVA_NEXT_END();                                                            \
+    }
+    KOVA_DISPATCH();
+    {
         op_exec: {
             const Flow fl = ip->tree->exec(f);
             if (fl != Flow::Normal)
@@ -643,6 +685,30 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
             KOVA_ARITH(IntDivNode, Arith::IntDiv)
         op_mod:
             KOVA_ARITH(ModNode, Arith::Mod)
+        op_addk:
+            KOVA_ARITH_OF(AddNode, Arith::Add, K[ip->y])
+        op_subk:
+            KOVA_ARITH_OF(SubNode, Arith::Sub, K[ip->y])
+        op_mulk:
+            KOVA_ARITH_OF(MulNode, Arith::Mul, K[ip->y])
+        op_divk:
+            KOVA_ARITH_OF(DivNode, Arith::Div, K[ip->y])
+        op_intdivk:
+            KOVA_ARITH_OF(IntDivNode, Arith::IntDiv, K[ip->y])
+        op_modk:
+            KOVA_ARITH_OF(ModNode, Arith::Mod, K[ip->y])
+        op_addi:
+            KOVA_ARITH_INT(AddNode, Arith::Add)
+        op_subi:
+            KOVA_ARITH_INT(SubNode, Arith::Sub)
+        op_muli:
+            KOVA_ARITH_INT(MulNode, Arith::Mul)
+        op_divi:
+            KOVA_ARITH_INT(DivNode, Arith::Div)
+        op_intdivi:
+            KOVA_ARITH_INT(IntDivNode, Arith::IntDiv)
+        op_modi:
+            KOVA_ARITH_INT(ModNode, Arith::Mod)
         op_eget:
             if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
@@ -712,28 +778,44 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         op_return:
             if (loop) {
                 f.eng->tick();
-                loop->next = loop->advance();
-                if (loop->next == CountedLoop::Next::Turn) {
+                const CountedLoop::Next next = loop->advance();
+                if (next == CountedLoop::Next::Turn) {
                     ip = base;
                     KOVA_DISPATCH();
                 }
+                loop->next = next;
             }
             return Flow::Normal;
-        } catch (const VbError& e) {
-            ip = afterError(c, f, ip, e);
-            if (!ip)
-                throw;
-        } catch (const std::bad_alloc&) {
-            const VbError e(vberr::OutOfMemory);
-            ip = afterError(c, f, ip, e);
-            if (!ip)
-                throw e;
-        }
     }
 #undef KOVA_ARITH
+#undef KOVA_ARITH_OF
+#undef KOVA_ARITH_INT
 #undef KOVA_NEXT_END
 #undef KOVA_NEXT
 #undef KOVA_DISPATCH
+}
+
+}  // namespace
+
+Flow runCode(Code& c, Frame& f, CountedLoop* loop)
+{
+    ++f.eng->codeRuns;
+    const Ins* from = c.ins();
+    const Ins* at = from;
+    for (;;) {
+        try {
+            return runFrom(c, f, loop, from, at);
+        } catch (const VbError& e) {
+            from = afterError(c, f, at, e);
+            if (!from)
+                throw;
+        } catch (const std::bad_alloc&) {
+            const VbError e(vberr::OutOfMemory);
+            from = afterError(c, f, at, e);
+            if (!from)
+                throw e;
+        }
+    }
 }
 
 }  // namespace kova::vbs::detail

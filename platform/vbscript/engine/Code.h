@@ -28,6 +28,18 @@ enum class CodeOp : uint8_t {
     Div,
     IntDiv,
     Mod,
+    AddK,            // the same with y a constant (its index): most arithmetic has one on the
+    SubK,            // right, and reading it took a third of the operands' work
+    MulK,
+    DivK,
+    IntDivK,
+    ModK,
+    AddI,            // the same with y an Integer constant's value (most literals are Integers:
+    SubI,            // the short path then tests x alone)
+    MulI,
+    DivI,
+    IntDivI,
+    ModI,
     ElemGet,         // a = element y of the array local x holds; else the tree's `node`
     ElemGetChecked,  // the same after ElemCheck
     ElemRef,         // the same, pointed at for the operator that follows (a: the tree's value)

@@ -512,9 +512,18 @@ struct BinNode : ENode {
 // Integers keep their width where the result fits, \ and Mod work in 32 bits (a zero or -1
 // divisor by the general rules), other numbers go by Double. The operands are read before r is
 // written: r may be one of them.
+// The right operand may also be an Integer known apart from any Variant (register code holds
+// literal Integers in the instruction): the same rules, its type tests answered at compile time.
+struct IntegerConstant {
+    int16_t v;
+    static VT type() { return VT::Integer; }
+};
+inline int64_t ival(IntegerConstant c) { return c.v; }
+inline double dval(IntegerConstant c) { return c.v; }
+
 enum class Arith : uint8_t { Add, Sub, Mul, Div, IntDiv, Mod };
-template <Arith Op>
-[[gnu::always_inline]] inline bool quickArith(const Variant& x, const Variant& y, Variant& r)
+template <Arith Op, class Y = Variant>
+[[gnu::always_inline]] inline bool quickArith(const Variant& x, const Y& y, Variant& r)
 {
     const VT tx = x.type(), ty = y.type();
     if constexpr (Op == Arith::IntDiv || Op == Arith::Mod) {
