@@ -256,6 +256,12 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         // Loop bodies inside procedures: locals, arithmetic and elements
         {"Sub s\r\n  Dim a(2), i\r\n  For i = 0 To 5\r\n    a(i) = i * 2\r\n  Next\r\nEnd Sub\r\ns\r\n", 9, "VBScript 运行时错误", 4},
         {"Sub s\r\n  Dim i, x\r\n  For i = 1 To 2\r\n    x = i\r\n    x = x / (i - 2)\r\n  Next\r\nEnd Sub\r\ns\r\n", 11, "VBScript 运行时错误", 5},
+        // An operator with a literal on its right, in a loop at the script's level and in a
+        // procedure: an Integer (held in the instruction), a Double, a text
+        {"Dim i, x\r\nFor i = 1 To 2\r\n  x = i Mod 0\r\nNext\r\n", 11, "VBScript 运行时错误", 3},
+        {"Dim i, x\r\nFor i = 1 To 2\r\n  x = 1E+308\r\n  x = x * 2.5\r\nNext\r\n", 6, "VBScript 运行时错误", 4},
+        {"Sub s\r\n  Dim i, x\r\n  For i = 1 To 2\r\n    x = \"a\"\r\n    x = x - 2\r\n  Next\r\nEnd Sub\r\ns\r\n", 13, "VBScript 运行时错误", 5},
+        {"Sub s\r\n  Dim i, x\r\n  For i = 1 To 2\r\n    x = i & \"\"\r\n    x = x * \"b\"\r\n  Next\r\nEnd Sub\r\ns\r\n", 13, "VBScript 运行时错误", 5},
         // Calls from a procedure's code: an error inside the callee is at the callee's line, a
         // call that cannot be made at the caller's
         {"Function g(n)\r\n  g = n / 0\r\nEnd Function\r\nSub s\r\n  Dim x\r\n  x = g(1) + 1\r\nEnd Sub\r\ns\r\n", 11, "VBScript 运行时错误", 2},
