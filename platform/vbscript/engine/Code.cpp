@@ -357,6 +357,19 @@ private:
         // The left operand is an element read in place only when nothing runs between.
         Val x = operand(b.a, borrowed, isPlainOperand(unparen(b.b.get())));
         if (!x.temp && x.r >= 0 && !b.b->pure) {
+            // Beside an element whose reading runs nothing the local needs no copy: the tree's
+            // path, where something may run, makes it.
+            if (LocalElemNode* e = elementBeside(b.b.get())) {
+                Ins get;
+                get.op = CodeOp::ElemBeside;
+                get.stmt = stmt_;
+                get.x = e->slot;
+                get.y = operand(e->general->args[0], true).r;
+                get.node = kept(b.b, e, borrowed);
+                c_.ins.push_back(get);
+                emit(op, dst, x.r, kElementInPlace);
+                return;
+            }
             const Reg t = valueTemp();
             emit(CodeOp::Move, t, x.r);
             x = {t, true, false};
@@ -374,6 +387,15 @@ private:
         // A subscript's arithmetic leaves its general rules to the tree's path of the element.
         if (bailTo_ >= 0)
             fixups_.push_back({c_.ins.size() - 1, uint32_t(bailTo_), true});
+    }
+
+    // n, an element of a local array with a literal or local subscript, outside a subscript.
+    LocalElemNode* elementBeside(ENode* n) const
+    {
+        LocalElemNode* e = inlineElement(unparen(n));
+        if (!e || bailTo_ >= 0 || indexForm(e->general->args[0].get()) != IndexForm::Plain)
+            return nullptr;
+        return e;
     }
 
     // dst = element of a local array (node: the element's tree, for its other cases); in place,
@@ -556,6 +578,29 @@ template <class Node>
     return arr.arrayRef()->at1(i);
 }
 
+Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
+{
+    switch (op) {
+    case CodeOp::Add: return AddNode::apply(f, x, y);
+    case CodeOp::Sub: return SubNode::apply(f, x, y);
+    case CodeOp::Mul: return MulNode::apply(f, x, y);
+    case CodeOp::Div: return DivNode::apply(f, x, y);
+    case CodeOp::IntDiv: return IntDivNode::apply(f, x, y);
+    default: return ModNode::apply(f, x, y);
+    }
+}
+
+// The tree's path of ElemBeside at ip: the operator after it runs here, on a copy of its left
+// operand made before the element's tree runs (which may change the local).
+[[gnu::noinline]] void operatorByTree(Frame& f, const Ins* ip, Variant* L)
+{
+    const Ins& op = ip[1];
+    const Variant left = L[op.x].deref();
+    const Variant right = ip->node->eval(f);
+    Variant r = applyOperator(op.op, f, left, right);
+    L[op.a].deref() = std::move(r);
+}
+
 // After an error in the statement of ip: its temporaries let go (as the tree's unwinding lets
 // go of its values), then the next statement under On Error Resume Next, else null (the caller
 // rethrows, the position noted).
@@ -595,7 +640,7 @@ template <class Node>
         &&op_add,   &&op_sub,    &&op_mul,      &&op_div,            &&op_intdiv,  &&op_mod,
         &&op_addk,  &&op_subk,   &&op_mulk,     &&op_divk,           &&op_intdivk, &&op_modk,
         &&op_addi,  &&op_subi,   &&op_muli,     &&op_divi,           &&op_intdivi, &&op_modi,
-        &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_eset,
+        &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_ebeside, &&op_eset,
         &&op_esetc, &&op_echeck, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
         &&op_jump,  &&op_return,
     };
@@ -731,6 +776,18 @@ template <class Node>
         op_evalref:
             L[ip->a] = ip->node->eval(f);
             E = &L[ip->a];
+            KOVA_NEXT();
+        // Only an object's default value among the subscripts runs code.
+        op_ebeside: {
+            const Variant& arr = L[ip->x].deref();
+            const Variant& index = val(ip->y);
+            if (!holdsArray(arr) || index.type() == VT::Object) [[unlikely]] {
+                operatorByTree(f, ip, L);
+                ++ip;
+                KOVA_NEXT_END();
+            }
+            E = &arr.arrayRef()->at1(indexOf(index));
+        }
             KOVA_NEXT();
         op_eset:
             if (!holdsArray(L[ip->a].deref())) [[unlikely]] {

@@ -45,6 +45,9 @@ enum class CodeOp : uint8_t {
     ElemRef,         // the same, pointed at for the operator that follows (a: the tree's value)
     ElemRefChecked,
     EvalRef,         // a = the tree's value of element `node`, pointed at as by ElemRef
+    ElemBeside,      // element y of the array local x holds, pointed at for the operator that
+                     // follows, whose left operand is a local; where the tree's path (`node`) is
+                     // taken, the operator runs with it, on a copy of the local made first
     ElemSet,         // element x of the array local a holds = y (a temporary); else `node`
     ElemSetChecked,  // the same after ElemCheck
     ElemCheck,       // local x holds no array: on at instruction y (the tree's path)
