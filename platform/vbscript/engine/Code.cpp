@@ -552,6 +552,16 @@ template <class Node>
     return Node::apply(f, x, y);
 }
 
+// An operator's right operand as its general rules take it.
+[[gnu::always_inline]] inline const Variant& asVariant(const Variant& v)
+{
+    return v;
+}
+inline Variant asVariant(IntegerConstant c)
+{
+    return Variant(c.v);
+}
+
 // The value of global call n: a procedure of the script is called from here; any other meaning
 // of the name (an array, a host member, a later definition) goes by the call's node.
 [[gnu::always_inline]] inline Variant callGlobal(Frame& f, ENode* n)
@@ -663,37 +673,27 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         ++ip;                                   \
         KOVA_DISPATCH();                        \
     } while (0)
-// The short path in place; the general rules return a value the slot takes after them.
-#define KOVA_ARITH(Node, Kind) KOVA_ARITH_OF(Node, Kind, val(ip->y))
-#define KOVA_ARITH_OF(Node, Kind, right)                                \
+// The short path in place; the general rules return a value the slot takes after them. The right
+// operand is a register's value, a constant's or an Integer the instruction holds.
+#define KOVA_ARITH(Node, Kind, right)                                   \
     {                                                                   \
         const Variant& x = val(ip->x);                                  \
-        const Variant& y = right;                                       \
+        const auto& y = right;                                          \
         if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {   \
             if (ip->bail) {                                             \
                 ip = base + ip->bail;                                   \
                 KOVA_DISPATCH();                                        \
             }                                                           \
-            Variant r = generalRules<Node>(f, ip, x, y);                \
+            Variant r = generalRules<Node>(f, ip, x, asVariant(y));     \
             L[ip->a].deref() = std::move(r);                            \
         }                                                               \
         KOVA_NEXT_END();                                                \
     }
-// y the Integer ip->y: the same rules, the operand made where they read it.
-#define KOVA_ARITH_INT(Node, Kind)                                                  \
-    {                                                                               \
-        const Variant& x = val(ip->x);                                              \
-        const IntegerConstant y{int16_t(ip->y)};                                    \
-        if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {               \
-            if (ip->bail) {                                                         \
-                ip = base + ip->bail;                                               \
-                KOVA_DISPATCH();                                                    \
-            }                                                                       \
-            Variant r = generalRules<Node>(f, ip, x, Variant(y.v));                 \
-            L[ip->a].deref() = std::move(r);                                        \
-        }                                                                           \
-        KOVA_NEXT_END();                                                            \
-    }
+// An operator's three forms.
+#define KOVA_ARITH_FORMS(name, Node, Kind)                           \
+    op_##name : KOVA_ARITH(Node, Kind, val(ip->y))                   \
+    op_##name##k : KOVA_ARITH(Node, Kind, K[ip->y])                  \
+    op_##name##i : KOVA_ARITH(Node, Kind, IntegerConstant{int16_t(ip->y)})
     KOVA_DISPATCH();
     {
         op_exec: {
@@ -718,42 +718,12 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         op_letmove:
             L[ip->a].deref() = letValue(Variant(std::move(L[ip->x])));
             KOVA_NEXT_END();
-        op_add:
-            KOVA_ARITH(AddNode, Arith::Add)
-        op_sub:
-            KOVA_ARITH(SubNode, Arith::Sub)
-        op_mul:
-            KOVA_ARITH(MulNode, Arith::Mul)
-        op_div:
-            KOVA_ARITH(DivNode, Arith::Div)
-        op_intdiv:
-            KOVA_ARITH(IntDivNode, Arith::IntDiv)
-        op_mod:
-            KOVA_ARITH(ModNode, Arith::Mod)
-        op_addk:
-            KOVA_ARITH_OF(AddNode, Arith::Add, K[ip->y])
-        op_subk:
-            KOVA_ARITH_OF(SubNode, Arith::Sub, K[ip->y])
-        op_mulk:
-            KOVA_ARITH_OF(MulNode, Arith::Mul, K[ip->y])
-        op_divk:
-            KOVA_ARITH_OF(DivNode, Arith::Div, K[ip->y])
-        op_intdivk:
-            KOVA_ARITH_OF(IntDivNode, Arith::IntDiv, K[ip->y])
-        op_modk:
-            KOVA_ARITH_OF(ModNode, Arith::Mod, K[ip->y])
-        op_addi:
-            KOVA_ARITH_INT(AddNode, Arith::Add)
-        op_subi:
-            KOVA_ARITH_INT(SubNode, Arith::Sub)
-        op_muli:
-            KOVA_ARITH_INT(MulNode, Arith::Mul)
-        op_divi:
-            KOVA_ARITH_INT(DivNode, Arith::Div)
-        op_intdivi:
-            KOVA_ARITH_INT(IntDivNode, Arith::IntDiv)
-        op_modi:
-            KOVA_ARITH_INT(ModNode, Arith::Mod)
+        KOVA_ARITH_FORMS(add, AddNode, Arith::Add)
+        KOVA_ARITH_FORMS(sub, SubNode, Arith::Sub)
+        KOVA_ARITH_FORMS(mul, MulNode, Arith::Mul)
+        KOVA_ARITH_FORMS(div, DivNode, Arith::Div)
+        KOVA_ARITH_FORMS(intdiv, IntDivNode, Arith::IntDiv)
+        KOVA_ARITH_FORMS(mod, ModNode, Arith::Mod)
         op_eget:
             if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
@@ -844,9 +814,8 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
             }
             return Flow::Normal;
     }
+#undef KOVA_ARITH_FORMS
 #undef KOVA_ARITH
-#undef KOVA_ARITH_OF
-#undef KOVA_ARITH_INT
 #undef KOVA_NEXT_END
 #undef KOVA_NEXT
 #undef KOVA_DISPATCH
