@@ -11,6 +11,7 @@
 #include "engine/script/ScriptHost.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace kova {
 
@@ -37,7 +38,16 @@ RunLayoutCalls g_layout;
 bool g_busy = false;
 RunEnd g_lastEnd = RunEnd::None;
 int64_t g_lastEvents = 0;
+double g_lastLoopSeconds = 0;
 int64_t g_budget = -1;
+
+// Processor time of this thread: the loop's own cost, whatever else the machine runs.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void call(const std::function<void()>& f)
 {
@@ -231,6 +241,11 @@ int64_t last_RunEvents()
     return g_lastEvents;
 }
 
+double last_RunLoopSeconds()
+{
+    return g_lastLoopSeconds;
+}
+
 void set_EventBudget(int64_t n)
 {
     g_budget = n > 0 ? n : -1;
@@ -244,6 +259,7 @@ void Comd3_Click()
     if (g_busy || opt_Running == 1)
         return;
     g_lastEvents = 0;
+    g_lastLoopSeconds = 0;
     if (graphic_EditID >= 1) {
         desktop().msgBox(QStringLiteral("系统当前处于图形编辑状态，请先退出！"));
         g_lastEnd = RunEnd::Refused;
@@ -300,7 +316,9 @@ void Comd3_Click()
         g_view.tabEnabled[t] = false;
     view_Changed();
 
+    const double loopStart = threadSeconds();
     g_lastEnd = run_Loop(LoopSettings{&simu_Duration, true, &exit_ID});
+    g_lastLoopSeconds = threadSeconds() - loopStart;
     endRun();
 }
 
@@ -375,6 +393,7 @@ void reset_RunControl()
     Model_base::opt_Running = 0;
     g_busy = false;
     g_lastEnd = RunEnd::None;
+    g_lastLoopSeconds = 0;
     g_lastEvents = 0;
     g_budget = -1;
 }

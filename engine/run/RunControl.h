@@ -107,6 +107,9 @@ struct LoopSettings {
 RunEnd run_Loop(const LoopSettings& settings);
 // Events dispatched from the calendar by the last run command (retries not counted).
 int64_t last_RunEvents();
+// Processor seconds of the last run command's event loop (the main thread's; its preparation
+// and what the command does after the loop not included).
+double last_RunLoopSeconds();
 
 // The headless driver's stop after n dispatched events (checked at the next yield, after the
 // event in hand); a negative n runs without such a limit.

@@ -16,7 +16,7 @@ Result run(const Options& options)
         frmMDI::Comd3_Click();
     frmMDI::set_EventBudget(-1);
     frmMDI::HScroll1_Change(bar);
-    return Result{frmMDI::last_RunEnd(), frmMDI::last_RunEvents(), Model_base::simu_Clock};
+    return Result{frmMDI::last_RunEnd(), frmMDI::last_RunEvents(), Model_base::simu_Clock, frmMDI::last_RunLoopSeconds()};
 }
 
 Result run_ToEnd()

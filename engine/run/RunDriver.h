@@ -18,6 +18,7 @@ struct Result {
     frmMDI::RunEnd end = frmMDI::RunEnd::None;
     int64_t events = 0;  // events dispatched from the calendar by this call
     float clock = 0.0f;
+    double loopSeconds = 0;  // processor seconds of the event loop alone
 };
 
 // The run command once with these options; the speed bar and the budget are restored afterwards.
