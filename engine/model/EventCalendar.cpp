@@ -1,4 +1,5 @@
 #include "engine/model/EventCalendar.h"
+#include "engine/model/RetryAside.h"
 
 #include "platform/desktop/Desktop.h"
 
@@ -328,6 +329,7 @@ uint64_t g_handledSeq = 0;
 bool g_fullCalendar = false;
 bool g_fullInit = false;
 bool g_fullRetry = false;
+uint64_t g_retryRank = 0;
 
 void tellFull(bool& told, const QString& what)
 {
@@ -362,7 +364,7 @@ void delLast(EventList& list, EventClass eventClass, int element)
 
 int32_t n_retryEvent()
 {
-    return static_cast<int32_t>(event_retryList.size());
+    return static_cast<int32_t>(event_retryList.size() + retry_AsideCount());
 }
 
 bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra)
@@ -436,23 +438,28 @@ void del_EventExact(EventClass eventClass, int element, int subKind, int32_t ext
 
 void del_RetryEvent(EventClass eventClass, int element, int subKind, int32_t extra)
 {
-    for (auto it = event_retryList.rbegin(); it != event_retryList.rend(); ++it) {
+    // Only machine starts are ever set aside; the later of the two matches is the last.
+    const uint64_t aside =
+        eventClass == EventClass::Machine && subKind == 1 ? retry_LastAsideMatch(element, extra) : 0;
+    for (auto it = event_retryList.rbegin(); it != event_retryList.rend() && it->rank > aside; ++it) {
         const EventRecord& r = it->event;
         if (r.eventClass == eventClass && r.element == element && r.subKind == subKind && r.extra == extra) {
             event_retryList.erase(std::next(it).base());
             return;
         }
     }
+    if (aside != 0)
+        retry_DropAside(aside);
 }
 
 bool append_RetryEvent(const EventRecord& ev)
 {
-    if (event_retryList.size() >= static_cast<size_t>(EventList::kCapacity)) {
+    if (n_retryEvent() >= EventList::kCapacity) {
         tellFull(g_fullRetry, QStringLiteral("阻塞事件表"));
         return false;
     }
     g_fullRetry = false;
-    event_retryList.push_back(RetryRecord{ev, 0.0f});
+    event_retryList.push_back(RetryRecord{ev, 0.0f, ++g_retryRank});
     return true;
 }
 
@@ -466,6 +473,7 @@ void restore_InitEvents()
 {
     event_List = event_initList;
     event_retryList.clear();
+    retry_ClearAside();
     g_handling = false;
 }
 
@@ -474,6 +482,7 @@ void reset_Calendar()
     event_List.clear();
     event_initList.clear();
     event_retryList.clear();
+    retry_ClearAside();
     simu_Clock = 0.0f;
     run_OK = 1;
     std::fill(buf_lastPrt.begin(), buf_lastPrt.end(), QString());

@@ -45,6 +45,7 @@ struct EventRecord {
 struct RetryRecord {
     EventRecord event;
     float result = 0.0f;  // result of its latest retry (a HandlerResult)
+    uint64_t rank = 0;    // the order of blocking: rising along the list
 };
 
 // A list of events ordered by time, equal times in insertion order. The rows lie in blocks of at
@@ -175,7 +176,9 @@ inline constexpr int kMaxBufferSlots = 5000;
 
 extern EventList event_List;      // the calendar; row 1 is the head
 extern EventList event_initList;  // the initial-event list
-extern std::vector<RetryRecord> event_retryList;  // in the order of blocking
+// In the order of blocking; during a run without the starts of sleeping machines, which are set
+// aside (RetryAside.h) and counted by n_retryEvent.
+extern std::vector<RetryRecord> event_retryList;
 extern const int32_t& n_Event;
 extern const int32_t& n_initEvent;
 int32_t n_retryEvent();

@@ -1,6 +1,7 @@
 #include "engine/model/SleepingStarts.h"
 
 #include "engine/model/ModelTree.h"
+#include "engine/model/RetryAside.h"
 
 #include <algorithm>
 
@@ -28,7 +29,13 @@ void SleepingStarts::begin()
 void SleepingStarts::end()
 {
     active_ = false;
+    wakeAll();
+}
+
+void SleepingStarts::wakeAll()
+{
     std::fill(asleep_.begin(), asleep_.end(), 0);
+    retry_PutBackAll();
     for (size_t b = 0; b < watched_.size(); ++b) {
         if (watched_[b] != 0) {
             watchers_[b].clear();
@@ -45,7 +52,7 @@ void SleepingStarts::sleep(int machine, std::span<const int> buffers)
         if (b < 1 || b > kMaxBuffers)
             return;
     if (!nodesUnchanged())
-        std::fill(asleep_.begin(), asleep_.end(), 0);  // decided on another node list
+        wakeAll();  // decided on another node list
     generation_ = all_Node.generation();
     keyChanges_ = elementKey_Changes;
     for (int b : buffers) {
@@ -62,11 +69,18 @@ bool SleepingStarts::nodesUnchanged() const
     return generation_ == all_Node.generation() && keyChanges_ == elementKey_Changes;
 }
 
+void SleepingStarts::wakeOne(int machine)
+{
+    asleep_[machine] = 0;
+    retry_PutBack(machine);
+}
+
 void SleepingStarts::wakeWatchers(int bufferSlot)
 {
     std::vector<int>& w = watchers_[bufferSlot];
     for (int m : w)
-        asleep_[m] = 0;
+        if (asleep_[m] != 0)
+            wakeOne(m);
     w.clear();
     watched_[bufferSlot] = 0;
 }

@@ -1,10 +1,11 @@
 // Machines whose blocked start, offered again, would answer blocked exactly as it did: the pull
 // rule only assigns constant arrays, and every source it named was an empty buffer. Nothing such
 // an offer does can change until a part enters one of those buffers, the machine begins a set-up
-// or a breakdown, runs its push rule, or the node list changes; the retry pass leaves the start
-// events of a sleeping machine where they stand without offering them, and offers the last one
-// it passed over before anything else runs, so that the rule arrays the scripts see are the ones
-// the offers in between would have left.
+// or a breakdown, runs its push rule, or the node list changes; the retry pass sets the start
+// events of a sleeping machine aside (RetryAside.h) without offering them, and offers the last
+// one it passed over before anything else runs, so that the rule arrays the scripts see are the
+// ones the offers in between would have left. A machine that wakes gets its entries back in
+// their places.
 #pragma once
 
 #include "engine/model/ElementSlots.h"
@@ -29,13 +30,17 @@ public:
     void sleep(int machine, std::span<const int> buffers);
     void wake(int machine)
     {
-        if (machine >= 1 && machine <= kMaxMachines)
-            asleep_[machine] = 0;
+        if (machine >= 1 && machine <= kMaxMachines && asleep_[machine] != 0)
+            wakeOne(machine);
     }
     bool asleep(int machine) const
     {
         return active_ && machine >= 1 && machine <= kMaxMachines && asleep_[machine] != 0 && nodesUnchanged();
     }
+    // The node list or the element keys changed since the sleeps were decided: none holds, and
+    // the entries set aside go back.
+    bool stale() const { return active_ && !nodesUnchanged(); }
+    void wakeAll();
     // A start event the retry pass may pass over.
     bool passes(const EventRecord& ev) const
     {
@@ -50,6 +55,7 @@ public:
 
 private:
     bool nodesUnchanged() const;
+    void wakeOne(int machine);
     void wakeWatchers(int bufferSlot);
 
     bool allowed_ = true;

@@ -4,6 +4,7 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/RetryAside.h"
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
 #include "platform/automation/Convert.h"
@@ -62,6 +63,8 @@ bool get_eventlist()
         tellWriteFailure(where);
         return false;
     }
+    // Every entry in its place, also those a run set aside (they are set aside again when met).
+    Model_base::retry_PutBackAll();
     textfile::Writer w;
     textfile::FileResult r = w.open(where.path);
     if (r.ok()) {

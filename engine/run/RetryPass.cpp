@@ -2,6 +2,7 @@
 
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/RetryAside.h"
 #include "engine/model/SleepingStarts.h"
 #include "platform/desktop/Desktop.h"
 
@@ -19,18 +20,6 @@ struct BlockedExit {
 
 // Per pass, reused so that a pass takes no memory.
 std::vector<BlockedExit> g_blocked;
-std::vector<uint64_t> g_snapshot;
-
-int32_t positionOf(uint64_t seq, int32_t hint)
-{
-    const auto n = static_cast<int32_t>(event_retryList.size());
-    if (hint >= 0 && hint < n && event_retryList[hint].event.seq == seq)
-        return hint;
-    for (int32_t i = 0; i < n; ++i)
-        if (event_retryList[i].event.seq == seq)
-            return i;
-    return -1;
-}
 
 void noteBlockedExit(const EventRecord& ev)
 {
@@ -62,85 +51,93 @@ namespace {
 // theirs at 0).
 constexpr float kLeaves = -1.0e30f;
 
-// One offer of entry ev, which stands at pos: its answer, marked on the entry when it leaves;
-// pos becomes the position after it (the handler may have withdrawn entries, its own too).
-HandlerResult offer(const EventRecord& ev, int32_t& pos, bool& left)
+HandlerResult dispatch(const EventRecord& ev)
 {
-    HandlerResult result;
     if (ev.eventClass == EventClass::BufferExit
-        && check_ExitOrder(static_cast<int>(g_blocked.size()), ev.element, ev.subKind, ev.extra) == 0) {
-        result = HandlerResult::Blocked;
-    } else {
-        result = dispatch_Event(ev);
-        if (ev.eventClass == EventClass::BufferExit && result == HandlerResult::Blocked)
-            noteBlockedExit(ev);
-    }
-    pos = positionOf(ev.seq, pos);
-    if (pos < 0) {
-        pos = 0;  // the handler withdrew its own entry
-        return result;
-    }
-    if (result == HandlerResult::Done || result == HandlerResult::Nothing) {
-        event_retryList[pos].result = kLeaves;
-        left = true;
-    }
-    ++pos;
+        && check_ExitOrder(static_cast<int>(g_blocked.size()), ev.element, ev.subKind, ev.extra) == 0)
+        return HandlerResult::Blocked;
+    const HandlerResult result = dispatch_Event(ev);
+    if (ev.eventClass == EventClass::BufferExit && result == HandlerResult::Blocked)
+        noteBlockedExit(ev);
     return result;
+}
+
+// One offer of the entry r (a copy: the handler may move the entry), listed or set aside; one
+// that answers done or nothing leaves, wherever it stands by then (unless its handler withdrew
+// it). left tells whether a listed one was marked.
+HandlerResult offer(const RetryRecord r, bool& left)
+{
+    const HandlerResult result = dispatch(r.event);
+    if (result != HandlerResult::Done && result != HandlerResult::Nothing)
+        return result;
+    const int32_t at = retry_IndexOfRank(r.rank);
+    if (at >= 0) {
+        event_retryList[static_cast<size_t>(at)].result = kLeaves;
+        left = true;
+    } else {
+        retry_DropAside(r.rank);
+    }
+    return result;
+}
+
+// The first listed entry ranked after rank; hint is where it usually stands.
+size_t nextListed(uint64_t rank, size_t hint)
+{
+    const size_t n = event_retryList.size();
+    if (hint < n && event_retryList[hint].rank > rank && (hint == 0 || event_retryList[hint - 1].rank <= rank))
+        return hint;
+    return static_cast<size_t>(std::upper_bound(event_retryList.begin(), event_retryList.end(), rank,
+                                                [](uint64_t x, const RetryRecord& e) { return x < e.rank; })
+                               - event_retryList.begin());
 }
 }  // namespace
 
 int retry_Events()
 {
-    const auto n = static_cast<int32_t>(event_retryList.size());
-    if (n == 0)
+    if (event_retryList.empty() && retry_AsideCount() == 0)
         return 1;
     g_blocked.clear();
-    g_snapshot.resize(n);
-    for (int32_t i = 0; i < n; ++i)
-        g_snapshot[i] = event_retryList[i].event.seq;
+    SleepingStarts& sleeping = sleeping_Starts();
+    if (sleeping.stale())
+        sleeping.wakeAll();
+    // The entries listed at the start; entries put back during the pass come at their ranks.
+    const uint64_t last = std::max(event_retryList.empty() ? 0 : event_retryList.back().rank, retry_LastAsideRank());
 
-    // Entries are followed by identity: a handler may withdraw retry entries (a part pulled away
-    // from a buffer whose exit was blocked), which moves the later ones up.
-    // A sleeping machine's start is passed over; the last one passed over is offered before the
-    // next offer and at the end, so that whatever runs next finds what its rule leaves.
-    const SleepingStarts& sleeping = sleeping_Starts();
-    bool passed = false;
-    EventRecord lastPassed;
-    int32_t lastPassedPos = 0;
+    // Entries are followed by rank: a handler may withdraw retry entries (a part pulled away
+    // from a buffer whose exit was blocked) or wake machines, whose starts come back.
+    // A sleeping machine's start is passed over (set aside when still listed); the last one
+    // passed over since the last offer is offered before the next offer and at the end, so that
+    // whatever runs next finds what its rule leaves.
     bool stopped = false;
     bool left = false;
-    int32_t pos = 0;
-    for (int32_t k = 0; k < n && !stopped; ++k) {
-        pos = positionOf(g_snapshot[k], pos);
-        if (pos < 0) {
-            pos = 0;
-            continue;  // withdrawn before its turn
-        }
-        const EventRecord ev = event_retryList[pos].event;
-        if (sleeping.passes(ev)) {
-            passed = true;
-            lastPassed = ev;
-            lastPassedPos = pos++;
+    uint64_t offered = 0;  // rank of the last entry offered in turn
+    uint64_t reached = 0;  // rank of the last entry reached
+    size_t i = 0;
+    while (!stopped) {
+        if (sleeping.stale())
+            sleeping.wakeAll();
+        i = nextListed(reached, i);
+        if (i >= event_retryList.size() || event_retryList[i].rank > last)
+            break;
+        const RetryRecord r = event_retryList[i];
+        reached = r.rank;
+        if (sleeping.passes(r.event)) {
+            retry_SetAside(i);
             continue;
         }
-        if (passed) {
-            passed = false;
-            int32_t at = lastPassedPos;
-            stopped = offer(lastPassed, at, left) == HandlerResult::Stop;
-            if (stopped)
-                break;
-            pos = positionOf(ev.seq, pos);
-            if (pos < 0) {
-                pos = 0;
-                continue;
-            }
+        if (const RetryRecord* passed = retry_LastAsideBetween(offered, r.rank)) {
+            offered = r.rank;
+            stopped = offer(*passed, left) == HandlerResult::Stop;
+            if (stopped || retry_IndexOfRank(r.rank) < 0)
+                continue;  // stopped, or withdrawn by the start offered
         }
-        stopped = offer(ev, pos, left) == HandlerResult::Stop;
+        offered = r.rank;
+        stopped = offer(r, left) == HandlerResult::Stop;
+        ++i;
     }
-    if (passed && !stopped) {
-        int32_t at = lastPassedPos;
-        stopped = offer(lastPassed, at, left) == HandlerResult::Stop;
-    }
+    if (!stopped)
+        if (const RetryRecord* passed = retry_LastAsideBetween(offered, last + 1))
+            stopped = offer(*passed, left) == HandlerResult::Stop;
 
     // Compaction: what answered done or nothing leaves; what stays blocked stays, and after a stop
     // also the stopping entry and those not reached, so that a resumed run offers them again and

@@ -192,7 +192,7 @@ RunEnd run_Loop(const LoopSettings& settings)
         if (result == HandlerResult::Stop || run_OK == 0)
             return RunEnd::HandlerStop;
         pop_Event(result);
-        if (result == HandlerResult::Done && !event_retryList.empty() && retry_Events() == 0)
+        if (result == HandlerResult::Done && n_retryEvent() > 0 && retry_Events() == 0)
             return RunEnd::RetryStop;
         if (length > 0.0f && !(simu_Clock < length)) {
             // Every further event of exactly this time is still handled.

@@ -185,10 +185,43 @@ protected:
     // Runs the model to the run length, logging the machine events that did more than wait.
     RunDriver::Result run(bool sleeps)
     {
+        const ScopedEventHandler logged = logging(sleeps);
+        return RunDriver::run_ToEnd();
+    }
+
+    // The same in runs of a few events each, resumed until the run length (40): the retry list
+    // after each run (between runs every start is listed again, in its place), and at the end
+    // what the model shows.
+    std::vector<QString> runInSlices(bool sleeps, int64_t events)
+    {
+        const ScopedEventHandler logged = logging(sleeps);
+        std::vector<QString> v;
+        RunDriver::Result r;
+        for (int slice = 0; slice < 1000; ++slice) {
+            r = RunDriver::run_Events(events);
+            QString lists = QStringLiteral("run %1 at %2:").arg(static_cast<int>(r.end)).arg(r.clock);
+            for (const RetryRecord& e : Model_base::event_retryList)
+                lists += QStringLiteral(" %1/%2/%3/%4")
+                             .arg(static_cast<int>(e.event.eventClass))
+                             .arg(e.event.element)
+                             .arg(e.event.subKind)
+                             .arg(e.event.extra);
+            v.push_back(lists);
+            // A run stopped among the events at the run length cannot be resumed.
+            if (r.end != frmMDI::RunEnd::Stopped || !(r.clock < 40.0f))
+                break;
+        }
+        const std::vector<QString> o = outcome(r);
+        v.insert(v.end(), o.begin(), o.end());
+        return v;
+    }
+
+    ScopedEventHandler logging(bool sleeps)
+    {
         Model_base::sleeping_Starts().set_Allowed(sleeps);
         machineLog_.clear();
         blockedOf_.clear();
-        ScopedEventHandler logged(EventClass::Machine, [this](const EventRecord& ev) {
+        return ScopedEventHandler(EventClass::Machine, [this](const EventRecord& ev) {
             machine* m = Model_base::machine_At(ev.element);
             const HandlerResult r = ev.subKind == 1 ? m->Start_Action() : m->Finish_action();
             if (ev.subKind == 1 && r == HandlerResult::Blocked) {
@@ -205,7 +238,6 @@ protected:
             }
             return r;
         });
-        return RunDriver::run_ToEnd();
     }
 
     std::vector<QString> machineLog_;
@@ -240,6 +272,33 @@ TEST_F(SleepingStartsTest, RandomModelsRunAsWhenEveryBlockedStartIsOfferedAtEver
     // The sleeps did happen. Each pass still offers the last start it passed over, and in models
     // this small that is most of them: a quarter fewer offers is what the sleeps show here.
     EXPECT_LT(offeredSleeping * 4, offered * 3);
+}
+
+TEST_F(SleepingStartsTest, RandomModelsRunInSlicesAsWhenEveryBlockedStartIsOfferedAtEveryPass)
+{
+    // Every run ends the sleeps and lists the starts set aside again; the next one sets them
+    // aside anew. The lists after each run show the order they came back in. The model is built
+    // afresh for each of the two runs: a reset leaves the machines' last rule kind (wait_ID),
+    // which shows after the first runs.
+    int64_t offered = 0;
+    int64_t offeredSleeping = 0;
+    for (uint32_t seed = 61; seed <= 90; ++seed) {
+        SCOPED_TRACE(seed);
+        const int64_t events = 1 + seed % 7;
+        std::vector<QString> outcomes[2];
+        for (const bool sleeps : {false, true}) {
+            TearDown();
+            SetUp();
+            constantPull_.clear();
+            build(seed);
+            setRunLength(QStringLiteral("40"));
+            blockedStarts_ = 0;
+            outcomes[sleeps] = runInSlices(sleeps, events);
+            (sleeps ? offeredSleeping : offered) += blockedStarts_;
+        }
+        ASSERT_EQ(outcomes[true], outcomes[false]);
+    }
+    EXPECT_LT(offeredSleeping, offered);
 }
 
 TEST_F(SleepingStartsTest, AMachineWaitingOnAnEmptyBufferIsOfferedAgainOnlyWhenItGainsAPart)

@@ -1,0 +1,151 @@
+// Retry entries set aside while their machine sleeps: whatever is set aside, put back, withdrawn
+// or appended, the listed entries and those aside are together the retry list a plain vector of
+// the same operations holds, in its order.
+#include "shell/Reset.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/RetryAside.h"
+#include "support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+using namespace kova;
+using namespace kova::Model_base;
+
+namespace {
+class RetryAside : public ::testing::Test {
+protected:
+    void SetUp() override { reset_All(); }
+    void TearDown() override { reset_All(); }
+};
+
+// The plain twin: every entry in the order of blocking, and which of them are aside.
+struct PlainEntry {
+    EventRecord event;
+    bool aside = false;
+};
+
+bool sameKeys(const EventRecord& a, const EventRecord& b)
+{
+    return a.eventClass == b.eventClass && a.element == b.element && a.subKind == b.subKind && a.extra == b.extra;
+}
+
+void check(const std::vector<PlainEntry>& plain)
+{
+    ASSERT_EQ(n_retryEvent(), static_cast<int32_t>(plain.size()));
+    size_t aside = 0;
+    std::vector<uint64_t> listed;
+    for (const PlainEntry& e : plain) {
+        if (e.aside)
+            ++aside;
+        else
+            listed.push_back(e.event.seq);
+    }
+    ASSERT_EQ(retry_AsideCount(), aside);
+    ASSERT_EQ(event_retryList.size(), listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+        ASSERT_EQ(event_retryList[i].event.seq, listed[i]) << "listed entry " << i;
+        if (i > 0) {
+            ASSERT_LT(event_retryList[i - 1].rank, event_retryList[i].rank);
+        }
+    }
+}
+
+TEST_F(RetryAside, RandomOperationsMatchAPlainList)
+{
+    std::mt19937 rng(37);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<PlainEntry> plain;
+    uint64_t seq = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int op = pick(0, 99);
+        if (op < 35 || plain.empty()) {
+            // Starts and finishes of 12 machines, exits of 3 buffers; extras repeat, so keys do.
+            EventRecord ev;
+            ev.eventClass = pick(0, 3) == 0 ? EventClass::BufferExit : EventClass::Machine;
+            ev.element = pick(1, ev.eventClass == EventClass::Machine ? 12 : 3);
+            ev.subKind = ev.eventClass == EventClass::Machine ? (pick(0, 3) == 0 ? 3 : 1) : pick(1, 2);
+            ev.extra = pick(0, 2);
+            ev.time = static_cast<float>(step);
+            ev.seq = ++seq;
+            ASSERT_TRUE(append_RetryEvent(ev));
+            plain.push_back(PlainEntry{ev});
+        } else if (op < 60) {
+            // A listed machine start set aside.
+            std::vector<size_t> starts;
+            for (size_t i = 0; i < event_retryList.size(); ++i)
+                if (event_retryList[i].event.eventClass == EventClass::Machine && event_retryList[i].event.subKind == 1)
+                    starts.push_back(i);
+            if (starts.empty())
+                continue;
+            const size_t i = starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))];
+            const uint64_t s = event_retryList[i].event.seq;
+            retry_SetAside(i);
+            for (PlainEntry& e : plain)
+                if (e.event.seq == s)
+                    e.aside = true;
+        } else if (op < 78) {
+            const int machine = pick(1, 12);
+            retry_PutBack(machine);
+            for (PlainEntry& e : plain)
+                if (e.aside && e.event.element == machine)
+                    e.aside = false;
+        } else if (op < 80) {
+            retry_PutBackAll();
+            for (PlainEntry& e : plain)
+                e.aside = false;
+        } else if (op < 97) {
+            // Withdrawn by key: the last matching entry, listed or aside.
+            const EventRecord key = plain[static_cast<size_t>(pick(0, static_cast<int>(plain.size()) - 1))].event;
+            del_RetryEvent(key.eventClass, key.element, key.subKind, key.extra);
+            for (auto it = plain.rbegin(); it != plain.rend(); ++it)
+                if (sameKeys(it->event, key)) {
+                    plain.erase(std::next(it).base());
+                    break;
+                }
+        } else {
+            // A key nothing has: nothing changes.
+            del_RetryEvent(EventClass::Machine, pick(1, 12), 1, 99);
+        }
+        ASSERT_NO_FATAL_FAILURE(check(plain)) << "step " << step;
+    }
+    retry_PutBackAll();
+    for (PlainEntry& e : plain)
+        e.aside = false;
+    ASSERT_NO_FATAL_FAILURE(check(plain));
+}
+
+TEST_F(RetryAside, ClearingTheListClearsWhatIsAside)
+{
+    for (int m = 1; m <= 3; ++m)
+        ASSERT_TRUE(append_RetryEvent(EventRecord{EventClass::Machine, m, 1, 1.0f, 0, static_cast<uint64_t>(m)}));
+    retry_SetAside(1);
+    ASSERT_EQ(n_retryEvent(), 3);
+    restore_InitEvents();
+    EXPECT_EQ(n_retryEvent(), 0);
+    retry_PutBack(2);
+    EXPECT_TRUE(event_retryList.empty());
+    ASSERT_TRUE(append_RetryEvent(EventRecord{EventClass::Machine, 4, 1, 1.0f, 0, 4}));
+    retry_SetAside(0);
+    reset_Calendar();
+    EXPECT_EQ(n_retryEvent(), 0);
+    retry_PutBackAll();
+    EXPECT_TRUE(event_retryList.empty());
+}
+
+TEST_F(RetryAside, TheListsCapacityCountsWhatIsAside)
+{
+    for (int32_t i = 0; i < EventList::kCapacity; ++i)
+        ASSERT_TRUE(append_RetryEvent(EventRecord{EventClass::Machine, 1 + i % 12, 1, 1.0f, 0, static_cast<uint64_t>(i + 1)}));
+    retry_SetAside(0);
+    retry_SetAside(0);
+    test::desktop().expectMsgBoxContaining(QStringLiteral("阻塞事件表已满"), vbOK);
+    EXPECT_FALSE(append_RetryEvent(EventRecord{EventClass::Machine, 1, 1, 1.0f, 0, 99999}));
+    EXPECT_EQ(n_retryEvent(), EventList::kCapacity);
+    EXPECT_EQ(run_OK, 0);
+}
+
+}  // namespace
