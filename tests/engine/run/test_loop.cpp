@@ -6,6 +6,8 @@
 #include "platform/vbscript/ScriptControl.h"
 #include "engine/script/ScriptHost.h"
 
+#include <ctime>
+
 namespace kova::test {
 namespace {
 
@@ -119,6 +121,35 @@ TEST_F(RunLoopTest, StopAfterNEventsLeavesTheRestForTheNextRun)
     EXPECT_EQ(RunDriver::run_Events(2).events, 2);
     EXPECT_EQ(RunDriver::run_ToEnd().events, 1);
     EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{2, 3, 4, 5, 6}));
+}
+
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+TEST_F(RunLoopTest, TheRunCommandTimesItsLoopApart)
+{
+    // Two events whose handlers each take 15 ms of processor: the loop's time holds both, and
+    // is no more than the command's whole time on this thread.
+    handle(EventClass::PipeFinish, [](const EventRecord&) {
+        const double until = threadSeconds() + 0.015;
+        while (threadSeconds() < until) {
+        }
+        return HandlerResult::Done;
+    });
+    event(EventClass::PipeFinish, 1.0f);
+    event(EventClass::PipeFinish, 2.0f);
+    setRunLength(QStringLiteral("10"));
+    const double before = threadSeconds();
+    const RunDriver::Result r = RunDriver::run_ToEnd();
+    const double whole = threadSeconds() - before;
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 2}));
+    EXPECT_GE(r.loopSeconds, 0.030);
+    EXPECT_LE(r.loopSeconds, whole);
+    EXPECT_EQ(frmMDI::last_RunLoopSeconds(), r.loopSeconds);
 }
 
 TEST_F(RunLoopTest, AHandlerAnsweringStopLeavesItsEventAtTheHead)

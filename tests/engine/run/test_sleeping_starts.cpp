@@ -121,6 +121,17 @@ protected:
         }
     }
 
+    // A new test model of this seed, to run to 40, its offers not counted yet.
+    void fresh(uint32_t seed)
+    {
+        TearDown();
+        SetUp();
+        constantPull_.clear();
+        build(seed);
+        setRunLength(QStringLiteral("40"));
+        blockedStarts_ = 0;
+    }
+
     // What the model shows after a run: the script's trace and counters, the machines' and
     // buffers' figures, the lists, and every start and finish that did more than wait, with its
     // clock.
@@ -255,12 +266,7 @@ TEST_F(SleepingStartsTest, RandomModelsRunAsWhenEveryBlockedStartIsOfferedAtEver
     int64_t offeredSleeping = 0;
     for (uint32_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE(seed);
-        TearDown();
-        SetUp();
-        constantPull_.clear();
-        build(seed);
-        setRunLength(QStringLiteral("40"));
-        blockedStarts_ = 0;
+        fresh(seed);
         const std::vector<QString> reference = outcome(run(false));
         offered += blockedStarts_;
         frmMDI::Comd5_Click();
@@ -287,12 +293,7 @@ TEST_F(SleepingStartsTest, RandomModelsRunInSlicesAsWhenEveryBlockedStartIsOffer
         const int64_t events = 1 + seed % 7;
         std::vector<QString> outcomes[2];
         for (const bool sleeps : {false, true}) {
-            TearDown();
-            SetUp();
-            constantPull_.clear();
-            build(seed);
-            setRunLength(QStringLiteral("40"));
-            blockedStarts_ = 0;
+            fresh(seed);
             outcomes[sleeps] = runInSlices(sleeps, events);
             (sleeps ? offeredSleeping : offered) += blockedStarts_;
         }
