@@ -18,8 +18,8 @@ KOVA_PACKAGES_BUILD=(
 )
 # The tests (the benchmarks are compiled by ./test too, so they do not rot).
 # Xvfb: the tests that drive the windows on the xcb platform; openssl: the certificates of the
-# TLS cluster's test.
-KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 xvfb xauth openssl)
+# TLS cluster's test; locales: the character map localedef builds a comma-decimal locale with.
+KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python3 xvfb xauth openssl locales)
 # Running the benchmarks against their references, and the file readers' fuzz targets
 # (benchmarks/fuzz: clang with libFuzzer and the sanitizers' run-time).
 KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3 clang libclang-rt-14-dev)

@@ -293,7 +293,8 @@ constexpr double kMinDate = -657434.0;                     // 100-01-01
 constexpr double kMaxDate = 2958465.0 + 86399.0 / 86400.0;  // 9999-12-31 23:59:59
 
 // Significant digits of |x| (> 0, finite) rounded to prec: digits without trailing zeros, and the
-// decimal exponent of the first digit.
+// decimal exponent of the first digit. std::to_chars, not printf: the application object sets the
+// C locale from the environment, and under a comma-decimal LC_NUMERIC printf writes "1,5e+00".
 template <typename T>
 int significant(T x, int prec, char* digits, int& ndig)
 {
@@ -539,6 +540,9 @@ bool isSep(const std::vector<DateToken>& t, size_t i, int c)
 bool isNum(const std::vector<DateToken>& t, size_t i) { return i < t.size() && t[i].kind == DateToken::Number; }
 
 }  // namespace
+
+int significantDigits(double x, int prec, char* digits, int& ndig) { return significant(x, prec, digits, ndig); }
+int significantDigits(float x, int prec, char* digits, int& ndig) { return significant(x, prec, digits, ndig); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -58,6 +58,10 @@ QString formatSingle(float x);
 QString formatDouble(double x);
 // Currency text (up to 4 decimals).
 QString formatCurrency(int64_t scaled);
+// The significant digits of |x| (> 0, finite) rounded to prec, whatever the C locale: the digits
+// without trailing zeros (at most prec of them) and the decimal exponent of the first digit.
+int significantDigits(double x, int prec, char* digits, int& ndig);
+int significantDigits(float x, int prec, char* digits, int& ndig);
 
 // The number line of the program's files: a blank before non-negative numbers, no 0 before the
 // point (" 0", "-1", " .5", "-.25", " 12.25", " 1.5E+08").

@@ -9,8 +9,6 @@
 #include "platform/automation/Convert.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace kova::vbs::rt {
@@ -60,15 +58,11 @@ Decimal fromReal(double x, int significant)
     if (x == 0)
         return d;
     d.negative = x < 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(x));
-    // "d.ddddde+XX"
-    const std::string s(buf);
-    const size_t e = s.find('e');
-    for (size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            d.digits.push_back(s[i]);
-    d.point = std::atoi(s.c_str() + e + 1) + 1;
+    char digits[32];
+    int ndig = 0;
+    const int exp = vb::significantDigits(std::fabs(x), significant, digits, ndig);
+    d.digits.assign(digits, size_t(ndig));
+    d.point = exp + 1;
     trimDigits(d);
     return d;
 }

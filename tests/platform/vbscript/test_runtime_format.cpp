@@ -1,11 +1,49 @@
 // FormatNumber, FormatCurrency and FormatPercent with the Chinese system settings.
 #include "runtime_call.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cstdio>
+
 using namespace kova;
 using namespace kova::vbs::test;
 
 namespace {
 
+// A comma-decimal numeric locale for the length of a test, as a German desktop has it
+// (LC_ALL=de_DE.UTF-8), built by localedef from its number rules alone into a folder of its own:
+// the machine need not have one generated. The application object sets the C locale from the
+// environment, so the library runs under it in the program.
+class CommaDecimalLocale {
+public:
+    CommaDecimalLocale()
+    {
+        QFile source(dir_.filePath(QStringLiteral("comma.src")));
+        if (!source.open(QIODevice::WriteOnly))
+            return;
+        source.write("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
+        source.close();
+        // -c: the other categories are missing on purpose.
+        QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(),
+                                                        QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"),
+                                                        dir_.filePath(QStringLiteral("comma"))});
+        qputenv("LOCPATH", dir_.path().toLocal8Bit());
+        ok_ = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+    }
+    ~CommaDecimalLocale()
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        qunsetenv("LOCPATH");
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
 
 TEST(RuntimeFormat, FormatNumber)
 {
@@ -64,6 +102,24 @@ TEST(RuntimeFormat, FormatPercent)
         {"FormatPercent", {D(0.0005), I(1)}, S("0.1%")},
         {"FormatPercent", {D(12.5), I(0)}, S("1,250%")},
         {"FormatPercent", {S("x")}, {}, kTypeMismatch},
+    });
+}
+
+TEST(RuntimeFormat, FiguresKeepTheirPointUnderACommaDecimalProcessLocale)
+{
+    const CommaDecimalLocale german;
+    ASSERT_TRUE(german.ok()) << "localedef could not build the locale (package locales)";
+    char printed[16] = {};
+    std::snprintf(printed, sizeof printed, "%.1f", 1.5);
+    ASSERT_STREQ(printed, "1,5");  // the locale is really in force for printf
+    runCases({
+        {"FormatNumber", {D(1234.567)}, S("1,234.57")},
+        {"FormatNumber", {D(0.125)}, S("0.13")},
+        {"FormatNumber", {D(0.000123), I(5)}, S("0.00012")},
+        {"FormatNumber", {F(0.1f), I(9)}, S("0.100000000")},
+        {"FormatNumber", {D(1e15), I(0)}, S("1,000,000,000,000,000")},
+        {"FormatCurrency", {D(-1234.5)}, S("¥-1,234.50")},
+        {"FormatPercent", {D(0.12345), I(1)}, S("12.3%")},
     });
 }
 
