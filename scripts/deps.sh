@@ -10,7 +10,7 @@
 # Building and running the program (python3-distributed: the client of a Dask cluster that runs a
 # search's trials).
 KOVA_PACKAGES_BUILD=(
-  g++ cmake ninja-build pkg-config ccache git
+  g++ cmake ninja-build pkg-config ccache git lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libfreexl-dev
   python3-distributed
