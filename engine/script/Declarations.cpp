@@ -4,6 +4,7 @@
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "platform/automation/Convert.h"
+#include "platform/automation/SafeArray.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -14,6 +15,9 @@
 
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kova::Model_base {
@@ -99,6 +103,90 @@ bool exec(vbs::ScriptControl& engine, const QString& text)
     return execute_Statement(engine, text + kCrLf);
 }
 
+// One element of an array variable: its script subscripts and the get_Data arguments reading it.
+struct Element {
+    std::array<int32_t, 3> sub{};
+    int subs = 0;
+    std::array<int, 5> arg{};
+};
+
+// "name(i,j) = bnm.get_Data(t,d,i,j,0)" and the like: no blanks but around "=".
+QString elementStatement(const QString& name, const Element& e)
+{
+    QString text = name + QLatin1Char('(');
+    for (int n = 0; n < e.subs; ++n)
+        text += (n ? QStringLiteral(",") : QString()) + num(e.sub[size_t(n)]);
+    text += QStringLiteral(") = bnm.get_Data(");
+    for (size_t n = 0; n < e.arg.size(); ++n)
+        text += (n ? QStringLiteral(",") : QString()) + num(e.arg[n]);
+    return text + QLatin1Char(')');
+}
+
+// Stores the element as its statement would, where that statement is sure to succeed and to run
+// no script: the variable's array has the element, it holds nothing yet, the arguments are 16-bit
+// and the table has the cell. False leaves it to the statement (and to the error it raises).
+bool storeElement(SafeArray* array, const Mdata& bnm, const Element& e)
+{
+    if (!array)
+        return false;
+    for (int a : e.arg)
+        if (a < INT16_MIN || a > INT16_MAX)
+            return false;
+    try {
+        Variant& slot = array->at(std::span<const int32_t>(e.sub.data(), size_t(e.subs)));
+        if (slot.type() != Variant::Type::Empty)
+            return false;
+        slot = bnm.get_Data(e.arg[0], e.arg[1], e.arg[2], e.arg[3], e.arg[4]);
+    } catch (const VbError&) {
+        return false;
+    }
+    return true;
+}
+
+// The statement of one element in the engine; false after its message.
+bool elementByStatement(const model& node, vbs::ScriptControl& engine, const QString& name, const Element& e)
+{
+    if (exec(engine, elementStatement(name, e)))
+        return true;
+    variableFailed(node, engine.error());
+    return false;
+}
+
+// The elements of an array variable from "bnm", in statement order (last index innermost), each
+// with the effect of its statement "name(i,...) = bnm.get_Data(...)". An element is stored directly
+// when its statement would do nothing else; compiling one statement per element was nearly all of a
+// preparation (about 48 000 instructions an element). Any other element runs its statement.
+bool assignElements(const model& node, vbs::ScriptControl& engine, const Mdata& bnm)
+{
+    const int dims = bnm.n_Dim;
+    const int subs = dims == 2 ? 1 : dims == 3 ? 2 : 3;
+    const int n1 = bnm.n_Dim1;
+    const int n2 = subs >= 2 ? bnm.n_Dim2 : 1;
+    const int n3 = subs >= 3 ? bnm.n_Dim3 : 1;
+    const Variant named = engine.global(QStringLiteral("bnm"));
+    const bool ours = named.isObject() && named.objRef().get() == static_cast<const Dispatch*>(&bnm);
+    vbs::ScriptControl::GlobalRef ref = engine.globalRef(bnm.name);
+    SafeArray* array = ours ? engine.variableArray(ref) : nullptr;
+    const bool recording = script_Recording();
+    Element e;
+    e.subs = subs;
+    for (int i = 1; i <= n1; ++i)
+        for (int j = 1; j <= n2; ++j)
+            for (int k = 1; k <= n3; ++k) {
+                e.sub = {i, j, k};
+                e.arg = {bnm.type_ID, dims, i, subs >= 2 ? j : 0, subs >= 3 ? k : 0};
+                if (storeElement(array, bnm, e)) {
+                    if (recording)
+                        record_Statement(engine, elementStatement(bnm.name, e) + kCrLf);
+                    continue;
+                }
+                if (!elementByStatement(node, engine, bnm.name, e))
+                    return false;
+                array = ours ? engine.variableArray(ref) : nullptr;  // the statement may have replaced it
+            }
+    return true;
+}
+
 // Declares one variable node and gives it its value: the trial value during an optimisation, else
 // its table's value (from its text, its workbook range or its cells) through "bnm"; a test run
 // declares only. False after its message.
@@ -142,47 +230,21 @@ bool declareVariable(model& node, vbs::ScriptControl& engine, Mdata& bnm)
         return false;
     }
 
-    const QString& name = bnm.name;
-    const int t = bnm.type_ID;
-    const int dims = bnm.n_Dim;
-    auto value = [&](const QString& target, const QString& args) {
-        if (exec(engine, target + QStringLiteral(" = bnm.get_Data(") + args + QStringLiteral(")")))
-            return true;
-        variableFailed(node, engine.error());
-        return false;
-    };
-    if (dims == 1) {
+    if (bnm.n_Dim == 1) {
         QString source;
-        if (t == 5 || t == 6)
+        if (bnm.type_ID == 5 || bnm.type_ID == 6)
             source = QStringLiteral("bnm.data");
-        else if (t == 7)
+        else if (bnm.type_ID == 7)
             source = QStringLiteral("bnm.data_S");
-        if (!source.isEmpty() && !exec(engine, name + QStringLiteral(" = ") + source)) {
+        if (!source.isEmpty() && !exec(engine, bnm.name + QStringLiteral(" = ") + source)) {
             variableFailed(node, engine.error());
             return false;
         }
-    } else if (dims == 2) {
-        for (int i = 1; i <= bnm.n_Dim1; ++i)
-            if (!value(name + QLatin1Char('(') + num(i) + QLatin1Char(')'),
-                       num(t) + QLatin1Char(',') + num(dims) + QLatin1Char(',') + num(i) + QStringLiteral(",0,0")))
-                return false;
-    } else if (dims == 3) {
-        for (int i = 1; i <= bnm.n_Dim1; ++i)
-            for (int j = 1; j <= bnm.n_Dim2; ++j)
-                if (!value(name + QLatin1Char('(') + num(i) + QLatin1Char(',') + num(j) + QLatin1Char(')'),
-                           num(t) + QStringLiteral(",3,") + num(i) + QLatin1Char(',') + num(j) + QStringLiteral(",0")))
-                    return false;
-    } else if (dims >= 4) {
-        for (int i = 1; i <= bnm.n_Dim1; ++i)
-            for (int j = 1; j <= bnm.n_Dim2; ++j)
-                for (int k = 1; k <= bnm.n_Dim3; ++k)
-                    if (!value(name + QLatin1Char('(') + num(i) + QLatin1Char(',') + num(j) + QLatin1Char(',') + num(k)
-                                   + QLatin1Char(')'),
-                               num(t) + QLatin1Char(',') + num(dims) + QLatin1Char(',') + num(i) + QLatin1Char(',')
-                                   + num(j) + QLatin1Char(',') + num(k)))
-                        return false;
+        return true;
     }
-    return true;
+    if (bnm.n_Dim < 2)
+        return true;
+    return assignElements(node, engine, bnm);
 }
 
 // check_OPTreassign on an engine; engineError tells a failing statement (reported by the caller).

@@ -528,6 +528,17 @@ void set_ScriptRecorder(ScriptRecorder recorder)
     g_recorder = std::move(recorder);
 }
 
+bool script_Recording()
+{
+    return bool(g_recorder);
+}
+
+void record_Statement(const vbs::ScriptControl& engine, const QString& text)
+{
+    if (g_recorder)
+        g_recorder(engine, false, text);
+}
+
 void set_ScriptTimeout(int milliseconds)
 {
     g_scriptTimeout = milliseconds;

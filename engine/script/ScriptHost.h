@@ -186,6 +186,10 @@ bool execute_Statement(vbs::ScriptControl& engine, const QString& text);
 using ScriptRecorder = std::function<void(const vbs::ScriptControl& engine, bool addCode, const QString& text)>;
 // Installs (or with nullptr removes) the recorder; a reset removes it.
 void set_ScriptRecorder(ScriptRecorder recorder);
+// A statement whose effect the host brought about itself (an array element stored directly): the
+// recorder sees it as sent, so the stream stays that of the statements. Recording: one is installed.
+bool script_Recording();
+void record_Statement(const vbs::ScriptControl& engine, const QString& text);
 
 // The Timeout of the host's engines (the script control's, 10000 ms): a rule, expression or
 // action still running past it asks the user whether to stop it ("是否停止脚本？"); stopped, it

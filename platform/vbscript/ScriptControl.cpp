@@ -436,6 +436,14 @@ Variant* ScriptControl::replaceableVariable(GlobalRef& ref)
     return g->kind == GKind::Variable && droppable(g->value) ? &g->value : nullptr;
 }
 
+SafeArray* ScriptControl::variableArray(GlobalRef& ref)
+{
+    Global* g = resolve(ref);
+    if (g->kind != GKind::Variable || g->value.type() != Variant::Type::Array)
+        return nullptr;
+    return &g->value.arrayForWrite();
+}
+
 bool ScriptControl::overridesBuiltin(GlobalRef& ref)
 {
     const Global* g = resolve(ref);

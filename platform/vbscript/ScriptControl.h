@@ -146,6 +146,10 @@ public:
     // that runs no script code: nullptr unless the global is a variable now whose old value
     // holds no object that only it keeps (dropping it runs no Class_Terminate).
     Variant* replaceableVariable(GlobalRef& ref);
+    // The array of a script variable, for a program that assigns its elements as the script's
+    // "name(i, j) = value" would, where that runs no script code: nullptr unless the global is a
+    // variable holding an array now. Shared storage is detached first, as that assignment does.
+    SafeArray* variableArray(GlobalRef& ref);
     // Whether a script procedure or variable of the name stands in for the library function of
     // that name (as Array(...) then calls or indexes it).
     bool overridesBuiltin(GlobalRef& ref);

@@ -122,6 +122,95 @@ TEST_F(DeclTest, ArrayValueStatementsPerShape)
     EXPECT_EQ(num(sc().eval(QStringLiteral("MM_Model_t(2,3)"))), 23);
 }
 
+// Each element read back from the engine: its value as text and its VarType, worked out from
+// the cells written (an integer table holds Longs, a real one Singles, a name variable none).
+TEST_F(DeclTest, ArrayElementsCarryTheirTablesValuesAndTypes)
+{
+    struct Cell {
+        int i, j, k;
+        const char* text;
+    };
+    struct Read {
+        const char* element;
+        const char* value;
+        int varType;
+    };
+    const struct Case {
+        const char* name;
+        int subKind;
+        std::vector<Cell> cells;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"a(3)", 0, {{2, 0, 0, "7"}, {3, 0, 0, "-12"}},
+         {{"MM_Model_a(1)", "0", 3}, {"MM_Model_a(2)", "7", 3}, {"MM_Model_a(3)", "-12", 3}, {"MM_Model_a(0)", "", 0}}},
+        {"r(2,3)", 1, {{2, 3, 0, "2.5"}, {1, 2, 0, "-0.125"}},
+         {{"MM_Model_r(2,3)", "2.5", 4}, {"MM_Model_r(1,2)", "-0.125", 4}, {"MM_Model_r(1,1)", "0", 4},
+          {"MM_Model_r(0,3)", "", 0}}},
+        {"s(2,2)", 2, {{1, 2, 0, "ab"}, {2, 1, 0, "x y"}},
+         {{"MM_Model_s(1,2)", "ab", 8}, {"MM_Model_s(2,1)", "x y", 8}, {"MM_Model_s(2,2)", "", 8}}},
+        {"c(2,2,3)", 1, {{2, 1, 3, "4.75"}, {1, 2, 1, "3"}},
+         {{"MM_Model_c(2,1,3)", "4.75", 4}, {"MM_Model_c(1,2,1)", "3", 4}, {"MM_Model_c(2,2,3)", "0", 4},
+          {"MM_Model_c(2,2,0)", "", 0}}},
+        {"m(2,1,2)", 0, {{2, 1, 2, "-3"}}, {{"MM_Model_m(2,1,2)", "-3", 3}, {"MM_Model_m(1,1,1)", "0", 3}}},
+        {"w(2)", 3, {}, {{"MM_Model_w(1)", "", 0}, {"MM_Model_w(2)", "", 0}}},
+    };
+    for (const Case& c : cases) {
+        ModelPtr v = variable(main(), QString::fromLatin1(c.name), c.subKind);
+        Mdata& d = *v->data;
+        for (const Cell& cell : c.cells)
+            d.set_Data(d.type_ID, d.n_Dim, cell.i, cell.j, cell.k, QString::fromLatin1(cell.text));
+    }
+    ASSERT_TRUE(prepareMain());
+    EXPECT_EQ(test::desktop().messageCount(), 0);
+    for (const Case& c : cases)
+        for (const Read& r : c.reads) {
+            const QString element = QString::fromLatin1(r.element);
+            EXPECT_EQ(vb::toString(sc().eval(QStringLiteral("CStr(") + element + QLatin1Char(')'))),
+                      QString::fromLatin1(r.value))
+                << c.name << " " << r.element;
+            EXPECT_EQ(num(sc().eval(QStringLiteral("VarType(") + element + QLatin1Char(')'))), r.varType)
+                << c.name << " " << r.element;
+        }
+}
+
+TEST_F(DeclTest, AHundredByHundredArrayIsNotCompiledElementByElement)
+{
+    ModelPtr v = variable(main(), "big(100,100)", 1);
+    v->data->set_Data(6, 3, 100, 100, 0, QStringLiteral("1.5"));
+    v->data->set_Data(6, 3, 37, 1, 0, QStringLiteral("-8"));
+    ASSERT_TRUE(prepareMain());
+    EXPECT_LT(sc().compiledTexts(), 100u) << "one compiled statement per element";
+    EXPECT_EQ(num(sc().eval(QStringLiteral("MM_Model_big(100,100)"))), 1.5);
+    EXPECT_EQ(num(sc().eval(QStringLiteral("MM_Model_big(37,1)"))), -8);
+    EXPECT_EQ(num(sc().eval(QStringLiteral("MM_Model_big(1,37)"))), 0);
+    EXPECT_EQ(num(sc().eval(QStringLiteral("UBound(MM_Model_big, 2)"))), 100);
+}
+
+// A table sized beyond the name's bounds (as a table window's resize leaves it): the first
+// element the declared array does not have fails in the engine; those before it are assigned.
+TEST_F(DeclTest, AnElementBeyondTheDeclaredBoundsFailsThePreparation)
+{
+    ModelPtr v = variable(main(), "a(3)", 1);
+    v->data->Redefine(6, 2, 5, 0, 0);
+    v->data->n_Dim1 = 5;
+    for (int i = 1; i <= 5; ++i)
+        v->data->set_Data(6, 2, i, 0, 0, QString::number(i * 10));
+    variable(main(), "later", 0, "2");
+    init_ActionStr = QStringLiteral("ran = 1");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("变量 MM_Model_a(3) 初始化语法错误，请核查:错误描述"), vbOK);
+    record();
+    EXPECT_FALSE(prepareMain());
+    QStringList expected{S("Dim  MM_Model_a(3)")};
+    for (int i = 1; i <= 4; ++i)
+        expected << S(QStringLiteral("MM_Model_a(%1) = bnm.get_Data(6,2,%1,0,0)").arg(i));
+    EXPECT_EQ(afterRuleVars(), expected) << "the walk stops at the failing element";
+    EXPECT_EQ(test::desktop().messages().value(0),
+              QStringLiteral("变量 MM_Model_a(3) 初始化语法错误，请核查:错误描述下标越界 错误编号：9  Source：VBScript 运行时错误"));
+    EXPECT_EQ(sc().error().number, 9);
+    EXPECT_EQ(num(sc().eval(QStringLiteral("MM_Model_a(3)"))), 30);
+    EXPECT_TRUE(sc().global(QStringLiteral("ran")).isEmpty());
+}
+
 TEST_F(DeclTest, TestRunDeclaresNamesOnly)
 {
     variable(main(), "n", 0, "5");

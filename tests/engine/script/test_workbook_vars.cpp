@@ -135,6 +135,23 @@ TEST_F(BookTest, OneOpenPerWorkbookPerPreparation)
     EXPECT_FALSE(frmMDI::xlBook);
 }
 
+TEST_F(BookTest, ATableFromItsRangeReachesTheEngineCellByCell)
+{
+    bound("t(5,2)", 1, kBook, "blockC");
+    ASSERT_TRUE(prepareMain());
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    const struct {
+        const char* element;
+        double value;
+    } reads[] = {{"MM_Model_t(1,1)", 11}, {"MM_Model_t(1,2)", 12}, {"MM_Model_t(2,1)", 21},
+                 {"MM_Model_t(3,2)", 32}, {"MM_Model_t(4,1)", 0},  {"MM_Model_t(5,2)", 0}};
+    for (const auto& r : reads) {
+        const QString element = QString::fromLatin1(r.element);
+        EXPECT_EQ(num(sc.eval(element)), r.value) << r.element;
+        EXPECT_EQ(num(sc.eval(QStringLiteral("VarType(") + element + QLatin1Char(')'))), 4) << r.element;
+    }
+}
+
 TEST_F(BookTest, FailuresShowTheirMessageAndThePreparationGoesOn)
 {
     ModelPtr unbound = bound("u", 1, QString(), "num");
