@@ -367,13 +367,15 @@ TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
     EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(parents, std::set<long>{server});
     ASSERT_NE(replaced, 0);
-    EXPECT_TRUE(afterParents.count(long(::getpid()))) << "no worker started on its own after the server was gone";
     EXPECT_EQ(pool.fork_Server(), 0);
     EXPECT_EQ(pool.started(), 3);
-    // Both workers stay ready for the next search, the one the server forked included.
+    // Both workers stay ready for the next search, the one the server forked included. Trials of
+    // this model take a few ms: the survivor may finish the first search before the new worker
+    // has read the model, so the new worker is looked for among the busy ones of both searches.
     ASSERT_TRUE(pool.start());
     EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(pool.started(), 3);
+    EXPECT_TRUE(afterParents.count(long(::getpid()))) << "no worker started on its own after the server was gone";
 }
 
 TEST_F(Pool, AWorkerThatHangsTwiceFailsItsTrialAndTheSearchEnds)
