@@ -11,6 +11,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/model/Part.h"
+#include "engine/model/PictureFiles.h"
 #include "engine/run/RunChecks.h"
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
@@ -399,7 +400,7 @@ canvas::Sprite& image_Control(int32_t slot)
 QImage load_Picture(const QString& stored)
 {
     const QString path = picture_File(stored);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return picture_Files().image(path);
 }
 
 void wait_Frame(int milliseconds)

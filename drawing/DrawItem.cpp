@@ -7,6 +7,7 @@
 #include "drawing/Shapes.h"
 #include "engine/model/Model.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/PictureFiles.h"
 #include "platform/automation/Convert.h"
 #include "platform/canvas/Canvas.h"
 #include "platform/desktop/Desktop.h"
@@ -171,7 +172,7 @@ void drawIcon(drawings& d, bool single)
     s.height = d.icon_height * zoom_Y;
     s.left = p.x();
     s.top = p.y();
-    s.setPicture(path.isEmpty() ? QImage() : QImage(path));
+    s.setPicture(picture_Files().image(path));
 }
 
 // The polyline of a group band: a band in its own colours, a path line in the colour given.

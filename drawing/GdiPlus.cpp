@@ -1,5 +1,6 @@
 #include "drawing/GdiPlus.h"
 
+#include "engine/model/PictureFiles.h"
 #include "platform/canvas/Canvas.h"
 
 #include <QFileInfo>
@@ -337,7 +338,7 @@ bool GDIPlusClass::loadInto(int32_t& handle, const QString& path)
     release(handle);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
-    const QImage image(path);
+    const QImage image = Model_drawings::picture_Files().image(path);
     if (image.isNull())
         return false;
     handle = addImage(image);

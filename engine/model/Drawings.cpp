@@ -5,11 +5,9 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/PictureFiles.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/textfile/ProgramFolder.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -347,23 +345,7 @@ QString get_FrameFile(const QString& file, int n)
 
 QString picture_File(const QString& stored)
 {
-    if (stored.isEmpty())
-        return QString();
-    if (const textfile::FileResult r = textfile::findPath(stored); r.ok() && QFileInfo(r.path).isFile())
-        return r.path;
-    QString local = stored;
-    local.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QFileInfo info(local);
-    if (info.isFile())
-        return local;
-    // The pictures came from a file system that ignores letter case: a frame "truck005.jpg" of
-    // "truck000.JPG" is the file "truck005.JPG".
-    const QDir folder = info.dir();
-    const QStringList names = folder.entryList(QDir::Files);
-    for (const QString& name : names)
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return folder.filePath(name);
-    return QString();
+    return picture_Files().file(stored);
 }
 
 bool picture_Test(int index)
@@ -441,6 +423,7 @@ void reset_Pool()
     max_DrawID = 0;
     max_ImageID = 0;
     sel_Draw.clear();
+    picture_Files().reset();
     layoutHooks().removeImageControls();
     pick_DrawID = 0;
     sel_CX = sel_CY = 0.0f;

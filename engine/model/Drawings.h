@@ -172,7 +172,7 @@ void redraw_Item(int index, int32_t colour);
 // picture_File finds pictures), else the file itself.
 QString get_FrameFile(const QString& file, int n);
 // The native file a stored picture path names (a program path or a path of its own, its file name
-// matched ignoring letter case); empty when there is no such file.
+// matched ignoring letter case); empty when there is no such file. picture_Files() keeps the answers.
 QString picture_File(const QString& stored);
 // The picture test of the animations: true for an item whose picture text is empty or names an
 // existing file; false for a missing item or picture.

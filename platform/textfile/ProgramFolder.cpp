@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace kova::textfile {
 
@@ -231,6 +234,20 @@ QString toProgramPath(const QString& nativePath)
             return QLatin1Char('\\') + p.mid(prefix.size()).replace(QLatin1Char('/'), QLatin1Char('\\'));
     }
     return {};
+}
+
+FileStamp stampOf(const QString& nativePath)
+{
+    struct stat st {};
+    if (nativePath.isEmpty() || ::stat(QFile::encodeName(nativePath).constData(), &st) != 0)
+        return {};
+    constexpr int64_t kNano = 1000000000;
+    return FileStamp{true,
+                     uint64_t(st.st_dev),
+                     uint64_t(st.st_ino),
+                     int64_t(st.st_size),
+                     int64_t(st.st_mtim.tv_sec) * kNano + st.st_mtim.tv_nsec,
+                     int64_t(st.st_ctim.tv_sec) * kNano + st.st_ctim.tv_nsec};
 }
 
 QString shown_Path(const QString& path)

@@ -16,6 +16,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace kova::textfile {
 
 // The folder of the executable (QCoreApplication::applicationDirPath()), "/" separators, no
@@ -57,6 +59,20 @@ FileResult locate(const QString& programPath);
 // The program path ("\Data\ICON\x.jpg") of a native path below the program folder; an empty text
 // when the path is not below it.
 QString toProgramPath(const QString& nativePath);
+
+// What tells one state of a file or folder from another: it exists, its device and inode, size,
+// modification and change times (nanoseconds). Equal stamps: as far as the file system says, the
+// same contents (a folder: the same entries).
+struct FileStamp {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const QString& nativePath);
 
 // A path as a message shows it: every separator the native one, whether the path was held with
 // "\" (a program path after the folder) or "/".

@@ -3,12 +3,20 @@
 
 #include "engine/model/Drawings.h"
 #include "engine/model/LayoutHooks.h"
+#include "engine/model/PictureFiles.h"
 #include "engine/model/ElementSlots.h"
 #include "platform/textfile/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/time.h>
 
 using namespace kova;
 using namespace kova::Model_base;
@@ -313,6 +321,89 @@ TEST(FrameFiles, FramesAreFoundWhateverTheLetterCase)
     EXPECT_EQ(Model_drawings::picture_File(dir.filePath("Data/ICON/part/truck005.jpg")),
               dir.filePath("Data/ICON/part/TRUCK005.JPG"));
     EXPECT_EQ(Model_drawings::get_FrameFile(own, 6), own);
+}
+
+namespace {
+// A file or folder last modified an hour ago: its stamp is settled.
+void ageOnDisk(const QString& path)
+{
+    const timeval hourAgo{time(nullptr) - 3600, 0};
+    const timeval times[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
+}
+}  // namespace
+
+TEST(PictureFiles, APictureIsLookedUpOncePerChangeOfWhatItsAnswerRestsOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* folder : {"one/Data/ICON", "two/Data/ICON"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(folder)));
+    const QString stored = QStringLiteral("\\Data\\ICON\\M1.png");
+    const auto make = [&](const char* name) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ageOnDisk(f.fileName());
+        ageOnDisk(QFileInfo(f.fileName()).absolutePath());
+    };
+    make("one/Data/ICON/m1.png");
+    make("two/Data/ICON/M1.png");
+    for (const char* folder : {"one", "one/Data", "two", "two/Data"})
+        ageOnDisk(dir.filePath(QLatin1String(folder)));
+    Model_drawings::PictureFiles files;
+    textfile::setProgramFolder(dir.filePath(QStringLiteral("one")));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString answer;
+        int lookups;  // since the start
+    } cases[] = {
+        {"found ignoring case", [] {}, dir.filePath(QStringLiteral("one/Data/ICON/m1.png")), 1},
+        {"asked again: kept", [] {}, dir.filePath(QStringLiteral("one/Data/ICON/m1.png")), 1},
+        {"another program folder", [&] { textfile::setProgramFolder(dir.filePath(QStringLiteral("two"))); },
+         dir.filePath(QStringLiteral("two/Data/ICON/M1.png")), 2},
+        {"its file deleted: missing", [&] { QFile::remove(dir.filePath(QStringLiteral("two/Data/ICON/M1.png"))); },
+         QString(), 3},
+        {"the missing picture asked again: kept while its folder stays",
+         [&] { ageOnDisk(dir.filePath(QStringLiteral("two/Data/ICON"))); }, QString(), 4},
+        {"and again", [] {}, QString(), 4},
+        {"the picture copied into the folder", [&] { make("two/Data/ICON/m1.PNG"); },
+         dir.filePath(QStringLiteral("two/Data/ICON/m1.PNG")), 5},
+        {"the picture copied in again", [] {}, dir.filePath(QStringLiteral("two/Data/ICON/m1.PNG")), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(files.file(stored), c.answer);
+        EXPECT_EQ(files.lookups(), c.lookups);
+    }
+    files.reset();
+    EXPECT_EQ(files.lookups(), 0);
+    EXPECT_EQ(files.file(stored), dir.filePath(QStringLiteral("two/Data/ICON/m1.PNG")));
+    EXPECT_EQ(files.lookups(), 1);
+    textfile::setProgramFolder(QString());
+}
+
+TEST(PictureFiles, AFreshStampIsNotReliedOn)
+{
+    // Saved this instant: a second change within the same tick of the file system's clock would
+    // leave the stamp as it is, so the picture is read again until its stamp settles.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("p.png"));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(file, "PNG"));
+    Model_drawings::PictureFiles files;
+    EXPECT_EQ(files.image(file).pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(files.image(file).pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(files.decodings(), 2);
+    ageOnDisk(file);
+    EXPECT_EQ(files.image(file).pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(files.image(file).pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(files.decodings(), 3);
+    EXPECT_TRUE(files.image(dir.filePath(QStringLiteral("none.png"))).isNull());
 }
 
 TEST(DrawingItem, PolylineLengthFollowsTheVertices)
