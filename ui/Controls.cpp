@@ -4,11 +4,14 @@
 #include "ui/QtDesktop.h"
 #include "ui/Twips.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTabBar>
 
 namespace kova::ui {
@@ -247,13 +250,15 @@ CanvasView::CanvasView(canvas::Canvas& canvas, QWidget* parent, const QString& n
     : Surface(parent, name), canvas_(canvas)
 {
     setFocusPolicy(Qt::ClickFocus);
-    canvas_.changed = [this] { update(); };
+    canvas_.changed = [this] { showChanges(); };
     fitCanvas();
 }
 
 CanvasView::~CanvasView()
 {
     canvas_.changed = nullptr;
+    if (watched_)
+        watched_->removeEventFilter(this);
 }
 
 void CanvasView::fitCanvas()
@@ -261,11 +266,47 @@ void CanvasView::fitCanvas()
     resize(std::max(canvas_.pixelWidth(), 1), std::max(canvas_.pixelHeight(), 1));
 }
 
+// The first change since the last frame asks the window for a repaint; the frame is taken then.
+void CanvasView::showChanges()
+{
+    if (pending_)
+        return;
+    pending_ = true;
+    QWidget* w = window();
+    if (w != watched_) {
+        if (watched_)
+            watched_->removeEventFilter(this);
+        watched_ = w;
+        watched_->installEventFilter(this);
+    }
+    QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+}
+
+void CanvasView::takeFrame()
+{
+    pending_ = false;
+    QImage next = canvas_.render();
+    const QRegion changed = canvas::changedArea(shown_, next);
+    shown_ = std::move(next);
+    if (!changed.isEmpty())
+        update(changed);
+}
+
+bool CanvasView::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == watched_ && e->type() == QEvent::UpdateRequest && pending_)
+        takeFrame();
+    return Surface::eventFilter(watched, e);
+}
+
 void CanvasView::paintEvent(QPaintEvent* e)
 {
+    // A repaint the window system asks for (the view shown, uncovered) or a grab.
+    if (pending_)
+        takeFrame();
     QFrame::paintEvent(e);
     QPainter p(this);
-    canvas_.renderOn(p, e->rect());
+    p.drawImage(e->rect().topLeft(), shown_, e->rect().intersected(shown_.rect()));
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* e)

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -108,6 +110,10 @@ private:
 
 // The view of a canvas: its composed screen (kept image, marks and visible picture controls) at
 // one pixel per canvas pixel; repainted when the canvas says it changed.
+// The view of a canvas. It shows the canvas's frames: a change of the canvas is taken when the
+// window next repaints (the many drawing calls of one frame make one frame), and only the squares
+// where the new frame differs from the one shown are repainted; the rest of the window (the scroll
+// bars lying over the view) stays as it is.
 class CanvasView : public Surface {
 public:
     CanvasView(canvas::Canvas& canvas, QWidget* parent, const QString& name);
@@ -116,13 +122,24 @@ public:
     // Takes the canvas's pixel size.
     void fitCanvas();
     std::function<void(int key)> onKeyDown;
+    // The frame shown (the canvas with its picture controls as last taken).
+    const QImage& shownFrame() const { return shown_; }
+    // The canvas's frame is taken at the next repaint, as after a change of the canvas (for what
+    // changes without telling it: its picture controls).
+    void showChanges();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void takeFrame();
+
     canvas::Canvas& canvas_;
+    QImage shown_;
+    bool pending_ = false;
+    QPointer<QWidget> watched_;  // the window whose repaint takes the frame
 };
 
 // Calls f at every mouse move over w (w gets mouse tracking); the watcher lives with w.

@@ -278,7 +278,7 @@ void R_Layout::sync()
         Image2->setPixmap(QPixmap::fromImage(frame::bird_Picture()));
         Image2->setGeometry(0, 0, tw::px(outerWidth()), tw::px(outerHeight()));
     }
-    Picture1->update();
+    Picture1->showChanges();
 }
 
 void R_Layout::buildMenus()

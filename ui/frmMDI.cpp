@@ -1317,8 +1317,10 @@ void frmMDI::show_RunView()
     ProgressBar1->setValue(v.progress);
     model_tree->setEnabled(v.treeEnabled);
     Toolbar3->setEnabled(v.viewToolbarEnabled);
+    // A tab bar repaints whole at every setTabEnabled, even one that changes nothing.
     for (int t = 0; t < 4; ++t)
-        SSTab1->tabs()->setTabEnabled(t, v.tabEnabled[size_t(t)]);
+        if (SSTab1->tabs()->isTabEnabled(t) != v.tabEnabled[size_t(t)])
+            SSTab1->tabs()->setTabEnabled(t, v.tabEnabled[size_t(t)]);
     if (Text2->text() != v.runLengthText) {
         const QSignalBlocker quiet(Text2);
         Text2->setText(v.runLengthText);

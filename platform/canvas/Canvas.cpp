@@ -5,10 +5,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kova::canvas {
@@ -605,6 +607,47 @@ void Canvas::notify()
 {
     if (changed)
         changed();
+}
+
+// ---- frames ----
+
+namespace {
+// Whether the square of the tile grid at (x, y) holds a pixel that differs.
+bool tileDiffers(const QImage& a, const QImage& b, int x, int y)
+{
+    const int w = std::min(kChangeTile, a.width() - x);
+    const int h = std::min(kChangeTile, a.height() - y);
+    const size_t bytes = size_t(w) * 4;
+    for (int row = y; row < y + h; ++row)
+        if (std::memcmp(a.constScanLine(row) + size_t(x) * 4, b.constScanLine(row) + size_t(x) * 4, bytes) != 0)
+            return true;
+    return false;
+}
+}  // namespace
+
+QRegion changedArea(const QImage& shown, const QImage& next)
+{
+    if (next.isNull())
+        return {};
+    if (shown.size() != next.size() || shown.format() != next.format() || next.depth() != 32)
+        return QRegion(next.rect());
+    QRegion area;
+    for (int y = 0; y < next.height(); y += kChangeTile) {
+        // Runs of differing squares along a band, one rectangle each.
+        const int tiles = (next.width() + kChangeTile - 1) / kChangeTile;
+        int runStart = -1;
+        for (int t = 0; t <= tiles; ++t) {
+            const int x = t * kChangeTile;
+            const bool differs = t < tiles && tileDiffers(shown, next, x, y);
+            if (differs && runStart < 0)
+                runStart = x;
+            if (!differs && runStart >= 0) {
+                area += QRect(runStart, y, std::min(x, next.width()) - runStart, std::min(kChangeTile, next.height() - y));
+                runStart = -1;
+            }
+        }
+    }
+    return area;
 }
 
 // ---- fonts ----

@@ -25,6 +25,7 @@
 class QPainter;
 class QFont;
 class QRect;
+class QRegion;
 
 namespace kova::canvas {
 
@@ -226,6 +227,12 @@ private:
     int zTop_ = 0;
     int zBottom_ = 0;
 };
+
+// Where two frames of a canvas differ, in squares of kChangeTile pixels: a window shows the next
+// frame by repainting only these (the periodic refresh clears and redraws the whole layout, most of
+// it as it was). Frames of different sizes differ everywhere; a null frame is no area.
+constexpr int kChangeTile = 32;
+QRegion changedArea(const QImage& shown, const QImage& next);
 
 // Font family names of the original system mapped to fonts of this one (once, at start-up).
 void installFontSubstitutions();

@@ -8,6 +8,7 @@
 
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/NodeLookup.h"
 #include "engine/run/RunControl.h"
 #include "grid/ReportGrids.h"
 #include "support/TestPaths.h"

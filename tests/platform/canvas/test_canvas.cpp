@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 using namespace kova::canvas;
 
@@ -535,3 +537,38 @@ TEST_F(CanvasTest, ResizeKeepsTheTopLeftAndAnEmptyCanvasDrawsNothing)
     EXPECT_TRUE(none.render().isNull());
     EXPECT_EQ(none.point(0, 0), -1);
 }
+
+namespace {
+
+TEST(CanvasFrames, TheChangedAreaIsTheSquaresHoldingAChangedPixel)
+{
+    // 100 x 70 pixels: squares of 32, the last column 4 wide and the last band 6 high.
+    QImage shown(100, 70, QImage::Format_RGB32);
+    shown.fill(QColor(255, 255, 255));
+    struct Case {
+        const char* what;
+        std::vector<QPoint> changed;
+        QRegion expected;
+    } cases[] = {
+        {"nothing", {}, QRegion()},
+        {"one pixel", {{40, 5}}, QRegion(32, 0, 32, 32)},
+        {"the corner of a square", {{63, 31}}, QRegion(32, 0, 32, 32)},
+        {"the last pixel", {{99, 69}}, QRegion(96, 64, 4, 6)},
+        {"two squares side by side", {{10, 10}, {40, 10}}, QRegion(0, 0, 64, 32)},
+        {"two squares apart", {{10, 10}, {70, 40}}, QRegion(0, 0, 32, 32) + QRegion(64, 32, 32, 32)},
+        {"a row across", {{0, 33}, {50, 33}, {80, 33}, {99, 33}}, QRegion(0, 32, 100, 32)},
+        {"a square left out", {{0, 33}, {50, 33}, {99, 33}}, QRegion(0, 32, 64, 32) + QRegion(96, 32, 4, 32)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage next = shown.copy();
+        for (QPoint p : c.changed)
+            next.setPixel(p, QColor(0, 0, 0).rgb());
+        EXPECT_EQ(kova::canvas::changedArea(shown, next), c.expected);
+    }
+    EXPECT_EQ(kova::canvas::changedArea(QImage(), shown), QRegion(0, 0, 100, 70)) << "nothing shown yet";
+    EXPECT_EQ(kova::canvas::changedArea(shown.copy(0, 0, 50, 50), shown), QRegion(0, 0, 100, 70)) << "another size";
+    EXPECT_TRUE(kova::canvas::changedArea(shown, QImage()).isEmpty()) << "no frame";
+}
+
+}  // namespace
