@@ -285,16 +285,29 @@ void CanvasView::showChanges()
 void CanvasView::takeFrame()
 {
     pending_ = false;
-    QImage next = canvas_.render();
-    const QRegion changed = canvas::changedArea(shown_, next);
-    shown_ = std::move(next);
+    QRegion changed = canvas::updateFrame(shown_, canvas_.screen());
+    const size_t n = std::max(sprites_.size(), size_t(canvas_.spriteCount()));
+    sprites_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const canvas::Sprite* s = canvas_.sprite(int(i));
+        const QRect area = canvas_.spriteArea(int(i));
+        const SpriteShown now{area, area.isEmpty() ? 0 : s->picture().cacheKey(), s ? s->zOrder() : 0};
+        if (now == sprites_[i])
+            continue;
+        changed += sprites_[i].area;
+        changed += now.area;
+        sprites_[i] = now;
+    }
+    sprites_.resize(size_t(canvas_.spriteCount()));
+    changed &= rect();
     if (!changed.isEmpty())
         update(changed);
 }
 
 bool CanvasView::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == watched_ && e->type() == QEvent::UpdateRequest && pending_)
+    // A hidden view (the layout window during a fast run) takes its frame when it shows again.
+    if (watched == watched_ && e->type() == QEvent::UpdateRequest && pending_ && isVisible())
         takeFrame();
     return Surface::eventFilter(watched, e);
 }
@@ -307,6 +320,7 @@ void CanvasView::paintEvent(QPaintEvent* e)
     QFrame::paintEvent(e);
     QPainter p(this);
     p.drawImage(e->rect().topLeft(), shown_, e->rect().intersected(shown_.rect()));
+    canvas_.renderOn(p, e->rect(), false);
 }
 
 void CanvasView::keyPressEvent(QKeyEvent* e)

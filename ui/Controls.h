@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QMdiSubWindow;
 class QTabBar;
@@ -112,8 +113,9 @@ private:
 // one pixel per canvas pixel; repainted when the canvas says it changed.
 // The view of a canvas. It shows the canvas's frames: a change of the canvas is taken when the
 // window next repaints (the many drawing calls of one frame make one frame), and only the squares
-// where the new frame differs from the one shown are repainted; the rest of the window (the scroll
-// bars lying over the view) stays as it is.
+// where the canvas differs from the frame shown, and the places of the picture controls that
+// changed, are repainted; the rest of the window (the scroll bars lying over the view) stays as it
+// is. The view keeps a copy of the canvas's screen as shown, brought up to date square by square.
 class CanvasView : public Surface {
 public:
     CanvasView(canvas::Canvas& canvas, QWidget* parent, const QString& name);
@@ -122,8 +124,8 @@ public:
     // Takes the canvas's pixel size.
     void fitCanvas();
     std::function<void(int key)> onKeyDown;
-    // The frame shown (the canvas with its picture controls as last taken).
-    const QImage& shownFrame() const { return shown_; }
+    // The canvas's screen as last taken (without its picture controls).
+    const QImage& shownScreen() const { return shown_; }
     // The canvas's frame is taken at the next repaint, as after a change of the canvas (for what
     // changes without telling it: its picture controls).
     void showChanges();
@@ -136,8 +138,17 @@ protected:
 private:
     void takeFrame();
 
+    // A picture control as last taken: where it showed, its picture, its place in the z-order.
+    struct SpriteShown {
+        QRect area;
+        qint64 picture = 0;
+        int z = 0;
+        bool operator==(const SpriteShown&) const = default;
+    };
+
     canvas::Canvas& canvas_;
     QImage shown_;
+    std::vector<SpriteShown> sprites_;
     bool pending_ = false;
     QPointer<QWidget> watched_;  // the window whose repaint takes the frame
 };

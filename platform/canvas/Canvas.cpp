@@ -546,15 +546,27 @@ void Canvas::renderOn(QPainter& p, const QRect& area, bool withScreen) const
     std::stable_sort(shown.begin(), shown.end(), [](const Sprite* a, const Sprite* b) { return a->z_ < b->z_; });
     p.save();
     p.setClipRect(area);
-    const double scale = 1.0 / unitsPerPixel();
     for (const Sprite* s : shown) {
-        const QPoint at(toPixelX(s->left), toPixelY(s->top));
         if (s->stretch)
-            p.drawImage(QRect(at, QSize(roundPixel(s->width * scale), roundPixel(s->height * scale))), s->picture());
+            p.drawImage(areaOf(*s), s->picture());
         else
-            p.drawImage(at, s->picture());
+            p.drawImage(areaOf(*s).topLeft(), s->picture());
     }
     p.restore();
+}
+
+QRect Canvas::areaOf(const Sprite& s) const
+{
+    const QPoint at(toPixelX(s.left), toPixelY(s.top));
+    const double scale = 1.0 / unitsPerPixel();
+    return s.stretch ? QRect(at, QSize(roundPixel(s.width * scale), roundPixel(s.height * scale)))
+                     : QRect(at, s.picture().size());
+}
+
+QRect Canvas::spriteArea(int index) const
+{
+    const Sprite* s = sprite(index);
+    return s && s->visible && !s->picture().isNull() ? areaOf(*s) : QRect();
 }
 
 // ---- picture controls ----
@@ -623,25 +635,40 @@ bool tileDiffers(const QImage& a, const QImage& b, int x, int y)
             return true;
     return false;
 }
+
+// Copies the square of the tile grid at (x, y).
+void copyTile(QImage& to, const QImage& from, int x, int y)
+{
+    const int w = std::min(kChangeTile, from.width() - x);
+    const int h = std::min(kChangeTile, from.height() - y);
+    for (int row = y; row < y + h; ++row)
+        std::memcpy(to.scanLine(row) + size_t(x) * 4, from.constScanLine(row) + size_t(x) * 4, size_t(w) * 4);
+}
 }  // namespace
 
-QRegion changedArea(const QImage& shown, const QImage& next)
+QRegion updateFrame(QImage& shown, const QImage& next)
 {
-    if (next.isNull())
+    if (next.isNull()) {
+        shown = QImage();
         return {};
-    if (shown.size() != next.size() || shown.format() != next.format() || next.depth() != 32)
+    }
+    if (shown.size() != next.size() || shown.format() != next.format() || next.depth() != 32) {
+        shown = next.copy();
         return QRegion(next.rect());
+    }
     QRegion area;
+    const int tiles = (next.width() + kChangeTile - 1) / kChangeTile;
     for (int y = 0; y < next.height(); y += kChangeTile) {
         // Runs of differing squares along a band, one rectangle each.
-        const int tiles = (next.width() + kChangeTile - 1) / kChangeTile;
         int runStart = -1;
         for (int t = 0; t <= tiles; ++t) {
             const int x = t * kChangeTile;
             const bool differs = t < tiles && tileDiffers(shown, next, x, y);
-            if (differs && runStart < 0)
-                runStart = x;
-            if (!differs && runStart >= 0) {
+            if (differs) {
+                copyTile(shown, next, x, y);
+                if (runStart < 0)
+                    runStart = x;
+            } else if (runStart >= 0) {
                 area += QRect(runStart, y, std::min(x, next.width()) - runStart, std::min(kChangeTile, next.height() - y));
                 runStart = -1;
             }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -24,7 +25,6 @@
 
 class QPainter;
 class QFont;
-class QRect;
 class QRegion;
 
 namespace kova::canvas {
@@ -192,6 +192,8 @@ public:
     // The same, a part of it (pixels) painted where it lies, without the whole copy a window's
     // repaint of a large canvas would make; withScreen false paints the sprites only.
     void renderOn(QPainter& p, const QRect& area, bool withScreen = true) const;
+    // Where picture control index shows (pixels); empty when it shows nothing.
+    QRect spriteArea(int index) const;
 
     // ---- picture controls, numbered from 0 ----
     Sprite* sprite(int index);
@@ -209,6 +211,7 @@ public:
 
 private:
     void paint(const std::function<void(QPainter&)>& f, bool withDrawMode);
+    QRect areaOf(const Sprite& s) const;
     void paintOn(QImage& target, const std::function<void(QPainter&)>& f, bool withDrawMode) const;
     void outline(QPainter& p, Rgb colour) const;
     void fill(QPainter& p) const;
@@ -228,11 +231,13 @@ private:
     int zBottom_ = 0;
 };
 
-// Where two frames of a canvas differ, in squares of kChangeTile pixels: a window shows the next
-// frame by repainting only these (the periodic refresh clears and redraws the whole layout, most of
-// it as it was). Frames of different sizes differ everywhere; a null frame is no area.
+// Makes the frame shown equal to the next one and answers where they differed, in squares of
+// kChangeTile pixels: a window shows the next frame by repainting only these (the periodic refresh
+// clears and redraws the whole layout, most of it as it was). Only the squares that differ are
+// copied, into the frame's own pixels. Frames of different sizes differ everywhere; a null next
+// frame is no area.
 constexpr int kChangeTile = 32;
-QRegion changedArea(const QImage& shown, const QImage& next);
+QRegion updateFrame(QImage& shown, const QImage& next);
 
 // Font family names of the original system mapped to fonts of this one (once, at start-up).
 void installFontSubstitutions();

@@ -54,7 +54,7 @@ TEST_F(CanvasFrames, TheViewShowsTheCanvasWithItsPictureControls)
     box(40, 30, 20, 10, kMagentaRgb);
     settle();
     EXPECT_EQ(shown(), rendered());
-    EXPECT_EQ(view().shownFrame().pixel(45, 35), QColor(255, 0, 255).rgb());
+    EXPECT_EQ(shown().pixel(45, 35), QColor(255, 0, 255).rgb());
 
     // A picture control moved without the canvas being told, then a repaint of the layout's view.
     QImage green(12, 12, QImage::Format_RGB32);
@@ -67,13 +67,13 @@ TEST_F(CanvasFrames, TheViewShowsTheCanvasWithItsPictureControls)
     view().showChanges();
     settle();
     EXPECT_EQ(shown(), rendered());
-    EXPECT_EQ(view().shownFrame().pixel(105, 65), QColor(0, 255, 0).rgb());
+    EXPECT_EQ(shown().pixel(105, 65), QColor(0, 255, 0).rgb());
     s.left = 150 * 15.0;
     view().showChanges();
     settle();
     EXPECT_EQ(shown(), rendered());
-    EXPECT_EQ(view().shownFrame().pixel(105, 65), canvas().image().pixel(105, 65));
-    EXPECT_EQ(view().shownFrame().pixel(155, 65), QColor(0, 255, 0).rgb());
+    EXPECT_EQ(shown().pixel(105, 65), canvas().image().pixel(105, 65));
+    EXPECT_EQ(shown().pixel(155, 65), QColor(0, 255, 0).rgb());
     canvas().unloadSprites(1);
     settle();
 }
@@ -147,23 +147,23 @@ TEST_F(CanvasFrames, APictureReplacedOnDiskIsPaintedAnewAtTheNextFrame)
     canvas().autoRedraw = true;
     Model_drawings::picture_Files().reset();
     frame();
-    EXPECT_EQ(view().shownFrame().pixel(25, 25), canvas().image().pixel(0, 0)) << "no picture yet";
+    EXPECT_EQ(shown().pixel(25, 25), canvas().image().pixel(0, 0)) << "no picture yet";
     picture(QColor(255, 0, 0), 10);
     settledOnDisk();
     frame();
-    EXPECT_EQ(view().shownFrame().pixel(25, 25), QColor(255, 0, 0).rgb());
-    EXPECT_EQ(view().shownFrame().pixel(35, 35), canvas().image().pixel(0, 0));
+    EXPECT_EQ(shown().pixel(25, 25), QColor(255, 0, 0).rgb());
+    EXPECT_EQ(shown().pixel(35, 35), canvas().image().pixel(0, 0));
     frame();
     EXPECT_EQ(Model_drawings::picture_Files().decodings(), 1) << "the same picture is decoded once";
     // Replaced: the new file has another stamp.
     picture(QColor(0, 0, 255), 20);
     frame();
-    EXPECT_EQ(view().shownFrame().pixel(25, 25), QColor(0, 0, 255).rgb());
-    EXPECT_EQ(view().shownFrame().pixel(35, 35), QColor(0, 0, 255).rgb());
+    EXPECT_EQ(shown().pixel(25, 25), QColor(0, 0, 255).rgb());
+    EXPECT_EQ(shown().pixel(35, 35), QColor(0, 0, 255).rgb());
     EXPECT_EQ(shown(), rendered());
     ASSERT_TRUE(QFile::remove(file));
     frame();
-    EXPECT_EQ(view().shownFrame().pixel(25, 25), canvas().image().pixel(0, 0)) << "the picture deleted";
+    EXPECT_EQ(shown().pixel(25, 25), canvas().image().pixel(0, 0)) << "the picture deleted";
     textfile::setProgramFolder(QString());
 }
 

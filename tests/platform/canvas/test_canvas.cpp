@@ -540,7 +540,7 @@ TEST_F(CanvasTest, ResizeKeepsTheTopLeftAndAnEmptyCanvasDrawsNothing)
 
 namespace {
 
-TEST(CanvasFrames, TheChangedAreaIsTheSquaresHoldingAChangedPixel)
+TEST(CanvasFrames, TheFrameShownTakesTheSquaresHoldingAChangedPixel)
 {
     // 100 x 70 pixels: squares of 32, the last column 4 wide and the last band 6 high.
     QImage shown(100, 70, QImage::Format_RGB32);
@@ -564,11 +564,22 @@ TEST(CanvasFrames, TheChangedAreaIsTheSquaresHoldingAChangedPixel)
         QImage next = shown.copy();
         for (QPoint p : c.changed)
             next.setPixel(p, QColor(0, 0, 0).rgb());
-        EXPECT_EQ(kova::canvas::changedArea(shown, next), c.expected);
+        QImage frame = shown.copy();
+        EXPECT_EQ(kova::canvas::updateFrame(frame, next), c.expected);
+        EXPECT_EQ(frame, next);
     }
-    EXPECT_EQ(kova::canvas::changedArea(QImage(), shown), QRegion(0, 0, 100, 70)) << "nothing shown yet";
-    EXPECT_EQ(kova::canvas::changedArea(shown.copy(0, 0, 50, 50), shown), QRegion(0, 0, 100, 70)) << "another size";
-    EXPECT_TRUE(kova::canvas::changedArea(shown, QImage()).isEmpty()) << "no frame";
+    struct Whole {
+        const char* what;
+        QImage frame;
+    } wholes[] = {{"nothing shown yet", QImage()}, {"another size", shown.copy(0, 0, 50, 50)}};
+    for (Whole& w : wholes) {
+        SCOPED_TRACE(w.what);
+        EXPECT_EQ(kova::canvas::updateFrame(w.frame, shown), QRegion(0, 0, 100, 70));
+        EXPECT_EQ(w.frame, shown);
+    }
+    QImage frame = shown.copy();
+    EXPECT_TRUE(kova::canvas::updateFrame(frame, QImage()).isEmpty()) << "no frame";
+    EXPECT_TRUE(frame.isNull());
 }
 
 }  // namespace
