@@ -45,7 +45,7 @@ const EventRecord& EventList::row(int32_t pos) const
     assert(pos >= 1 && pos <= count_);
     const auto [i, k] = locate(pos);
     const Block& b = blockAt(i);
-    return b.rows[b.start + k];
+    return b.at(b.start + k);
 }
 
 std::pair<size_t, int32_t> EventList::locate(int32_t pos) const
@@ -61,17 +61,20 @@ std::pair<size_t, int32_t> EventList::locate(int32_t pos) const
     return {i, left};
 }
 
-// Rows and their times move together; the ranges may overlap.
-void EventList::Block::moveRows(int32_t from, int32_t n, int32_t to)
+// Times and row numbers move together; the ranges may overlap.
+void EventList::Block::moveRun(int32_t from, int32_t n, int32_t to)
 {
-    std::memmove(rows + to, rows + from, static_cast<size_t>(n) * sizeof(EventRecord));
     std::memmove(times + to, times + from, static_cast<size_t>(n) * sizeof(float));
+    std::memmove(rowOf + to, rowOf + from, static_cast<size_t>(n));
 }
 
-void EventList::Block::copyRows(const Block& other, int32_t from, int32_t n, int32_t to)
+EventRecord* EventList::Block::takeRow(int32_t p)
 {
-    std::memcpy(rows + to, other.rows + from, static_cast<size_t>(n) * sizeof(EventRecord));
-    std::memcpy(times + to, other.times + from, static_cast<size_t>(n) * sizeof(float));
+    assert(freeRows != 0);
+    const int r = __builtin_ctzll(freeRows);
+    freeRows &= freeRows - 1;
+    rowOf[p] = static_cast<uint8_t>(r);
+    return rows + r;
 }
 
 EventRecord* EventList::Block::open(int32_t k, float t)
@@ -81,27 +84,35 @@ EventRecord* EventList::Block::open(int32_t k, float t)
     const bool backFull = start + size == kBlock;
     int32_t at = start + k;
     if (start > 0 && (k < size / 2 || backFull)) {
-        moveRows(start, k, start - 1);
+        moveRun(start, k, start - 1);
         --start;
         --at;
     } else {
-        moveRows(at, size - k, at + 1);
+        moveRun(at, size - k, at + 1);
     }
     ++size;
     times[at] = t;
-    return rows + at;
+    return takeRow(at);
 }
 
 void EventList::Block::close(int32_t k)
 {
+    freeRow(start + k);
     if (k < size / 2) {
-        moveRows(start, k, start + 1);
-        dropFirst();
+        moveRun(start, k, start + 1);
+        stepFront();
     } else {
-        moveRows(start + k + 1, size - k - 1, start + k);
+        moveRun(start + k + 1, size - k - 1, start + k);
         --size;
         times[start + size] = kNever;
     }
+}
+
+void EventList::Block::append(const Block& other, int32_t from, int32_t n, int32_t to)
+{
+    std::memcpy(times + to, other.times + from, static_cast<size_t>(n) * sizeof(float));
+    for (int32_t j = 0; j < n; ++j)
+        *takeRow(to + j) = other.at(from + j);
 }
 
 void EventList::Block::fillBack()
@@ -130,6 +141,7 @@ uint32_t EventList::takeBlock()
         free_.pop_back();
         blocks_[b].start = 0;
         blocks_[b].size = 0;
+        blocks_[b].freeRows = ~uint64_t{0};  // a merged block's rows were copied, not given up
         blocks_[b].fillBack();
         return b;
     }
@@ -144,7 +156,9 @@ void EventList::split(size_t i)
     Block& b = blockAt(i);
     Block& n = blocks_[nb];
     const int32_t half = b.size / 2;
-    n.copyRows(b, b.start + half, b.size - half, 0);
+    n.append(b, b.start + half, b.size - half, 0);
+    for (int32_t p = b.start + half; p < b.start + b.size; ++p)
+        b.freeRow(p);
     n.size = b.size - half;
     b.size = half;
     b.fillBack();
@@ -282,10 +296,10 @@ void EventList::merge(size_t left)
     Block& a = blockAt(left);
     const Block& b = blockAt(left + 1);
     if (a.start + a.size + b.size > kBlock) {
-        a.moveRows(a.start, a.size, 0);
+        a.moveRun(a.start, a.size, 0);
         a.start = 0;
     }
-    a.copyRows(b, b.start, b.size, a.start + a.size);
+    a.append(b, b.start, b.size, a.start + a.size);
     a.size += b.size;
     a.fillBack();
     last_[left] = last_[left + 1];

@@ -49,10 +49,11 @@ struct RetryRecord {
 };
 
 // A list of events ordered by time, equal times in insertion order. The rows lie in blocks of at
-// most kBlock, each a sorted run with room at both ends; the blocks in list order are indexed by
-// the time of their last rows in one array, and every kGroup-th of those times again in a short
-// one, so an insertion counts in the short array, then in one group, then in one block, and
-// moves at most half a block. Taking the head steps over it.
+// most kBlock, each a sorted run of times and row numbers with room at both ends, the rows
+// themselves in the block's own store; the blocks in list order are indexed by the time of their
+// last rows in one array, and every kGroup-th of those times again in a short one, so an
+// insertion counts in the short array, then in one group, then in one block, and moves at most
+// half a block's times and row numbers. Taking the head steps over it.
 class EventList {
 public:
     static constexpr int32_t kCapacity = 50000;
@@ -81,41 +82,57 @@ public:
 private:
     // Measured with bench_calendar's hold model at 30 000 pending (dev tree, branching
     // searches): blocks of 64 rows moved least and searched fastest of 32, 64, 128 and 256.
+    // The free rows of a block's store are one 64-bit mask.
     static constexpr int32_t kBlock = 64;
     static constexpr size_t kGroup = 32;
     // A block of fewer rows is counted row by row: the hold model at 5 pending took 356
     // instructions an event so, 496 with every block counted whole.
     static constexpr int32_t kShortBlock = 32;
     static constexpr float kNever = std::numeric_limits<float>::infinity();
-    // The times of the rows are kept apart as well, so that the count in a block reads a few
-    // lines of them rather than the rows. The room before the rows holds -infinity in times, the
-    // room behind them +infinity, so that a block is counted whole whatever its rows.
+    // A block's sorted run holds the times of its rows and their places in its store: an
+    // insertion counts a few lines of times and moves 5 bytes a row, while the rows (32 bytes)
+    // stay where they were written (with the rows in the run, 30 000 pending rows filled 1.5 MB,
+    // beyond the second-level cache). The store is the block's own, so a scan in list order
+    // reads rows of one block at a time. The room before the run holds -infinity in times, the
+    // room behind it +infinity, so that a block is counted whole whatever its rows.
     struct Block {
-        int32_t start = 0;  // rows [start, start + size) are listed
+        int32_t start = 0;  // the run is [start, start + size)
         int32_t size = 0;
+        uint64_t freeRows = ~uint64_t{0};  // bit r set: rows[r] holds no listed event
         float times[kBlock];
+        uint8_t rowOf[kBlock];  // rowOf[p]: the store row of run position p
         EventRecord rows[kBlock];
-        const EventRecord& first() const { return rows[start]; }
+        const EventRecord& at(int32_t p) const { return rows[rowOf[p]]; }
+        const EventRecord& first() const { return at(start); }
         float lastTime() const { return times[start + size - 1]; }
-        const EventRecord* begin() const { return rows + start; }
-        const EventRecord* end() const { return rows + start + size; }
-        void moveRows(int32_t from, int32_t n, int32_t to);
-        void copyRows(const Block& other, int32_t from, int32_t n, int32_t to);
+        void moveRun(int32_t from, int32_t n, int32_t to);
+        // A free row of the store, taken for run position p.
+        EventRecord* takeRow(int32_t p);
+        void freeRow(int32_t p) { freeRows |= uint64_t{1} << rowOf[p]; }
         // Makes room for a row of time t at position k (0-based, the block not full) and answers
         // it, to be written; the shorter side moves.
         EventRecord* open(int32_t k, float t);
         void close(int32_t k);
         void dropFirst()
         {
+            freeRow(start);
+            stepFront();
+        }
+        // The run starts one position later; its first position's row is already given up.
+        void stepFront()
+        {
             times[start] = -kNever;
             ++start;
             --size;
         }
-        // The room behind the rows to +infinity.
+        // Rows [from, from + n) of other's run join this run at position to.
+        void append(const Block& other, int32_t from, int32_t n, int32_t to);
+        // The room behind the run to +infinity.
         void fillBack();
         // Rows at or before t, the new event's place.
         int32_t rowsNotLater(float t) const;
     };
+    static_assert(kBlock <= 64, "a block's free rows are one 64-bit mask");
     Block& blockAt(size_t i) { return blocks_[order_[i]]; }
     const Block& blockAt(size_t i) const { return blocks_[order_[i]]; }
     // The row where an event of time t goes, made room for; the list is not full.
@@ -145,12 +162,14 @@ template <typename Pred>
 int32_t EventList::findFirst(Pred pred) const
 {
     int32_t pos = 0;
-    for (uint32_t b : order_)
-        for (const EventRecord& r : blocks_[b]) {
+    for (uint32_t b : order_) {
+        const Block& block = blocks_[b];
+        for (int32_t p = block.start; p < block.start + block.size; ++p) {
             ++pos;
-            if (pred(r))
+            if (pred(block.at(p)))
                 return pos;
         }
+    }
     return 0;
 }
 
@@ -160,10 +179,10 @@ int32_t EventList::findLast(Pred pred) const
     int32_t pos = count_ + 1;
     for (auto b = order_.rbegin(); b != order_.rend(); ++b) {
         const Block& block = blocks_[*b];
-        for (const EventRecord* r = block.end(); r != block.begin();) {
-            --r;
+        for (int32_t p = block.start + block.size; p != block.start;) {
+            --p;
             --pos;
-            if (pred(*r))
+            if (pred(block.at(p)))
                 return pos;
         }
     }

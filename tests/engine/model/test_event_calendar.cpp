@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -30,17 +31,42 @@ protected:
     }
 };
 
+// Every field of two rows, the time bit for bit (so -0 and 0 differ).
+void expectSameRow(const EventRecord& a, const EventRecord& b, size_t pos)
+{
+    if (a.eventClass == b.eventClass && a.element == b.element && a.subKind == b.subKind
+        && std::bit_cast<uint32_t>(a.time) == std::bit_cast<uint32_t>(b.time) && a.extra == b.extra)
+        return;  // the assertions below only name what differs
+    EXPECT_EQ(a.eventClass, b.eventClass) << "row " << pos;
+    EXPECT_EQ(a.element, b.element) << "row " << pos;
+    EXPECT_EQ(a.subKind, b.subKind) << "row " << pos;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.time), std::bit_cast<uint32_t>(b.time)) << "row " << pos;
+    EXPECT_EQ(a.extra, b.extra) << "row " << pos;
+}
+
 // A list beside a plain ordered vector of the same rows: each change is made to both, and check
-// compares rows, head, identities and the searches.
+// compares rows, head, identities and the searches, and that no removed row is found again.
 struct Mirrored {
     EventList list;
     std::vector<EventRecord> model;
+    std::vector<uint64_t> removed;  // the latest 16 removed identities
     uint64_t seq = 0;
 
     void insert(float t)
     {
         const EventRecord ev{EventClass::Machine, static_cast<int>(seq % 7), 1, t, static_cast<int32_t>(seq), ++seq};
         ASSERT_TRUE(list.insert(ev));
+        model.insert(std::upper_bound(model.begin(), model.end(), t,
+                                      [](float x, const EventRecord& r) { return x < r.time; }),
+                     ev);
+    }
+    // Through the insertion that writes a row field by field, with fields unlike insert's, so
+    // that a row written into a freed place and missing a field shows the old one.
+    void insertFields(float t)
+    {
+        const EventRecord ev{static_cast<EventClass>(2 + seq % 8), static_cast<int>(seq % 7), static_cast<int>(100 + seq % 5),
+                             t, -static_cast<int32_t>(seq) - 1, ++seq};
+        ASSERT_TRUE(list.insert(ev.eventClass, ev.element, ev.subKind, ev.time, ev.extra, ev.seq));
         model.insert(std::upper_bound(model.begin(), model.end(), t,
                                       [](float x, const EventRecord& r) { return x < r.time; }),
                      ev);
@@ -64,19 +90,27 @@ struct Mirrored {
     void removeAt(int32_t pos)
     {
         list.removeAt(pos);
+        if (removed.size() == 16)
+            removed.erase(removed.begin());
+        removed.push_back(model[static_cast<size_t>(pos - 1)].seq);
         model.erase(model.begin() + (pos - 1));
     }
     int32_t size() const { return static_cast<int32_t>(model.size()); }
     void check() const
     {
         ASSERT_EQ(list.count(), size());
-        for (size_t i = 0; i < model.size(); ++i)
-            ASSERT_EQ(list.row(static_cast<int32_t>(i + 1)).seq, model[i].seq) << "row " << i + 1;
+        for (size_t i = 0; i < model.size(); ++i) {
+            const EventRecord& r = list.row(static_cast<int32_t>(i + 1));
+            ASSERT_EQ(r.seq, model[i].seq) << "row " << i + 1;
+            expectSameRow(r, model[i], i + 1);
+        }
         if (!model.empty()) {
             ASSERT_EQ(list.head().seq, model.front().seq);
         }
         for (size_t i = 0; i < model.size(); i += 1 + model.size() / 50)
             ASSERT_EQ(list.positionOf(model[i].seq), static_cast<int32_t>(i + 1));
+        for (const uint64_t gone : removed)
+            ASSERT_EQ(list.positionOf(gone), 0) << "removed " << gone;
         for (int element = 0; element < 7; ++element) {
             auto is = [element](const EventRecord& r) { return r.element == element; };
             const auto m0 = std::find_if(model.begin(), model.end(), is);
@@ -323,6 +357,49 @@ TEST_F(Calendar, TheRoomAroundABlocksRowsNeverCountsAsRows)
             }
         }
         ASSERT_NO_FATAL_FAILURE(m.check());
+    }
+}
+
+// A block keeps its rows in a store of its own and reuses the places of removed ones. Lists that
+// stay within a few blocks while rows come and go through both insertions (the field by field one
+// with other fields), so that places are freed and retaken in every order, blocks split and
+// merge and the list runs dry; checked after every step.
+TEST_F(Calendar, FreedRowsAreReusedAndNeverListedAgain)
+{
+    struct Case {
+        const char* name;
+        int32_t low, high;  // the list grows to high, then thins to low, and again
+        std::function<float(std::mt19937&, int)> time;
+        bool headsOnly;  // removals take the head, else a row anywhere
+    };
+    const Case cases[] = {
+        {"within one block", 20, 64, [](std::mt19937& g, int) { return static_cast<float>(g() % 40); }, false},
+        {"blocks split and merge", 30, 200, [](std::mt19937& g, int) { return static_cast<float>(g() % 1000); }, false},
+        {"heads taken, earlier rows put in front", 40, 64, [](std::mt19937& g, int step) { return static_cast<float>(-step + static_cast<int>(g() % 8)); }, true},
+        {"runs dry again and again", 0, 70, [](std::mt19937& g, int) { return static_cast<float>(g() % 10); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 gen(64);
+        Mirrored m;
+        int step = 0;
+        for (int round = 0; round < 4; ++round) {
+            for (const int32_t target : {c.high, c.low}) {
+                const bool growing = m.size() < target;
+                while (growing ? m.size() < target : m.size() > target) {
+                    ++step;
+                    const bool insert = gen() % 100 < (growing ? 75u : 25u) || m.size() == 0;
+                    if (insert && step % 2 == 0) {
+                        ASSERT_NO_FATAL_FAILURE(m.insert(c.time(gen, step)));
+                    } else if (insert) {
+                        ASSERT_NO_FATAL_FAILURE(m.insertFields(c.time(gen, step)));
+                    } else {
+                        m.removeAt(c.headsOnly ? 1 : static_cast<int32_t>(1 + gen() % static_cast<uint32_t>(m.size())));
+                    }
+                    ASSERT_NO_FATAL_FAILURE(m.check()) << "step " << step;
+                }
+            }
+        }
     }
 }
 
