@@ -243,11 +243,14 @@ void EventList::removeAt(int32_t pos)
 {
     if (pos < 1 || pos > count_)
         return;
+    if (pos == 1) {
+        removeHead();
+        return;
+    }
     const auto [i, k] = locate(pos);
     Block& b = blockAt(i);
     --count_;
     if (k == 0) {
-        // The head is taken by stepping over it.
         b.dropFirst();
     } else {
         b.close(k);
@@ -259,6 +262,16 @@ void EventList::removeAt(int32_t pos)
     if (k == b.size)
         setLast(i, b.lastTime());
     mergeAfterRemoval(i);
+}
+
+// The head is taken by stepping over it; the head block is left to drain, never merged.
+void EventList::removeHead()
+{
+    Block& b = blockAt(0);
+    --count_;
+    b.dropFirst();
+    if (b.size == 0)
+        dropBlock(0);
 }
 
 // An empty block goes back to the free ones; the last block stays, so that a calendar that runs

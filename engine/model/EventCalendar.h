@@ -143,6 +143,7 @@ private:
     std::pair<size_t, int32_t> locate(int32_t pos) const;
     uint32_t takeBlock();
     void split(size_t i);
+    void removeHead();
     void dropBlock(size_t i);
     void mergeAfterRemoval(size_t i);
     void merge(size_t left);
