@@ -159,17 +159,18 @@ private:
     int32_t count_ = 0;
 };
 
+// A position is counted once a block, not at every row.
 template <typename Pred>
 int32_t EventList::findFirst(Pred pred) const
 {
-    int32_t pos = 0;
+    int32_t before = 0;  // rows in the blocks ahead
     for (uint32_t b : order_) {
         const Block& block = blocks_[b];
-        for (int32_t p = block.start; p < block.start + block.size; ++p) {
-            ++pos;
-            if (pred(block.at(p)))
-                return pos;
-        }
+        const uint8_t* rowOf = block.rowOf + block.start;
+        for (int32_t j = 0; j < block.size; ++j)
+            if (pred(block.rows[rowOf[j]]))
+                return before + j + 1;
+        before += block.size;
     }
     return 0;
 }
@@ -177,15 +178,14 @@ int32_t EventList::findFirst(Pred pred) const
 template <typename Pred>
 int32_t EventList::findLast(Pred pred) const
 {
-    int32_t pos = count_ + 1;
+    int32_t through = count_;  // rows up to this block's last
     for (auto b = order_.rbegin(); b != order_.rend(); ++b) {
         const Block& block = blocks_[*b];
-        for (int32_t p = block.start + block.size; p != block.start;) {
-            --p;
-            --pos;
-            if (pred(block.at(p)))
-                return pos;
-        }
+        const uint8_t* rowOf = block.rowOf + block.start;
+        for (int32_t j = block.size - 1; j >= 0; --j)
+            if (pred(block.rows[rowOf[j]]))
+                return through - (block.size - 1 - j);
+        through -= block.size;
     }
     return 0;
 }
