@@ -176,7 +176,7 @@ HandlerResult buffer::exit_Action(int partType, int32_t serial)
     if (!*link)
         return HandlerResult::Done;  // pulled away meanwhile
     PartPtr part = *link;
-    cur_Part = part;
+    set_CurPart(part);
     part->exit_ID = 1;
     if (bf_Type == BufferMode::Min)
         return HandlerResult::Done;

@@ -24,7 +24,7 @@ int buffer::get_machineID(int idd) const
 
 void buffer::add_Node(const PartPtr& part)
 {
-    Model_base::cur_Part = part;
+    Model_base::set_CurPart(part);
     tail = part;
     const int n = NodeChain::append(*head, part);
     if (n > max_Length)
@@ -35,7 +35,7 @@ void buffer::add_Node(const PartPtr& part)
 void buffer::del_Node(const PartPtr& part)
 {
     NodeChain::unlink(*head, part);
-    tail = tail_Node();
+    NodeChain::keepTail(tail, *head);
 }
 
 void buffer::destroy_Node(const PartPtr& part)

@@ -10,7 +10,7 @@ in_buffer::in_buffer() : head(std::make_shared<Part>()) {}
 
 void in_buffer::add_Node(const PartPtr& part)
 {
-    Model_base::cur_Part = part;
+    Model_base::set_CurPart(part);
     tail = part;
     NodeChain::append(*head, part);
 }
@@ -39,7 +39,7 @@ PartPtr in_buffer::tail_Node() const
 void in_buffer::del_Node(const PartPtr& part)
 {
     NodeChain::unlink(*head, part);
-    tail = tail_Node();
+    NodeChain::keepTail(tail, *head);
 }
 
 void in_buffer::dis_Buf() const

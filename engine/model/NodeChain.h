@@ -28,17 +28,33 @@ int count(const T& head)
     return n;
 }
 
+// The link that holds the last entry (head's own empty link on an empty queue), for a caller
+// that only compares it or copies it when it changed.
+template <class T>
+const std::shared_ptr<T>& lastLink(const T& head)
+{
+    // Walks plain pointers: copying the owning link at every step costs two atomic counts.
+    const std::shared_ptr<T>* p = &head.NextNode;
+    while (*p && (*p)->NextNode)
+        p = &(*p)->NextNode;
+    return *p;
+}
+
 // The last entry; nullptr on an empty queue.
 template <class T>
 std::shared_ptr<T> last(const T& head)
 {
-    // Walks plain pointers: copying the owning link at every step costs two atomic counts.
-    const std::shared_ptr<T>* p = &head.NextNode;
-    if (!*p)
-        return nullptr;
-    while ((*p)->NextNode)
-        p = &(*p)->NextNode;
-    return *p;
+    return lastLink(head);
+}
+
+// Points tail at the last entry of the queue behind head; a tail that already does is not
+// copied (the common case when an entry leaves from the middle of a queue).
+template <class T>
+void keepTail(std::shared_ptr<T>& tail, const T& head)
+{
+    const std::shared_ptr<T>& last = lastLink(head);
+    if (tail != last)
+        tail = last;
 }
 
 // Unlinks node where it stands; an entry out of a queue drags no chain along.

@@ -226,6 +226,13 @@ extern std::vector<int32_t> prt_Refused;
 extern std::vector<int32_t> prt_SameInstant;
 // The part most recently created, added to a queue or taken from one.
 extern PartPtr cur_Part;
+// Makes part cur_Part; when it is already, the counted pointer is left alone (two atomic counts
+// for nothing on every queue entry).
+inline void set_CurPart(const PartPtr& part)
+{
+    if (cur_Part != part)
+        cur_Part = part;
+}
 extern int labor_UnitCount;
 }  // namespace Model_base
 

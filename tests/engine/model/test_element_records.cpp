@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <vector>
 
 using namespace kova;
 
@@ -160,6 +162,79 @@ TEST_F(Records, BufferDefaultsAndQueueCounts)
     EXPECT_EQ(b.Nparts(), 1);
     EXPECT_EQ(worker->NextNode, nullptr);
     EXPECT_EQ(b.tail, done);
+}
+
+namespace {
+// Random appends, removals (from anywhere, of parts not queued too) and, for an input queue, pops,
+// checked against a plain list: the queue holds the very parts in order with their serials and
+// attributes, the tail is the part last appended and after a removal the last one queued,
+// cur_Part is the part last appended or popped, and a part nobody holds any more is gone.
+template <class Queue>
+void checkRandomMoves(Queue& q, bool pops, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::vector<PartPtr> model;
+    std::vector<std::weak_ptr<Part>> dropped;
+    int32_t serial = 0;
+    const auto make = [&] {
+        auto p = std::make_shared<Part>();
+        p->serial = ++serial;
+        p->set_Attr(QStringLiteral("weight"), Variant(static_cast<float>(serial) / 4));
+        return p;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int op = std::uniform_int_distribution<int>(0, 9)(gen);
+        const std::string at = "step " + std::to_string(step);
+        if (op < 5 || model.empty()) {
+            PartPtr p = make();
+            q.add_Node(p);
+            model.push_back(p);
+            ASSERT_EQ(q.tail, p) << at;
+            ASSERT_EQ(Model_base::cur_Part, p) << at;
+        } else if (op < 8 || !pops) {
+            // Mostly a queued part, sometimes one that is not queued (nothing changes then).
+            const size_t i = std::uniform_int_distribution<size_t>(0, model.size())(gen);
+            PartPtr p = i < model.size() ? model[i] : make();
+            q.del_Node(p);
+            if (i < model.size())
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+            ASSERT_EQ(p->NextNode, nullptr) << at;
+            ASSERT_EQ(q.tail, model.empty() ? nullptr : model.back()) << at;
+            dropped.push_back(p);
+        } else {
+            PartPtr p = q.popup_Node();
+            ASSERT_EQ(p, model.front()) << at;
+            ASSERT_EQ(Model_base::cur_Part, p) << at;
+            ASSERT_EQ(p->NextNode, nullptr) << at;
+            model.erase(model.begin());
+            dropped.push_back(p);
+        }
+        size_t n = 0;
+        for (const Part* p = q.head->NextNode.get(); p; p = p->NextNode.get(), ++n) {
+            ASSERT_LT(n, model.size()) << at;
+            ASSERT_EQ(p, model[n].get()) << at;
+            ASSERT_EQ(vb::toSingle(p->get_Attr(QStringLiteral("weight"))), static_cast<float>(p->serial) / 4) << at;
+        }
+        ASSERT_EQ(n, model.size()) << at;
+        ASSERT_EQ(q.Nparts(), static_cast<int>(model.size())) << at;
+    }
+    // Out of the queue, out of the list and no longer current: nothing else may hold a part.
+    Model_base::cur_Part.reset();
+    q.tail.reset();
+    for (const std::weak_ptr<Part>& w : dropped)
+        EXPECT_TRUE(w.expired());
+}
+}  // namespace
+
+TEST_F(Records, QueuesKeepTheirPartsInOrderThroughRandomMoves)
+{
+    for (unsigned seed : {1u, 37u, 2026u}) {
+        SCOPED_TRACE(seed);
+        buffer b;
+        checkRandomMoves(b, false, seed);
+        in_buffer q;
+        checkRandomMoves(q, true, seed);
+    }
 }
 
 TEST_F(Records, MachineDefaultsAndTables)
