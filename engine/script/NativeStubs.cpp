@@ -9,6 +9,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -108,7 +111,7 @@ public:
         if (para) {
             call.line = layout_.paraLine;
             call.col = 1;
-            *para = paraValue(call.args);
+            putPara(*para, call.args);
         }
         call.line = toggle == 0 ? layout_.thenLine : layout_.elseLine;
         call.col = toggle == 0 ? layout_.thenCol : layout_.elseCol;
@@ -136,15 +139,80 @@ public:
     }
 
 private:
-    Variant paraValue(std::span<Variant> args) const
+    // "calling_para = x" with one argument, "calling_para = Array(x, y, ...)" with more. Every
+    // value is taken before calling_para changes: an argument may be calling_para or its element.
+    void putPara(Variant& para, std::span<Variant> args)
     {
-        if (nparams_ == 1)
-            return Variant(args[0].deref());
+        if (nparams_ == 1) {
+            Variant value(args[0].deref());
+            keepSpare(para);
+            para = std::move(value);
+            return;
+        }
+        if (refillPara(para, args))
+            return;
         std::vector<Variant> values;
         values.reserve(args.size());
         for (const Variant& a : args)
             values.push_back(a.deref());
-        return Variant(SafeArray::fromValues(std::move(values)));
+        keepSpare(para);
+        para = Variant(SafeArray::fromValues(std::move(values)));
+    }
+
+    // calling_para = Array(...) into an array already there, when one fits.
+    bool refillPara(Variant& para, std::span<const Variant> args)
+    {
+        constexpr size_t kMaxRefill = 4;
+        if (args.size() > kMaxRefill)
+            return false;
+        std::array<Variant, kMaxRefill> values;
+        for (size_t i = 0; i < args.size(); ++i)
+            values[i] = args[i].deref();
+        ArrayPtr a = reusableArray(para, args.size());
+        if (!a)
+            return false;
+        std::move(values.begin(), values.begin() + std::ptrdiff_t(args.size()), a->data().begin());
+        para = Variant(std::move(a));
+        return true;
+    }
+
+    // An array as Array() makes it that only calling_para holds, with no object or array among
+    // its values: nothing can tell it from a new one, nor its release from a later one.
+    static bool plainAlone(const Variant& v)
+    {
+        if (v.type() != Variant::Type::Array)
+            return false;
+        const ArrayPtr& a = v.arrayRef();
+        if (!a || a.use_count() != 1 || a->fixed() || a->dims() != 1 || a->bounds()[0].lower != 0)
+            return false;
+        for (const Variant& e : a->data()) {
+            if (e.type() == Variant::Type::Object || e.type() == Variant::Type::Array || e.type() == Variant::Type::ByRef)
+                return false;
+        }
+        return true;
+    }
+
+    // The array a call with count arguments fills in place instead of making one (a new array
+    // and the old one's release were a fifth of a two-argument call): calling_para's own, or the
+    // one a call put aside; null when neither fits.
+    ArrayPtr reusableArray(Variant& para, size_t count)
+    {
+        if (plainAlone(para) && para.arrayRef()->size() == count)
+            return para.arrayRef();
+        ArrayPtr& spare = host_.paraSpare;
+        if (!spare || spare.use_count() != 1 || spare->size() != count)
+            return nullptr;
+        ArrayPtr a = std::move(spare);
+        keepSpare(para);
+        return a;
+    }
+
+    // Puts calling_para's array aside before calling_para takes another value, when releasing
+    // it now or later cannot be told apart.
+    void keepSpare(const Variant& para)
+    {
+        if (plainAlone(para))
+            host_.paraSpare = para.arrayRef();
     }
 
     vbs::ScriptControl& sc_;

@@ -187,6 +187,7 @@ vbs::ScriptControl& makeEngine(HostEngine& h)
     h.model = Mdata::create();
     h.bnm.reset();
     h.declared = 0;
+    h.paraSpare.reset();
     h.monitor = makeMonitor(&h);
     h.sc->addObject(QStringLiteral("MODEL"), h.model, true);
     h.sc->addObject(QStringLiteral("Func_monitor"), h.monitor, true);
@@ -563,11 +564,13 @@ void reset_ScriptHost()
     g_test.bnm.reset();
     g_test.declared = 0;
     g_test.monitor.reset();
+    g_test.paraSpare.reset();
     g_main.sc.reset();
     g_main.model.reset();
     g_main.bnm.reset();
     g_main.declared = 0;
     g_main.monitor.reset();
+    g_main.paraSpare.reset();
     g_monitorText = QStringLiteral("0");
     editor::runVBS_ID = 0;
     g_calls.clear();

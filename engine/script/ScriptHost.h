@@ -40,6 +40,9 @@ struct HostEngine {
     // The stubs' argument variables, resolved once per engine (a call reads them by handle).
     struct CallHandles;
     std::unique_ptr<CallHandles> handles;
+    // An array of plain values a native stub took out of calling_para, for the next call with as
+    // many arguments to fill (NativeStubs.cpp); nothing else holds it.
+    ArrayPtr paraSpare;
 
     HostEngine();
     ~HostEngine();

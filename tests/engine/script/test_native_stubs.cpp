@@ -50,6 +50,9 @@ struct Case {
 // A class with a default property, for object arguments and answers.
 const char* const kClass = "Class C\r\nPublic Default Property Get V\r\nV = 3\r\nEnd Property\r\nEnd Class\r\n";
 
+// A class whose instances count their release in "after".
+const char* const kCounted = "Class T\r\nPrivate Sub Class_Terminate\r\nafter = after + 1\r\nEnd Sub\r\nEnd Class\r\n";
+
 const Case kCases[] = {
     {"no argument", "", "r = MM_System_Time()", true, 0},
     {"one argument", "", "r = MM_System_Math_negexp(2.25)", true, 0},
@@ -78,6 +81,37 @@ const Case kCases[] = {
      "r = MM_System_Math_uniform(1, 2)", false, 0},
     {"another text in the box", "Func_monitor.text = \"x\"", "r = MM_System_Time()", false, 0},
     {"MODEL made a variable", "Dim MODEL", "r = MM_System_Time()", false, 0},
+    // Two-argument calls one after another, with calling_para used, kept or changed in between.
+    {"two-argument calls in a row", "",
+     "r = MM_System_Math_uniform(1, 2) + MM_System_Math_uniform(3, \"4\")\r\ne = MM_System_Math_uniform(5, 6)", true,
+     0},
+    {"calling_para kept between calls", "",
+     "r = MM_System_Math_uniform(1, 2)\r\ninner = calling_para\r\ne = MM_System_Math_uniform(3, 4)", true, 0},
+    {"calling_para made longer between calls", "",
+     "r = MM_System_Math_uniform(1, 2)\r\nReDim Preserve calling_para(2)\r\ne = MM_System_Math_uniform(3, 4)", true,
+     0},
+    {"an array put into calling_para between calls", "",
+     "r = MM_System_Math_uniform(1, 2)\r\ncalling_para(1) = Array(7)\r\ninner = calling_para(1)\r\n"
+     "e = MM_System_Math_uniform(3, 4)",
+     true, 0},
+    {"arguments read from calling_para", "",
+     "r = MM_System_Math_uniform(1, 2)\r\ne = MM_System_Math_uniform(calling_para(1), calling_para(0))", true, 0},
+    {"calls while For Each walks calling_para", "",
+     "r = MM_System_Math_uniform(1, 2)\r\nFor Each x In calling_para\r\ne = e & \"|\" & MM_System_Math_uniform(x, 10)"
+     "\r\nNext",
+     true, 0},
+    {"a one-argument call between two-argument calls", "",
+     "r = MM_System_Math_uniform(1, 2)\r\ne = MM_System_Math_negexp(calling_para(1))\r\n"
+     "inner = MM_System_Pipe_FTYPE(\"P1\", 3) & MM_System_Math_uniform(3, 4)",
+     true, 0},
+    {"a text in calling_para when a call replaces it", "",
+     "r = MM_System_Math_uniform(1, 2)\r\ncalling_para(0) = \"abc\"\r\ne = MM_System_Math_negexp(1)\r\n"
+     "inner = MM_System_Math_uniform(3, 4)",
+     true, 0},
+    {"an object in calling_para when a call replaces it", kCounted,
+     "r = MM_System_Math_uniform(1, 2)\r\nSet calling_para(0) = New T\r\ne = MM_System_Math_negexp(1)\r\n"
+     "inner = after\r\nr = MM_System_Math_uniform(3, 4)",
+     true, 0},
 };
 
 class NativeStubTest : public HostTest {
