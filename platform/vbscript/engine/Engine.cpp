@@ -10,8 +10,11 @@
 
 
 #include <pthread.h>
+#include <sys/auxv.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <optional>
 #include <typeinfo>
@@ -34,10 +37,35 @@ char* computeStackLimit()
     pthread_attr_destroy(&attr);
     if (rc != 0 || !addr || size == 0)
         return nullptr;
-    const size_t margin = std::max<size_t>(256 * 1024, size / 8);
+    const size_t margin = std::max<size_t>(kStackMargin, size / 8);
     if (margin >= size)
         return nullptr;
     return static_cast<char*>(addr) + margin;
+}
+
+// Finding the main thread's stack end reads /proc/self/maps (a third of a million instructions and
+// 17 system calls, a twentieth of a short script's process), and a short script never comes near
+// it. The last megabyte under the stack's top is surely stack: the kernel keeps every mapping it
+// places a guard gap (1 MB) below the stack, which spans at least 128 KB from the start. So on the
+// main thread the limit starts as the margin above that megabyte's end, and the real end is looked
+// for only when the stack gets there (nullptr: not the main thread, or no such room).
+char* provisionalStackLimit()
+{
+    constexpr uintptr_t kSureRoom = 1024 * 1024;
+    const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (!name)
+        return nullptr;
+    // The kernel copies the program's file name last, right under the top and its final null word
+    // (valgrind a few bytes lower: the top is the next page's start).
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(name) + std::strlen(name) + 1 + sizeof(void*);
+    const uintptr_t top = (end + kPage - 1) & ~(kPage - 1);
+    const char probe = 0;
+    const auto here = reinterpret_cast<uintptr_t>(&probe);
+    rlimit rl;
+    if (here >= top || top - here > kSureRoom / 4 || getrlimit(RLIMIT_STACK, &rl) != 0 || rl.rlim_cur < kSureRoom)
+        return nullptr;
+    return reinterpret_cast<char*>(top - kSureRoom + kStackMargin);
 }
 
 struct DepthGuard {
@@ -353,9 +381,21 @@ constinit thread_local ThreadStack threadStack [[gnu::tls_model("initial-exec")]
 
 [[gnu::noinline]] char* findStackLimit()
 {
-    threadStack.limit = computeStackLimit();
+    threadStack.limit = provisionalStackLimit();
+    threadStack.provisional = threadStack.limit != nullptr;
+    if (!threadStack.provisional)
+        threadStack.limit = computeStackLimit();
     threadStack.known = true;
     return threadStack.limit;
+}
+
+bool stackExhausted(const char* probe)
+{
+    if (threadStack.provisional) {
+        threadStack.provisional = false;
+        threadStack.limit = computeStackLimit();
+    }
+    return threadStack.limit && probe < threadStack.limit;
 }
 
 void raiseOutOfStack()

@@ -492,11 +492,15 @@ struct Engine {
 };
 
 // The native stack limit of the running thread (limit nullptr: unknown), found on its first
-// use. The library is linked at program start, so its thread-locals can sit in the static TLS
-// block and read with one instruction instead of a call to __tls_get_addr per statement.
+// use: kStackMargin or an eighth of the stack, whichever is more, above its end. On the main
+// thread it starts provisional (see provisionalStackLimit), and the real one is found when the
+// stack reaches it. The library is linked at program start, so its thread-locals can sit in the
+// static TLS block and read with one instruction instead of a call to __tls_get_addr per statement.
+constexpr size_t kStackMargin = 256 * 1024;
 struct ThreadStack {
     char* limit = nullptr;
     bool known = false;
+    bool provisional = false;
 };
 extern constinit thread_local ThreadStack threadStack [[gnu::tls_model("initial-exec")]];
 char* findStackLimit();
@@ -506,6 +510,8 @@ inline char* stackLimit()
         return findStackLimit();
     return threadStack.limit;
 }
+// probe is past the limit (a provisional one is replaced by the real one first).
+bool stackExhausted(const char* probe);
 [[noreturn]] void raiseOutOfStack();
 
 inline void Engine::enter()
@@ -514,6 +520,8 @@ inline void Engine::enter()
     char* limit = stackLimit();
     char probe = 0;
     if (++depth > kMaxDepth || (limit && &probe < limit)) [[unlikely]] {
+        if (depth <= kMaxDepth && !stackExhausted(&probe))
+            return;
         --depth;
         raiseOutOfStack();
     }
@@ -523,7 +531,7 @@ inline bool Engine::roomToEnter() const
 {
     char* limit = stackLimit();
     char probe = 0;
-    return depth + 1 <= kMaxDepth && !(limit && &probe < limit);
+    return depth + 1 <= kMaxDepth && !(limit && &probe < limit && stackExhausted(&probe));
 }
 
 // Helpers of the run nodes.

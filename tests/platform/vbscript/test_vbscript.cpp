@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <functional>
 #include <memory>
 
@@ -364,6 +367,44 @@ TEST(ScriptErrors, RunawayRecursionRaisesOutOfStackSpace)
     // The engine is still usable afterwards.
     EXPECT_TRUE(sc.executeStatement(QStringLiteral("x = 2")));
     EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("x"))), 2.0);
+}
+
+// The main thread's limit starts provisional, a megabyte under the stack's top, and is replaced by
+// the real one when a recursion gets there: it goes as deep as on a thread of the same stack size,
+// whose limit is found at once.
+TEST(ScriptErrors, RecursionOnTheMainThreadUsesTheWholeStack)
+{
+    const char* code = "Dim d\r\nFunction f(n)\r\n d = n\r\n f = f(n + 1) + 1\r\nEnd Function\r\n";
+    auto depth = [code] {
+        ScriptControl sc;
+        EXPECT_TRUE(sc.addCode(QString::fromLatin1(code)));
+        EXPECT_FALSE(sc.executeStatement(QStringLiteral("x = f(1)")));
+        EXPECT_EQ(sc.error().number, 28);
+        return number(sc.global(QStringLiteral("d")));
+    };
+    rlimit rl{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &rl), 0);
+    if (rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur > (64u << 20) || rl.rlim_cur < (4u << 20))
+        GTEST_SKIP() << "stack limit " << rl.rlim_cur;
+    const double onMain = depth();
+    double onThread = 0;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, rl.rlim_cur);
+    pthread_t t;
+    auto run = [](void* p) -> void* {
+        auto* d = static_cast<std::pair<std::function<double()>*, double*>*>(p);
+        *d->second = (*d->first)();
+        return nullptr;
+    };
+    std::function<double()> f = depth;
+    std::pair<std::function<double()>*, double*> arg{&f, &onThread};
+    ASSERT_EQ(pthread_create(&t, &attr, run, &arg), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_GT(onThread, 1000);
+    EXPECT_GT(onMain, 0.8 * onThread);
+    EXPECT_LT(onMain, 1.25 * onThread);
 }
 
 TEST(ScriptSandbox, CreateObjectKnowsOnlyTheDictionary)
