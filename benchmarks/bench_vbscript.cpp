@@ -1,6 +1,6 @@
 // Script engine benchmarks. Each case runs a VBScript workload in the engine and the equivalent
 // Lua 5.4 script in Debian's lua5.4 (timed inside Lua with os.clock, best of three runs), and
-// reports both times per run and their ratio (goal: ratio <= 2). The ExecuteStatement cases count
+// reports both times per run and their ratio (goal: ratio <= 1). The ExecuteStatement cases count
 // statements per second (goal for a cached simple assignment: >= 2 million per second). The
 // prepared event cases give nanoseconds per statement and read-back.
 #include "platform/automation/Dispatch.h"
@@ -184,9 +184,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    // One line per case that ran against Lua: the goal is at most twice Lua's time.
+    // One line per case that ran against Lua: the goal is at most Lua's time.
     for (const auto& [name, ratio] : g_ratios)
-        std::printf("goal script case %s / Lua 5.4 time: %.2f (at most 2)\n", name.c_str(), ratio);
+        std::printf("goal script case %s / Lua 5.4 time: %.2f (at most 1)\n", name.c_str(), ratio);
     benchmark::Shutdown();
     return 0;
 }
