@@ -407,21 +407,29 @@ void call_Service(HostEngine& caller)
 {
     if (!caller.sc || !caller.model)
         return;
-    Call c;
-    c.host = &caller;
-    c.model = caller.model;  // kept alive for the answer, whatever the service does
-    c.id = c.model->sub_ID;
+    // The arguments are read before the record exists (a host member's read may run code that
+    // calls a service itself); the record is then made where it stays.
+    std::shared_ptr<Mdata> model = caller.model;  // kept alive for the answer, whatever the service does
+    const int id = model->sub_ID;
     HostEngine::CallHandles& h = *caller.handles;
-    c.para = caller.sc->value(h.callingPara);
+    Variant para = caller.sc->value(h.callingPara);
+    Variant para1;
+    int para2 = 0;
     if (&caller == &g_test) {
-        c.para1 = caller.sc->value(h.para1);
+        para1 = caller.sc->value(h.para1);
         try {
-            c.para2 = vb::toInteger(caller.sc->value(h.para2));
+            para2 = vb::toInteger(caller.sc->value(h.para2));
         } catch (const VbError&) {
-            c.para2 = 0;
+            para2 = 0;
         }
     }
-    g_calls.push_back(std::move(c));
+    Call& c = g_calls.emplace_back();
+    c.id = id;
+    c.host = &caller;
+    c.model = std::move(model);
+    c.para = std::move(para);
+    c.para1 = std::move(para1);
+    c.para2 = para2;
     struct Pop {
         ~Pop()
         {
@@ -435,7 +443,6 @@ void call_Service(HostEngine& caller)
         if (!g_calls.empty())
             g_calls.back().model->calling_ID = 1;
     };
-    const int id = g_calls.back().id;
     const ServicePtr fn = has_Service(id) ? services()[id] : nullptr;
     if (fn) {
         try {

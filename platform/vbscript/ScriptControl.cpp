@@ -367,14 +367,21 @@ uint64_t ScriptControl::engineId() const
     return eng_->serial;
 }
 
-Global* ScriptControl::resolve(GlobalRef& ref)
+// The first read of a handle in an engine looks its name up; the reads after it are a check and
+// a pointer, inline in every reader (value() runs a few times in each service call).
+[[gnu::noinline]] Global* ScriptControl::bind(GlobalRef& ref)
 {
     Engine& eng = *eng_;
-    if (ref.engine_ != eng.serial || !ref.g_) [[unlikely]] {
-        ref.g_ = eng.global(foldName(ref.name_), ref.name_);
-        ref.engine_ = eng.serial;
-        ref.held_ = Variant();
-    }
+    ref.g_ = eng.global(foldName(ref.name_), ref.name_);
+    ref.engine_ = eng.serial;
+    ref.held_ = Variant();
+    return ref.g_;
+}
+
+inline Global* ScriptControl::resolve(GlobalRef& ref)
+{
+    if (ref.engine_ != eng_->serial || !ref.g_) [[unlikely]]
+        return bind(ref);
     return ref.g_;
 }
 

@@ -200,6 +200,7 @@ public:
 
 private:
     detail::Global* resolve(GlobalRef& ref);
+    detail::Global* bind(GlobalRef& ref);
     template <class F>
     bool guarded(F&& body);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
