@@ -5,7 +5,7 @@
 
 namespace kova::xl {
 
-void BlankFormats::add(int32_t row, int32_t col, int32_t style)
+void BlankFormats::addCell(int32_t row, int32_t col, int32_t style)
 {
     if (style == 0)
         return;

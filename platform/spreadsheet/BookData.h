@@ -27,7 +27,14 @@ class BlankFormats {
 public:
     // A blank cell with format style (0: none, nothing kept). A row's cells come in column order;
     // rows may come in any order, and a row read again adds to what it held.
-    void add(int32_t row, int32_t col, int32_t style);
+    void add(int32_t row, int32_t col, int32_t style)
+    {
+        // The next cell of the run being read, inline: a blank area is mostly that.
+        if (row == row_ && !pending_.empty() && pending_.back().style == style && pending_.back().col2 + 1 == col)
+            pending_.back().col2 = col;
+        else
+            addCell(row, col, style);
+    }
     // After the last add: the row being read joins the others.
     void finish();
     // The format of the blank cell at (row, col), 0 when none.
@@ -45,6 +52,7 @@ private:
         int32_t row2 = 0;
         Runs runs;
     };
+    void addCell(int32_t row, int32_t col, int32_t style);
     static Runs ordered(const Runs& runs);
     void insertBand(int32_t row1, int32_t row2, Runs runs);
 

@@ -61,6 +61,13 @@ bool isoDate(const QString& s, double& serial)
     return true;
 }
 
+// A part inflated piece by piece for the scanner.
+class PartSource : public XmlSource {
+public:
+    qint64 read(char* to, qint64 room) override { return stream.read(to, room); }
+    ZipStream stream;
+};
+
 // The package's parts, read with the layer's limits and messages.
 class PackageParts {
 public:
@@ -76,13 +83,37 @@ public:
         const int64_t idx = zip_.find(part);
         if (idx < 0) {
             out.clear();
-            return required ? Status::failure(msg::corrupt(path_, QStringLiteral("缺少部件 ") + part)) : Status();
+            return required ? missing(part) : Status();
         }
         QString e;
-        if (!zip_.read(idx, out, e))
-            return Status::failure(e == QStringLiteral("部件过大") ? msg::tooLarge(path_)
-                                                                   : msg::corrupt(path_, part + QStringLiteral("：") + e));
-        return Status();
+        return zip_.read(idx, out, e) ? Status() : unreadable(part, e);
+    }
+    // The part streamed through the scan that read(XmlScan&) makes of it (a missing optional part
+    // is an empty document). The part is inflated to its end wherever read stops, and a fault of
+    // the package or of the encoding wins over what read found, as when the part is read whole
+    // before it is scanned.
+    template <typename Read>
+    Status scan(const QString& part, bool required, Read read)
+    {
+        const int64_t idx = zip_.find(part);
+        if (idx < 0) {
+            if (required)
+                return missing(part);
+            XmlScan empty{QByteArray()};
+            return read(empty);
+        }
+        PartSource source;
+        QString e;
+        if (!source.stream.open(zip_, idx, e))
+            return unreadable(part, e);
+        XmlScan r(source);
+        const Status s = read(r);
+        r.finish();
+        if (source.stream.failed())
+            return unreadable(part, source.stream.error());
+        if (r.encodingFailed())
+            return malformed(part, r.errorString());
+        return s;
     }
     Status malformed(const QString& part, const QString& detail) const
     {
@@ -91,6 +122,16 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    Status missing(const QString& part) const
+    {
+        return Status::failure(msg::corrupt(path_, QStringLiteral("缺少部件 ") + part));
+    }
+    Status unreadable(const QString& part, const QString& e) const
+    {
+        return Status::failure(e == QStringLiteral("部件过大") ? msg::tooLarge(path_)
+                                                               : msg::corrupt(path_, part + QStringLiteral("：") + e));
+    }
+
     ZipReader zip_;
     const QString& path_;
 };
@@ -284,37 +325,33 @@ Status readSharedStrings(PackageParts& parts, const QString& part, std::vector<Q
 {
     if (part.isEmpty())
         return Status();
-    QByteArray xml;
-    if (Status s = parts.read(part, xml, false); !s)
-        return s;
-    XmlScan r(xml);
-    while (!r.atEnd()) {
-        if (r.next() == XmlScan::Token::StartElement && r.isName("si"))
-            out.push_back(decodeXString(readRichText(r)));
-    }
-    if (r.hasError())
-        return parts.malformed(part, r.errorString());
-    return Status();
+    return parts.scan(part, false, [&](XmlScan& r) {
+        while (!r.atEnd()) {
+            if (r.next() == XmlScan::Token::StartElement && r.isName("si"))
+                out.push_back(decodeXString(readRichText(r)));
+        }
+        return r.hasError() ? parts.malformed(part, r.errorString()) : Status();
+    });
 }
 
 Status readWorksheets(PackageParts& parts, const WorkbookRels& rels, Workbook& book)
 {
     BookData& bd = BookIo::data(book);
     int64_t cellBudget = kMaxWorkbookCells;
-    QByteArray xml;
     for (size_t i = 0; i < bd.entries.size(); ++i) {
         SheetEntry& e = bd.entries[i];
         e.part = rels.target(e.relId);
         if (!rels.isWorksheet(e.relId) || e.part.isEmpty())
             continue;
-        if (Status s = parts.read(e.part, xml, true); !s)
-            return s;
-        Worksheet* ws = BookIo::makeSheet(book, e.name);
-        SheetData& sd = BookIo::data(*ws);
-        sd.part = e.part;
-        sd.sheetEntry = int(i);
-        e.worksheet = sd.index;
-        if (Status s = parseSheetXml(xml, sd, bd, cellBudget, parts.path()); !s)
+        const Status s = parts.scan(e.part, true, [&](XmlScan& r) {
+            Worksheet* ws = BookIo::makeSheet(book, e.name);
+            SheetData& sd = BookIo::data(*ws);
+            sd.part = e.part;
+            sd.sheetEntry = int(i);
+            e.worksheet = sd.index;
+            return parseSheetXml(r, sd, bd, cellBudget, parts.path());
+        });
+        if (!s)
             return s;
     }
     return Status();
@@ -351,6 +388,10 @@ struct SheetCursor {
     int32_t row = 0;
     int32_t col = 0;
     CellRow* stored = nullptr;  // the stored cells of row, nullptr while it has none
+    // The cell last read was blank, closed in its own tag and without a reference: a tag of the
+    // same bytes right after it is the next blank cell with its format.
+    bool blankRun = false;
+    int32_t blankStyle = 0;
 };
 
 void moveToRow(SheetCursor& at, SheetData& sd, int32_t row)
@@ -465,11 +506,24 @@ bool cellValue(const RawCell& c, const BookData& bd, Variant& out, QString& erro
     return true;
 }
 
+// A blank cell keeps only its format, in the sheet's blank formats; of two cells at one place the
+// later holds. False when the formats kept pass the budget.
+inline bool keepBlank(SheetCursor& at, SheetData& sd, int32_t row, int32_t col, int32_t style, int64_t cellBudget,
+                      bool& tooLarge)
+{
+    if (at.stored)
+        at.stored->erase(col);
+    sd.blanks.add(row, col, style);
+    tooLarge = sd.blanks.entries() > cellBudget;
+    return !tooLarge;
+}
+
 // Grammar: c ("r": its reference, else the column after the last; "s": format; "t": type).
 // A cell with a value or a formula is stored and counted against the budget; a blank one keeps
 // only its format, in the sheet's blank formats. False when the read stops (message in r or tooLarge).
-bool readCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd, int64_t& cellBudget, bool& tooLarge)
+bool readNewCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd, int64_t& cellBudget, bool& tooLarge)
 {
+    at.blankRun = false;
     if (!at.inRow) {
         r.raiseError(QStringLiteral("单元格不在行内"));
         return false;
@@ -486,6 +540,12 @@ bool readCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd, in
     if (cr != at.row)
         moveToRow(at, sd, cr);
     at.col = cc;
+    // A cell closed in its own tag has no value and no formula, whatever its type says: blank.
+    if (r.isSelfClosing()) {
+        at.blankRun = !r.hasAttribute("r");
+        at.blankStyle = r.attributeInt("s");
+        return keepBlank(at, sd, cr, cc, at.blankStyle, cellBudget, tooLarge);
+    }
     RawCell raw;
     raw.style = r.attributeInt("s");
     if (r.hasAttribute("t"))
@@ -500,14 +560,8 @@ bool readCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd, in
         return false;
     }
     // A formula never calculated is stored all the same, so that writing into it replaces it.
-    if (value.type() == Variant::Type::Empty && !raw.formula) {
-        // Of two cells at one place the later holds.
-        if (at.stored)
-            at.stored->erase(cc);
-        sd.blanks.add(cr, cc, raw.style);
-        tooLarge = sd.blanks.entries() > cellBudget;
-        return !tooLarge;
-    }
+    if (value.type() == Variant::Type::Empty && !raw.formula)
+        return keepBlank(at, sd, cr, cc, raw.style, cellBudget, tooLarge);
     if (--cellBudget < sd.blanks.entries()) {
         tooLarge = true;
         return false;
@@ -521,23 +575,30 @@ bool readCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd, in
     return true;
 }
 
+// A cell; the next of a run of blank cells is kept at a comparison's cost.
+inline bool readCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd, int64_t& cellBudget,
+                     bool& tooLarge)
+{
+    if (at.blankRun && r.repeatsLastTag())
+        return keepBlank(at, sd, at.row, ++at.col, at.blankStyle, cellBudget, tooLarge);
+    return readNewCell(r, at, sd, bd, cellBudget, tooLarge);
+}
+
 }  // namespace
 
 // Grammar (what is read): worksheet > sheetData > row* > c*
-Status parseSheetXml(const QByteArray& xml, SheetData& sd, const BookData& bd, int64_t& cellBudget,
-                     const QString& path)
+Status parseSheetXml(XmlScan& r, SheetData& sd, const BookData& bd, int64_t& cellBudget, const QString& path)
 {
-    XmlScan r(xml);
     SheetCursor at;
     bool tooLarge = false;
     while (!r.atEnd()) {
         if (r.next() != XmlScan::Token::StartElement)
             continue;
-        if (r.isName("row")) {
-            if (!startRow(r, at, sd))
-                break;
-        } else if (r.isName("c")) {
+        if (r.isName("c")) {
             if (!readCell(r, at, sd, bd, cellBudget, tooLarge))
+                break;
+        } else if (r.isName("row")) {
+            if (!startRow(r, at, sd))
                 break;
         }
     }

@@ -3,8 +3,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 
 namespace kova::xl {
 
@@ -15,15 +19,52 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// What a byte may be in a name: the start of one, or only further on (a table: names are read for
+// every tag and attribute).
+enum NameByte : unsigned char { kNameStart = 1, kNameMore = 2 };
+
+constexpr std::array<unsigned char, 256> nameBytes()
+{
+    std::array<unsigned char, 256> t{};
+    for (int u = 0; u < 256; ++u) {
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80)
+            t[size_t(u)] = kNameStart | kNameMore;
+        else if ((u >= '0' && u <= '9') || u == '-' || u == '.')
+            t[size_t(u)] = kNameMore;
+    }
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kNameBytes = nameBytes();
+
 bool isNameStart(char c)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
+    return kNameBytes[static_cast<unsigned char>(c)] & kNameStart;
 }
 
 bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return kNameBytes[static_cast<unsigned char>(c)] & kNameMore;
+}
+
+// The end of the name at p (p itself when none starts there); local: where the part after its
+// last prefix begins.
+const char* scanName(const char* p, const char* end, const char*& local)
+{
+    local = p;
+    if (p == end || !isNameStart(*p))
+        return p;
+    for (; p < end && isNameChar(*p); ++p)
+        if (*p == ':')
+            local = p + 1;
+    return p;
+}
+
+const char* skipSpaces(const char* p, const char* end)
+{
+    while (p < end && isSpace(*p))
+        ++p;
+    return p;
 }
 
 QByteArrayView localPart(QByteArrayView qualified)
@@ -129,45 +170,48 @@ bool plainNumber(QByteArrayView raw, int& value)
     return true;
 }
 
-// The part in UTF-8: a UTF-16 part or one whose declaration names another encoding converted; a
-// UTF-8 byte-order mark is passed over (start). False when the encoding is unknown or the bytes
-// do not decode.
-bool toUtf8(QByteArray& bytes, qsizetype& start)
+bool isUtf16(QByteArrayView bytes)
 {
-    start = 0;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        const QString text = dec(QByteArrayView(bytes).sliced(2));
-        bytes = text.toUtf8();
-        return !dec.hasError();
-    }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        start = 3;
-    const QByteArrayView text = QByteArrayView(bytes).sliced(start);
-    if (text.startsWith("<?xml")) {
-        const qsizetype close = text.first(std::min<qsizetype>(text.size(), 200)).indexOf("?>");
-        const QByteArray decl = text.first(close < 0 ? 0 : close).toByteArray();
-        qsizetype at = decl.indexOf("encoding");
-        if (at >= 0) {
-            at += 8;
-            while (at < decl.size() && (isSpace(decl[at]) || decl[at] == '='))
-                ++at;
-            const qsizetype q2 = at < decl.size() ? decl.indexOf(decl[at], at + 1) : -1;
-            const QByteArray name = q2 < 0 ? QByteArray() : decl.mid(at + 1, q2 - at - 1).toLower();
-            if (!name.isEmpty() && name != "utf-8" && name != "utf8") {
-                QStringDecoder dec(name.constData());
-                if (!dec.isValid())
-                    return false;
-                const QString decoded = dec(text);
-                bytes = decoded.toUtf8();
-                start = 0;
-                return !dec.hasError();
-            }
-        }
-    }
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// The encoding the XML declaration at the start of text names, in lower case; empty when none.
+QByteArray declaredEncoding(QByteArrayView text)
+{
+    if (!text.startsWith("<?xml"))
+        return {};
+    const qsizetype close = text.first(std::min<qsizetype>(text.size(), 200)).indexOf("?>");
+    const QByteArray decl = text.first(close < 0 ? 0 : close).toByteArray();
+    qsizetype at = decl.indexOf("encoding");
+    if (at < 0)
+        return {};
+    at += 8;
+    while (at < decl.size() && (isSpace(decl[at]) || decl[at] == '='))
+        ++at;
+    const qsizetype q2 = at < decl.size() ? decl.indexOf(decl[at], at + 1) : -1;
+    return q2 < 0 ? QByteArray() : decl.mid(at + 1, q2 - at - 1).toLower();
+}
+
+bool namesUtf8(const QByteArray& encoding)
+{
+    return encoding.isEmpty() || encoding == "utf-8" || encoding == "utf8";
+}
+
+// Where a UTF-8 part's text starts: past its byte-order mark.
+qsizetype textStart(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+}
+
+// Whether a part must be converted to be read as UTF-8 (its first 203 bytes say).
+bool needsConversion(QByteArrayView head)
+{
+    return isUtf16(head) || !namesUtf8(declaredEncoding(head.sliced(textStart(head))));
+}
+
+bool validUtf8(const char* p, const char* end)
+{
     // Most of a part is ASCII: eight bytes at a time up to the first byte that is not.
-    const char* p = bytes.constData() + start;
-    const char* end = bytes.constData() + bytes.size();
     while (end - p >= 8) {
         uint64_t word;
         std::memcpy(&word, p, 8);
@@ -178,24 +222,197 @@ bool toUtf8(QByteArray& bytes, qsizetype& start)
     return QByteArrayView(p, end - p).isValidUtf8();
 }
 
+// The part in UTF-8: a UTF-16 part or one whose declaration names another encoding converted; a
+// UTF-8 byte-order mark is passed over (start). False when the encoding is unknown or the bytes
+// do not decode.
+bool toUtf8(QByteArray& bytes, qsizetype& start)
+{
+    start = 0;
+    if (isUtf16(bytes)) {
+        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = dec(QByteArrayView(bytes).sliced(2));
+        bytes = text.toUtf8();
+        return !dec.hasError();
+    }
+    start = textStart(bytes);
+    const QByteArrayView text = QByteArrayView(bytes).sliced(start);
+    if (const QByteArray name = declaredEncoding(text); !namesUtf8(name)) {
+        QStringDecoder dec(name.constData());
+        if (!dec.isValid())
+            return false;
+        const QString decoded = dec(text);
+        bytes = decoded.toUtf8();
+        start = 0;
+        return !dec.hasError();
+    }
+    return validUtf8(bytes.constData() + start, bytes.constData() + bytes.size());
+}
+
+// Where a sequence that the bytes up to end leave incomplete starts; end when none is.
+const char* completeUpTo(const char* begin, const char* end)
+{
+    const char* lead = end;
+    while (lead > begin && end - lead < 4 && (static_cast<unsigned char>(lead[-1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == begin)
+        return end;
+    const auto u = static_cast<unsigned char>(lead[-1]);
+    const qsizetype length = u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 1;
+    return end - (lead - 1) < length ? lead - 1 : end;
+}
+
+// Whether the head of a document tells its encoding as the whole would: past a byte-order mark
+// and the start of a declaration, and a declaration to its end (its first 200 bytes at most).
+bool encodingTold(QByteArrayView head)
+{
+    if (head.size() < 8)
+        return false;
+    const QByteArrayView text = head.sliced(textStart(head));
+    return !text.startsWith("<?xml") || text.size() >= 200 || text.indexOf("?>") >= 0;
+}
+
+// The piece a streamed document is read in; the window holds a few of them.
+constexpr qsizetype kPiece = 64 * 1024;
+
 }  // namespace
 
 XmlScan::XmlScan(const QByteArray& xml) : bytes_(xml)
 {
+    startWhole();
+}
+
+void XmlScan::startWhole()
+{
     qsizetype start = 0;
     if (!toUtf8(bytes_, start)) {
-        token_ = Token::Invalid;
-        error_ = QStringLiteral("编码无效");
+        failEncoding();
         return;
     }
-    p_ = bytes_.constData() + start;
+    begin_ = bytes_.constData();
+    p_ = begin_ + start;
     end_ = bytes_.constData() + bytes_.size();
+}
+
+XmlScan::XmlScan(XmlSource& source) : source_(&source), exhausted_(false)
+{
+    window_.reset(static_cast<char*>(std::malloc(size_t(4 * kPiece))));
+    if (!window_)
+        throw std::bad_alloc();
+    windowSize_ = 4 * kPiece;
+    begin_ = p_ = end_ = checked_ = window_.get();
+    startStream();
+}
+
+// The head of the document tells its encoding: UTF-8 streams on, another is read whole and
+// converted as a document given at once is.
+void XmlScan::startStream()
+{
+    while (!encodingTold(QByteArrayView(begin_, end_ - begin_)) && readMore()) {
+    }
+    if (token_ == Token::Invalid)
+        return;
+    if (!needsConversion(QByteArrayView(begin_, end_ - begin_))) {
+        p_ = begin_ + textStart(QByteArrayView(begin_, end_ - begin_));
+        utf8_ = true;
+        checkEncoding();
+        return;
+    }
+    bytes_ = QByteArray(begin_, end_ - begin_);
+    for (;;) {
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + kPiece);
+        const qint64 n = source_->read(bytes_.data() + at, kPiece);
+        bytes_.resize(at + std::max<qint64>(n, 0));
+        if (n < 0) {
+            token_ = Token::Invalid;
+            error_ = QStringLiteral("读取中断");
+            return;
+        }
+        if (n == 0)
+            break;
+    }
+    source_ = nullptr;
+    exhausted_ = true;
+    window_.reset();
+    startWhole();
+}
+
+bool XmlScan::readMore()
+{
+    if (!moreToCome())
+        return false;
+    // The bytes from p_ (and any not yet checked) move to the front; the window doubles for a
+    // token longer than half of it.
+    const char* keep = std::min(p_, checked_);
+    lastTag_ = nullptr;
+    const qsizetype held = end_ - keep;
+    const qsizetype at = p_ - keep;
+    const qsizetype unchecked = end_ - checked_;
+    char* w = window_.get();
+    base_ += keep - begin_;
+    std::memmove(w, keep, size_t(held));
+    if (windowSize_ - held < kPiece) {
+        // realloc: a large window grows in place, its new pages untouched until read into.
+        const qsizetype size = std::max(windowSize_ * 2, held + kPiece);
+        w = static_cast<char*>(std::realloc(window_.get(), size_t(size)));
+        if (!w)
+            throw std::bad_alloc();
+        (void)window_.release();
+        window_.reset(w);
+        windowSize_ = size;
+    }
+    begin_ = w;
+    p_ = w + at;
+    end_ = w + held;
+    checked_ = end_ - unchecked;
+    const qint64 n = source_->read(w + held, qint64(windowSize_ - held));
+    if (n < 0) {
+        exhausted_ = true;
+        token_ = Token::Invalid;
+        error_ = QStringLiteral("读取中断");
+        return false;
+    }
+    end_ += n;
+    exhausted_ = n == 0;
+    if (!checkEncoding())
+        return false;
+    return n > 0;
+}
+
+bool XmlScan::checkEncoding()
+{
+    if (!utf8_)
+        return true;  // the head, before its encoding is told
+    const char* upTo = exhausted_ ? end_ : completeUpTo(checked_, end_);
+    if (!validUtf8(checked_, upTo))
+        return failEncoding();
+    checked_ = upTo;
+    return true;
+}
+
+bool XmlScan::failEncoding()
+{
+    badEncoding_ = true;
+    exhausted_ = true;
+    token_ = Token::Invalid;
+    error_ = QStringLiteral("编码无效");
+    return false;
+}
+
+void XmlScan::finish()
+{
+    if (!source_)
+        return;
+    pendingEnd_ = false;
+    // Only the bytes not yet checked are kept while the rest streams through.
+    for (p_ = checked_; moreToCome(); p_ = checked_)
+        readMore();
 }
 
 XmlScan::Token XmlScan::fail(const QString& what)
 {
     if (token_ != Token::Invalid)
-        error_ = what + QStringLiteral("（第 %1 字节）").arg(p_ ? p_ - bytes_.constData() + 1 : 0);
+        error_ = what + QStringLiteral("（第 %1 字节）").arg(p_ ? base_ + (p_ - begin_) + 1 : 0);
     token_ = Token::Invalid;
     return token_;
 }
@@ -214,102 +431,174 @@ XmlScan::Token XmlScan::next()
         pendingEnd_ = false;
         return token_ = Token::EndElement;
     }
+    repeat_ = false;
+    if (lastTag_ && end_ - p_ >= lastTagSize_ && std::memcmp(p_, lastTag_, size_t(lastTagSize_)) == 0) {
+        // The same bytes read the same inside the root: name and attributes stand.
+        lastTag_ = p_;
+        p_ += lastTagSize_;
+        repeat_ = pendingEnd_ = true;
+        return token_ = Token::StartElement;
+    }
+    lastTag_ = nullptr;
     for (;;) {
-        if (p_ == end_) {
-            if (!open_.empty())
-                return fail(QStringLiteral("文档不完整"));
-            if (!rootSeen_)
-                return fail(QStringLiteral("没有根元素"));
-            return token_ = Token::Done;
-        }
-        if (*p_ != '<') {
-            if (text() == Token::Invalid)
+        if (p_ == end_ && moreToCome()) {
+            if (!readMore() && token_ == Token::Invalid)
                 return token_;
-            if (!open_.empty())
-                return token_ = Token::Text;
-            continue;  // white space around the root
-        }
-        if (end_ - p_ >= 2 && p_[1] == '/')
-            return endTag();
-        if (end_ - p_ >= 2 && (p_[1] == '?' || p_[1] == '!')) {
-            cdata_ = false;
-            if (!skipMarkup())
-                return token_;
-            if (cdata_)
-                return token_ = Token::Text;
             continue;
         }
-        return startTag();
+        const char* start = p_;
+        const Token before = token_;
+        const std::optional<Token> t = scanToken();
+        if (t && (*t != Token::Invalid || !moreToCome()))
+            return *t;
+        if (!t)
+            continue;
+        // The token may run on past the bytes at hand: read on, till they are twice as many (a
+        // long token is scanned a few times, not once a piece), and scan it again.
+        token_ = before;
+        error_.clear();
+        p_ = start;
+        const qsizetype had = end_ - p_;
+        while (readMore() && end_ - p_ < 2 * had) {
+        }
+        if (token_ == Token::Invalid)
+            return token_;  // a fault of the source or of the encoding
     }
 }
 
-void XmlScan::skipSpace()
+// One step from p_: a token, or nothing when only markup or white space around the root was
+// passed over.
+std::optional<XmlScan::Token> XmlScan::scanToken()
 {
-    while (p_ < end_ && isSpace(*p_))
-        ++p_;
+    if (p_ == end_) {
+        if (!openStarts_.empty())
+            return fail(QStringLiteral("文档不完整"));
+        if (!rootSeen_)
+            return fail(QStringLiteral("没有根元素"));
+        return token_ = Token::Done;
+    }
+    if (*p_ != '<') {
+        if (text() == Token::Invalid)
+            return token_;
+        if (!openStarts_.empty())
+            return token_ = Token::Text;
+        return std::nullopt;  // white space around the root
+    }
+    if (end_ - p_ >= 2 && p_[1] == '/')
+        return endTag();
+    if (end_ - p_ >= 2 && (p_[1] == '?' || p_[1] == '!')) {
+        cdata_ = false;
+        if (!skipMarkup())
+            return token_;
+        if (cdata_)
+            return token_ = Token::Text;
+        return std::nullopt;
+    }
+    return startTag();
+}
+
+void XmlScan::pushOpen(QByteArrayView qualified)
+{
+    openStarts_.push_back(openNames_.size());
+    openNames_.append(qualified.data(), size_t(qualified.size()));
+}
+
+QByteArrayView XmlScan::lastOpen() const
+{
+    return QByteArrayView(openNames_.data() + openStarts_.back(), qsizetype(openNames_.size() - openStarts_.back()));
+}
+
+void XmlScan::popOpen()
+{
+    openNames_.resize(openStarts_.back());
+    openStarts_.pop_back();
 }
 
 bool XmlScan::readName(QByteArrayView& qualified)
 {
-    const char* start = p_;
-    if (p_ == end_ || !isNameStart(*p_))
+    const char* local = nullptr;
+    const char* stop = scanName(p_, end_, local);
+    if (stop == p_)
         return false;
-    while (p_ < end_ && isNameChar(*p_))
-        ++p_;
-    qualified = QByteArrayView(start, p_ - start);
+    qualified = QByteArrayView(p_, stop - p_);
+    p_ = stop;
     return true;
 }
 
+XmlScan::Token XmlScan::failAt(const char* at, const QString& what)
+{
+    p_ = at;
+    return fail(what);
+}
+
 // Grammar: "<" Name (S Name S? "=" S? ('"' value '"' | "'" value "'"))* S? ("/>" | ">")
+// The tag is read through a local pointer (p_ only moves past a whole tag): the member cost a
+// store and a load at every byte.
 XmlScan::Token XmlScan::startTag()
 {
-    ++p_;
-    QByteArrayView qualified;
-    if (!readName(qualified))
-        return fail(QStringLiteral("标记名无效"));
-    if (open_.empty() && rootSeen_)
-        return fail(QStringLiteral("根元素之外还有元素"));
+    const char* p = p_ + 1;
+    const char* local = nullptr;
+    const char* stop = scanName(p, end_, local);
+    if (stop == p)
+        return failAt(p, QStringLiteral("标记名无效"));
+    const QByteArrayView qualified(p, stop - p);
+    const QByteArrayView localName(local, stop - local);
+    p = stop;
+    if (openStarts_.empty() && rootSeen_)
+        return failAt(p, QStringLiteral("根元素之外还有元素"));
     attributes_.clear();
     for (;;) {
-        const char* before = p_;
-        skipSpace();
-        if (p_ == end_)
-            return fail(QStringLiteral("标记不完整"));
-        if (*p_ == '>' || *p_ == '/')
+        const char* before = p;
+        p = skipSpaces(p, end_);
+        if (p == end_)
+            return failAt(p, QStringLiteral("标记不完整"));
+        if (*p == '>' || *p == '/')
             break;
-        QByteArrayView attrName;
-        if (p_ == before || !readName(attrName))
-            return fail(QStringLiteral("属性无效"));
-        skipSpace();
-        if (p_ == end_ || *p_ != '=')
-            return fail(QStringLiteral("属性缺少值"));
-        ++p_;
-        skipSpace();
-        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
-            return fail(QStringLiteral("属性值缺少引号"));
-        const char quote = *p_++;
-        const char* close = findByte(p_, end_, quote);
-        if (!close)
-            return fail(QStringLiteral("属性值不完整"));
-        const QByteArrayView value(p_, close - p_);
-        if (holds(value, '<') || !referencesValid(value))
-            return fail(QStringLiteral("属性值无效"));
+        const char* attrLocal = nullptr;
+        const char* attrStop = p == before ? p : scanName(p, end_, attrLocal);
+        if (attrStop == p)
+            return failAt(p, QStringLiteral("属性无效"));
+        const QByteArrayView attrName(p, attrStop - p);
+        p = skipSpaces(attrStop, end_);
+        if (p == end_ || *p != '=')
+            return failAt(p, QStringLiteral("属性缺少值"));
+        p = skipSpaces(p + 1, end_);
+        if (p == end_ || (*p != '"' && *p != '\''))
+            return failAt(p, QStringLiteral("属性值缺少引号"));
+        const char quote = *p++;
+        // One pass to the closing quote, noting what the value must be checked for.
+        const char* close = p;
+        bool lt = false, amp = false;
+        for (; close < end_ && *close != quote; ++close) {
+            lt |= *close == '<';
+            amp |= *close == '&';
+        }
+        if (close == end_)
+            return failAt(p, QStringLiteral("属性值不完整"));
+        const QByteArrayView value(p, close - p);
+        if (lt || (amp && !referencesValid(value)))
+            return failAt(p, QStringLiteral("属性值无效"));
         for (const Attribute& a : attributes_)
             if (sameBytes(a.qualified, attrName))
-                return fail(QStringLiteral("属性重复"));
-        attributes_.push_back({attrName, localPart(attrName), value});
-        p_ = close + 1;
+                return failAt(p, QStringLiteral("属性重复"));
+        attributes_.push_back({attrName, QByteArrayView(attrLocal, attrStop - attrLocal), value});
+        p = close + 1;
     }
-    const bool selfClosing = *p_ == '/';
-    if (selfClosing && (end_ - p_ < 2 || p_[1] != '>'))
-        return fail(QStringLiteral("标记不完整"));
-    p_ += selfClosing ? 2 : 1;
+    const bool selfClosing = *p == '/';
+    if (selfClosing && (end_ - p < 2 || p[1] != '>'))
+        return failAt(p, QStringLiteral("标记不完整"));
+    const char* tag = p_;
+    p_ = p + (selfClosing ? 2 : 1);
     rootSeen_ = true;
-    name_ = localPart(qualified);
+    name_ = localName;
+    if (selfClosing && !openStarts_.empty()) {
+        lastTag_ = tag;
+        lastTagSize_ = p_ - tag;
+    }
     if (selfClosing)
         pendingEnd_ = true;
     else
-        open_.push_back(qualified);
+        pushOpen(qualified);
     return token_ = Token::StartElement;
 }
 
@@ -320,13 +609,13 @@ XmlScan::Token XmlScan::endTag()
     QByteArrayView qualified;
     if (!readName(qualified))
         return fail(QStringLiteral("标记名无效"));
-    skipSpace();
+    p_ = skipSpaces(p_, end_);
     if (p_ == end_ || *p_ != '>')
         return fail(QStringLiteral("标记不完整"));
     ++p_;
-    if (open_.empty() || !sameBytes(open_.back(), qualified))
+    if (openStarts_.empty() || !sameBytes(lastOpen(), qualified))
         return fail(QStringLiteral("结束标记与开始标记不配对"));
-    open_.pop_back();
+    popOpen();
     name_ = localPart(qualified);
     return token_ = Token::EndElement;
 }
@@ -335,10 +624,13 @@ XmlScan::Token XmlScan::endTag()
 XmlScan::Token XmlScan::text()
 {
     const char* lt = findByte(p_, end_, '<');
+    // A run is read whole: a line end or a reference may be cut where the bytes at hand end.
+    if (!lt && moreToCome())
+        return fail(QStringLiteral("文档不完整"));
     const char* stop = lt ? lt : end_;
     text_ = QByteArrayView(p_, stop - p_);
     cdata_ = false;
-    if (open_.empty()) {
+    if (openStarts_.empty()) {
         for (char c : text_)
             if (!isSpace(c))
                 return fail(QStringLiteral("根元素之外有文字"));
@@ -363,7 +655,7 @@ bool XmlScan::skipMarkup()
         if (close)
             p_ = close + 3;
     } else if (rest.startsWith("<![CDATA[")) {
-        if (open_.empty()) {
+        if (openStarts_.empty()) {
             fail(QStringLiteral("根元素之外有文字"));
             return false;
         }
@@ -387,22 +679,22 @@ bool XmlScan::skipMarkup()
     return true;
 }
 
-const XmlScan::Attribute* XmlScan::attributeNamed(QByteArrayView localName) const
+const XmlScan::Attribute* XmlScan::attributeNamed(LocalName localName) const
 {
     if (token_ != Token::StartElement)
         return nullptr;
     for (const Attribute& a : attributes_)
-        if (sameBytes(a.name, localName))
+        if (sameBytes(a.name, localName.view))
             return &a;
     return nullptr;
 }
 
-bool XmlScan::hasAttribute(QByteArrayView localName) const
+bool XmlScan::hasAttribute(LocalName localName) const
 {
     return attributeNamed(localName) != nullptr;
 }
 
-QString XmlScan::attribute(QByteArrayView localName) const
+QString XmlScan::attribute(LocalName localName) const
 {
     QString out;
     if (const Attribute* a = attributeNamed(localName))
@@ -410,7 +702,7 @@ QString XmlScan::attribute(QByteArrayView localName) const
     return out;
 }
 
-bool XmlScan::plainAttribute(QByteArrayView localName, QByteArrayView& value) const
+bool XmlScan::plainAttribute(LocalName localName, QByteArrayView& value) const
 {
     const Attribute* a = attributeNamed(localName);
     if (!a || holds(a->value, '&') || holds(a->value, '\r') || holds(a->value, '\n') || holds(a->value, '\t'))
@@ -419,7 +711,7 @@ bool XmlScan::plainAttribute(QByteArrayView localName, QByteArrayView& value) co
     return true;
 }
 
-int XmlScan::attributeInt(QByteArrayView localName, bool* ok) const
+int XmlScan::attributeInt(LocalName localName, bool* ok) const
 {
     const Attribute* a = attributeNamed(localName);
     if (!a) {
@@ -440,7 +732,7 @@ int XmlScan::attributeInt(QByteArrayView localName, bool* ok) const
     return text.toInt(ok);
 }
 
-bool XmlScan::attributeIs(QByteArrayView localName, QByteArrayView text) const
+bool XmlScan::attributeIs(LocalName localName, QByteArrayView text) const
 {
     const Attribute* a = attributeNamed(localName);
     if (!a)

@@ -36,7 +36,7 @@ bool parseCellName(QByteArrayView ref, int32_t& row, int32_t& col);
 // Text and attribute escaping for XML we write by hand.
 QString xmlEscape(const QString& s, bool attribute = false);
 
-Status parseSheetXml(const QByteArray& xml, SheetData& sd, const BookData& bd, int64_t& cellBudget,
-                     const QString& path);
+// The cells of a worksheet part read by r; cellBudget is what the workbook may still store.
+Status parseSheetXml(XmlScan& r, SheetData& sd, const BookData& bd, int64_t& cellBudget, const QString& path);
 
 }  // namespace kova::xl

@@ -85,53 +85,87 @@ int ZipReader::compressionMethod(int64_t index) const
     return st.comp_method;
 }
 
+ZipStream::~ZipStream()
+{
+    if (file_)
+        zip_fclose(file_);
+}
+
+int64_t ZipStream::fail(const QString& error)
+{
+    if (!failed_)
+        error_ = error;
+    failed_ = true;
+    if (file_)
+        zip_fclose(file_);
+    file_ = nullptr;
+    return -1;
+}
+
+bool ZipStream::open(ZipReader& zip, int64_t index, QString& error)
+{
+    zip_ = &zip;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip.za_, zip_uint64_t(index), 0, &st) != 0) {
+        fail(archiveError(zip.za_));
+    } else if ((st.valid & ZIP_STAT_SIZE) && (st.size > zip_uint64_t(kMaxPartBytes)
+                                              || zip.inflated_ + int64_t(st.size) > kMaxPackageBytes)) {
+        fail(QStringLiteral("部件过大"));
+    } else if (!(file_ = zip_fopen_index(zip.za_, zip_uint64_t(index), 0))) {
+        fail(archiveError(zip.za_));
+    } else if (st.valid & ZIP_STAT_SIZE) {
+        declared_ = int64_t(st.size);
+    }
+    error = error_;
+    return !failed_;
+}
+
+int64_t ZipStream::read(char* to, int64_t room)
+{
+    if (failed_)
+        return -1;
+    if (!file_)
+        return 0;
+    const zip_int64_t n = zip_fread(file_, to, zip_uint64_t(room));
+    if (n < 0)
+        return fail(QString::fromUtf8(zip_file_strerror(file_)));
+    // The declared size may lie: the caps hold whatever it says.
+    if (size_ + n > kMaxPartBytes || zip_->inflated_ + n > kMaxPackageBytes)
+        return fail(QStringLiteral("部件过大"));
+    size_ += n;
+    zip_->inflated_ += n;
+    if (n == 0) {
+        zip_fclose(file_);
+        file_ = nullptr;
+    }
+    return n;
+}
+
 bool ZipReader::read(int64_t index, QByteArray& out, QString& error)
 {
     // The room of the part read into out before is kept: fresh pages cost far more than the copy
     // (83 MB took 1.4 s to touch the first time, 5 ms the next).
     out.resize(0);
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za_, zip_uint64_t(index), 0, &st) != 0) {
-        error = archiveError(za_);
+    ZipStream part;
+    if (!part.open(*this, index, error))
         return false;
-    }
-    if ((st.valid & ZIP_STAT_SIZE) && (st.size > zip_uint64_t(kMaxPartBytes)
-                                       || inflated_ + int64_t(st.size) > kMaxPackageBytes)) {
-        error = QStringLiteral("部件过大");
-        return false;
-    }
-    zip_file_t* f = zip_fopen_index(za_, zip_uint64_t(index), 0);
-    if (!f) {
-        error = archiveError(za_);
-        return false;
-    }
-    // The declared size may lie: read in pieces and stop at the caps whatever it says. Room for the
-    // declared size is made at once (growing piece by piece copied the part over and over).
-    if (st.valid & ZIP_STAT_SIZE)
-        out.reserve(qsizetype(st.size));
+    // Room for the declared size is made at once (growing piece by piece copied the part over
+    // and over).
+    if (part.declaredSize() >= 0)
+        out.reserve(qsizetype(part.declaredSize()));
     char buf[65536];
     for (;;) {
-        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
+        const int64_t n = part.read(buf, sizeof buf);
         if (n < 0) {
-            error = QString::fromUtf8(zip_file_strerror(f));
-            zip_fclose(f);
+            error = part.error();
             out.clear();
             return false;
         }
         if (n == 0)
-            break;
-        if (out.size() + n > kMaxPartBytes || inflated_ + out.size() + n > kMaxPackageBytes) {
-            error = QStringLiteral("部件过大");
-            zip_fclose(f);
-            out.clear();
-            return false;
-        }
+            return true;
         out.append(buf, qsizetype(n));
     }
-    zip_fclose(f);
-    inflated_ += out.size();
-    return true;
 }
 
 ZipWriter::~ZipWriter()

@@ -9,6 +9,7 @@
 #include <deque>
 
 struct zip;
+struct zip_file;
 struct zip_source;
 
 namespace kova::xl {
@@ -17,6 +18,38 @@ namespace kova::xl {
 constexpr int64_t kMaxPartBytes = 256ll << 20;
 constexpr int64_t kMaxPackageBytes = 1024ll << 20;
 constexpr int64_t kMaxEntries = 100000;
+
+class ZipReader;
+
+// An entry inflated piece by piece into the caller's room, under the caps a whole read keeps: a
+// large part is scanned without being held whole.
+class ZipStream {
+public:
+    ZipStream() = default;
+    ~ZipStream();
+    ZipStream(const ZipStream&) = delete;
+    ZipStream& operator=(const ZipStream&) = delete;
+
+    // False with error when the entry cannot be opened or says it is larger than the caps.
+    bool open(ZipReader& zip, int64_t index, QString& error);
+    // Up to room bytes into to: 0 at the end, -1 on a damaged entry or one past the caps (error()
+    // says which; every later read fails too).
+    int64_t read(char* to, int64_t room);
+    bool failed() const { return failed_; }
+    const QString& error() const { return error_; }
+    // The size the entry says it inflates to; -1 when it says none.
+    int64_t declaredSize() const { return declared_; }
+
+private:
+    int64_t fail(const QString& error);
+
+    ZipReader* zip_ = nullptr;
+    struct zip_file* file_ = nullptr;
+    int64_t size_ = 0;  // bytes inflated so far
+    int64_t declared_ = -1;
+    bool failed_ = false;
+    QString error_;
+};
 
 class ZipReader {
 public:
@@ -37,6 +70,8 @@ public:
     struct zip* handle() const { return za_; }
 
 private:
+    friend class ZipStream;
+
     struct zip* za_ = nullptr;
     int64_t count_ = 0;
     int64_t inflated_ = 0;

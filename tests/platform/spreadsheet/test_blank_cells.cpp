@@ -103,6 +103,67 @@ TEST(BlankCells, AFormattedAreaCostsAFewEntriesWhateverItsSize)
     EXPECT_TRUE(sameValue(s->value(2001, 1), Variant(3.0)));
 }
 
+// A run of blank cells written as one tag over and over reads as the same cells named one by one:
+// each a format at the next column, nothing stored, a value read before at that place given up.
+TEST(BlankCells, ARepeatedTagReadsAsTheCellsItStandsFor)
+{
+    const char* runs =
+        "<row r=\"1\"><c><v>1</v></c><c s=\"5\"/><c s=\"5\"/><c s=\"5\"/><c s=\"1\"/><c s=\"1\"/><c><v>7</v></c>"
+        "<c s=\"5\"/><c s=\"5\"/></row>"
+        "<row r=\"2\"><c s=\"5\"/><c s=\"5\"/> <c s=\"5\"/><c/><c/><c s=\"1\"/></row>"
+        "<row r=\"3\"><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c><c><v>4</v></c></row>"
+        "<row r=\"3\"><c s=\"5\"/><c s=\"5\"/><c s=\"5\"/></row>";
+    const char* named =
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" s=\"5\"/><c r=\"C1\" s=\"5\"/><c r=\"D1\" s=\"5\"/>"
+        "<c r=\"E1\" s=\"1\"/><c r=\"F1\" s=\"1\"/><c r=\"G1\"><v>7</v></c><c r=\"H1\" s=\"5\"/><c r=\"I1\" s=\"5\"/></row>"
+        "<row r=\"2\"><c r=\"A2\" s=\"5\"/><c r=\"B2\" s=\"5\"/><c r=\"C2\" s=\"5\"/><c r=\"D2\"/><c r=\"E2\"/>"
+        "<c r=\"F2\" s=\"1\"/></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\"><v>2</v></c><c r=\"C3\"><v>3</v></c><c r=\"D3\"><v>4</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\" s=\"5\"/><c r=\"B3\" s=\"5\"/><c r=\"C3\" s=\"5\"/></row>";
+    QTemporaryDir dir1, dir2;
+    WorkbookPtr a = openOk(bookWithSheetData(dir1, runs));
+    WorkbookPtr b = openOk(bookWithSheetData(dir2, named));
+    ASSERT_TRUE(a && b);
+    WorksheetPtr s = a->worksheet(1), t = b->worksheet(1);
+    EXPECT_EQ(BookIo::data(*s).rows.size(), 2u);  // rows 1 and 3 keep values: A1, G1, D3
+    for (int32_t r = 1; r <= 4; ++r)
+        for (int32_t c = 1; c <= 10; ++c) {
+            EXPECT_TRUE(sameValue(s->value(r, c), t->value(r, c))) << r << "," << c;
+            EXPECT_EQ(s->numberFormat(r, c), t->numberFormat(r, c)) << r << "," << c;
+        }
+    EXPECT_TRUE(sameValue(s->value(1, 7), Variant(7.0)));
+    EXPECT_EQ(s->numberFormat(1, 4), QStringLiteral("0.0%"));
+    EXPECT_EQ(s->numberFormat(1, 6), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_EQ(s->numberFormat(1, 9), QStringLiteral("0.0%"));
+    EXPECT_EQ(s->numberFormat(2, 3), QStringLiteral("0.0%"));
+    EXPECT_EQ(s->numberFormat(2, 6), QStringLiteral("yyyy-mm-dd"));
+    EXPECT_TRUE(s->value(3, 2).isEmpty());  // given up to the blank cell read after it
+    EXPECT_TRUE(s->value(3, 3).isEmpty());
+    EXPECT_EQ(s->numberFormat(3, 3), QStringLiteral("0.0%"));
+    EXPECT_TRUE(sameValue(s->value(3, 4), Variant(4.0)));
+}
+
+// A run of blank rows may reach the sheet's last row, and no further.
+TEST(BlankCells, ARunOfBlankRowsEndsAtTheLastRow)
+{
+    const QByteArray row = "<row><c s=\"5\"/><c s=\"5\"/></row>";
+    const QByteArray toLast = "<row r=\"1048574\"><c s=\"5\"/><c s=\"5\"/></row>" + row + row;
+    QTemporaryDir dir;
+    WorkbookPtr book = openOk(bookWithSheetData(dir, toLast));
+    ASSERT_TRUE(book);
+    WorksheetPtr s = book->worksheet(1);
+    EXPECT_EQ(BookIo::data(*s).blanks.entries(), 2);  // one band, one run
+    EXPECT_EQ(s->numberFormat(1048576, 2), QStringLiteral("0.0%"));
+    EXPECT_EQ(s->numberFormat(1048573, 2), QStringLiteral("General"));
+
+    QTemporaryDir dir2;
+    const QString past = bookWithSheetData(dir2, toLast + row);
+    Result<WorkbookPtr> r = Workbook::open(past);
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().startsWith(QStringLiteral("工作簿内容格式错误："))) << r.error().toStdString();
+    EXPECT_TRUE(r.error().contains(QStringLiteral("行号无效"))) << r.error().toStdString();
+}
+
 // A row read again costs the cells read then, however long the runs it lies over.
 TEST(BlankCells, ARowReadAgainCostsItsOwnCells)
 {

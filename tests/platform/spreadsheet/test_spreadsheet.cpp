@@ -604,6 +604,62 @@ TEST(BadInput, RefusesAPartThatInflatesPastTheCap)
     EXPECT_TRUE(r.error().contains(QStringLiteral("过大"))) << r.error().toStdString();
 }
 
+// The local header's little-endian field of width bytes at offset from its start.
+uint32_t headerField(const QByteArray& zip, qsizetype header, int offset, int width)
+{
+    uint32_t v = 0;
+    for (int i = width; i-- > 0;)
+        v = v << 8 | uint8_t(zip[header + offset + i]);
+    return v;
+}
+
+// A sheet part is inflated as it is scanned; damage to its compressed data, early, midway or at
+// its end, is still the package's fault, and it wins over a fault of the XML before it (the sheet's
+// first row has no valid number), as when the part was inflated whole before it was read.
+TEST(BadInput, DamagedSheetDataIsAPackageFaultWhereverItLies)
+{
+    QTemporaryDir dir;
+    std::map<QString, QByteArray> parts = entries(fixture("basic.xlsx"));
+    QByteArray rows = "<row r=\"0\"/>";
+    uint32_t x = 12345;
+    for (int r = 1; r <= 4000; ++r) {
+        x = x * 1103515245u + 12345u;  // digits that compress poorly
+        rows += "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(x) + "</v></c></row>";
+    }
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    parts[sheet] = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + rows
+        + "</sheetData></worksheet>";
+    const QString whole = dir.filePath(QStringLiteral("whole.xlsx"));
+    writePackage(whole, parts);
+    Result<WorkbookPtr> undamaged = Workbook::open(whole);
+    ASSERT_FALSE(undamaged.ok());
+    EXPECT_TRUE(undamaged.error().startsWith(QStringLiteral("工作簿内容格式错误：") + whole + QStringLiteral("（") + sheet))
+        << undamaged.error().toStdString();
+    EXPECT_TRUE(undamaged.error().contains(QStringLiteral("行号无效"))) << undamaged.error().toStdString();
+
+    const QByteArray bytes = readAll(whole);
+    const qsizetype name = bytes.indexOf(sheet.toUtf8());  // in the entry's local header
+    ASSERT_GT(name, 30);
+    const qsizetype header = name - 30;
+    ASSERT_EQ(headerField(bytes, header, 0, 4), 0x04034b50u);
+    const qsizetype data = name + sheet.size() + headerField(bytes, header, 28, 2);
+    const qsizetype size = headerField(bytes, header, 18, 4);
+    ASSERT_GT(size, 20000);
+    for (const double where : {0.05, 0.5, 0.97}) {
+        QByteArray damaged = bytes;
+        const qsizetype at = data + qsizetype(where * double(size));
+        for (qsizetype i = at; i < at + 4; ++i)
+            damaged[i] = char(damaged[i] ^ 0x5A);
+        const QString path = dir.filePath(QStringLiteral("damaged%1.xlsx").arg(where));
+        writeAll(path, damaged);
+        Result<WorkbookPtr> r = Workbook::open(path);
+        ASSERT_FALSE(r.ok()) << where;
+        EXPECT_TRUE(r.error().startsWith(QStringLiteral("工作簿文件已损坏或不是工作簿：") + path + QStringLiteral("（") + sheet
+                                         + QStringLiteral("：")))
+            << where << ": " << r.error().toStdString();
+    }
+}
+
 TEST(Application, OpensAndQuits)
 {
     Application app;
