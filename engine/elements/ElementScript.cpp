@@ -177,6 +177,15 @@ const SafeArray& rule_Array(const Variant& value)
 
 const Variant& rule_Element(const SafeArray& a, int32_t i)
 {
+    // Rule arrays and services' argument arrays have one dimension: the element by its offset
+    // (the general lookup by a list of subscripts took 53 instructions an element).
+    if (a.dims() == 1) {
+        const ArrayBound& b = a.bounds()[0];
+        const int64_t at = int64_t(i) - b.lower;
+        if (at >= 0 && at < b.count)
+            return a.data()[size_t(at)];
+    }
+    // Out of range, or another shape: the general lookup raises its error.
     const std::array<int32_t, 1> sub{i};
     return a.at(sub);
 }
