@@ -118,11 +118,14 @@ double simpyPartsPerSecond(const char* script)
     return best;
 }
 
+// Both sides' parts per second follow the ratio: SimPy's own figure moves by a third between runs
+// of one quiet machine, so a ratio alone cannot tell which side moved.
 void printGoal(const char* line, const char* variant, double kova, double simpy)
 {
     if (simpy > 0 && kova > 0)
-        std::printf("goal %s, %s variant / SimPy parts per second (best of %d each): %.2f (at least 5)\n", line, variant,
-                    kRepetitions, kova / simpy);
+        std::printf("goal %s, %s variant / SimPy parts per second (best of %d each): %.2f (at least 5; %.0f against "
+                    "%.0f)\n",
+                    line, variant, kRepetitions, kova / simpy, kova, simpy);
 }
 
 }  // namespace
@@ -140,7 +143,8 @@ int main(int argc, char** argv)
         printGoal("machine line", "script", g_best[2], machines);
         printGoal("machine line", "services", g_best[3], machines);
         if (store > 0 && g_best[1] > 0)
-            std::printf("production line, services variant / SimPy parts per second: %.2f\n", g_best[1] / store);
+            std::printf("production line, services variant / SimPy parts per second: %.2f (%.0f against %.0f)\n",
+                        g_best[1] / store, g_best[1], store);
     }
     benchmark::Shutdown();
     return 0;
