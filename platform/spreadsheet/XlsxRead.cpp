@@ -530,8 +530,9 @@ bool readNewCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd,
     }
     int32_t cr = at.row, cc = at.col + 1;
     QByteArrayView ref;
-    const bool named = r.plainAttribute("r", ref) ? parseCellName(ref, cr, cc)
-                                                  : !r.hasAttribute("r") || parseCellName(r.attribute("r"), cr, cc);
+    const bool plain = r.plainAttribute("r", ref);
+    const bool hasRef = plain || r.hasAttribute("r");
+    const bool named = plain ? parseCellName(ref, cr, cc) : !hasRef || parseCellName(r.attribute("r"), cr, cc);
     if (!named) {
         r.raiseError(QStringLiteral("单元格引用无效"));
         return false;
@@ -542,7 +543,7 @@ bool readNewCell(XmlScan& r, SheetCursor& at, SheetData& sd, const BookData& bd,
     at.col = cc;
     // A cell closed in its own tag has no value and no formula, whatever its type says: blank.
     if (r.isSelfClosing()) {
-        at.blankRun = !r.hasAttribute("r");
+        at.blankRun = !hasRef;
         at.blankStyle = r.attributeInt("s");
         return keepBlank(at, sd, cr, cc, at.blankStyle, cellBudget, tooLarge);
     }

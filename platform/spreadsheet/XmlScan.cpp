@@ -49,7 +49,7 @@ bool isNameChar(char c)
 
 // The end of the name at p (p itself when none starts there); local: where the part after its
 // last prefix begins.
-const char* scanName(const char* p, const char* end, const char*& local)
+inline const char* scanName(const char* p, const char* end, const char*& local)
 {
     local = p;
     if (p == end || !isNameStart(*p))
@@ -679,16 +679,6 @@ bool XmlScan::skipMarkup()
     return true;
 }
 
-const XmlScan::Attribute* XmlScan::attributeNamed(LocalName localName) const
-{
-    if (token_ != Token::StartElement)
-        return nullptr;
-    for (const Attribute& a : attributes_)
-        if (sameBytes(a.name, localName.view))
-            return &a;
-    return nullptr;
-}
-
 bool XmlScan::hasAttribute(LocalName localName) const
 {
     return attributeNamed(localName) != nullptr;
@@ -705,8 +695,12 @@ QString XmlScan::attribute(LocalName localName) const
 bool XmlScan::plainAttribute(LocalName localName, QByteArrayView& value) const
 {
     const Attribute* a = attributeNamed(localName);
-    if (!a || holds(a->value, '&') || holds(a->value, '\r') || holds(a->value, '\n') || holds(a->value, '\t'))
+    if (!a)
         return false;
+    // One pass over a short value (a call a character looked for cost more than the value).
+    for (const char c : a->value)
+        if (c == '&' || c == '\r' || c == '\n' || c == '\t')
+            return false;
     value = a->value;
     return true;
 }

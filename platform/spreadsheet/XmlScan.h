@@ -172,4 +172,15 @@ private:
     QString error_;
 };
 
+// Inline: looked up a few times for every cell.
+inline const XmlScan::Attribute* XmlScan::attributeNamed(LocalName localName) const
+{
+    if (token_ != Token::StartElement)
+        return nullptr;
+    for (const Attribute& a : attributes_)
+        if (sameBytes(a.name, localName.view))
+            return &a;
+    return nullptr;
+}
+
 }  // namespace kova::xl
