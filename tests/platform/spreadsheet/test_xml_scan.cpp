@@ -296,7 +296,8 @@ TEST(XmlScan, AFinishedReadMeetsBadBytesPastWhereItsCallerStopped)
     EXPECT_TRUE(whole.encodingFailed());
 }
 
-// A source that fails ends the read for good, wherever it fails.
+// A source that fails ends the read for good, wherever it fails, and not as the document's end
+// would (a document cut there).
 TEST(XmlScan, ASourceThatFailsEndsTheRead)
 {
     const QByteArray doc = "<r><c k=\"1\"/><c k=\"1\"/><t>text</t></r>";
@@ -308,6 +309,10 @@ TEST(XmlScan, ASourceThatFailsEndsTheRead)
         r.finish();
         EXPECT_TRUE(r.hasError()) << "failing at " << at;
         EXPECT_FALSE(r.encodingFailed());
+        XmlScan cut(doc.left(at));
+        while (!cut.atEnd())
+            cut.next();
+        EXPECT_NE(r.errorString(), cut.errorString()) << "failing at " << at;
     }
 }
 
