@@ -24,12 +24,15 @@ KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python
 # (benchmarks/fuzz: clang with libFuzzer and the sanitizers' run-time).
 KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3 clang libclang-rt-14-dev)
 
-# kova_install_deps PACKAGE...: installs those not installed yet.
+# kova_install_deps PACKAGE...: installs those not installed yet. One query for the whole list:
+# a CI run checks it three times, and a query per package took 27 starts of dpkg-query each time.
 kova_install_deps() {
-  local missing=()
+  local installed missing=()
   local p
+  installed=" $(dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null |
+    sed -n 's/^install ok installed //p' | tr '\n' ' ') "
   for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    if [[ "$installed" != *" $p "* ]]; then
       missing+=("$p")
     fi
   done
@@ -98,6 +101,27 @@ kova_asan_build() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVA_TREE=dev -DKOVA_SANITIZE=address \
     -DKOVA_BUILD_TESTS=ON -DKOVA_BUILD_BENCH=OFF -DKOVA_BUILD_TRAINING=OFF -DKOVA_PCH=OFF >/dev/null
   cmake --build "$build" -j"$(kova_jobs)" --target vbsrun
+}
+
+# kova_asan_run [FILE.vbs...]: every script conformance file (or those given) through the sanitizer
+# tree's vbsrun, side by side, once kova_asan_build has built it: a read or write through freed
+# storage, a buffer overrun or a leak fails the run even where the output happens to match.
+kova_asan_run() {
+  local files=("$@") report failed
+  if [ ${#files[@]} -eq 0 ]; then files=(tests/vbscript/*.vbs); fi
+  report="$(printf '%s\0' "${files[@]}" |
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0" \
+    QT_QPA_PLATFORM=offscreen xargs -0 -n 1 -P "$(kova_jobs)" bash -c '
+      # One file: "ok" or "FAILED" and the head of what went wrong.
+      if out="$(cmake -DVBSRUN="$0" -DSCRIPT="$1" -P cmake/RunVbs.cmake 2>&1)"; then
+        echo "ok      $1"
+      else
+        printf "FAILED  %s\n%s\n" "$1" "$(echo "$out" | head -40)"
+      fi' "$(kova_root)/asan/bin/vbsrun")"
+  echo "$report"
+  failed="$(grep -c '^FAILED' <<<"$report" || true)"
+  echo "$(( ${#files[@]} - failed )) of ${#files[@]} script files ran clean under AddressSanitizer"
+  [ "$failed" -eq 0 ]
 }
 
 # The key of a profile: every source and build file the release tree is made from, the compiler
