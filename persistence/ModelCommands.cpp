@@ -386,7 +386,9 @@ void leaveOldModel()
 
 // The open command once its path is chosen: the old model goes, the file is read, then the
 // product module, the layout and the optimisation file follow (or the empty model on failure).
-void openChosen(const QString& path)
+// With stop, a default module that cannot be opened ends the open there (false), as at the
+// program's start.
+bool openChosen(const QString& path, LoadFailure* stop = nullptr)
 {
     cur_FilePath = path;
     setCaption(path);
@@ -420,8 +422,8 @@ void openChosen(const QString& path)
         if (found == 1) {
             product_Node = product;
             hide_productNode(*product_Node);
-        } else
-            readProduct(firstChild());
+        } else if (!readProduct(firstChild(), stop))
+            return false;
         cur_FilePath = path;
         keptCustom = custom_ActionStr;
         layoutDone = openedLayout();
@@ -437,11 +439,12 @@ void openChosen(const QString& path)
         desktop().setBusy(false);
         expandRootOnly();
         view_Changed();
-        return;
+        return true;
     }
     // The fixed nodes are made whatever happened above, so the model is never left half built.
     makeFactory();
-    readSystemFunctions();
+    if (!readSystemFunctions(stop))
+        return false;
     open_DefaultIcons();
     cur_FilePath = keptPath;
     custom_ActionStr = keptCustom;
@@ -451,6 +454,7 @@ void openChosen(const QString& path)
     if (layoutDone)
         expandRootOnly();
     view_Changed();
+    return true;
 }
 
 }  // namespace
@@ -495,6 +499,18 @@ std::optional<LoadFailure> load_Model()
     displayDefaults();
     LoadFailure failure;
     if (!buildNewModel(&failure))
+        return failure;
+    return std::nullopt;
+}
+
+std::optional<LoadFailure> load_ModelFile(const QString& path)
+{
+    new_FileID = 0;
+    custom_ActionStr.clear();
+    // No root: the open makes the fresh root, engine, views and defaults that load_Model makes.
+    model_Root.reset();
+    LoadFailure failure;
+    if (!openChosen(path, &failure))
         return failure;
     return std::nullopt;
 }

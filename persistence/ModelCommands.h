@@ -133,6 +133,11 @@ struct LoadFailure {
 // at a default module that cannot be opened and answers why (the window tells it and the program
 // ends); an icon library that cannot be read is told by its reader and the load goes on.
 std::optional<LoadFailure> load_Model();
+// The load of a program that starts on a model file (kovarun): load_Model's set-up with the
+// file's model opened in place of the new model, so the default modules and icons are read once.
+// It stops as load_Model does at a default module that cannot be opened; a file that cannot be
+// read leaves file_ErrID set, as the open command does.
+std::optional<LoadFailure> load_ModelFile(const QString& path);
 
 void Comd1_Click();       // "新建模型"
 void Comd2_Click();       // "打开模型"

@@ -338,6 +338,52 @@ TEST_F(CommandsTest, TheLoadStopsAtADefaultModuleThatCannotBeOpened)
     EXPECT_EQ(childNames(root()), (QStringList{QStringLiteral("Model"), QStringLiteral("Factory")}));
 }
 
+// kovarun's start: the file's model in place of the new one. A model with its own product module
+// reads only the built-in functions from the data folder, one without reads the product too.
+TEST_F(CommandsTest, TheStartOnAFileMakesWhatTheLoadAndTheOpenMake)
+{
+    const struct {
+        QString file;
+        QString firstModule;  // what a missing data folder stops it at
+        bool pictures;        // its machines' pictures are told missing before that
+    } cases[] = {
+        {dataPath("/optimisation/known.KVsim"), QStringLiteral("/data/system_function.KVmdl"), false},
+        {dataPath("/persistence/golden.KVsim"), QStringLiteral("/data/product.KVmdl"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        reset_All();
+        ASSERT_FALSE(frmMDI::load_Model());
+        frmMDI::open_ModelFile(c.file);
+        ASSERT_EQ(file_ErrID, 0);
+        const QStringList opened = modelState();
+        const QString caption = frmMDI::window_Caption;
+        ASSERT_TRUE(product_Node && sys_FuncNode);
+        const QString product = product_Node->fullName();
+
+        reset_All();
+        file_ErrID = 7;
+        EXPECT_FALSE(frmMDI::load_ModelFile(c.file));
+        EXPECT_EQ(file_ErrID, 0);
+        EXPECT_EQ(modelState(), opened);
+        EXPECT_EQ(frmMDI::window_Caption, caption);
+        EXPECT_EQ(frmMDI::open_fileStr, c.file);
+        ASSERT_TRUE(product_Node && sys_FuncNode);
+        EXPECT_EQ(product_Node->fullName(), product);
+        EXPECT_EQ(test::desktop().messageCount(), 0);
+
+        reset_All();
+        textfile::setProgramFolder(dir_.path());  // a program folder without a data folder
+        if (c.pictures)
+            test::desktop().expectMsgBoxContaining(QStringLiteral("找不到图标文件"), vbOK);
+        const std::optional<frmMDI::LoadFailure> failure = frmMDI::load_ModelFile(c.file);
+        textfile::setProgramFolder(QString());
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->number, 76);
+        EXPECT_TRUE(failure->description.endsWith(c.firstModule)) << failure->description.toStdString();
+    }
+}
+
 TEST_F(CommandsTest, TheSheetOfAnOpenedModelIsTheLargerOfItsBackgroundAndTheWindow)
 {
     float sizedW = 0.0f, sizedH = 0.0f;

@@ -4,7 +4,8 @@
 // answered on standard output, optimisation/TrialWorker.h); with --fork-server it forks such
 // workers on request instead, each from the model read once.
 // The core starts in a fresh state as the main window's load makes it (default modules from the
-// data folder beside the binary), opens the model with the model reader, runs it with the run
+// data folder beside the binary), with the model opened by the model reader in place of the new
+// model the window would show (so the default modules are read once), runs it with the run
 // control to its run length (or T), and prints the statistics rows of every machine, buffer and
 // part source as the statistics operations fill them, each kind after a header of its report's
 // column heads, then the clock: one row a line, fields separated by tabs. A read or run failure
@@ -141,11 +142,10 @@ int main(int argc, char** argv)
     reset_All();
     if (line->scriptTimeout)
         Model_base::set_ScriptTimeout(*line->scriptTimeout);
-    if (const auto failure = frmMDI::load_Model()) {
+    if (const auto failure = frmMDI::load_ModelFile(line->model)) {
         desktop().msgBox(frmMDI::load_FailureText(failure->description, failure->number, failure->source));
         return 1;
     }
-    frmMDI::open_ModelFile(line->model);
     if (file_ErrID == 1)
         return 1;
     if (line->forkServer)
