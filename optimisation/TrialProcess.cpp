@@ -268,18 +268,17 @@ bool send_Forked(int fd, pid_t pid, int workerFd, int pidfd)
     return n == text.size();
 }
 
-std::optional<Forked> ask_Fork(const LineChild& server, int ms)
+bool ask_Forks(const LineChild& server, int count)
 {
-    const int fd = server.fd();
-    if (fd < 0 || !trialwire::write_All(fd, fork_Line()))
-        return std::nullopt;
-    pollfd p{fd, POLLIN, 0};
-    int ready = -1;
-    do
-        ready = ::poll(&p, 1, ms);
-    while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
-        return std::nullopt;
+    QByteArray lines;
+    for (int k = 0; k < count; ++k)
+        lines += fork_Line();
+    return server.fd() >= 0 && trialwire::write_All(server.fd(), lines);
+}
+
+std::optional<Forked> take_Forked(const LineChild& server)
+{
+    // One answer a call: the kernel hands out a message that carries descriptors on its own.
     char data[128];
     iovec iov{data, sizeof data};
     alignas(cmsghdr) char control[CMSG_SPACE(kForkedFds * sizeof(int))] = {};
@@ -290,7 +289,7 @@ std::optional<Forked> ask_Fork(const LineChild& server, int ms)
     m.msg_controllen = sizeof control;
     ssize_t n = -1;
     do
-        n = ::recvmsg(fd, &m, MSG_CMSG_CLOEXEC);
+        n = ::recvmsg(server.fd(), &m, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n <= 0)
         return std::nullopt;

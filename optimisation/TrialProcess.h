@@ -83,9 +83,12 @@ QByteArray fork_Line();
 bool is_ForkLine(const QByteArray& line);
 // The server's answer to a fork line; false when the search's end is gone.
 bool send_Forked(int fd, pid_t pid, int workerFd, int pidfd);
-// A worker from a ready fork server, its answer awaited up to ms; nothing when the server cannot
-// fork, answers something else, or says nothing in time.
-std::optional<Forked> ask_Fork(const LineChild& server, int ms);
+// Asks a ready fork server for count workers at once; false when its end is gone. The server
+// forks them one after another and answers each in the order asked.
+bool ask_Forks(const LineChild& server, int count);
+// The server's next answer, once its end is readable; nothing when the server cannot fork,
+// answers something else or has ended.
+std::optional<Forked> take_Forked(const LineChild& server);
 
 // Milliseconds of the machine's steady clock: the children are real processes, whatever clock
 // the desktop keeps.

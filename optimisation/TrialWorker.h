@@ -17,7 +17,7 @@ int serve(int inFd, int outFd);
 // The fork server (kovarun --trials --fork-server): the same checks and settings once, a ready
 // line, then for each fork line read from inFd a worker forked from this process as it stands
 // (no model read again, no libraries bound again), handed to the search as its socket end and
-// process descriptor on outFd (trialprocess::ask_Fork). The worker answers requests as serve()
+// process descriptor on outFd (trialprocess::take_Forked). The worker answers requests as serve()
 // does; this returns the worker's exit code in the worker, the server's in the server (0 when
 // the fork lines end).
 int serve_Forks(int inFd, int outFd);

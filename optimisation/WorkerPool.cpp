@@ -30,9 +30,10 @@ constexpr size_t kAhead = 8;           // requests chosen ahead of the one to re
 
 struct Worker {
     trialprocess::LineChild child;
+    bool forking = false;       // asked of the fork server, not handed over yet
     bool ready = false;
     std::optional<size_t> job;  // the request it runs, by its index in the stream
-    uint32_t heard = 0;         // when it last said something
+    uint32_t heard = 0;         // when it last said something (or was asked of the server)
 };
 
 void end(Worker& w)
@@ -62,6 +63,7 @@ struct WorkerPool::State {
     // The fork server of the saved model: while it is ready, workers are forked from it.
     trialprocess::LineChild server;
     bool serverReady = false;
+    std::deque<Worker*> forking;  // in the order asked: the server answers in that order
     int started = 0;
     int startFailures = 0;
     uint64_t nextId = 1;
@@ -79,7 +81,11 @@ struct WorkerPool::State {
     void startServer();
     bool awaitServer();
     void endServer();
-    bool forked(Worker& w);
+    bool askForks(const std::vector<Worker*>& ws);
+    void takeForked();
+    void serverGone();
+    bool launch(Worker& w);
+    bool startOwn(Worker& w);
     bool spawn(Worker& w);
     void lose(Worker& w);
     void hear(Worker& w);
@@ -141,34 +147,81 @@ void WorkerPool::State::endServer()
 {
     server.end();
     serverReady = false;
+    for (Worker* w : forking)
+        w->forking = false;
+    forking.clear();
 }
 
-// A worker from the fork server; false when there is none or it cannot fork (from then on the
-// workers start on their own).
-bool WorkerPool::State::forked(Worker& w)
+// Workers asked of the fork server all at once: it forks them while the search goes on, and each
+// takes trials as soon as it is handed over (takeForked), not after the last one is forked.
+// False when there is no server or it cannot be asked.
+bool WorkerPool::State::askForks(const std::vector<Worker*>& ws)
 {
-    if (!serverReady)
+    if (!serverReady || ws.empty())
         return false;
-    if (const std::optional<trialprocess::Forked> f = trialprocess::ask_Fork(server, kForkPatience)) {
-        w.child.adopt(*f);
-        return true;
+    if (!trialprocess::ask_Forks(server, int(ws.size()))) {
+        endServer();
+        return false;
     }
+    for (Worker* w : ws) {
+        end(*w);
+        w->forking = true;
+        w->heard = trialprocess::now();
+        forking.push_back(w);
+        ++started;
+    }
+    return true;
+}
+
+// The server's next answer: the first worker asked for, or the server is of no more use.
+void WorkerPool::State::takeForked()
+{
+    const std::optional<trialprocess::Forked> f = trialprocess::take_Forked(server);
+    if (!f) {
+        serverGone();
+        return;
+    }
+    Worker& w = *forking.front();
+    forking.pop_front();
+    w.forking = false;
+    w.child.adopt(*f);
+    w.heard = trialprocess::now();
+}
+
+// The server died, cannot fork or kept a fork waiting: the workers still asked of it start as
+// programs of their own (they were counted when asked), and so do all later ones.
+void WorkerPool::State::serverGone()
+{
+    const std::deque<Worker*> waiting = forking;
     endServer();
-    return false;
+    for (Worker* w : waiting)
+        launch(*w);
+}
+
+// The worker as a program of its own.
+bool WorkerPool::State::launch(Worker& w)
+{
+    if (!w.child.start(options.program, {QStringLiteral("--trials"), QStringLiteral("--script-timeout"),
+                                         QString::number(timeout), copy.model()})) {
+        ++startFailures;
+        return false;
+    }
+    w.heard = trialprocess::now();
+    return true;
+}
+
+bool WorkerPool::State::startOwn(Worker& w)
+{
+    end(w);
+    if (!launch(w))
+        return false;
+    ++started;
+    return true;
 }
 
 bool WorkerPool::State::spawn(Worker& w)
 {
-    end(w);
-    if (!forked(w)
-        && !w.child.start(options.program, {QStringLiteral("--trials"), QStringLiteral("--script-timeout"),
-                                             QString::number(timeout), copy.model()})) {
-        ++startFailures;
-        return false;
-    }
-    ++started;
-    w.heard = trialprocess::now();
-    return true;
+    return askForks({&w}) || startOwn(w);
 }
 
 // A worker that died or went silent: ended, its trial retried once on another.
@@ -250,6 +303,8 @@ bool WorkerPool::State::workFor()
 void WorkerPool::State::assign()
 {
     for (Worker& w : workers) {
+        if (w.forking)
+            continue;
         if (!w.child.running() && !failedToStart() && !spawn(w))
             continue;
         if (!w.child.running() || !w.ready || w.job)
@@ -271,6 +326,8 @@ void WorkerPool::State::assign()
 void WorkerPool::State::checkSilence()
 {
     const uint32_t at = trialprocess::now();
+    if (!forking.empty() && at - forking.front()->heard > uint32_t(kForkPatience))
+        serverGone();
     for (Worker& w : workers) {
         if (!w.child.running())
             continue;
@@ -292,11 +349,17 @@ void WorkerPool::State::wait()
             children.push_back(&w.child);
             whose.push_back(&w);
         }
+    // The fork server too while it owes workers.
+    const bool owed = !forking.empty();
+    if (owed)
+        children.push_back(&server);
     std::vector<bool> ready;
     trialprocess::wait_Any(children, kTurn, ready);
-    for (size_t k = 0; k < ready.size(); ++k)
+    for (size_t k = 0; k < whose.size(); ++k)
         if (ready[k])
             hear(*whose[k]);
+    if (owed && ready.back() && !forking.empty())
+        takeForked();
     checkSilence();
     desktop().doEvents();
     if (waitHook)
@@ -369,13 +432,17 @@ bool WorkerPool::start()
     }
     s.dropDead();
     s.startFailures = 0;
-    const bool wanted = std::any_of(s.workers.begin(), s.workers.end(), [](const Worker& w) { return !w.child.running(); });
-    if (wanted && !s.server.running())
+    std::vector<Worker*> wanted;
+    for (Worker& w : s.workers)
+        if (!w.child.running() && !w.forking)
+            wanted.push_back(&w);
+    if (!wanted.empty() && !s.server.running())
         s.startServer();
     // All at once, so they are ready side by side while the search chooses its first trials.
-    for (Worker& w : s.workers)
-        if (!w.child.running() && !s.failedToStart())
-            s.spawn(w);
+    if (!s.askForks(wanted))
+        for (Worker* w : wanted)
+            if (!s.failedToStart())
+                s.startOwn(*w);
     return true;
 }
 

@@ -1,8 +1,8 @@
 // A pool of trial workers on this machine: processes of the headless runner (kovarun --trials)
 // that read the model saved once for the search and run its trials side by side. The pool first
-// starts a fork server (kovarun --trials --fork-server) that reads the model, and forks each
-// worker from it; where that server cannot start or fork, each worker starts as a program of
-// its own, as before. They talk to
+// starts a fork server (kovarun --trials --fork-server) that reads the model, and asks it for all
+// workers at once; each takes trials as soon as the server has forked it. Where that server cannot
+// start or fork, each worker starts as a program of its own, as before. They talk to
 // the search over socket pairs (no network port) and run rules in the script engine's sandbox as
 // the program does. Each worker that is free gets the search's next request at once (a slow
 // trial holds nobody else up; the requests chosen ahead of the one to record stay within eight a
@@ -36,8 +36,9 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     // Saves the model and its optimisation lists for the workers (the model in memory is left as
-    // it is) and starts the workers that are not running, all at once; ready workers of the same
-    // model and Timeout stay. False after the message when the files cannot be written.
+    // it is) and starts the workers that are not running, all at once (the forked ones are handed
+    // over while the search runs); ready workers of the same model and Timeout stay. False after
+    // the message when the files cannot be written.
     bool start();
 
     TrialResult run(const TrialRequest& request) override;

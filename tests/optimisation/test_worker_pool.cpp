@@ -3,7 +3,8 @@
 // (exhaustive, random, genetic generations); a worker that is killed or that hangs is replaced and
 // its trial retried once, a second loss fails the trial; a worker program that cannot start
 // fails the search with a message; the stop request ends the trials in hand; the workers are
-// forked from one server that read the model, and start on their own when it is gone.
+// forked from one server that read the model, and start on their own when it is gone (also when
+// it ends still owing workers asked of it).
 #include "SearchTestSupport.h"
 
 #include "engine/script/ScriptHost.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <csignal>
@@ -376,6 +378,44 @@ TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
     EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(pool.started(), 3);
     EXPECT_TRUE(afterParents.count(long(::getpid()))) << "no worker started on its own after the server was gone";
+}
+
+TEST_F(Pool, WorkersOwedByAServerThatEndsStartOnTheirOwn)
+{
+    // A fork server that says it is ready and ends without forking the workers asked of it: the
+    // search has begun by then, and the workers it is owed start as programs of their own, each
+    // counted once.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("kovarun"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(#!/bin/sh
+if [ "$2" = --fork-server ]; then
+  echo '{"ready":true}'
+  sleep 0.3
+  exit 0
+fi
+exec ")" + QFile::encodeName(kovarunPath()) + R"(" "$@"
+)");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+    const Search all = [](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); };
+    const Record expected = inTurn(all);
+    PoolOptions o = options(2);
+    o.program = script;
+    WorkerPool pool(o);
+    ASSERT_TRUE(pool.start());
+    ASSERT_GT(pool.fork_Server(), 0);
+    std::set<long> parents;
+    pool.set_WaitHook([&] {
+        for (long pid : pool.busy_Workers())
+            parents.insert(parentOf(pid));
+    });
+    EXPECT_EQ(pooled(all, pool), expected);
+    EXPECT_EQ(pool.fork_Server(), 0);
+    EXPECT_EQ(parents, std::set<long>{long(::getpid())});
+    EXPECT_EQ(pool.started(), 2);
 }
 
 TEST_F(Pool, AWorkerThatHangsTwiceFailsItsTrialAndTheSearchEnds)
