@@ -16,6 +16,13 @@ namespace Model_base {
 std::array<std::array<int64_t, kOptVarCapacity + 1>, kMaxPopulation + 1> gene_Table{};
 std::array<std::array<int64_t, kOptVarCapacity + 1>, kMaxPopulation + 1> gene_LevelCount{};
 std::array<float, kMaxHistory + 1> best_History{};
+
+namespace {
+// The rows of the gene tables a search has filled since the reset: the reset clears only those,
+// so a process that runs no genetic search never writes the tables' 970 KB (a page fault every
+// 4 KB at each program's start).
+int gene_Rows = 0;
+}  // namespace
 }  // namespace Model_base
 
 namespace {
@@ -142,6 +149,7 @@ int populate(int64_t S, int64_t F, SearchRandom& random)
 {
     const int wanted = std::clamp(ga_PopSize, 1, kMaxPopulation);
     const int pop = pick_Scenarios(S, wanted, true, F, random);
+    gene_Rows = std::max(gene_Rows, pop);
     for (int k = 1; k <= pop; ++k) {
         set_scenario_values(pick_Scenario[size_t(k)]);
         for (int v = 1; v <= numVar(); ++v) {
@@ -284,10 +292,11 @@ SearchStatus stage(Walk& w, float t, TrialRunner& trials, int r, SearchRandom& r
 namespace Model_base {
 void reset_Genetic()
 {
-    for (auto& row : gene_Table)
-        row.fill(0);
-    for (auto& row : gene_LevelCount)
-        row.fill(0);
+    for (int k = 0; k <= gene_Rows; ++k) {
+        gene_Table[size_t(k)].fill(0);
+        gene_LevelCount[size_t(k)].fill(0);
+    }
+    gene_Rows = 0;
     best_History.fill(0.0f);
 }
 }  // namespace Model_base

@@ -24,9 +24,11 @@ std::array<int, 121> term_subCount{};
 
 namespace {
 
+// Sized at the first text asked for: a process that opens no terminal table never writes the
+// 580 KB (a page fault every 4 KB at each program's start).
 std::vector<QString>& paraTexts()
 {
-    static std::vector<QString> t(size_t(kParaItems + 1) * size_t(kTermTables + 1));
+    static std::vector<QString> t;
     return t;
 }
 
@@ -65,7 +67,10 @@ QString& term_paraText(int item, int s)
         scratch.clear();
         return scratch;
     }
-    return paraTexts()[size_t(s) * size_t(kParaItems + 1) + size_t(item)];
+    std::vector<QString>& texts = paraTexts();
+    if (texts.empty())
+        texts.resize(size_t(kParaItems + 1) * size_t(kTermTables + 1));
+    return texts[size_t(s) * size_t(kParaItems + 1) + size_t(item)];
 }
 
 bool cut_TermPages(int s, int R)
@@ -247,8 +252,7 @@ void reset_TerminalSetup()
     excel_SaveID = 0;
     term_windowCount.fill(0);
     term_subCount.fill(0);
-    for (QString& t : paraTexts())
-        t.clear();
+    paraTexts().clear();
 }
 
 }  // namespace kova::Terminal

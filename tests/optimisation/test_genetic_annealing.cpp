@@ -116,6 +116,17 @@ TEST_F(OneVariable, GeneticTraceWithAnOffspringOutsideTheConstraint)
     EXPECT_EQ(random.left(), 0u);
     EXPECT_EQ(best_History[1], 95.0f);
     EXPECT_EQ(best_History[2], 95.0f);
+    // The process reset clears the genes the search left (levels of X's 7).
+    ASSERT_NE(gene_Table[1][1], 0);
+    ASSERT_NE(gene_Table[2][1], 0);
+    ASSERT_EQ(gene_LevelCount[2][1], 7);
+    reset_Genetic();
+    const std::array<int64_t, kOptVarCapacity + 1> none{};
+    for (int k : {1, 2}) {
+        EXPECT_EQ(gene_Table[size_t(k)], none);
+        EXPECT_EQ(gene_LevelCount[size_t(k)], none);
+    }
+    EXPECT_EQ(best_History[1], 0.0f);
 }
 
 TEST_F(OneVariable, GeneticStopRuleAndGenesAsLevels)

@@ -239,6 +239,12 @@ TEST_F(TerminalForms, TheTimeWindowDialogKeepsOneBoxSetPerWindowAndCutsTheTables
     EXPECT_EQ(s.pageStart(8), 351);
     EXPECT_EQ(s.pageEnd(8), 365);
     EXPECT_EQ(s.pageEnd(1), 50);
+    // The process reset empties the texts; they are there again to be written.
+    Terminal::reset_TerminalSetup();
+    EXPECT_EQ(Terminal::term_paraText(2, 8), QString());
+    EXPECT_EQ(Terminal::term_paraText(8, 8), QString());
+    Terminal::term_paraText(2, 8) = QStringLiteral("30");
+    EXPECT_EQ(Terminal::term_paraText(2, 8), QStringLiteral("30"));
 }
 
 TEST_F(TerminalForms, TheJettyDialogStoresItsCountsAndParameters)
