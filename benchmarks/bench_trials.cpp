@@ -2,9 +2,11 @@
 // levels each) of the machine line (benchmarks/workloads/ProductionLine.h) run to T = 20 000,
 // each trial one headless run in a worker process, with 1, 2, 4 and 8 workers, each count twice
 // on one pool: the first search starts the workers, the next finds them ready (as a user's next
-// search in the session does). Prints the trials per second of each and its speed-up over one
-// worker (goal: at least 0.8 x the worker count, up to the cores), what starting the workers
-// cost (the first search's time less the next one's), and the share of a trial's time outside
+// search in the session does). The four counts are taken in turn three times, each round on new
+// pools, and the best time of each kind kept, so a passing load weighs on no count alone (the one
+// worker the others are compared with included). Prints the trials per second of each and its
+// speed-up over one worker (goal: at least 0.8 x the worker count, up to the cores), what starting
+// the workers cost (the first search's time less the next one's), and the share of a trial's time outside
 // the simulation itself (goal: under 10 %): one ready worker's wall time per trial against the
 // run alone (the run preparation and the event loop, opt_RunSimu) of the same 100 scenarios in
 // this process, each from the random stream's start as in a worker; the two are taken in turn
@@ -149,29 +151,40 @@ int main(int argc, char** argv)
     }
     const int cores = QThread::idealThreadCount();
     // Per worker count: the first search, which starts its workers, and the next on the same
-    // workers, as a user's next search in the session finds them.
-    double first[4] = {0, 0, 0, 0};
-    double rates[4] = {0, 0, 0, 0};
+    // workers, as a user's next search in the session finds them; the best of the rounds.
+    constexpr int kRounds = 3;
     const int counts[4] = {1, 2, 4, 8};
-    for (int k = 0; k < 4; ++k) {
-        PoolOptions o;
-        o.workers = counts[k];
-        WorkerPool pool(o);
-        for (double* rate : {&first[k], &rates[k]}) {
-            const auto t0 = std::chrono::steady_clock::now();
-            if (!search(pool, counts[k]))
-                return 1;
-            const double seconds = secondsSince(t0);
-            *rate = kScenarios / seconds;
-            const bool cold = rate == &first[k];
-            std::printf("exhaustive search of %d scenarios, %d workers, %s: %.2f s, %.2f trials per second, %.2f x one "
-                        "worker's\n",
-                        kScenarios, counts[k], cold ? "workers started for it" : "workers ready", seconds, *rate,
-                        *rate / (cold ? first[0] : rates[0]));
+    double first[4] = {1e9, 1e9, 1e9, 1e9};  // seconds
+    double ready[4] = {1e9, 1e9, 1e9, 1e9};
+    for (int round = 1; round <= kRounds; ++round)
+        for (int k = 0; k < 4; ++k) {
+            PoolOptions o;
+            o.workers = counts[k];
+            WorkerPool pool(o);
+            for (double* best : {&first[k], &ready[k]}) {
+                const auto t0 = std::chrono::steady_clock::now();
+                if (!search(pool, counts[k]))
+                    return 1;
+                const double seconds = secondsSince(t0);
+                *best = std::min(*best, seconds);
+                std::printf("round %d: exhaustive search of %d scenarios, %d workers, %s: %.2f s, %.2f trials per "
+                            "second\n",
+                            round, kScenarios, counts[k],
+                            best == &first[k] ? "workers started for it" : "workers ready", seconds,
+                            kScenarios / seconds);
+            }
         }
+    double rates[4];
+    double firstRates[4];
+    for (int k = 0; k < 4; ++k) {
+        rates[k] = kScenarios / ready[k];
+        firstRates[k] = kScenarios / first[k];
+        std::printf("exhaustive search of %d scenarios, %d workers, best of %d: workers started for it %.2f s (%.2f "
+                    "trials per second, %.2f x one worker's), workers ready %.2f s (%.2f, %.2f x)\n",
+                    kScenarios, counts[k], kRounds, first[k], firstRates[k], firstRates[k] / firstRates[0], ready[k],
+                    rates[k], rates[k] / rates[0]);
     }
     // The share outside the run: one ready worker's search and the same runs alone, in turn.
-    constexpr int kRounds = 3;
     double trial = 1e9;
     RunSeconds alone{1e9, 1e9};
     {
@@ -202,7 +215,7 @@ int main(int argc, char** argv)
         std::fclose(f);
     }
     for (int k = 0; k < 4; ++k)
-        std::printf("starting %d workers: %.2f s\n", counts[k], kScenarios / first[k] - kScenarios / rates[k]);
+        std::printf("starting %d workers: %.2f s\n", counts[k], first[k] - ready[k]);
     for (int k = 1; k < 4; ++k) {
         const int wanted = std::min(counts[k], cores);
         std::printf("goal exhaustive search, trials per second with %d ready workers / %d x one ready worker's: %.2f "
@@ -210,7 +223,7 @@ int main(int argc, char** argv)
                     counts[k], wanted, rates[k] / rates[0] / wanted);
         std::printf("goal exhaustive search, trials per second with %d workers started for it / %d x one worker's "
                     "started for it: %.2f (at least 0.8)\n",
-                    counts[k], wanted, first[k] / first[0] / wanted);
+                    counts[k], wanted, firstRates[k] / firstRates[0] / wanted);
     }
     std::printf("goal trial, share of its time outside the run: %.3f (at most 0.1)\n",
                 std::max(0.0, 1.0 - alone.whole / trial));
