@@ -503,6 +503,11 @@ size_t ScriptControl::codeRuns() const
     return eng_->codeRuns;
 }
 
+size_t ScriptControl::registerCalls() const
+{
+    return eng_->registerCalls;
+}
+
 size_t ScriptControl::nativeRuns() const
 {
     return eng_->nativeRuns;

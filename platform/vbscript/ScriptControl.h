@@ -194,6 +194,9 @@ public:
     // Integer or Long values whose body is code enters it once for its turns, other loops once a
     // turn (tests: which bodies run as code).
     size_t codeRuns() const;
+    // Procedure calls since the engine was made or reset that register code made with the
+    // arguments in its registers (tests: which calls go that way).
+    size_t registerCalls() const;
     // Calls since the engine was made or reset whose native body did (some of) the work (tests:
     // which calls took it).
     size_t nativeRuns() const;

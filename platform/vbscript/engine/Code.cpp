@@ -2,6 +2,8 @@
 
 #include "Nodes.h"
 
+#include <algorithm>
+
 namespace kova::vbs::detail {
 
 namespace {
@@ -86,8 +88,8 @@ public:
         if (s->kind == StmtKind::AssignLocal) {
             assignLocal(static_cast<AssignLocalStmt&>(*s));
         } else if (s->kind == StmtKind::Call) {
-            EPtr& call = static_cast<ExprStmt&>(*s).e;
-            emit(CodeOp::CallStmt).node = kept(call, call.get(), false);
+            EPtr& c = static_cast<ExprStmt&>(*s).e;
+            call(CodeOp::CallStmt, 0, c, c.get(), false);
         } else {
             auto& a = static_cast<AssignStmt&>(*s);
             assignElement(a, *static_cast<LocalElemNode*>(a.target.get()));
@@ -297,7 +299,7 @@ private:
         if (op != CodeOp::Return) {
             arithmetic(op, *static_cast<BinNode*>(v), s.slot, false);
         } else if (v->kind == NodeKind::GlobalCall) {
-            emit(CodeOp::CallLet, s.slot).node = kept(s.value, v, false);
+            call(CodeOp::CallLet, s.slot, s.value, v, false);
         } else {
             const Val x = operand(s.value, false);
             emit(x.temp ? CodeOp::LetMove : CodeOp::Let, s.slot, x.r);
@@ -345,8 +347,56 @@ private:
             element(*e, kept(owner, n, borrowed), t, inPlace);
             return {inPlace ? kElementInPlace : t, !inPlace, false};
         }
-        emit(n->kind == NodeKind::GlobalCall ? CodeOp::Call : CodeOp::Eval, t).node = kept(owner, n, borrowed);
+        if (n->kind == NodeKind::GlobalCall)
+            call(CodeOp::Call, t, owner, n, borrowed);
+        else
+            emit(CodeOp::Eval, t).node = kept(owner, n, borrowed);
         return {t, true, false};
+    }
+
+    // A call of global name n (op: the tree's call instruction, dst its register). With at most
+    // two arguments, each a literal, a local or arithmetic of those (a local in parentheses is
+    // passed as a copy: the tree's path takes that), the instructions make the
+    // arguments and call the procedure with them (CallProc): the tree's call runs where the name
+    // is no procedure of that many parameters, and, out of line, where an argument's arithmetic
+    // leaves its short path (the tree makes the arguments again: the short path has no effect).
+    void call(CodeOp op, Reg dst, EPtr& owner, ENode* n, bool borrowed)
+    {
+        auto* c = static_cast<GlobalCallNode*>(n);
+        ENode* node = kept(owner, n, borrowed);
+        const bool plainArgs = c->args.size() <= 2 && std::all_of(c->args.begin(), c->args.end(), [](const EPtr& a) {
+                                   return a && a->kind != NodeKind::Paren && quickOnly(a.get());
+                               });
+        if (!plainArgs) {
+            emit(op, dst).node = node;
+            return;
+        }
+        const size_t fixups = fixups_.size();
+        const uint32_t coldAt = uint32_t(cold_.size());
+        bailTo_ = int(coldAt);
+        // A literal stays the call's own: the call reads it there (a register < 0).
+        Reg regs[2] = {0, 0};
+        for (size_t i = 0; i < c->args.size(); ++i)
+            regs[i] = asLiteral(c->args[i].get()) ? -1 : operand(c->args[i], true).r;
+        bailTo_ = -1;
+        emit(procForm(op), dst, regs[0], regs[1]).node = node;
+        if (fixups_.size() == fixups)
+            return;
+        Ins tree;
+        tree.op = op;
+        tree.a = dst;
+        tree.node = node;
+        if (op != CodeOp::Call)
+            storeCold_ = int(coldAt);
+        coldPair(tree);
+    }
+    static CodeOp procForm(CodeOp op)
+    {
+        switch (op) {
+        case CodeOp::Call: return CodeOp::CallProc;
+        case CodeOp::CallLet: return CodeOp::CallProcLet;
+        default: return CodeOp::CallProcStmt;
+        }
     }
 
     // dst = x op y, the operands in the tree's order. The left one, a local, is copied first
@@ -572,6 +622,19 @@ inline Variant asVariant(IntegerConstant c)
     return c->eval(f);
 }
 
+// CallProc ip: the procedure its global names, of as many parameters as the call has
+// arguments, called with the arguments in registers x and y; any other call by the tree.
+[[gnu::always_inline]] inline Variant callWithRegisters(Frame& f, const Ins* ip)
+{
+    auto* c = static_cast<GlobalCallNode*>(ip->node);
+    if (c->g->kind == GKind::Proc) [[likely]] {
+        const Proc* p = c->g->proc.get();
+        if (p->nparams == int(c->args.size()) && !p->native) [[likely]]
+            return f.eng->callWith(p, f, c->args, ip->x, ip->y);
+    }
+    return callGlobal(f, ip->node);
+}
+
 [[noreturn, gnu::noinline]] void notAnArray(const ENode* node)
 {
     raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
@@ -652,6 +715,7 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         &&op_addi,  &&op_subi,   &&op_muli,     &&op_divi,           &&op_intdivi, &&op_modi,
         &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_ebeside, &&op_eset,
         &&op_esetc, &&op_echeck, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
+        &&op_callproc, &&op_callproclet, &&op_callprocstmt,
         &&op_jump,  &&op_return,
     };
     static_assert(sizeof(labels) / sizeof(labels[0]) == size_t(CodeOp::Return) + 1);
@@ -798,6 +862,21 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
             KOVA_NEXT_END();
         op_callstmt:
             callGlobal(f, ip->node);
+            KOVA_NEXT_END();
+        op_callproc: {
+            Variant v = callWithRegisters(f, ip);
+            takeValue(L[ip->a], v);
+        }
+            KOVA_NEXT();
+        op_callproclet: {
+            Variant v = callWithRegisters(f, ip);
+            if (v.type() == VT::Object) [[unlikely]]
+                v = defaultValue(v);
+            takeValue(L[ip->a].deref(), v);
+        }
+            KOVA_NEXT_END();
+        op_callprocstmt:
+            callWithRegisters(f, ip);
             KOVA_NEXT_END();
         op_jump:
             ip = base + ip->y;

@@ -56,6 +56,9 @@ enum class CodeOp : uint8_t {
                      // straight from here, anything else (an array, a host member) by the tree
     CallLet,         // the same into a (deref), as an assignment takes it
     CallStmt,        // the same as a statement, its value dropped
+    CallProc,        // Call, CallLet and CallStmt of a procedure with its arguments in registers
+    CallProcLet,     // x and y (see Builder::call), `node` the call
+    CallProcStmt,
     Jump,            // on at instruction y
     Return,          // the block ran to its end
 };

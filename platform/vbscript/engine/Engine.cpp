@@ -795,6 +795,42 @@ KOVA_HOT Variant Engine::callProc(const Proc* p, ClassInstance* me, Frame& calle
     return r;
 }
 
+KOVA_HOT Variant Engine::callWith(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
+{
+    Variant r = callWithBody(p, caller, args, x, y);
+    if (!pendingTerminate.empty()) [[unlikely]]
+        runPendingTerminates();
+    return r;
+}
+
+KOVA_HOT Variant Engine::callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
+{
+    ++registerCalls;
+    ActiveCall active(p);
+    DepthGuard dg(*this);
+    FrameSlots fs(*this, size_t(p->nslots));
+    Variant* L = fs.base;
+    const int32_t regs[2] = {x, y};
+    for (int i = 0; i < p->nparams; ++i) {
+        const int32_t r = regs[i];
+        if (r < 0) {
+            new (L + i + 1) Variant(static_cast<const LitNode*>(args[size_t(i)].get())->v);
+            continue;
+        }
+        Variant& v = caller.locals[r].deref();
+        if (p->byVal[size_t(i)])
+            new (L + i + 1) Variant(v);
+        else
+            new (L + i + 1) Variant(Variant::byRef(&v));
+    }
+    Frame fr;
+    fr.eng = this;
+    fr.locals = L;
+    fr.proc = p;
+    runBody(*p, fr);
+    return std::move(L[0]);
+}
+
 Variant Engine::callProcValues(const Proc* p, ClassInstance* me, std::span<Variant> args)
 {
     Variant r = callProcValuesBody(p, me, args);

@@ -431,6 +431,7 @@ struct Engine {
     size_t compiledTexts = 0;  // texts compiled by this engine, failures included
     size_t codeRuns = 0;       // entries into register code (tests: a loop body runs as code)
     size_t nativeRuns = 0;     // calls a native body took (tests: which calls it took)
+    size_t registerCalls = 0;  // calls made by callWith (tests: which calls go that way)
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
@@ -460,6 +461,11 @@ struct Engine {
     Variant callProcValues(const Proc* p, ClassInstance* me, std::span<Variant> args);
     Variant callProcBody(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args);
     Variant callProcValuesBody(const Proc* p, ClassInstance* me, std::span<Variant> args);
+    // From register code: p's arguments are the caller's registers x and y (as many as p has
+    // parameters; a register >= 0 a slot of the caller's frame, passed by reference unless the
+    // parameter is ByVal, else the literal the call's argument is).
+    Variant callWith(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y);
+    Variant callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y);
     // A procedure's body in its frame: the native one first where it has one.
     void runBody(const Proc& p, Frame& fr)
     {

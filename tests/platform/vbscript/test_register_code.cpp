@@ -57,6 +57,53 @@ TEST(RegisterCode, BodiesRunAsCodeWhereTheyCan)
     }
 }
 
+// A call in register code of a procedure with at most two arguments, each a literal, a local or
+// arithmetic of those, is made with the arguments in the code's registers; every other call (an
+// element, a local in parentheses, three arguments, a name that is no procedure or one of
+// another count, arithmetic off its short path) by the tree. Each case counts the calls made
+// the first way besides what the loop computed.
+TEST(RegisterCode, CallsTakeTheirArgumentsFromRegistersWhereTheyCan)
+{
+    const struct {
+        const char* what;
+        const char* body;  // the body of Function F, which leaves its result in r
+        int result;
+        size_t calls;
+    } cases[] = {
+        {"a local by reference", "For i = 1 To 4 : Add1 r : Next", 4, 4},
+        {"a local by value", "r = 7 : For i = 1 To 3 : Add1Val r : Next", 7, 3},
+        {"a literal and a local", "For i = 1 To 3 : r = Sum(r, 2) : Next", 6, 3},
+        {"arithmetic", "For i = 1 To 3 : r = r + Twice(i * 2 - 1) : Next", 18, 3},
+        {"arithmetic off its short path", "Dim t : t = \"5\" : For i = 1 To 2 : r = r + Twice(t - 1) : Next", 16, 0},
+        {"a call statement in a procedure's block", "Add1 r : Add1 r", 2, 2},
+        {"a local in parentheses", "For i = 1 To 3 : Add1 (r) : Next", 0, 0},
+        {"an element", "Dim a(1) : For i = 1 To 3 : Add1 a(1) : Next : r = a(1)", 3, 0},
+        {"three arguments", "For i = 1 To 2 : r = Three(r, i, 1) : Next", 5, 0},
+        {"a global array", "For i = 0 To 2 : r = r + g(i) : Next", 6, 0},
+        // Fact's own calls are among an operator's operands in a block the tree runs
+        {"recursion", "For i = 1 To 2 : r = r + Fact(4) : Next", 48, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptControl sc;
+        const QString body = QString::fromUtf8(c.body).replace(QStringLiteral(" : "), QStringLiteral("\r\n"));
+        ASSERT_TRUE(sc.addCode(QStringLiteral("Dim g(2) : g(0) = 1 : g(1) = 2 : g(2) = 3\r\n"
+                                              "Sub Add1(x)\r\nx = x + 1\r\nEnd Sub\r\n"
+                                              "Sub Add1Val(ByVal x)\r\nx = x + 1\r\nEnd Sub\r\n"
+                                              "Function Sum(a, b)\r\nSum = a + b\r\nEnd Function\r\n"
+                                              "Function Three(a, b, c)\r\nThree = a + b + c\r\nEnd Function\r\n"
+                                              "Function Twice(n)\r\nTwice = n * 2\r\nEnd Function\r\n"
+                                              "Function Fact(n)\r\nIf n < 2 Then\r\nFact = 1\r\nElse\r\nFact = n * Fact(n - 1)\r\nEnd If\r\nEnd Function\r\n"
+                                              "Function F()\r\nDim i, r\r\nr = 0\r\n%1\r\nF = r\r\nEnd Function\r\n")
+                                   .arg(body)))
+            << sc.error().description.toStdString();
+        const size_t before = sc.registerCalls();
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("result = F()"))) << sc.error().description.toStdString();
+        EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("result"))), c.result);
+        EXPECT_EQ(sc.registerCalls() - before, c.calls);
+    }
+}
+
 // At the script's level a loop body reads and writes the variables the text or earlier code
 // declared through slots that refer to the globals: it runs as code, and Execute, a procedure
 // and the host see every value it writes at once. A name nobody declared stays with the tree.
