@@ -651,6 +651,27 @@ inline Variant asVariant(IntegerConstant c)
     return arr.arrayRef()->at1(i);
 }
 
+// The element of `arr` (the array local ip->x holds, just checked) at subscript `index`: an
+// Integer or Long subscript runs nothing, any other is read as elementAt reads it.
+[[gnu::always_inline]] inline Variant& elementIn(Variant* L, const Ins* ip, const Variant& arr, const Variant& index)
+{
+    if (isIntT(index.type())) [[likely]]
+        return arr.arrayRef()->at1(int32_t(ival(index)));
+    return elementAt(L, ip, index);
+}
+
+// dst (an element) = v, a temporary given up: a number (no text, object, error or array) is
+// copied and left in the temporary, which holds numbers or lets go of its value at the
+// statement's end anyway; an element that holds no text, object or array is written over.
+[[gnu::always_inline]] inline void takeNumber(Variant& dst, Variant& v)
+{
+    if (v.type() < VT::String) [[likely]] {
+        new (numberSlot(dst)) Variant(v);
+        return;
+    }
+    dst = std::move(v);
+}
+
 Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
 {
     switch (op) {
@@ -788,22 +809,28 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         KOVA_ARITH_FORMS(div, DivNode, Arith::Div)
         KOVA_ARITH_FORMS(intdiv, IntDivNode, Arith::IntDiv)
         KOVA_ARITH_FORMS(mod, ModNode, Arith::Mod)
-        op_eget:
-            if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
+        op_eget: {
+            const Variant& arr = L[ip->x].deref();
+            if (!holdsArray(arr)) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
                 KOVA_NEXT();
             }
-            goto op_egetc;
+            L[ip->a] = elementIn(L, ip, arr, val(ip->y));
+            KOVA_NEXT();
+        }
         op_egetc:
             L[ip->a] = elementAt(L, ip, val(ip->y));
             KOVA_NEXT();
-        op_eref:
-            if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
+        op_eref: {
+            const Variant& arr = L[ip->x].deref();
+            if (!holdsArray(arr)) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
                 E = &L[ip->a];
                 KOVA_NEXT();
             }
-            goto op_erefc;
+            E = &elementIn(L, ip, arr, val(ip->y));
+            KOVA_NEXT();
+        }
         op_erefc:
             E = &elementAt(L, ip, val(ip->y));
             KOVA_NEXT();
@@ -823,18 +850,25 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
             E = &arr.arrayRef()->at1(indexOf(index));
         }
             KOVA_NEXT();
-        op_eset:
-            if (!holdsArray(L[ip->a].deref())) [[unlikely]] {
+        op_eset: {
+            Variant& arr = L[ip->a].deref();
+            if (!holdsArray(arr)) [[unlikely]] {
                 ip->node->assign(f, std::move(L[ip->y]), false);
                 KOVA_NEXT_END();
             }
-            goto op_esetc;
+            const Variant& index = val(ip->x);
+            // An Integer or Long subscript runs nothing: the array just looked at is still there.
+            if (!isIntT(index.type())) [[unlikely]]
+                goto op_esetc;
+            takeNumber(writableArray(arr).at1(int32_t(ival(index))), L[ip->y]);
+            KOVA_NEXT_END();
+        }
         op_esetc: {
             const int32_t i = indexOf(val(ip->x));
             Variant& arr = L[ip->a].deref();
             if (!holdsArray(arr)) [[unlikely]]
                 notAnArray(ip->node);
-            writableArray(arr).at1(i) = std::move(L[ip->y]);
+            takeNumber(writableArray(arr).at1(i), L[ip->y]);
             KOVA_NEXT_END();
         }
         op_echeck:

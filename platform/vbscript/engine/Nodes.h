@@ -34,14 +34,15 @@ inline double dval(const Variant& v)
     default: return v.doubleValue();
     }
 }
-// The slot v, ready to take a number made in it: a text, object or array it holds is let go
-// first; a number or nothing needs no destructor. (An assignment of a made number tested the
-// old value and the made one in two calls the dispatch loop kept out of line, a sixth of an
-// arithmetic loop's instructions.)
+// The slot v (a value, never a reference), ready to take a number made in it: a text, object or
+// array it holds is let go first; a number or nothing needs no destructor. (An assignment of a
+// made number tested the old value and the made one in two calls the dispatch loop kept out of
+// line, a sixth of an arithmetic loop's instructions.) The types from String on are the text,
+// object, error and array: one test finds them (an error value lets go of nothing).
 [[gnu::always_inline]] inline Variant* numberSlot(Variant& v)
 {
-    const VT t = v.type();
-    if (t == VT::String || t == VT::Object || t == VT::Array) [[unlikely]]
+    static_assert(VT::String < VT::Object && VT::Object < VT::Error && VT::Error < VT::Array && VT::Array < VT::ByRef);
+    if (v.type() >= VT::String) [[unlikely]]
         v = Variant();
     return &v;
 }
@@ -864,6 +865,16 @@ struct CountedLoop {
     [[gnu::always_inline]] Next advance()
     {
         const Variant& c2 = *slot;
+        // Most turns: a Long counter the body left alone, its next value not past the end (which
+        // is a Long at most), one store (the cases below took 45 instructions a turn).
+        if (ct == VT::Long && c2.type() == VT::Long && c2.longValue() == cv) [[likely]] {
+            const int64_t nv = cv + s;
+            if (s >= 0 ? nv <= e : nv >= e) {
+                cv = nv;
+                new (slot) Variant(int32_t(nv));
+                return Next::Turn;
+            }
+        }
         if (c2.type() != ct || ival(c2) != cv) [[unlikely]] {
             if (!isIntT(c2.type()))
                 return Next::GeneralStep;
