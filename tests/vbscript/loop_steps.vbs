@@ -1,7 +1,8 @@
 ' A counted loop's step and the destinations of arithmetic in loops: a Long counter the body
 ' leaves alone takes the short step; an Integer counter, a counter the body set, the last turn
 ' go by the general rules. Arithmetic writes through a reference (a script variable in a loop at
-' the script's level, a parameter by reference) and over a text or an array.
+' the script's level, a parameter by reference) and over a text or an array. A literal divisor
+' is held in the instruction unless it is 0 or -1.
 Dim i, n, t
 
 ' 1: an Integer counter that becomes a Long
@@ -89,3 +90,21 @@ For i = 40000 To 40002
 Next
 On Error GoTo 0
 WScript.Echo "9:", t, i
+
+' 10: the lowest Long divided by the literals -1 (an overflow) and 1
+Dim m, r
+m = CLng(-2147483647) - 1
+On Error Resume Next
+t = ""
+For i = 1 To 1
+    r = "unset"
+    r = m \ -1
+    t = Err.Number & " " & r
+    Err.Clear
+    r = m \ 1
+    t = t & "," & Err.Number & " " & TypeName(r) & " " & r
+    r = m Mod 7
+    t = t & "," & TypeName(r) & " " & r
+Next
+On Error GoTo 0
+WScript.Echo "10:", t

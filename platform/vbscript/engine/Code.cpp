@@ -215,6 +215,7 @@ private:
     }
 
     static bool isConstant(Reg r) { return r < 0 && r != kElementInPlace; }
+    static bool divides(CodeOp op) { return op == CodeOp::Div || op == CodeOp::IntDiv || op == CodeOp::Mod; }
     // The operator's form with a constant on the right (y its index).
     static CodeOp constantForm(CodeOp op)
     {
@@ -425,9 +426,11 @@ private:
             x = {t, true, false};
         }
         const Val y = operand(b.b, borrowed, true);
-        if (isConstant(y.r) && c_.consts[size_t(~y.r)].type() == VT::Integer) {
-            // The value goes in the instruction; the constant was the last one made.
-            const int16_t v = c_.consts[size_t(~y.r)].intValue();
+        const Variant* k = isConstant(y.r) ? &c_.consts[size_t(~y.r)] : nullptr;
+        if (k && k->type() == VT::Integer && !(divides(op) && (k->intValue() == 0 || k->intValue() == -1))) {
+            // The value goes in the instruction; the constant was the last one made. (A divisor
+            // 0 or -1 stays a constant: the instruction's form answers the divisor's tests.)
+            const int16_t v = k->intValue();
             c_.consts.pop_back();
             emit(integerForm(op), dst, x.r, Reg(v));
         } else if (isConstant(y.r))

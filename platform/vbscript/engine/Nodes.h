@@ -11,6 +11,7 @@
 #include "platform/vbscript/runtime/Common.h"
 
 #include <cmath>
+#include <type_traits>
 
 // The hot node bodies inline everything they call. A build steered by a profile leaves the choice
 // to the profile (KOVA_HOT defined empty): there, flattening through the calls the profile turns
@@ -514,7 +515,8 @@ struct BinNode : ENode {
 // divisor by the general rules), other numbers go by Double. The operands are read before r is
 // written: r may be one of them.
 // The right operand may also be an Integer known apart from any Variant (register code holds
-// literal Integers in the instruction): the same rules, its type tests answered at compile time.
+// literal Integers in the instruction): the same rules, its type tests answered at compile time,
+// and so are the divisor's: register code holds no divisor 0 or -1 in the instruction.
 struct IntegerConstant {
     int16_t v;
     static VT type() { return VT::Integer; }
@@ -526,21 +528,28 @@ enum class Arith : uint8_t { Add, Sub, Mul, Div, IntDiv, Mod };
 template <Arith Op, class Y = Variant>
 [[gnu::always_inline]] inline bool quickArith(const Variant& x, const Y& y, Variant& r)
 {
+    constexpr bool kSureDivisor = std::is_same_v<Y, IntegerConstant>;
     const VT tx = x.type(), ty = y.type();
     if constexpr (Op == Arith::IntDiv || Op == Arith::Mod) {
         if (!isIntT(tx) || !isIntT(ty))
             return false;
         const int64_t d = ival(y);
-        if (d == 0 || d == -1)
+        if (!kSureDivisor && (d == 0 || d == -1))
             return false;
+        // The result fits the operands' width: |p % q| < |q|, and |p / q| <= |p| but for the
+        // divisor -1, which goes by the general rules.
         const int32_t p = int32_t(ival(x)), q = int32_t(d);
-        putIntResult(r, Op == Arith::Mod ? p % q : p / q, tx == VT::Integer && ty == VT::Integer);
+        const int32_t v = Op == Arith::Mod ? p % q : p / q;
+        if (tx == VT::Integer && ty == VT::Integer)
+            new (numberSlot(r)) Variant(int16_t(v));
+        else
+            new (numberSlot(r)) Variant(v);
         return true;
     } else if constexpr (Op == Arith::Div) {
         if (!isNumT(tx) || !isNumT(ty))
             return false;
         const double d = dval(y);
-        if (d == 0.0)
+        if (!kSureDivisor && d == 0.0)
             return false;
         const double q = dval(x) / d;
         if (!std::isfinite(q)) [[unlikely]]
