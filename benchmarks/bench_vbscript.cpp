@@ -13,8 +13,8 @@
 #include <QCoreApplication>
 #include <QString>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,12 +78,14 @@ void runCase(benchmark::State& st, const ScriptCase& c)
     double total = 0;
     int64_t runs = 0;
     for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time, as Lua's os.clock gives its side: on a loaded machine the wall clock
+        // counts other programs' turns too.
+        const std::clock_t t0 = std::clock();
         if (!c.run(sc)) {
             st.SkipWithError(sc.error().description.toStdString().c_str());
             return;
         }
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        total += double(std::clock() - t0) * 1000.0 / CLOCKS_PER_SEC;
         ++runs;
     }
     const double vbsMs = runs ? total / double(runs) : 0;
