@@ -969,7 +969,11 @@ KOVA_HOT bool CmpNode::truth(Frame& f)
     Variant t1, t2;
     const Variant& x = oa.get(f, t1);
     const Variant& y = ob.get(f, t2);
-    if (isNumT(x.type()) && isNumT(y.type())) [[likely]]
+    if (isIntT(x.type()) && isIntT(y.type())) [[likely]] {
+        const int64_t p = ival(x), q = ival(y);
+        return comparisonHolds(op, p < q ? vb::CompareResult::Less : p > q ? vb::CompareResult::Greater : vb::CompareResult::Equal);
+    }
+    if (isNumT(x.type()) && isNumT(y.type()))
         return comparisonHolds(op, compareText(x, false, y, false));
     return truthOf(compared(f, x, y));
 }
