@@ -302,7 +302,7 @@ bool ScriptControl::assignsLiteralsOnly(const Prepared& statement) const
     if (!statement.direct() || statement.engine_ != eng_->serial)
         return false;
     for (const Unit::DirectAssign& d : statement.unit_->direct) {
-        if (d.g->kind != GKind::Variable || (d.array && d.array->overridden()))
+        if (d.g->kind != GKind::Variable || (d.isArray && array_Overridden(eng_->arrayName)))
             return false;
     }
     return true;

@@ -579,7 +579,7 @@ private:
         auto n = at(std::make_unique<ArrayLitNode>(), line, col);
         n->g = g;
         n->args = std::move(args);
-        n->proto = *built.arrayRef();
+        n->own.setProto(*built.arrayRef());
         return n;
     }
 
@@ -1312,11 +1312,12 @@ namespace {
 
 // The plan of a text that only assigns literals or Array(literals) to global names (see
 // Engine::runDirect); left empty for any other text.
-void planDirect(Unit& u)
+void planDirect(Engine& eng, Unit& u)
 {
     if (u.expr || u.defines || !u.extraDims.empty() || u.scopeProc || u.top.stmts.empty())
         return;
     std::vector<Unit::DirectAssign> plan;
+    std::vector<ArrayLitNode*> arrays;  // of the plan's Array entries, in order
     plan.reserve(u.top.stmts.size());
     for (const SPtr& s : u.top.stmts) {
         SNode* sn = s.get();
@@ -1324,14 +1325,22 @@ void planDirect(Unit& u)
             return;
         auto* a = static_cast<AssignGlobalStmt*>(sn);
         ENode* v = a->value.get();
-        Unit::DirectAssign d{a->g, nullptr, nullptr, a, false, false};
+        Unit::DirectAssign d{};
+        d.g = a->g;
+        d.stmt = a;
         if (typeid(*v) == typeid(LitNode)) {
             d.literal = &static_cast<LitNode*>(v)->v;
             // Nothing needs its default value (an error): the statement's own path.
             if (d.literal->type() == Variant::Type::Object)
                 return;
         } else if (typeid(*v) == typeid(ArrayLitNode)) {
-            d.array = static_cast<ArrayLitNode*>(v);
+            auto* n = static_cast<ArrayLitNode*>(v);
+            if (!eng.arrayName)
+                eng.arrayName = n->g;
+            if (n->g != eng.arrayName)
+                return;
+            d.isArray = true;
+            arrays.push_back(n);
         } else {
             return;
         }
@@ -1342,6 +1351,15 @@ void planDirect(Unit& u)
             }
         }
         plan.push_back(d);
+    }
+    auto next = arrays.begin();
+    for (Unit::DirectAssign& d : plan) {
+        if (!d.isArray)
+            continue;
+        ArrayLitNode& n = **next++;
+        d.pool = eng.literalPool(d.g, n.own.proto);
+        if (!d.pool)
+            d.pool = &n.own;
     }
     u.direct = std::move(plan);
 }
@@ -1363,7 +1381,7 @@ std::shared_ptr<Unit> Engine::compile(const QString& text, bool expressionMode, 
     c.setDynScope(scope);
     c.compileProgram(prog);
     u->defines = !u->consts.empty() || !u->dims.empty() || !u->procDefs.empty() || !u->classDefs.empty();
-    planDirect(*u);
+    planDirect(*this, *u);
     return u;
 }
 

@@ -334,6 +334,7 @@ Engine::~Engine()
     cacheIndex.clear();
     exprCacheIndex.clear();
     dynCache.clear();
+    literalPools.clear();
     for (Global& g : globals) {
         g.value = Variant();
         g.proc.reset();
@@ -448,6 +449,39 @@ bool droppable(const Variant& v)
     }
 }
 
+LiteralPool* Engine::literalPool(const Global* target, const SafeArray& proto)
+{
+    // The key: the variable's address, then each text after its length (so no two lists of
+    // texts meet), in one buffer.
+    const quintptr address = reinterpret_cast<quintptr>(target);
+    qsizetype size = sizeof(address) / sizeof(char16_t);
+    for (const Variant& e : proto.data()) {
+        if (e.type() != VT::String || e.stringValue().size() > 0xffff)
+            return nullptr;
+        size += 1 + e.stringValue().size();
+    }
+    QString key(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    std::memcpy(out, &address, sizeof(address));
+    out += sizeof(address) / sizeof(char16_t);
+    for (const Variant& e : proto.data()) {
+        const QString& t = e.stringValue();
+        *out++ = char16_t(t.size());
+        std::memcpy(out, t.utf16(), size_t(t.size()) * sizeof(char16_t));
+        out += t.size();
+    }
+    // Texts made at run time (Execute) may bring new literals without end: past the bound the
+    // node's own pool serves, as it would without the shared ones.
+    auto found = literalPools.find(key);
+    if (found != literalPools.end())
+        return found->second.get();
+    if (literalPools.size() >= kMaxLiteralPools)
+        return nullptr;
+    auto p = std::make_unique<LiteralPool>();
+    p->setProto(proto);
+    return literalPools.emplace(std::move(key), std::move(p)).first->second.get();
+}
+
 Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
 {
     if (!pendingTerminate.empty() || !roomToEnter())
@@ -455,7 +489,7 @@ Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
     for (const Unit::DirectAssign& d : u.direct) {
         if (d.g->kind != GKind::Variable)
             return Direct::NotTaken;
-        if (d.array && d.array->overridden())
+        if (d.isArray && array_Overridden(arrayName))
             return Direct::NotTaken;
         if (!d.again && !droppable(d.g->value))
             return Direct::NotTaken;
@@ -467,15 +501,15 @@ Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
         if (d.dead)
             continue;
         Variant& cur = d.g->value;
-        if (d.literal) {
+        if (!d.isArray) {
             if (!cur.sameRepresentation(*d.literal))
                 cur = *d.literal;
             continue;
         }
-        if (d.array->heldAlone(cur))
+        if (d.pool->heldAlone(cur))
             continue;
         try {
-            cur = d.array->make();
+            cur = d.pool->make();
         } catch (const std::bad_alloc&) {
             failed = d.stmt;
             return Direct::OutOfMemory;

@@ -158,6 +158,26 @@ struct ClassDef {
 };
 
 // A compiled text (statements, or one expression for Eval).
+// Array(...) of literals: the array built once from them, and the arrays handed out. One is
+// handed out again when no variable holds the one handed out before (so nobody can see the
+// reuse), with its elements and bounds put back first when they differ; otherwise a fresh one is
+// made.
+// An array of one text is told unchanged by its shape and its text's buffer, without the
+// prototype's bounds.
+struct LiteralPool {
+    ArrayPtr pool[2];  // the newer first
+    SafeArray proto;   // as the library function builds it
+    int32_t textSize = 0;  // the one text's length (oneText)
+    bool oneText = false;  // a 0-based array of one text, not fixed
+
+    void setProto(const SafeArray& p);
+    Variant make();
+    // v holds an array of the pool, as made and seen by v alone: making another is no change.
+    bool heldAlone(const Variant& v) const;
+    // a has the prototype's shape and its very values (same bits, texts sharing its buffers).
+    bool unchanged(const SafeArray& a) const;
+};
+
 struct Unit {
     std::shared_ptr<SourceText> src;
     Block top;
@@ -188,9 +208,14 @@ struct Unit {
     // order; empty for any other text. See Engine::runDirect.
     struct DirectAssign {
         Global* g;
-        const Variant* literal;  // the value, or nullptr for an Array of literals
-        ArrayLitNode* array;
+        // The value (a literal), or the arrays an Array of literals hands out: the engine's pool
+        // for this variable and these texts (Engine::literalPool), else the node's own.
+        union {
+            const Variant* literal;
+            LiteralPool* pool;
+        };
         const SNode* stmt;
+        bool isArray;
         bool again;  // an earlier assignment of the text sets the same name
         bool dead;   // a later one does (nothing can see this value, so it is not made)
     };
@@ -495,6 +520,17 @@ struct Engine {
 
     // Runtime-compiled texts (Execute, Eval) keyed by scope.
     std::unordered_map<const Proc*, QHash<QString, std::shared_ptr<Unit>>> dynCache;
+
+    // One pool for every text that assigns the same Array(texts) to the same variable directly
+    // (the presets of the simulation's rules): the variable then holds the pool's array from one
+    // text to the next, and a text run after another finds it unchanged without reading its own
+    // unit's copies. nullptr when the literals are not all texts.
+    LiteralPool* literalPool(const Global* target, const SafeArray& proto);
+    static constexpr size_t kMaxLiteralPools = 65536;
+    TextMap<std::unique_ptr<LiteralPool>> literalPools;
+    // The global scope's name Array, as the direct texts' nodes hold it (a procedure or variable
+    // of that name stands for the library function).
+    Global* arrayName = nullptr;
 };
 
 // The native stack limit of the running thread (limit nullptr: unknown), found on its first

@@ -613,26 +613,46 @@ KOVA_HOT Variant ArrayLitNode::eval(Frame& f)
     return make();
 }
 
-bool ArrayLitNode::heldAlone(const Variant& v) const
+void LiteralPool::setProto(const SafeArray& p)
+{
+    proto = p;
+    oneText = !proto.fixed() && proto.dims() == 1 && proto.bounds()[0].lower == 0 && proto.size() == 1
+              && proto.data()[0].type() == VT::String && proto.data()[0].stringValue().size() <= INT32_MAX;
+    if (oneText)
+        textSize = int32_t(proto.data()[0].stringValue().size());
+}
+
+bool LiteralPool::unchanged(const SafeArray& a) const
+{
+    if (!oneText)
+        return sameAsPrototype(a, proto);
+    if (a.fixed() || a.size() != 1 || a.dims() != 1 || a.bounds()[0].lower != 0)
+        return false;
+    const Variant& e = a.data()[0];
+    return e.type() == VT::String && e.stringValue().size() == textSize
+           && e.stringValue().constData() == proto.data()[0].stringValue().constData();
+}
+
+bool LiteralPool::heldAlone(const Variant& v) const
 {
     if (v.type() != VT::Array)
         return false;
     const ArrayPtr& a = v.arrayRef();
-    return a && (a == pool[0] || a == pool[1]) && a.use_count() == 2 && sameAsPrototype(*a, proto);
+    return a && (a == pool[0] || a == pool[1]) && a.use_count() == 2 && unchanged(*a);
 }
 
-KOVA_HOT Variant ArrayLitNode::make()
+KOVA_HOT Variant LiteralPool::make()
 {
     for (ArrayPtr& a : pool) {
         if (a && a.use_count() == 1) {
-            if (!sameAsPrototype(*a, proto)) [[unlikely]]
+            if (!unchanged(*a)) [[unlikely]]
                 *a = proto;
             return Variant(a);
         }
     }
     ArrayPtr fresh = std::make_shared<SafeArray>(proto);
-    pool[next] = fresh;
-    next = (next + 1) % std::size(pool);
+    pool[1] = std::move(pool[0]);
+    pool[0] = fresh;
     return Variant(std::move(fresh));
 }
 

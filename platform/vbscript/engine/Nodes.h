@@ -408,21 +408,21 @@ struct BuiltinNode final : ENode {
     Variant overridden(Frame& f);
 };
 
-// Array(...) of literals only. The array is built once; it is handed out again when no variable
-// holds the one handed out before (so nobody can see the reuse), with its elements and bounds put
-// back first when they differ; otherwise a fresh one is made. A script procedure or variable
-// named Array still wins.
+// A script procedure or variable named Array (g) stands for the library function.
+inline bool array_Overridden(const Global* g)
+{
+    return g && (g->kind == GKind::Proc || g->kind == GKind::Variable);
+}
+
+// Array(...) of literals only: built once, handed out of its pool (LiteralPool). A script
+// procedure or variable named Array still wins.
 struct ArrayLitNode final : ENode {
     Global* g = nullptr;
     std::vector<EPtr> args;  // the literals, for the procedure or variable of that name
-    SafeArray proto;         // as the library function builds it
-    ArrayPtr pool[2];
-    size_t next = 0;
-    bool overridden() const { return g && (g->kind == GKind::Proc || g->kind == GKind::Variable); }
+    LiteralPool own;
+    bool overridden() const { return array_Overridden(g); }
     Variant eval(Frame& f) override;
-    Variant make();  // the library function's result (when not overridden)
-    // v holds an array of the pool, as made and seen by v alone: making another is no change.
-    bool heldAlone(const Variant& v) const;
+    Variant make() { return own.make(); }  // the library function's result (when not overridden)
 };
 
 // A member of Me called by its plain name inside the class (property or method).

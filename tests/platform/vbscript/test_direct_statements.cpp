@@ -9,9 +9,13 @@
 #include "platform/vbscript/ScriptControl.h"
 #include "same_error.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,17 @@ struct Side {
         sc.addObject(QStringLiteral("MODEL"), model, true);
     }
 };
+
+// H.Scribble array writes "scribbled" into the array's first element in place, as a host may.
+void addScribble(Side& side)
+{
+    side.h->addMethod(QStringLiteral("Scribble"), [](std::span<Variant> a) {
+        const Variant& v = a[0].deref();
+        if (v.isArray() && v.arrayRef() && v.arrayRef()->size() > 0)
+            v.arrayRef()->data()[0] = Variant(QStringLiteral("scribbled"));
+        return Variant();
+    }, 1, 1);
+}
 
 enum StepKind { RunIt, Code, Fail };
 struct Step {
@@ -180,6 +195,110 @@ TEST(DirectStatements, AgreeWithTheGeneralPath)
         runCase(c);
 }
 
+// Texts that assign the same Array(texts) to the same variable share one pool of arrays in the
+// engine. Random runs of such texts, mixed with the script's copies and writes and the host's
+// writes in place, against a plain model of the variables: an array is a list of shown elements,
+// a copy shares it until a script write gives the writer its own, a host write changes it where
+// it is, and a literal's run gives a fresh list.
+TEST(DirectStatements, TextsSharingALiteralsArraysMatchAPlainModel)
+{
+    using List = std::shared_ptr<QStringList>;
+    struct Assign {
+        const char* name;
+        QStringList elements;  // shown
+    };
+    const QString null = QStringLiteral("String:NULL");
+    const struct {
+        const char* text;
+        std::vector<Assign> assigns;
+    } texts[] = {
+        {"a = Array(\"NULL\")\r\nb = Array(\"NULL\")\r\n", {{"a", {null}}, {"b", {null}}}},
+        {"a = Array(\"NULL\")\r\nb = Array(\"NULL\")\r\na = Array(\"x\", \"y\")\r\n",
+         {{"a", {null}}, {"b", {null}}, {"a", {"String:x", "String:y"}}}},
+        {"b = Array(\"NULL\")\r\na = Array(\"NULL\", \"NULL\")\r\n", {{"b", {null}}, {"a", {null, null}}}},
+        {"a = Array(\"NU\", \"LL\")\r\nb = Array(\"a;:b\")\r\n", {{"a", {"String:NU", "String:LL"}}, {"b", {"String:a;:b"}}}},
+        {"b = Array(\"a\", \"b\")\r\na = Array(1)\r\n", {{"b", {"String:a", "String:b"}}, {"a", {"Integer:1"}}}},
+        {"a = Array(\"1\")\r\nb = Array()\r\n", {{"a", {"String:1"}}, {"b", {}}}},
+        {"a = Array(\"NULL\")\r\n", {{"a", {null}}}},
+    };
+    const char* const names[] = {"a", "b", "keep"};
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Side side;
+        addScribble(side);
+        // Two handles of each text, as two elements with the same rule have.
+        std::vector<ScriptControl::Prepared> handles;
+        for (const auto& t : texts)
+            for (int k = 0; k < 2; ++k)
+                handles.push_back(side.sc.prepare(QString::fromUtf8(t.text)));
+        std::map<std::string, List> model;  // nullptr: the Integer 5
+        auto shownOf = [](const List& l) {
+            if (!l)
+                return QStringLiteral("Integer:5");
+            QString s = QStringLiteral("Array(");
+            for (const QString& e : *l)
+                s += e + QLatin1Char(',');
+            return s + QLatin1Char(')');
+        };
+        // The model's list of a name ready for a script write: its own when another name shares it.
+        auto own = [&model](const std::string& n) -> QStringList& {
+            List& l = model[n];
+            if (l.use_count() > 1)
+                l = std::make_shared<QStringList>(*l);
+            return *l;
+        };
+        ASSERT_TRUE(side.sc.executeStatement(QStringLiteral("a = 5 : b = 5 : keep = 5")));
+        for (const char* n : names)
+            model[n] = nullptr;
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 3000; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const std::string n = names[rng() % 2];  // a or b
+            const QString q = QString::fromStdString(n);
+            QString statement;
+            switch (rng() % 7) {
+            case 0:
+            case 1:
+            case 2: {
+                const size_t k = rng() % handles.size();
+                ASSERT_TRUE(side.sc.execute(handles[k])) << side.sc.error().description.toStdString();
+                for (const Assign& as : texts[k / 2].assigns)
+                    model[as.name] = std::make_shared<QStringList>(as.elements);
+                break;
+            }
+            case 3:
+                statement = QStringLiteral("keep = ") + q;
+                model["keep"] = model[n];
+                break;
+            case 4:
+                if (model[n] && !model[n]->isEmpty()) {
+                    statement = q + QStringLiteral("(0) = \"z\"");
+                    own(n)[0] = QStringLiteral("String:z");
+                } else if (model[n]) {
+                    statement = QStringLiteral("ReDim Preserve ") + q + QStringLiteral("(1)");
+                    own(n) = {QStringLiteral("Empty:"), QStringLiteral("Empty:")};
+                }
+                break;
+            case 5:
+                statement = QStringLiteral("H.Scribble ") + q;
+                if (model[n] && !model[n]->isEmpty())
+                    (*model[n])[0] = QStringLiteral("String:scribbled");
+                break;
+            default:
+                statement = q + QStringLiteral(" = 5");
+                model[n] = nullptr;
+                break;
+            }
+            if (!statement.isEmpty()) {
+                ASSERT_TRUE(side.sc.executeStatement(statement)) << statement.toStdString();
+            }
+            for (const char* name : names)
+                ASSERT_EQ(shown(side.sc.global(QString::fromUtf8(name))).toStdString(), shownOf(model[name]).toStdString())
+                    << name;
+        }
+    }
+}
+
 // Which texts take the frameless path at all (it must stay an optimisation of exactly these).
 TEST(DirectStatements, OnlyPlainLiteralAssignmentsArePlanned)
 {
@@ -222,12 +341,7 @@ TEST(DirectStatements, AnArrayWrittenInPlaceByTheHostIsMadeAgain)
     for (const bool byHandle : {true, false}) {
         SCOPED_TRACE(byHandle ? "prepared" : "text");
         Side side;
-        side.h->addMethod(QStringLiteral("Scribble"), [](std::span<Variant> a) {
-            const Variant& v = a[0].deref();
-            if (v.isArray() && v.arrayRef() && v.arrayRef()->size() > 0)
-                v.arrayRef()->data()[0] = Variant(QStringLiteral("scribbled"));
-            return Variant();
-        }, 1, 1);
+        addScribble(side);
         const QString statement = QStringLiteral("q = Array(\"NULL\", 2)\r\n");
         ScriptControl::Prepared p = side.sc.prepare(statement);
         auto run = [&] { return byHandle ? side.sc.execute(p) : side.sc.executeStatement(statement); };
