@@ -8,6 +8,7 @@
 #include "drawing/Redraw.h"
 #include "engine/elements/ElementEvents.h"
 #include "engine/elements/PullTakes.h"
+#include "engine/elements/ElementScript.h"
 #include "engine/elements/PushTarget.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/flow/FlowState.h"
@@ -85,6 +86,7 @@ void reset_All()
     Model_base::reset_Labor();
     Model_base::reset_ChartSamplers();
     Model_base::reset_PushTargets();
+    Model_base::reset_RuleGlobals();
     Model_base::reset_PullTakes();
     Model_base::reset_Random();
     editor::reset_EditorState();

@@ -61,7 +61,7 @@ int buffer::F_condition()
             if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
                 if (is_NullHead(*head))
                     return 1;
-                return push_Decoded(decode_PushTarget(*head));
+                return push_Decoded(decode_PushTarget(*head, statements().pushTarget));
             }
         }
     } catch (const VbError& e) {

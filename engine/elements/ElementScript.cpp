@@ -8,6 +8,7 @@
 #include "engine/script/ScriptHost.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace kova::Model_base {
 
@@ -32,12 +33,28 @@ bool eval_Slot(const QString& head, const QString& expression, const QString& va
     return true;
 }
 
+namespace {
+std::unordered_map<QString, std::shared_ptr<vbs::ScriptControl::GlobalRef>> g_ruleGlobals;
+}  // namespace
+
+std::shared_ptr<vbs::ScriptControl::GlobalRef> rule_Global(const QString& name)
+{
+    std::shared_ptr<vbs::ScriptControl::GlobalRef>& ref = g_ruleGlobals[name];
+    if (!ref)
+        ref = std::make_shared<vbs::ScriptControl::GlobalRef>(name);
+    return ref;
+}
+
+void reset_RuleGlobals()
+{
+    g_ruleGlobals.clear();
+}
+
 vbs::ScriptControl::GlobalRef& StatementText::ref(const QString& variable)
 {
-    const QString& held = variable_.name();
-    if (held.constData() != variable.constData() && held != variable)
-        variable_ = vbs::ScriptControl::GlobalRef(variable);
-    return variable_;
+    if (!variable_ || (variable_->name().constData() != variable.constData() && variable_->name() != variable))
+        variable_ = rule_Global(variable);
+    return *variable_;
 }
 
 const Variant& StatementText::read(const QString& variable)

@@ -3,6 +3,7 @@
 // system's message pattern by the caller.
 #pragma once
 
+#include "engine/elements/PushTarget.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/Machine.h"
 #include "engine/model/Model.h"
@@ -13,6 +14,8 @@
 #include "platform/vbscript/ScriptControl.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace kova::Model_base {
 
@@ -68,9 +71,16 @@ private:
     QString body_;
     bool built_ = false;
     vbs::ScriptControl::Prepared prepared_;
-    vbs::ScriptControl::GlobalRef variable_;
+    std::shared_ptr<vbs::ScriptControl::GlobalRef> variable_;  // rule_Global's
     QString text_;
 };
+
+// The handle on a global that rules read back (push_to, Mac_CT...): one for every statement that
+// reads that name, so that an element's read after another's finds the handle in the cache
+// instead of a copy of its own. Kept until reset_RuleGlobals; a handle follows the engine by
+// itself, and callers read its value at once (another read of the name may follow).
+std::shared_ptr<vbs::ScriptControl::GlobalRef> rule_Global(const QString& name);
+void reset_RuleGlobals();
 
 // Runs text as statements at global level in the main engine; false with err filled on failure.
 bool run_Rule(const QString& text, vbs::ScriptError& err);
@@ -138,9 +148,11 @@ namespace kova {
 // The statements of a part source, of a buffer and of a machine (private to their classes).
 struct Part::Statements {
     Model_base::StatementText push, interval, batch, observe;
+    Model_base::KeptTarget pushTarget;
 };
 struct buffer::Statements {
     Model_base::StatementText push, threshold;
+    Model_base::KeptTarget pushTarget;
 };
 struct machine::Statements {
     Model_base::StatementText ct, inputNum, outputNum;
@@ -148,11 +160,13 @@ struct machine::Statements {
     QString newPartName;
     uint64_t newPartGeneration = 0;
     ModelPtr newPartNode;
-    // The rules behind the presets of their arrays.
+    // The rules behind the presets of their arrays, and the destinations they name.
     Model_base::StatementText pull, push;
-    vbs::ScriptControl::GlobalRef pullFrom{QStringLiteral("pull_from")};
-    vbs::ScriptControl::GlobalRef matchAny{QStringLiteral("match_any")};
-    vbs::ScriptControl::GlobalRef matchAttribute{QStringLiteral("match_attribute")};
+    Model_base::KeptTarget pullTarget, pushTarget;
+    std::shared_ptr<vbs::ScriptControl::GlobalRef> pullFrom = Model_base::rule_Global(QStringLiteral("pull_from"));
+    std::shared_ptr<vbs::ScriptControl::GlobalRef> matchAny = Model_base::rule_Global(QStringLiteral("match_any"));
+    std::shared_ptr<vbs::ScriptControl::GlobalRef> matchAttribute =
+        Model_base::rule_Global(QStringLiteral("match_attribute"));
 };
 
 }  // namespace kova

@@ -117,9 +117,9 @@ void machine::S_condition(int& flag, PullTicket* ticket)
         // (member expressions), so the next array is read only after it.
         using Operation = int (machine::*)(const Variant&);
         const std::pair<vbs::ScriptControl::GlobalRef*, Operation> arrays[] = {
-            {&st.pullFrom, &machine::pull_from},
-            {&st.matchAny, &machine::match_any},
-            {&st.matchAttribute, &machine::match_attribute},
+            {st.pullFrom.get(), &machine::pull_from},
+            {st.matchAny.get(), &machine::match_any},
+            {st.matchAttribute.get(), &machine::match_attribute},
         };
         for (const auto& [ref, operation] : arrays) {
             QString scratch;
@@ -170,7 +170,7 @@ void machine::F_condition(int& flag)
                 const QString* head = rule_ArrayHeadText(st.push.read(QStringLiteral("push_to")), scratch, err);
                 if (head) {
                     if (!is_NullHead(*head))
-                        flag = push_Decoded(decode_PushTarget(*head));
+                        flag = push_Decoded(decode_PushTarget(*head, st.pushTarget));
                     return;
                 }
             }

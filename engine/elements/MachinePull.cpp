@@ -154,7 +154,7 @@ int machine::pull_From(const Variant& sources, PullTicket* ticket)
                                                                         : (scratch = vb::toString(element));
         ModelPtr d;
         if (text.contains(QLatin1Char('\\'))) {
-            const PushTarget& t = decode_PushTarget(text);
+            const PushTarget& t = decode_PushTarget(text, statements().pullTarget);
             if (t.code == -2) {
                 input_Type = 0;
                 input_Index = 0;

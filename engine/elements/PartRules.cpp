@@ -38,7 +38,7 @@ int Part::F_condition()
                     dest_Index = 0;
                     return 1;
                 }
-                return push_Decoded(decode_PushTarget(*head));
+                return push_Decoded(decode_PushTarget(*head, statements().pushTarget));
             }
         }
     } catch (const VbError& e) {

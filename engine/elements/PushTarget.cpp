@@ -48,15 +48,15 @@ PushTarget decodeFresh(const QString& text)
 
 namespace {
 // Rules hand over the same few texts at every event: the decoder keeps the last ones with their
-// answers while the node list stands as it was (a kept text shares its data, so it cannot have
-// changed in place).
-struct KeptTarget {
-    QString text;
-    uint64_t generation = 0;
-    PushTarget target;
-};
+// answers.
 std::array<KeptTarget, 4> g_kept;
 size_t g_nextKept = 0;
+
+bool keeps(const KeptTarget& e, uint64_t generation, const QString& text)
+{
+    return e.generation == generation && e.text.constData() == text.constData() && e.text.size() == text.size()
+           && !e.text.isNull();
+}
 }  // namespace
 
 const PushTarget& decode_PushTarget(const QString& text)
@@ -65,8 +65,7 @@ const PushTarget& decode_PushTarget(const QString& text)
     const uint64_t generation = all_Node.generation();
     // The same text data first (a rule handing back its literal), then equal texts.
     for (const KeptTarget& e : last) {
-        if (e.generation == generation && e.text.constData() == text.constData() && e.text.size() == text.size()
-            && !e.text.isNull())
+        if (keeps(e, generation, text))
             return e.target;
     }
     for (const KeptTarget& e : last) {
@@ -77,6 +76,16 @@ const PushTarget& decode_PushTarget(const QString& text)
     e = KeptTarget{text, generation, decodeFresh(text)};
     g_nextKept = (g_nextKept + 1) % last.size();
     return e.target;
+}
+
+const PushTarget& decode_PushTarget(const QString& text, KeptTarget& kept)
+{
+    const uint64_t generation = all_Node.generation();
+    if (!keeps(kept, generation, text)) {
+        const PushTarget& t = decode_PushTarget(text);
+        kept = KeptTarget{text, generation, t};
+    }
+    return kept.target;
 }
 
 void reset_PushTargets()

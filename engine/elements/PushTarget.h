@@ -25,6 +25,18 @@ struct PushTarget {
 // answer is the decoder's kept one: valid until the next call.
 const PushTarget& decode_PushTarget(const QString& text);
 
+// One rule's own kept answer: the text it decoded last with its answer, while the node list
+// stands as it was (a kept text shares its data, so it cannot have changed in place). A rule
+// hands over the same text at every event; with thousands of elements the decoder's few kept
+// answers are never its own.
+struct KeptTarget {
+    QString text;
+    uint64_t generation = 0;
+    PushTarget target;
+};
+// decode_PushTarget(text) kept in kept: valid until kept changes.
+const PushTarget& decode_PushTarget(const QString& text, KeptTarget& kept);
+
 // Decodes element 0 of a push_to array; a value that is no such array throws VbError as well.
 PushTarget decode_PushArray(const Variant& pushTo);
 // Forgets the kept answers and the nodes they hold (reset_All).

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace kova;
 using namespace kova::Model_base;
@@ -85,6 +88,94 @@ TEST(PushTargetDecode, KeptTextsFollowTheNodeList)
     EXPECT_THROW(decode_PushTarget(QStringLiteral("MM_B")), VbError);
     EXPECT_EQ(decode_PushTarget(QStringLiteral("MM_C")).node, b);
     all_Node.clear();
+}
+
+// A rule's own kept answer (one per rule, thousands in a large model) against a plain model of
+// the node list: random decodes of the same few texts through a few rules' slots, as the rules
+// hand them over (the same buffers) and as fresh copies, with the node list reordered and nodes
+// renamed in between.
+TEST(PushTargetDecode, ARulesKeptAnswerFollowsThePlainNodeList)
+{
+    reset_All();
+    constexpr int kNodes = 4;
+    std::vector<ModelPtr> nodes;  // the model: position k is nodes[k - 1]
+    std::vector<QString> names;
+    for (int i = 0; i < kNodes; ++i) {
+        nodes.push_back(model::create());
+        names.push_back(QStringLiteral("MM_N%1").arg(i));
+        nodes.back()->setFullName(names.back());
+    }
+    auto listThem = [&] {
+        all_Node.clear();
+        for (const ModelPtr& n : nodes)
+            all_Node.append(n);
+    };
+    listThem();
+    // The texts: positions with and without a member, full names, ship and wait.
+    struct Text {
+        QString text;
+        int position = 0;  // 1..kNodes, or 0
+        int name = -1;     // index into names, or -1
+        int code = 0;
+        QString member;
+    };
+    std::vector<Text> texts;
+    for (int k = 1; k <= kNodes; ++k) {
+        texts.push_back({QStringLiteral("%1\\").arg(k), k, -1, 0, QString()});
+        texts.push_back({QStringLiteral("%1\\m%2").arg(k).arg(k), k, -1, 0, QStringLiteral("m%1").arg(k)});
+    }
+    for (int i = 0; i < kNodes; ++i)
+        texts.push_back({names[size_t(i)], 0, i, 0, QString()});
+    texts.push_back({QStringLiteral("-1\\"), 0, -1, -1, QString()});
+    texts.push_back({QStringLiteral("-2\\"), 0, -1, -2, QString()});
+    std::vector<KeptTarget> rules(3);
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        for (int step = 0; step < 2000; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            const unsigned op = rng() % 10;
+            if (op == 0) {
+                std::shuffle(nodes.begin(), nodes.end(), rng);
+                listThem();
+                continue;
+            }
+            if (op == 1) {
+                // A node takes another name; an old name then names nothing (or the node that took it).
+                const size_t i = rng() % kNodes;
+                const size_t j = rng() % kNodes;
+                ModelPtr named;
+                for (const ModelPtr& n : nodes)
+                    if (n->fullName() == names[j])
+                        named = n;
+                if (named)
+                    named->setFullName(names[j] + QStringLiteral("_old"));
+                nodes[i]->setFullName(names[j]);
+                continue;
+            }
+            const Text& t = texts[rng() % texts.size()];
+            const QString text = rng() % 4 == 0 ? QString(t.text.constData(), t.text.size()) : t.text;
+            KeptTarget& slot = rules[rng() % rules.size()];
+            ModelPtr expected;
+            if (t.position > 0)
+                expected = nodes[size_t(t.position - 1)];
+            for (const ModelPtr& n : nodes)
+                if (t.name >= 0 && n->fullName() == names[size_t(t.name)])
+                    expected = n;
+            if (t.code == 0 && !expected) {
+                EXPECT_THROW(decode_PushTarget(text, slot), VbError) << t.text.toStdString();
+                continue;
+            }
+            const PushTarget& got = decode_PushTarget(text, slot);
+            ASSERT_EQ(got.code, t.code) << t.text.toStdString();
+            EXPECT_EQ(got.node, expected) << t.text.toStdString();
+            EXPECT_EQ(got.memberGiven, !t.member.isEmpty());
+            EXPECT_EQ(got.memberText, t.member);
+        }
+    }
+    rules.clear();
+    all_Node.clear();
+    reset_All();
 }
 
 // The kept answers are program state: reset_All lets go of the nodes they hold.
