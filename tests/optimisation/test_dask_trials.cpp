@@ -149,5 +149,25 @@ TEST_F(Cluster, ASchedulerNobodyListensAtIsTold)
     EXPECT_FALSE(trials.start());
 }
 
+// A scheduler whose workers have not come (or never come) within the connect time: told, with
+// the reason, and no search starts (it once failed with Dask's "No valid workers found" when the
+// files were sent before a worker had registered).
+TEST_F(Cluster, ASchedulerWithoutWorkersIsToldWhenTheConnectTimeRunsOut)
+{
+    if (!daskInstalled())
+        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's client is not tried";
+    LocalCluster cluster;
+    const QString address = cluster.start(0);
+    ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
+    DaskOptions o = options(address);
+    o.connectSeconds = 1;
+    DaskTrials trials(o);
+    desktop().expectMsgBoxContaining(QStringLiteral("调度器在1秒内没有可用的工作进程"), vbOK);
+    EXPECT_FALSE(trials.start());
+    ASSERT_NE(desktop().lastMessage(), nullptr);
+    EXPECT_TRUE(desktop().lastMessage()->prompt.startsWith(QStringLiteral("无法连接优化试验的分布式调度器 ") + address))
+        << desktop().lastMessage()->prompt.toStdString();
+}
+
 }  // namespace
 }  // namespace kova::test

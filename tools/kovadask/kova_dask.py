@@ -159,6 +159,13 @@ def main():
     config = json.loads(stdin.readline())
     try:
         client = connect(config)
+        # A scheduler says it is there before its workers have told it they are: the files go to
+        # every worker it knows, so wait within the connect time for one at least.
+        seconds = config.get("connect", 20)
+        try:
+            client.wait_for_workers(1, timeout=seconds)
+        except Exception as e:  # noqa: BLE001 (the time ran out: Dask's own words are English)
+            raise RuntimeError("调度器在%s秒内没有可用的工作进程" % seconds) from e
         with open(config["model"], "rb") as f:
             model = f.read()
         with open(config["opt"], "rb") as f:
