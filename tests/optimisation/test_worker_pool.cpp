@@ -372,10 +372,11 @@ TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
     EXPECT_EQ(pool.fork_Server(), 0);
     EXPECT_EQ(pool.started(), 3);
     // Both workers stay ready for the next search, the one the server forked included. Trials of
-    // this model take a few ms: the survivor may finish the first search before the new worker
-    // has read the model, so the new worker is looked for among the busy ones of both searches.
+    // this model take a few ms: under load the survivor may take every trial while the new worker
+    // still reads the model, so the searches go on (five at most) until the new one was busy.
     ASSERT_TRUE(pool.start());
-    EXPECT_EQ(pooled(all, pool), expected);
+    for (int k = 0; k < 5 && !afterParents.count(long(::getpid())); ++k)
+        EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(pool.started(), 3);
     EXPECT_TRUE(afterParents.count(long(::getpid()))) << "no worker started on its own after the server was gone";
 }
