@@ -303,7 +303,10 @@ TEST_F(Pool, AKilledWorkerIsReplacedAndItsTrialRetried)
         ::kill(pid_t(busy.front()), SIGKILL);
         killed = true;
     });
-    EXPECT_EQ(pooled(all, pool), expected);
+    // Under load a search's trials can all be sent and answered between two turns of the wait,
+    // leaving no turn that sees a busy worker: the search is run again (five times at most).
+    for (int k = 0; k < 5 && !killed; ++k)
+        EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_TRUE(killed);
     EXPECT_EQ(pool.started(), 3);
 }
@@ -366,7 +369,8 @@ TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
             if (pid != replaced)
                 afterParents.insert(parentOf(pid));
     });
-    EXPECT_EQ(pooled(all, pool), expected);
+    for (int k = 0; k < 5 && !replaced; ++k)
+        EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(parents, std::set<long>{server});
     ASSERT_NE(replaced, 0);
     EXPECT_EQ(pool.fork_Server(), 0);
