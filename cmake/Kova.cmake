@@ -165,11 +165,12 @@ function(kova_unity_library out name)
   set(${out} ${rest} ${sources} ${unity} PARENT_SCOPE)
 endfunction()
 
-# kova_unity(out name sources...): the .cpp among the sources, eight neighbours in their folder to
-# one generated file that includes them (build/unity/NAME_K.cpp), for out; the headers as they are.
-# Each compile starts by parsing Qt, GoogleTest and the headers of the floor it tests: eight test
-# files of one folder took 92 s of compile CPU one by one and 22 s as one object (then with a
-# precompiled header).
+# kova_unity(out name sources...): the .cpp among the sources, up to sixteen neighbours to one
+# generated file that includes them (build/unity/NAME_K.cpp), as few files as that takes with the
+# sources spread evenly over them, for out; the headers as they are. Each compile starts by parsing
+# Qt, GoogleTest and the headers of the floor it tests: eight test files of one folder took 92 s of
+# compile CPU one by one and 22 s as one object (then with a precompiled header); two objects of
+# eight engine test files took 39.5-42.6 s, the sixteen as one 29.8-38.7 s.
 # The generated files name each source by its path below the source folder, so they read the same
 # in every clone and a fresh clone hits the compiler cache (CMake's own unity files hold absolute
 # paths). GCC takes the included files for headers and would warn of every test fixture in an
@@ -181,6 +182,7 @@ function(kova_unity out name)
   set(headers ${ARGN})
   list(FILTER headers EXCLUDE REGEX "\\.cpp$")
   list(LENGTH cpps count)
+  math(EXPR objects "(${count} + 15) / 16")
   set(result ${headers})
   set(batch "")
   set(done 0)
@@ -189,8 +191,9 @@ function(kova_unity out name)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
     string(APPEND batch "#include \"${rel}\"\n")
     math(EXPR done "${done} + 1")
-    math(EXPR rest "${done} % 8")
-    if(rest EQUAL 0 OR done EQUAL count)
+    # the k-th object ends where its share of the sources does
+    math(EXPR share "(${k} + 1) * ${count} / ${objects}")
+    if(done EQUAL share)
       set(file ${CMAKE_BINARY_DIR}/unity/${name}_${k}.cpp)
       file(CONFIGURE OUTPUT ${file} CONTENT "// Made by cmake/Kova.cmake (kova_unity).\n${batch}")
       list(APPEND result ${file})

@@ -42,6 +42,9 @@
 
 namespace kova::test {
 
+// The golden model, which the window tests open with the Open command.
+inline const QString kGolden = dataPath("/persistence/golden.KVsim");
+
 // Runs f once an event loop runs (an entry procedure's, after showing its splash let events run).
 inline void inTheEventLoop(std::function<void()> f)
 {

@@ -25,8 +25,6 @@ using Model_base::opt_varList;
 
 namespace {
 
-const QString kGolden = kova::test::dataPath("/persistence/golden.KVsim");
-
 class OptDialogs : public UiTest {
 protected:
     void SetUp() override

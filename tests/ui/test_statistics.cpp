@@ -23,8 +23,6 @@ using namespace kova::test;
 
 namespace {
 
-const QString kGolden = kova::test::dataPath("/persistence/golden.KVsim");
-
 class Statistics : public GridUiTest {
 protected:
     // The model opened with the Open command and run with the run button to 20.

@@ -34,8 +34,6 @@ using namespace kova::test;
 
 namespace {
 
-const QString kGolden = kova::test::dataPath("/persistence/golden.KVsim");
-
 // The fields after kind and name of the first line of that kind and name.
 QStringList row(const QStringList& lines, const QString& kind, const QString& name)
 {

@@ -13,7 +13,7 @@ using kova::vbs::test::expectSameError;
 
 namespace {
 
-double number(const Variant& v)
+double valueNumber(const Variant& v)
 {
     return kova::vb::toDouble(v);
 }
@@ -24,9 +24,9 @@ TEST(PreparedStatement, RunsAgainAndAgainLikeItsText)
     ScriptControl::Prepared p = sc.prepare(QStringLiteral("n = n + 1\r\nlast = Array(\"NULL\")\r\n"));
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(sc.execute(p));
-    EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("n"))), 50.0);
+    EXPECT_DOUBLE_EQ(valueNumber(sc.global(QStringLiteral("n"))), 50.0);
     ASSERT_TRUE(sc.executeStatement(p.text()));
-    EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("n"))), 51.0);
+    EXPECT_DOUBLE_EQ(valueNumber(sc.global(QStringLiteral("n"))), 51.0);
     // A text that defines something defines it at every run, as the text itself does.
     ScriptControl::Prepared d = sc.prepare(QStringLiteral("Dim k\r\nk = k & \"x\"\r\n"));
     ASSERT_TRUE(sc.execute(d));
@@ -69,7 +69,7 @@ TEST(PreparedStatement, FollowsTheEngineAfterResetAndOnAnotherControl)
     ASSERT_TRUE(sc.addCode(QStringLiteral("Function Twice(x)\r\nTwice = 2 * x\r\nEnd Function\r\n")));
     ScriptControl::Prepared p = sc.prepare(QStringLiteral("r = Twice(21)\r\n"));
     ASSERT_TRUE(sc.execute(p));
-    EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("r"))), 42.0);
+    EXPECT_DOUBLE_EQ(valueNumber(sc.global(QStringLiteral("r"))), 42.0);
 
     // After reset the procedure is gone: the handle must not run the old engine's code.
     sc.reset();
@@ -78,13 +78,13 @@ TEST(PreparedStatement, FollowsTheEngineAfterResetAndOnAnotherControl)
     EXPECT_TRUE(sc.global(QStringLiteral("r")).isEmpty());
     ASSERT_TRUE(sc.addCode(QStringLiteral("Function Twice(x)\r\nTwice = 3 * x\r\nEnd Function\r\n")));
     ASSERT_TRUE(sc.execute(p));
-    EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("r"))), 63.0);
+    EXPECT_DOUBLE_EQ(valueNumber(sc.global(QStringLiteral("r"))), 63.0);
 
     ScriptControl other;
     ASSERT_TRUE(other.addCode(QStringLiteral("Function Twice(x)\r\nTwice = x & x\r\nEnd Function\r\n")));
     ASSERT_TRUE(other.execute(p));
     EXPECT_EQ(kova::vb::toString(other.global(QStringLiteral("r"))), QStringLiteral("2121"));
-    EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("r"))), 63.0);
+    EXPECT_DOUBLE_EQ(valueNumber(sc.global(QStringLiteral("r"))), 63.0);
 }
 
 }  // namespace
