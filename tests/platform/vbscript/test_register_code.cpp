@@ -13,6 +13,23 @@ using kova::vbs::ScriptControl;
 
 namespace {
 
+// Runs a Function F with the given body (its result left in r) after the procedures it calls,
+// and gives F's result and how far the engine's counter moved while F ran.
+struct Counted {
+    long result;
+    size_t counted;
+};
+Counted runF(const QString& procedures, const char* body, size_t (ScriptControl::*counter)() const)
+{
+    ScriptControl sc;
+    const QString text = QString::fromUtf8(body).replace(QStringLiteral(" : "), QStringLiteral("\r\n"));
+    EXPECT_TRUE(sc.addCode(procedures + QStringLiteral("Function F()\r\nDim i, r\r\nr = 0\r\n%1\r\nF = r\r\nEnd Function\r\n").arg(text)))
+        << sc.error().description.toStdString();
+    const size_t before = (sc.*counter)();
+    EXPECT_TRUE(sc.executeStatement(QStringLiteral("result = F()"))) << sc.error().description.toStdString();
+    return {long(kova::vb::toLong(sc.global(QStringLiteral("result")))), (sc.*counter)() - before};
+}
+
 TEST(RegisterCode, BodiesRunAsCodeWhereTheyCan)
 {
     const struct {
@@ -40,20 +57,15 @@ TEST(RegisterCode, BodiesRunAsCodeWhereTheyCan)
         {"recursion", "r = Fact(5)", 120, 1},
         {"recursion in a loop", "For i = 1 To 3 : r = r + Fact(i) : Next", 9, 1},
     };
+    const QString procedures = QStringLiteral(
+        "Sub Add1(x)\r\nx = x + 1\r\nEnd Sub\r\n"
+        "Function Twice(n)\r\nTwice = n * 2\r\nEnd Function\r\n"
+        "Function Fact(n)\r\nIf n < 2 Then\r\nFact = 1\r\nElse\r\nFact = n * Fact(n - 1)\r\nEnd If\r\nEnd Function\r\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptControl sc;
-        const QString body = QString::fromUtf8(c.body).replace(QStringLiteral(" : "), QStringLiteral("\r\n"));
-        ASSERT_TRUE(sc.addCode(QStringLiteral("Sub Add1(x)\r\nx = x + 1\r\nEnd Sub\r\n"
-                                              "Function Twice(n)\r\nTwice = n * 2\r\nEnd Function\r\n"
-                                              "Function Fact(n)\r\nIf n < 2 Then\r\nFact = 1\r\nElse\r\nFact = n * Fact(n - 1)\r\nEnd If\r\nEnd Function\r\n"
-                                              "Function F()\r\nDim i, r\r\nr = 0\r\n%1\r\nF = r\r\nEnd Function\r\n")
-                                   .arg(body)))
-            << sc.error().description.toStdString();
-        const size_t before = sc.codeRuns();
-        ASSERT_TRUE(sc.executeStatement(QStringLiteral("result = F()"))) << sc.error().description.toStdString();
-        EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("result"))), c.result);
-        EXPECT_EQ(sc.codeRuns() - before, c.runs);
+        const Counted got = runF(procedures, c.body, &ScriptControl::codeRuns);
+        EXPECT_EQ(got.result, c.result);
+        EXPECT_EQ(got.counted, c.runs);
     }
 }
 
@@ -83,24 +95,19 @@ TEST(RegisterCode, CallsTakeTheirArgumentsFromRegistersWhereTheyCan)
         // Fact's own calls are among an operator's operands in a block the tree runs
         {"recursion", "For i = 1 To 2 : r = r + Fact(4) : Next", 48, 2},
     };
+    const QString procedures = QStringLiteral(
+        "Dim g(2) : g(0) = 1 : g(1) = 2 : g(2) = 3\r\n"
+        "Sub Add1(x)\r\nx = x + 1\r\nEnd Sub\r\n"
+        "Sub Add1Val(ByVal x)\r\nx = x + 1\r\nEnd Sub\r\n"
+        "Function Sum(a, b)\r\nSum = a + b\r\nEnd Function\r\n"
+        "Function Three(a, b, c)\r\nThree = a + b + c\r\nEnd Function\r\n"
+        "Function Twice(n)\r\nTwice = n * 2\r\nEnd Function\r\n"
+        "Function Fact(n)\r\nIf n < 2 Then\r\nFact = 1\r\nElse\r\nFact = n * Fact(n - 1)\r\nEnd If\r\nEnd Function\r\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptControl sc;
-        const QString body = QString::fromUtf8(c.body).replace(QStringLiteral(" : "), QStringLiteral("\r\n"));
-        ASSERT_TRUE(sc.addCode(QStringLiteral("Dim g(2) : g(0) = 1 : g(1) = 2 : g(2) = 3\r\n"
-                                              "Sub Add1(x)\r\nx = x + 1\r\nEnd Sub\r\n"
-                                              "Sub Add1Val(ByVal x)\r\nx = x + 1\r\nEnd Sub\r\n"
-                                              "Function Sum(a, b)\r\nSum = a + b\r\nEnd Function\r\n"
-                                              "Function Three(a, b, c)\r\nThree = a + b + c\r\nEnd Function\r\n"
-                                              "Function Twice(n)\r\nTwice = n * 2\r\nEnd Function\r\n"
-                                              "Function Fact(n)\r\nIf n < 2 Then\r\nFact = 1\r\nElse\r\nFact = n * Fact(n - 1)\r\nEnd If\r\nEnd Function\r\n"
-                                              "Function F()\r\nDim i, r\r\nr = 0\r\n%1\r\nF = r\r\nEnd Function\r\n")
-                                   .arg(body)))
-            << sc.error().description.toStdString();
-        const size_t before = sc.registerCalls();
-        ASSERT_TRUE(sc.executeStatement(QStringLiteral("result = F()"))) << sc.error().description.toStdString();
-        EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("result"))), c.result);
-        EXPECT_EQ(sc.registerCalls() - before, c.calls);
+        const Counted got = runF(procedures, c.body, &ScriptControl::registerCalls);
+        EXPECT_EQ(got.result, c.result);
+        EXPECT_EQ(got.counted, c.calls);
     }
 }
 
