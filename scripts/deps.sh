@@ -24,18 +24,25 @@ KOVA_PACKAGES_TEST=(libgtest-dev libgmock-dev googletest libbenchmark-dev python
 # (benchmarks/fuzz: clang with libFuzzer and the sanitizers' run-time).
 KOVA_PACKAGES_BENCH=(libbenchmark-dev lua5.4 python3 python3-simpy3 clang libclang-rt-14-dev)
 
-# kova_install_deps PACKAGE...: installs those not installed yet. One query for the whole list:
-# a CI run checks it three times, and a query per package took 27 starts of dpkg-query each time.
-kova_install_deps() {
-  local installed missing=()
-  local p
-  installed=" $(dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null |
+# kova_missing_packages PACKAGE...: prints those not installed, one a line. One query for the
+# whole list: a CI run checks it three times, and a query per package took 27 starts of
+# dpkg-query each time. dpkg-query fails when it knows a package not at all (a fresh machine):
+# that is an answer, not an error.
+kova_missing_packages() {
+  local installed p
+  installed=" $( { dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null || true; } |
     sed -n 's/^install ok installed //p' | tr '\n' ' ') "
   for p in "$@"; do
     if [[ "$installed" != *" $p "* ]]; then
-      missing+=("$p")
+      echo "$p"
     fi
   done
+}
+
+# kova_install_deps PACKAGE...: installs those not installed yet.
+kova_install_deps() {
+  local missing=()
+  mapfile -t missing < <(kova_missing_packages "$@")
   if [ ${#missing[@]} -eq 0 ]; then
     return 0
   fi
