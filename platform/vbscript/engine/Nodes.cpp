@@ -1318,6 +1318,7 @@ KOVA_HOT Flow ForStmt::exec(Frame& f)
         }
         if (loop.ended())
             return Flow::Normal;
+        loop.plan();
         CountedLoop::Next next;
         if (Code* code = body.stmts.size() == 1 ? body.stmts[0]->code() : nullptr) {
             // Register code runs every turn in one call.

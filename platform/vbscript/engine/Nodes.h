@@ -867,23 +867,38 @@ struct CountedLoop {
     VT ct;
     bool smallStep;
     Next next = Next::Done;  // how the loop goes on after register code ran its turns
+    // A Long counter steps in one test while it is at most `limit` (at least, for a negative
+    // step; `flip` turns that test round): its next value is then within the end.
+    int64_t limit = 0, flip = 0;
 
     bool ended() const { return s >= 0 ? cv > e : cv < e; }
-    // After a turn: the counter re-read (the body may have set it: the loop goes on by the
-    // general rules when it is no Integer or Long now), stepped and tested.
+    void plan()
+    {
+        flip = s < 0 ? -1 : 0;
+        limit = (e - s) ^ flip;
+    }
+    // After a turn: the counter re-read (the body may have set it: the loop goes on from the
+    // value it holds then, by the general rules when it is no Integer or Long), stepped and
+    // tested.
     [[gnu::always_inline]] Next advance()
     {
         const Variant& c2 = *slot;
-        // Most turns: a Long counter the body left alone, its next value not past the end (which
-        // is a Long at most), one store (the cases below took 45 instructions a turn).
-        if (ct == VT::Long && c2.type() == VT::Long && c2.longValue() == cv) [[likely]] {
-            const int64_t nv = cv + s;
-            if (s >= 0 ? nv <= e : nv >= e) {
-                cv = nv;
-                new (slot) Variant(int32_t(nv));
+        // Most turns: a Long counter whose next value is not past the end (which is a Long at
+        // most), one store. The general path takes the counter as it finds it, so these turns
+        // keep no copy of it (its cases took 45 instructions a turn, the end's test by the
+        // step's sign and the copy 28, this 13).
+        if (c2.type() == VT::Long) [[likely]] {
+            const int64_t v = c2.longValue();
+            if ((v ^ flip) <= limit) [[likely]] {
+                new (slot) Variant(int32_t(v + s));
                 return Next::Turn;
             }
         }
+        return advanceGeneral();
+    }
+    [[gnu::noinline]] Next advanceGeneral()
+    {
+        const Variant& c2 = *slot;
         if (c2.type() != ct || ival(c2) != cv) [[unlikely]] {
             if (!isIntT(c2.type()))
                 return Next::GeneralStep;
