@@ -171,6 +171,14 @@ bool ENode::truth(Frame& f)
     return truthOf(eval(f));
 }
 
+void ENode::storeLocal(Frame& f, int slot)
+{
+    Variant v = eval(f);
+    if (v.type() == VT::Object) [[unlikely]]
+        v = defaultValue(v);
+    f.locals[slot].deref() = std::move(v);
+}
+
 HostArgs::HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra) : buf(args.size() + extra)
 {
     for (size_t i = 0; i < args.size(); ++i) {

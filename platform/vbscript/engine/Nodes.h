@@ -492,6 +492,9 @@ struct Operand {
         tmp = n->eval(f);
         return tmp;
     }
+    // A literal or a local: read without a temporary, and again at no cost.
+    bool plain() const { return lit || slot >= 0; }
+    const Variant& read(Frame& f) const { return lit ? *lit : f.locals[slot].deref(); }
 };
 
 struct BinNode : ENode {
@@ -630,6 +633,30 @@ struct ArithNode final : BinNode {
             return r;
         return generalArith<Op>(f, x, y);
     }
+    // The short path writes the slot itself (its operands are read before it is written). With
+    // a literal or local on each side the general rules read them again; otherwise the operands'
+    // values go to the general rules (a call among them runs once). Each path out of line keeps
+    // the short one free of their registers and stack.
+    KOVA_HOT void storeLocal(Frame& f, int slot) override
+    {
+        if (!oa.plain() || !ob.plain()) [[unlikely]]
+            return storeComputed(f, slot);
+        if (!quickArith<Op>(oa.read(f), ob.read(f), f.locals[slot].deref())) [[unlikely]]
+            storeByRules(f, slot, oa.read(f), ob.read(f));
+    }
+    [[gnu::noinline]] KOVA_HOT void storeComputed(Frame& f, int slot)
+    {
+        Variant t1, t2;
+        const Variant& x = oa.get(f, t1);
+        const Variant& y = ob.get(f, t2);
+        if (!quickArith<Op>(x, y, f.locals[slot].deref())) [[unlikely]]
+            storeByRules(f, slot, x, y);
+    }
+    [[gnu::noinline]] static void storeByRules(Frame& f, int slot, const Variant& x, const Variant& y)
+    {
+        Variant r = generalArith<Op>(f, x, y);
+        f.locals[slot].deref() = std::move(r);
+    }
 };
 using AddNode = ArithNode<Arith::Add>;
 using SubNode = ArithNode<Arith::Sub>;
@@ -758,6 +785,11 @@ struct AssignLocalStmt final : SNode {
     EPtr value;
     KOVA_HOT Flow exec(Frame& f) override
     {
+        // `Add = a + b`, a Function's whole body: 128 -> 102 instructions (dev tree, callgrind).
+        if (isArithmetic(value->kind)) {
+            value->storeLocal(f, slot);
+            return Flow::Normal;
+        }
         Variant v = value->eval(f);
         if (v.type() == VT::Object) [[unlikely]]
             v = defaultValue(v);
