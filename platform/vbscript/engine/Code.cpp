@@ -643,12 +643,28 @@ inline Variant asVariant(IntegerConstant c)
     raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
 }
 
+// How the instructions reach a variable's slot: a procedure's frame directly (a parameter by
+// reference holds its reference there), a script text's through the table of what each slot
+// refers to (Frame::slotRefs: a script variable's value is then one load away, as a local's is,
+// not a reference's two).
+struct DirectSlots {
+    Variant* L;
+    static DirectSlots of(const Frame& f) { return {f.locals}; }
+    [[gnu::always_inline]] Variant& operator()(Reg r) const { return L[r].deref(); }
+};
+struct TableSlots {
+    Variant* const* P;
+    static TableSlots of(const Frame& f) { return {f.slotRefs}; }
+    [[gnu::always_inline]] Variant& operator()(Reg r) const { return P[r]->deref(); }
+};
+
 // The element of the array local ip->x holds at subscript `index`. The subscript is read before
 // the array is looked at again (its default value may run code).
-[[gnu::always_inline]] inline Variant& elementAt(Variant* L, const Ins* ip, const Variant& index)
+template <class Slots>
+[[gnu::always_inline]] inline Variant& elementAt(const Slots& slot, const Ins* ip, const Variant& index)
 {
     const int32_t i = indexOf(index);
-    const Variant& arr = L[ip->x].deref();
+    const Variant& arr = slot(ip->x);
     if (!holdsArray(arr)) [[unlikely]]
         notAnArray(ip->node);
     return arr.arrayRef()->at1(i);
@@ -656,11 +672,12 @@ inline Variant asVariant(IntegerConstant c)
 
 // The element of `arr` (the array local ip->x holds, just checked) at subscript `index`: an
 // Integer or Long subscript runs nothing, any other is read as elementAt reads it.
-[[gnu::always_inline]] inline Variant& elementIn(Variant* L, const Ins* ip, const Variant& arr, const Variant& index)
+template <class Slots>
+[[gnu::always_inline]] inline Variant& elementIn(const Slots& slot, const Ins* ip, const Variant& arr, const Variant& index)
 {
     if (isIntT(index.type())) [[likely]]
         return arr.arrayRef()->at1(int32_t(ival(index)));
-    return elementAt(L, ip, index);
+    return elementAt(slot, ip, index);
 }
 
 // dst (an element) = v, a temporary given up: a number (no text, object, error or array) is
@@ -719,17 +736,19 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
 // handler is runCode's: in a function with one, the instruction pointer stayed in memory across
 // the calls that may throw, and every read of an instruction's field reloaded it (a fifth of an
 // arithmetic instruction's work).
+template <class Slots>
 [[gnu::noinline]] Flow runFrom(Code& c, Frame& f, CountedLoop* loop, const Ins* from, const Ins*& at)
 {
     Variant* const L = f.locals;
+    const Slots slot = Slots::of(f);
     const Variant* const K = c.consts();
     const Ins* const base = c.ins();
     const Reg* const T = c.temps();
     const Ins* ip = from;
     const Variant* E = nullptr;  // the element an ElemRef points at
-    auto val = [L, K, &E](Reg r) -> const Variant& {
+    auto val = [slot, K, &E](Reg r) -> const Variant& {
         if (r >= 0)
-            return L[r].deref();
+            return slot(r);
         return r == kElementInPlace ? *E : K[~r];
     };
     static const void* const labels[] = {
@@ -767,13 +786,13 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
     {                                                                   \
         const Variant& x = val(ip->x);                                  \
         const auto& y = right;                                          \
-        if (!quickArith<Kind>(x, y, L[ip->a].deref())) [[unlikely]] {   \
+        if (!quickArith<Kind>(x, y, slot(ip->a))) [[unlikely]] {        \
             if (ip->bail) {                                             \
                 ip = base + ip->bail;                                   \
                 KOVA_DISPATCH();                                        \
             }                                                           \
             Variant r = generalRules<Node>(f, ip, x, asVariant(y));     \
-            L[ip->a].deref() = std::move(r);                            \
+            slot(ip->a) = std::move(r);                                 \
         }                                                               \
         KOVA_NEXT_END();                                                \
     }
@@ -801,10 +820,10 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         // The value is a temporary of the statement: a named one would be alive at the
         // dispatch's jump, which leaves its scope without its destructor (clang refuses it).
         op_let:
-            L[ip->a].deref() = letValue(Variant(val(ip->x)));
+            slot(ip->a) = letValue(Variant(val(ip->x)));
             KOVA_NEXT_END();
         op_letmove:
-            L[ip->a].deref() = letValue(Variant(std::move(L[ip->x])));
+            slot(ip->a) = letValue(Variant(std::move(L[ip->x])));
             KOVA_NEXT_END();
         KOVA_ARITH_FORMS(add, AddNode, Arith::Add)
         KOVA_ARITH_FORMS(sub, SubNode, Arith::Sub)
@@ -813,29 +832,29 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         KOVA_ARITH_FORMS(intdiv, IntDivNode, Arith::IntDiv)
         KOVA_ARITH_FORMS(mod, ModNode, Arith::Mod)
         op_eget: {
-            const Variant& arr = L[ip->x].deref();
+            const Variant& arr = slot(ip->x);
             if (!holdsArray(arr)) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
                 KOVA_NEXT();
             }
-            L[ip->a] = elementIn(L, ip, arr, val(ip->y));
+            L[ip->a] = elementIn(slot, ip, arr, val(ip->y));
             KOVA_NEXT();
         }
         op_egetc:
-            L[ip->a] = elementAt(L, ip, val(ip->y));
+            L[ip->a] = elementAt(slot, ip, val(ip->y));
             KOVA_NEXT();
         op_eref: {
-            const Variant& arr = L[ip->x].deref();
+            const Variant& arr = slot(ip->x);
             if (!holdsArray(arr)) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
                 E = &L[ip->a];
                 KOVA_NEXT();
             }
-            E = &elementIn(L, ip, arr, val(ip->y));
+            E = &elementIn(slot, ip, arr, val(ip->y));
             KOVA_NEXT();
         }
         op_erefc:
-            E = &elementAt(L, ip, val(ip->y));
+            E = &elementAt(slot, ip, val(ip->y));
             KOVA_NEXT();
         op_evalref:
             L[ip->a] = ip->node->eval(f);
@@ -843,7 +862,7 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
             KOVA_NEXT();
         // Only an object's default value among the subscripts runs code.
         op_ebeside: {
-            const Variant& arr = L[ip->x].deref();
+            const Variant& arr = slot(ip->x);
             const Variant& index = val(ip->y);
             if (!holdsArray(arr) || index.type() == VT::Object) [[unlikely]] {
                 operatorByTree(f, ip, L);
@@ -854,7 +873,7 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         }
             KOVA_NEXT();
         op_eset: {
-            Variant& arr = L[ip->a].deref();
+            Variant& arr = slot(ip->a);
             if (!holdsArray(arr)) [[unlikely]] {
                 ip->node->assign(f, std::move(L[ip->y]), false);
                 KOVA_NEXT_END();
@@ -868,14 +887,14 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
         }
         op_esetc: {
             const int32_t i = indexOf(val(ip->x));
-            Variant& arr = L[ip->a].deref();
+            Variant& arr = slot(ip->a);
             if (!holdsArray(arr)) [[unlikely]]
                 notAnArray(ip->node);
             takeNumber(writableArray(arr).at1(i), L[ip->y]);
             KOVA_NEXT_END();
         }
         op_echeck:
-            if (!holdsArray(L[ip->x].deref())) [[unlikely]] {
+            if (!holdsArray(slot(ip->x))) [[unlikely]] {
                 ip = base + ip->y;
                 KOVA_DISPATCH();
             }
@@ -894,7 +913,7 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
             Variant v = callGlobal(f, ip->node);
             if (v.type() == VT::Object) [[unlikely]]
                 v = defaultValue(v);
-            takeValue(L[ip->a].deref(), v);
+            takeValue(slot(ip->a), v);
         }
             KOVA_NEXT_END();
         op_callstmt:
@@ -909,7 +928,7 @@ Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
             Variant v = callWithRegisters(f, ip);
             if (v.type() == VT::Object) [[unlikely]]
                 v = defaultValue(v);
-            takeValue(L[ip->a].deref(), v);
+            takeValue(slot(ip->a), v);
         }
             KOVA_NEXT_END();
         op_callprocstmt:
@@ -946,7 +965,9 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
     const Ins* at = from;
     for (;;) {
         try {
-            return runFrom(c, f, loop, from, at);
+            if (f.slotRefs)
+                return runFrom<TableSlots>(c, f, loop, from, at);
+            return runFrom<DirectSlots>(c, f, loop, from, at);
         } catch (const VbError& e) {
             from = afterError(c, f, at, e);
             if (!from)

@@ -648,6 +648,9 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     Frame fr;
     fr.eng = this;
     fr.locals = fs ? fs->base : &noSlot;
+    SlotRefs refs;
+    if (!u.globalSlots.empty())
+        fr.slotRefs = refs.fill(fs->base, fs->n);
     fr.me = me;
     fr.outer = outer;
     fr.unit = &u;
@@ -662,6 +665,14 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     }
     u.top.exec(fr);
     return Variant();
+}
+
+Variant* const* Engine::SlotRefs::fill(Variant* slots, size_t n)
+{
+    Variant** t = n <= std::size(small) ? small : (big = std::make_unique<Variant*[]>(n)).get();
+    for (size_t i = 0; i < n; ++i)
+        t[i] = &slots[i].deref();
+    return t;
 }
 
 bool Engine::bindGlobalSlots(const Unit& u, Variant* slots)

@@ -283,6 +283,9 @@ private:
 struct Frame {
     Engine* eng = nullptr;
     Variant* locals = nullptr;
+    // A script text whose loops read script variables as slots: what each slot refers to (the
+    // variable's value, else the slot), for the register code; null in a procedure.
+    Variant* const* slotRefs = nullptr;
     ClassInstance* me = nullptr;
     Frame* outer = nullptr;  // Execute/Eval inside a procedure: that procedure's frame
     const Proc* proc = nullptr;
@@ -465,6 +468,13 @@ struct Engine {
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
     // Points the unit's global slots at their variables; false when one is no variable now.
     bool bindGlobalSlots(const Unit& u, Variant* slots);
+    // The table of Frame::slotRefs for a text's slots once they are bound (on the stack for a
+    // text of a few).
+    struct SlotRefs {
+        Variant* small[16];
+        std::unique_ptr<Variant*[]> big;
+        Variant* const* fill(Variant* slots, size_t n);
+    };
     // A text of direct assignments (Unit::direct) run without a frame, when that cannot be told
     // from running it: every target a script variable whose old value holds no object, Array not
     // redefined, no Class_Terminate waiting, room for one more level. NotTaken: run it normally.
