@@ -585,10 +585,15 @@ namespace {
         new (&dst) Variant(std::move(v));
 }
 
-[[gnu::always_inline]] inline void endOfStatement(const Reg* temps, Frame& f, Variant* L, uint8_t release)
+// `held`: an instruction of the statement wrote a value temporary (most statements' temporaries
+// stay untouched on their short path: an element read in place takes one only on the tree's).
+[[gnu::always_inline]] inline void endOfStatement(const Reg* temps, Frame& f, Variant* L, uint8_t release, bool& held)
 {
-    for (uint8_t i = 0; i < release; ++i)
-        letGo(L[temps[i]]);
+    if (held) [[unlikely]] {
+        for (uint8_t i = 0; i < release; ++i)
+            letGo(L[temps[i]]);
+        held = false;
+    }
     if (!f.eng->pendingTerminate.empty()) [[unlikely]]
         f.eng->runPendingTerminates();
 }
@@ -746,6 +751,7 @@ template <class Slots>
     const Reg* const T = c.temps();
     const Ins* ip = from;
     const Variant* E = nullptr;  // the element an ElemRef points at
+    bool held = false;           // a value temporary written since the last statement's end
     auto val = [slot, K, &E](Reg r) -> const Variant& {
         if (r >= 0)
             return slot(r);
@@ -776,7 +782,7 @@ template <class Slots>
 #define KOVA_NEXT_END()                         \
     do {                                        \
         if (ip->release != kNoEnd)              \
-            endOfStatement(T, f, L, ip->release); \
+            endOfStatement(T, f, L, ip->release, held); \
         ++ip;                                   \
         KOVA_DISPATCH();                        \
     } while (0)
@@ -813,17 +819,21 @@ template <class Slots>
         }
         op_eval:
             L[ip->a] = ip->node->eval(f);
+            held = true;
             KOVA_NEXT();
         op_move:
             L[ip->a] = val(ip->x);
+            held = true;
             KOVA_NEXT();
         // The value is a temporary of the statement: a named one would be alive at the
         // dispatch's jump, which leaves its scope without its destructor (clang refuses it).
         op_let:
             slot(ip->a) = letValue(Variant(val(ip->x)));
+            held = true;
             KOVA_NEXT_END();
         op_letmove:
             slot(ip->a) = letValue(Variant(std::move(L[ip->x])));
+            held = true;
             KOVA_NEXT_END();
         KOVA_ARITH_FORMS(add, AddNode, Arith::Add)
         KOVA_ARITH_FORMS(sub, SubNode, Arith::Sub)
@@ -832,6 +842,7 @@ template <class Slots>
         KOVA_ARITH_FORMS(intdiv, IntDivNode, Arith::IntDiv)
         KOVA_ARITH_FORMS(mod, ModNode, Arith::Mod)
         op_eget: {
+            held = true;
             const Variant& arr = slot(ip->x);
             if (!holdsArray(arr)) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
@@ -841,12 +852,14 @@ template <class Slots>
             KOVA_NEXT();
         }
         op_egetc:
+            held = true;
             L[ip->a] = elementAt(slot, ip, val(ip->y));
             KOVA_NEXT();
         op_eref: {
             const Variant& arr = slot(ip->x);
             if (!holdsArray(arr)) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
+                held = true;
                 E = &L[ip->a];
                 KOVA_NEXT();
             }
@@ -858,6 +871,7 @@ template <class Slots>
             KOVA_NEXT();
         op_evalref:
             L[ip->a] = ip->node->eval(f);
+            held = true;
             E = &L[ip->a];
             KOVA_NEXT();
         // Only an object's default value among the subscripts runs code.
@@ -907,6 +921,7 @@ template <class Slots>
         op_call: {
             Variant v = callGlobal(f, ip->node);
             takeValue(L[ip->a], v);
+            held = true;
         }
             KOVA_NEXT();
         op_calllet: {
@@ -922,6 +937,7 @@ template <class Slots>
         op_callproc: {
             Variant v = callWithRegisters(f, ip);
             takeValue(L[ip->a], v);
+            held = true;
         }
             KOVA_NEXT();
         op_callproclet: {
