@@ -1,6 +1,7 @@
 ' Arithmetic assigned to a local in a procedure's body (outside loops): the result made in the
 ' local, by the short path for Integers, Longs and Doubles and by the general rules for every
-' other operand; a failing operator leaves the local as it was
+' other operand; a failing operator leaves the local as it was. Then arithmetic and comparisons
+' of literals and locals as values: arguments and conditions
 Class Box
     Public v
     Public Default Property Get Value
@@ -63,6 +64,24 @@ Function Kept(a, b)
     Kept = r & " " & Err.Number
 End Function
 
+Function Pass(v)
+    Pass = v
+End Function
+
+Function Below(n)
+    If n < 2 Then
+        Below = "below"
+    Else
+        Below = "not below"
+    End If
+End Function
+
+Sub Args(label, n)
+    Dim v
+    v = Pass(n - 1)
+    WScript.Echo label, TypeName(v), v & "", Below(n)
+End Sub
+
 Sub Show(label, v)
     WScript.Echo label, v, TypeName(v)
 End Sub
@@ -114,3 +133,14 @@ Err.Clear
 n = 5
 n = Times(1E+308, 10)
 WScript.Echo "21:", Err.Number, n, TypeName(n)
+On Error GoTo 0
+
+' 22-28: n - 1 as an argument and n < 2 as a condition, n by the general rules where it is no
+' number (a text beside a literal number is read as a number)
+Args "22:", 1
+Args "23:", 32767
+Args "24:", 2.5
+Args "25:", "10"
+Args "26:", True
+Args "27:", Empty
+Args "28:", Null

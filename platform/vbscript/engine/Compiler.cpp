@@ -813,12 +813,12 @@ private:
     static EPtr makeBinary(uint8_t op, EPtr a, EPtr b)
     {
         switch (op) {
-        case BAdd: return std::make_unique<AddNode>(std::move(a), std::move(b));
-        case BSub: return std::make_unique<SubNode>(std::move(a), std::move(b));
-        case BMul: return std::make_unique<MulNode>(std::move(a), std::move(b));
-        case BDiv: return std::make_unique<DivNode>(std::move(a), std::move(b));
-        case BIntDiv: return std::make_unique<IntDivNode>(std::move(a), std::move(b));
-        case BMod: return std::make_unique<ModNode>(std::move(a), std::move(b));
+        case BAdd: return makeArith<Arith::Add>(std::move(a), std::move(b));
+        case BSub: return makeArith<Arith::Sub>(std::move(a), std::move(b));
+        case BMul: return makeArith<Arith::Mul>(std::move(a), std::move(b));
+        case BDiv: return makeArith<Arith::Div>(std::move(a), std::move(b));
+        case BIntDiv: return makeArith<Arith::IntDiv>(std::move(a), std::move(b));
+        case BMod: return makeArith<Arith::Mod>(std::move(a), std::move(b));
         case BPow: return std::make_unique<PowNode>(std::move(a), std::move(b));
         case BConcat: return std::make_unique<ConcatNode>(std::move(a), std::move(b));
         case BIs: return std::make_unique<IsNode>(std::move(a), std::move(b));

@@ -992,7 +992,23 @@ KOVA_HOT Variant CmpNode::eval(Frame& f)
 
 // Two numbers (Integer, Long, Double) compare as compareValues orders them, with no Boolean made
 // in between; every other pair takes the general rules.
-KOVA_HOT bool CmpNode::truth(Frame& f)
+// Two integers answer without a temporary; every other case out of line (with its temporaries
+// and the general rules inlined, `If n < 2` took 76 instructions). Not flattened: that inlines
+// the paths out of line again.
+bool CmpNode::truth(Frame& f)
+{
+    if (!plainOps) [[unlikely]]
+        return truthComputed(f);
+    const Variant& x = oa.read(f);
+    const Variant& y = ob.read(f);
+    if (isIntT(x.type()) && isIntT(y.type())) [[likely]] {
+        const int64_t p = ival(x), q = ival(y);
+        return comparisonHolds(op, p < q ? vb::CompareResult::Less : p > q ? vb::CompareResult::Greater : vb::CompareResult::Equal);
+    }
+    return truthOfRead(f, x, y);
+}
+
+[[gnu::noinline]] KOVA_HOT bool CmpNode::truthComputed(Frame& f)
 {
     Variant t1, t2;
     const Variant& x = oa.get(f, t1);
@@ -1001,6 +1017,11 @@ KOVA_HOT bool CmpNode::truth(Frame& f)
         const int64_t p = ival(x), q = ival(y);
         return comparisonHolds(op, p < q ? vb::CompareResult::Less : p > q ? vb::CompareResult::Greater : vb::CompareResult::Equal);
     }
+    return truthOfRead(f, x, y);
+}
+
+[[gnu::noinline]] bool CmpNode::truthOfRead(Frame& f, const Variant& x, const Variant& y)
+{
     if (isNumT(x.type()) && isNumT(y.type()))
         return comparisonHolds(op, compareText(x, false, y, false));
     return truthOf(compared(f, x, y));

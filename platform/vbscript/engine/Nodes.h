@@ -498,6 +498,7 @@ struct Operand {
 };
 
 struct BinNode : ENode {
+    bool plainOps = false;  // both operands read in place (in the base's padding)
     EPtr a, b;
     Operand oa, ob;
     BinNode(EPtr x, EPtr y, NodeKind k = NodeKind::Other) : ENode(k), a(std::move(x)), b(std::move(y))
@@ -508,6 +509,7 @@ struct BinNode : ENode {
         // The left operand is read in place only when reading the right one cannot change it.
         if (!b->pure)
             oa.slot = -1;
+        plainOps = oa.plain() && ob.plain();
     }
 };
 
@@ -609,8 +611,12 @@ Variant generalArith(Frame& f, const Variant& x, const Variant& y)
     }
 }
 
-// + - * / \ Mod. The operands are read in place when they are literals or locals.
-template <Arith Op>
+// + - * / \ Mod. The operands are read in place when they are literals or locals. Plain: both
+// are (see makeArith), so the short path has no temporaries to make and let go of, and the general
+// rules are out of line: `n - 1` as an argument 70 -> 41 instructions, `If n < 2`'s comparison
+// 76 -> 46 (dev tree, callgrind). The other form keeps every path in one function: apart, its calls
+// among the operands paid a call more.
+template <Arith Op, bool Plain = false>
 struct ArithNode final : BinNode {
     static constexpr NodeKind kKind = Op == Arith::Add   ? NodeKind::Add
                                       : Op == Arith::Sub ? NodeKind::Sub
@@ -621,10 +627,26 @@ struct ArithNode final : BinNode {
     ArithNode(EPtr x, EPtr y) : BinNode(std::move(x), std::move(y), kKind) {}
     KOVA_HOT Variant eval(Frame& f) override
     {
+        if constexpr (Plain) {
+            Variant r;
+            if (quickArith<Op>(oa.read(f), ob.read(f), r)) [[likely]]
+                return r;
+            return generalByRules(f, oa.read(f), ob.read(f));
+        } else {
+            return evalComputed(f);
+        }
+    }
+    [[gnu::always_inline]] KOVA_HOT Variant evalComputed(Frame& f)
+    {
         Variant t1, t2;
         const Variant& x = oa.get(f, t1);
         const Variant& y = ob.get(f, t2);
         return apply(f, x, y);
+    }
+    // Out of line even in a flattened caller (which inlines a noinline function).
+    [[gnu::noipa]] static Variant generalByRules(Frame& f, const Variant& x, const Variant& y)
+    {
+        return generalArith<Op>(f, x, y);
     }
     KOVA_HOT static Variant apply(Frame& f, const Variant& x, const Variant& y)
     {
@@ -635,16 +657,17 @@ struct ArithNode final : BinNode {
     }
     // The short path writes the slot itself (its operands are read before it is written). With
     // a literal or local on each side the general rules read them again; otherwise the operands'
-    // values go to the general rules (a call among them runs once). Each path out of line keeps
-    // the short one free of their registers and stack.
+    // values go to the general rules (a call among them runs once).
     KOVA_HOT void storeLocal(Frame& f, int slot) override
     {
-        if (!oa.plain() || !ob.plain()) [[unlikely]]
-            return storeComputed(f, slot);
-        if (!quickArith<Op>(oa.read(f), ob.read(f), f.locals[slot].deref())) [[unlikely]]
-            storeByRules(f, slot, oa.read(f), ob.read(f));
+        if constexpr (Plain) {
+            if (!quickArith<Op>(oa.read(f), ob.read(f), f.locals[slot].deref())) [[unlikely]]
+                storeByRules(f, slot, oa.read(f), ob.read(f));
+        } else {
+            storeComputed(f, slot);
+        }
     }
-    [[gnu::noinline]] KOVA_HOT void storeComputed(Frame& f, int slot)
+    [[gnu::always_inline]] KOVA_HOT void storeComputed(Frame& f, int slot)
     {
         Variant t1, t2;
         const Variant& x = oa.get(f, t1);
@@ -652,12 +675,21 @@ struct ArithNode final : BinNode {
         if (!quickArith<Op>(x, y, f.locals[slot].deref())) [[unlikely]]
             storeByRules(f, slot, x, y);
     }
-    [[gnu::noinline]] static void storeByRules(Frame& f, int slot, const Variant& x, const Variant& y)
+    [[gnu::noipa]] static void storeByRules(Frame& f, int slot, const Variant& x, const Variant& y)
     {
-        Variant r = generalArith<Op>(f, x, y);
+        Variant r = generalByRules(f, x, y);
         f.locals[slot].deref() = std::move(r);
     }
 };
+// The node of x op y: the plain form where both are literals or locals.
+template <Arith Op>
+EPtr makeArith(EPtr x, EPtr y)
+{
+    auto inPlace = [](const ENode* n) { return n->kind == NodeKind::Literal || n->kind == NodeKind::Local; };
+    if (inPlace(x.get()) && inPlace(y.get()))
+        return std::make_unique<ArithNode<Op, true>>(std::move(x), std::move(y));
+    return std::make_unique<ArithNode<Op>>(std::move(x), std::move(y));
+}
 using AddNode = ArithNode<Arith::Add>;
 using SubNode = ArithNode<Arith::Sub>;
 using MulNode = ArithNode<Arith::Mul>;
@@ -714,6 +746,9 @@ struct CmpNode final : BinNode {
     bool truth(Frame& f) override;
     // The comparison of operands read (x, y) by the general rules.
     Variant compared(Frame& f, const Variant& x, const Variant& y) const;
+    // truth's paths: operands other than literals and locals, and the cases past two integers.
+    bool truthComputed(Frame& f);
+    bool truthOfRead(Frame& f, const Variant& x, const Variant& y);
 };
 
 struct IsNode final : BinNode {
@@ -785,7 +820,7 @@ struct AssignLocalStmt final : SNode {
     EPtr value;
     KOVA_HOT Flow exec(Frame& f) override
     {
-        // `Add = a + b`, a Function's whole body: 128 -> 102 instructions (dev tree, callgrind).
+        // `Add = a + b`, a Function's whole body: 128 -> 94 instructions (dev tree, callgrind).
         if (isArithmetic(value->kind)) {
             value->storeLocal(f, slot);
             return Flow::Normal;
