@@ -827,7 +827,7 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     runBody(*p, fr);
     if (!wb.empty()) [[unlikely]]
         writeBack(wb, L);
-    return std::move(L[0]);
+    return fs.takeResult();
 }
 
 // A call's locals are gone when it returns: instances only they held terminate now, before the
@@ -873,7 +873,7 @@ KOVA_HOT Variant Engine::callWithBody(const Proc* p, Frame& caller, const std::v
     fr.locals = L;
     fr.proc = p;
     runBody(*p, fr);
-    return std::move(L[0]);
+    return fs.takeResult();
 }
 
 Variant Engine::callProcValues(const Proc* p, ClassInstance* me, std::span<Variant> args)
@@ -904,7 +904,7 @@ Variant Engine::callProcValuesBody(const Proc* p, ClassInstance* me, std::span<V
     fr.me = me;
     fr.proc = p;
     runBody(*p, fr);
-    return std::move(L[0]);
+    return fs.takeResult();
 }
 
 // A body the program runs itself stands for the statements it did: an error it raises leaves the

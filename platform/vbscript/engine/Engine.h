@@ -649,6 +649,14 @@ struct FrameSlots {
     size_t n;
     FrameSlots(Engine& e, size_t count) : eng(e), base(e.stack.push(count, mark)), n(count) {}
     ~FrameSlots() { eng.stack.pop(mark, base, n); }
+    // A call's value, moved out of slot 0, which that leaves Empty: the pop passes it by.
+    Variant takeResult()
+    {
+        Variant r = std::move(base[0]);
+        ++base;
+        --n;
+        return r;
+    }
 };
 
 }  // namespace kova::vbs::detail

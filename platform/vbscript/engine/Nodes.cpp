@@ -1010,9 +1010,10 @@ bool CmpNode::truth(Frame& f)
 
 [[gnu::noinline]] KOVA_HOT bool CmpNode::truthComputed(Frame& f)
 {
-    Variant t1, t2;
-    const Variant& x = oa.get(f, t1);
-    const Variant& y = ob.get(f, t2);
+    const Variant t1 = oa.value(f);
+    const Variant t2 = ob.value(f);
+    const Variant& x = oa.in(f, t1);
+    const Variant& y = ob.in(f, t2);
     if (isIntT(x.type()) && isIntT(y.type())) [[likely]] {
         const int64_t p = ival(x), q = ival(y);
         return comparisonHolds(op, p < q ? vb::CompareResult::Less : p > q ? vb::CompareResult::Greater : vb::CompareResult::Equal);

@@ -495,6 +495,11 @@ struct Operand {
     // A literal or a local: read without a temporary, and again at no cost.
     bool plain() const { return lit || slot >= 0; }
     const Variant& read(Frame& f) const { return lit ? *lit : f.locals[slot].deref(); }
+    // get in two steps, the value made in the temporary itself (get assigns it: a move more and
+    // two tests of the old value): the temporary (Empty when plain), then the operand. Fib's
+    // `Fib = Fib(n - 1) + Fib(n - 2)` 122 -> 102 instructions besides the calls (dev tree).
+    Variant value(Frame& f) const { return plain() ? Variant() : n->eval(f); }
+    const Variant& in(Frame& f, const Variant& tmp) const { return plain() ? read(f) : tmp; }
 };
 
 struct BinNode : ENode {
@@ -638,10 +643,9 @@ struct ArithNode final : BinNode {
     }
     [[gnu::always_inline]] KOVA_HOT Variant evalComputed(Frame& f)
     {
-        Variant t1, t2;
-        const Variant& x = oa.get(f, t1);
-        const Variant& y = ob.get(f, t2);
-        return apply(f, x, y);
+        const Variant t1 = oa.value(f);
+        const Variant t2 = ob.value(f);
+        return apply(f, oa.in(f, t1), ob.in(f, t2));
     }
     // Out of line even in a flattened caller (which inlines a noinline function).
     [[gnu::noipa]] static Variant generalByRules(Frame& f, const Variant& x, const Variant& y)
@@ -669,9 +673,10 @@ struct ArithNode final : BinNode {
     }
     [[gnu::always_inline]] KOVA_HOT void storeComputed(Frame& f, int slot)
     {
-        Variant t1, t2;
-        const Variant& x = oa.get(f, t1);
-        const Variant& y = ob.get(f, t2);
+        const Variant t1 = oa.value(f);
+        const Variant t2 = ob.value(f);
+        const Variant& x = oa.in(f, t1);
+        const Variant& y = ob.in(f, t2);
         if (!quickArith<Op>(x, y, f.locals[slot].deref())) [[unlikely]]
             storeByRules(f, slot, x, y);
     }
