@@ -830,24 +830,6 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     return fs.takeResult();
 }
 
-// A call's locals are gone when it returns: instances only they held terminate now, before the
-// caller goes on (a point where no value is half written).
-KOVA_HOT Variant Engine::callProc(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args)
-{
-    Variant r = callProcBody(p, me, caller, args);
-    if (!pendingTerminate.empty()) [[unlikely]]
-        runPendingTerminates();
-    return r;
-}
-
-KOVA_HOT Variant Engine::callWith(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
-{
-    Variant r = callWithBody(p, caller, args, x, y);
-    if (!pendingTerminate.empty()) [[unlikely]]
-        runPendingTerminates();
-    return r;
-}
-
 KOVA_HOT Variant Engine::callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
 {
     ++registerCalls;

@@ -582,6 +582,25 @@ inline void Engine::enter()
     }
 }
 
+// A call's locals are gone when it returns: instances only they held terminate now, before the
+// caller goes on (a point where no value is half written). Inline: out of line, each call paid
+// 14 to 19 instructions more for the way in and out.
+inline Variant Engine::callProc(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args)
+{
+    Variant r = callProcBody(p, me, caller, args);
+    if (!pendingTerminate.empty()) [[unlikely]]
+        runPendingTerminates();
+    return r;
+}
+
+inline Variant Engine::callWith(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
+{
+    Variant r = callWithBody(p, caller, args, x, y);
+    if (!pendingTerminate.empty()) [[unlikely]]
+        runPendingTerminates();
+    return r;
+}
+
 inline bool Engine::roomToEnter() const
 {
     char* limit = stackLimit();
