@@ -120,12 +120,12 @@ double simpyPartsPerSecond(const char* script)
 
 // Both sides' parts per second follow the ratio: SimPy's own figure moves by a third between runs
 // of one quiet machine, so a ratio alone cannot tell which side moved.
-void printGoal(const char* line, const char* variant, double kova, double simpy)
+void printGoal(const char* line, const char* variant, double kova, double simpy, int atLeast)
 {
     if (simpy > 0 && kova > 0)
-        std::printf("goal %s, %s variant / SimPy parts per second (best of %d each): %.2f (at least 5; %.0f against "
+        std::printf("goal %s, %s variant / SimPy parts per second (best of %d each): %.2f (at least %d; %.0f against "
                     "%.0f)\n",
-                    line, variant, kRepetitions, kova / simpy, kova, simpy);
+                    line, variant, kRepetitions, kova / simpy, atLeast, kova, simpy);
 }
 
 }  // namespace
@@ -139,12 +139,10 @@ int main(int argc, char** argv)
     if (!(noSimpy && *noSimpy == '1')) {
         const double store = g_best[0] > 0 ? simpyPartsPerSecond("simpy_production.py") : 0.0;
         const double machines = g_best[2] > 0 || g_best[3] > 0 ? simpyPartsPerSecond("simpy_machines.py") : 0.0;
-        printGoal("production line", "script", g_best[0], store);
-        printGoal("machine line", "script", g_best[2], machines);
-        printGoal("machine line", "services", g_best[3], machines);
-        if (store > 0 && g_best[1] > 0)
-            std::printf("production line, services variant / SimPy parts per second: %.2f (%.0f against %.0f)\n",
-                        g_best[1] / store, g_best[1], store);
+        printGoal("production line", "script", g_best[0], store, 10);
+        printGoal("production line", "services", g_best[1], store, 5);
+        printGoal("machine line", "script", g_best[2], machines, 5);
+        printGoal("machine line", "services", g_best[3], machines, 5);
     }
     benchmark::Shutdown();
     return 0;
