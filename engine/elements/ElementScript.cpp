@@ -50,10 +50,9 @@ void reset_RuleGlobals()
     g_ruleGlobals.clear();
 }
 
-vbs::ScriptControl::GlobalRef& StatementText::ref(const QString& variable)
+vbs::ScriptControl::GlobalRef& StatementText::refOf(const QString& variable)
 {
-    if (!variable_ || (variable_->name().constData() != variable.constData() && variable_->name() != variable))
-        variable_ = rule_Global(variable);
+    variable_ = rule_Global(variable);
     return *variable_;
 }
 

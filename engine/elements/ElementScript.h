@@ -51,10 +51,16 @@ public:
     // The value of a global of the main engine after the statement ran: the name is resolved once
     // per engine, then read in place (valid until the next statement runs).
     const Variant& read(const QString& variable);
-    // The statement's own handle on that global.
-    vbs::ScriptControl::GlobalRef& ref(const QString& variable);
+    // The statement's own handle on that global (inline: every evaluation asks for it).
+    vbs::ScriptControl::GlobalRef& ref(const QString& variable)
+    {
+        if (!variable_ || (variable_->name().constData() != variable.constData() && variable_->name() != variable))
+            [[unlikely]] return refOf(variable);
+        return *variable_;
+    }
 
 private:
+    vbs::ScriptControl::GlobalRef& refOf(const QString& variable);
     bool changed(const QString& body) const
     {
         return !built_ || body.size() != body_.size() || (body.constData() != body_.constData() && body != body_);

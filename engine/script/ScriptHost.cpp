@@ -443,7 +443,8 @@ void call_Service(HostEngine& caller)
         if (!g_calls.empty())
             g_calls.back().model->calling_ID = 1;
     };
-    const ServicePtr fn = has_Service(id) ? services()[id] : nullptr;
+    // Held for the call: a service may wire another one in its place while it runs.
+    const ServicePtr fn = id >= 1 && id <= kMaxServiceId ? services()[id] : nullptr;
     if (fn) {
         try {
             (*fn)();

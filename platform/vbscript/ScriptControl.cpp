@@ -106,6 +106,7 @@ void ScriptControl::newEngine()
     // The old engine goes first: after an out of memory its objects hold what the new one needs.
     eng_.reset();
     eng_ = std::make_unique<Engine>();
+    serial_ = eng_->serial;
     eng_->timeoutMs = timeoutMs_;
     eng_->onTimeout = onTimeout_;
 }
@@ -374,6 +375,7 @@ uint64_t ScriptControl::engineId() const
     Engine& eng = *eng_;
     ref.g_ = eng.global(foldName(ref.name_), ref.name_);
     ref.engine_ = eng.serial;
+    ref.settled_ = nullptr;
     ref.held_ = Variant();
     return ref.g_;
 }
@@ -385,7 +387,7 @@ inline Global* ScriptControl::resolve(GlobalRef& ref)
     return ref.g_;
 }
 
-const Variant& ScriptControl::value(GlobalRef& ref)
+const Variant& ScriptControl::lookUp(GlobalRef& ref)
 {
     Engine& eng = *eng_;
     Global* g = resolve(ref);
@@ -393,6 +395,7 @@ const Variant& ScriptControl::value(GlobalRef& ref)
     case GKind::Variable:
     case GKind::Const:
     case GKind::HostObject:
+        ref.settled_ = &g->value;
         return g->value;
     case GKind::Undefined:
         // As a script reading the name: it may be a member of an object added since.
@@ -410,6 +413,7 @@ const Variant& ScriptControl::value(GlobalRef& ref)
         }
         return ref.held_;
     default:
+        ref.settled_ = &g->value;
         return g->value;  // Empty
     }
 }

@@ -130,6 +130,10 @@ public:
         QString name_;
         detail::Global* g_ = nullptr;
         uint64_t engine_ = 0;
+        // The global's own value, once its kind reads it there for good (anything but a name not
+        // defined yet or a host object's member: a global never becomes those again); a read is
+        // then a compare and a pointer, inline (the call into the engine was 30 instructions).
+        const Variant* settled_ = nullptr;
         Variant held_;  // the last value read from a host object's member
     };
     GlobalRef globalRef(const QString& name) { return GlobalRef(name); }
@@ -138,7 +142,12 @@ public:
     // Empty for a name not defined, a procedure (not called) or a class. Neither error() nor the
     // Err object changes. The reference shows the live value (or the handle's copy of a host
     // member's); take a copy to keep it past the next statement or value() of the handle.
-    const Variant& value(GlobalRef& ref);
+    const Variant& value(GlobalRef& ref)
+    {
+        if (ref.settled_ && ref.engine_ == serial_) [[likely]]
+            return *ref.settled_;
+        return lookUp(ref);
+    }
     // The globals and procedures as an object (properties and methods by name).
     DispatchPtr codeObject();
 
@@ -204,12 +213,14 @@ public:
 private:
     detail::Global* resolve(GlobalRef& ref);
     detail::Global* bind(GlobalRef& ref);
+    const Variant& lookUp(GlobalRef& ref);
     template <class F>
     bool guarded(F&& body);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
     void newEngine();
 
     std::unique_ptr<detail::Engine> eng_;
+    uint64_t serial_ = 0;  // eng_'s serial, for the inline reads of handles
     ScriptError error_;
     bool hasError_ = false;  // error_ differs from ScriptError()
     bool resetPending_ = false;
