@@ -781,6 +781,57 @@ namespace {
     }
 }
 
+// Argument `slot` of a call made from `caller` when it is a literal, a local or arithmetic (made
+// in the slot, which is Empty: see ValueStack), else false.
+[[gnu::always_inline]] inline bool quickArgument(Frame& caller, ENode* a, bool byVal, Variant* slot)
+{
+    // A literal or arithmetic is no variable: its value, without asking it for a reference.
+    if (a->kind == NodeKind::Literal) {
+        new (slot) Variant(static_cast<const LitNode*>(a)->v);
+        return true;
+    }
+    if (a->kind == NodeKind::Local) {
+        Variant& v = caller.locals[static_cast<const LocalNode*>(a)->slot].deref();
+        if (byVal)
+            new (slot) Variant(v);
+        else
+            new (slot) Variant(Variant::byRef(&v));
+        return true;
+    }
+    if (isArithmetic(a->kind)) {
+        new (slot) Variant(a->eval(caller));
+        return true;
+    }
+    return false;
+}
+
+// callProcBody from argument `from` on, the first that is no literal, local or arithmetic: the
+// arguments left, the body, and the elements passed by reference written back. Apart, the
+// calls of plain arguments keep no write-back list.
+[[gnu::noipa]] Variant callWithNodes(Engine& eng, const Proc* p, ClassInstance* me, Frame& caller,
+                                     const std::vector<EPtr>& args, FrameSlots& fs, size_t from)
+{
+    Variant* L = fs.base;
+    std::vector<HostArgs::WriteBack> wb;
+    const uint8_t* byVal = p->byVal.data();
+    for (size_t i = from; i < args.size(); ++i) {
+        ENode* a = args[i].get();
+        if (!a)
+            raiseNamed(vberr::WrongArgCount, p->name);
+        if (!quickArgument(caller, a, byVal[i] != 0, L + i + 1))
+            nodeArgument(caller, a, byVal[i] != 0, L, i + 1, wb);
+    }
+    Frame fr;
+    fr.eng = &eng;
+    fr.locals = L;
+    fr.me = me;
+    fr.proc = p;
+    eng.runBody(*p, fr);
+    if (!wb.empty()) [[unlikely]]
+        writeBack(wb, L);
+    return fs.takeResult();
+}
+
 }  // namespace
 
 KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args)
@@ -792,32 +843,15 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     DepthGuard dg(*this);
     FrameSlots fs(*this, size_t(p->nslots));
     Variant* L = fs.base;
-    std::vector<HostArgs::WriteBack> wb;
     const uint8_t* byVal = p->byVal.data();
+    // The frame's slots are Empty (see ValueStack): an argument is made in its slot, with no
+    // assignment.
     for (size_t i = 0; i < n; ++i) {
         ENode* a = args[i].get();
         if (!a)
             raiseNamed(vberr::WrongArgCount, p->name);
-        // A literal or arithmetic is no variable: its value, without asking it for a reference.
-        // The frame's slots are Empty (see ValueStack): an argument is made in its slot, with
-        // no assignment.
-        if (a->kind == NodeKind::Literal) {
-            new (L + i + 1) Variant(static_cast<const LitNode*>(a)->v);
-            continue;
-        }
-        if (a->kind == NodeKind::Local) {
-            Variant& v = caller.locals[static_cast<const LocalNode*>(a)->slot].deref();
-            if (byVal[i])
-                new (L + i + 1) Variant(v);
-            else
-                new (L + i + 1) Variant(Variant::byRef(&v));
-            continue;
-        }
-        if (isArithmetic(a->kind)) {
-            new (L + i + 1) Variant(a->eval(caller));
-            continue;
-        }
-        nodeArgument(caller, a, byVal[i] != 0, L, i + 1, wb);
+        if (!quickArgument(caller, a, byVal[i] != 0, L + i + 1))
+            return callWithNodes(*this, p, me, caller, args, fs, i);
     }
     Frame fr;
     fr.eng = this;
@@ -825,8 +859,6 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     fr.me = me;
     fr.proc = p;
     runBody(*p, fr);
-    if (!wb.empty()) [[unlikely]]
-        writeBack(wb, L);
     return fs.takeResult();
 }
 
