@@ -617,6 +617,22 @@ void Engine::define(const std::shared_ptr<Unit>& u)
     }
 }
 
+// The text of unit u in its frame: its expression's value, else its statements' run.
+[[gnu::always_inline]] inline Variant Engine::runFrame(const Unit& u, Frame& fr)
+{
+    if (u.expr) {
+        try {
+            return u.expr->eval(fr);
+        } catch (const VbError&) {
+            if (!errPos.set)
+                errPos = ErrorPos{true, u.expr->line, u.expr->col, u.src};
+            throw;
+        }
+    }
+    u.top.exec(fr);
+    return Variant();
+}
+
 // `up` may be the only owner and be dropped while the text runs (a host callback replacing a
 // prepared statement): only the unit itself is used after the definitions.
 Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
@@ -639,7 +655,8 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     Variant noSlot;
     if (u.ntemps > 0) [[unlikely]]
         fs.emplace(*this, size_t(u.ntemps));
-    if (!u.globalSlots.empty() && !bindGlobalSlots(u, fs->base)) [[unlikely]] {
+    const bool slotRefs = !u.globalSlots.empty();
+    if (slotRefs && !bindGlobalSlots(u, fs->base)) [[unlikely]] {
         // A variable of its loops is no longer one (a later text made it a procedure, say):
         // this run goes by the names.
         std::shared_ptr<Unit> plain = compile(u.src->text, u.expr != nullptr, nullptr, u.from, false);
@@ -648,32 +665,29 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     Frame fr;
     fr.eng = this;
     fr.locals = fs ? fs->base : &noSlot;
-    SlotRefs refs;
-    if (!u.globalSlots.empty())
-        fr.slotRefs = refs.fill(fs->base, fs->n);
     fr.me = me;
     fr.outer = outer;
     fr.unit = &u;
-    if (u.expr) {
-        try {
-            return u.expr->eval(fr);
-        } catch (const VbError&) {
-            if (!errPos.set)
-                errPos = ErrorPos{true, u.expr->line, u.expr->col, u.src};
-            throw;
-        }
-    }
-    u.top.exec(fr);
-    return Variant();
+    if (slotRefs) [[unlikely]]
+        return runWithSlotRefs(u, fr);
+    return runFrame(u, fr);
 }
 
-Variant* const* Engine::SlotRefs::fill(Variant* slots, size_t n)
+// Frame::slotRefs for a text whose loops read script variables as slots, on this function's
+// stack for a text of a few slots (a function of its own: the other texts, most of what the
+// program runs, make no table).
+[[gnu::noinline]] Variant Engine::runWithSlotRefs(const Unit& u, Frame& fr)
 {
-    Variant** t = n <= std::size(small) ? small : (big = std::make_unique<Variant*[]>(n)).get();
+    const size_t n = size_t(u.ntemps);
+    Variant* small[16];
+    std::unique_ptr<Variant*[]> big;
+    Variant** refs = n <= std::size(small) ? small : (big = std::make_unique<Variant*[]>(n)).get();
     for (size_t i = 0; i < n; ++i)
-        t[i] = &slots[i].deref();
-    return t;
+        refs[i] = &fr.locals[i].deref();
+    fr.slotRefs = refs;
+    return runFrame(u, fr);
 }
+
 
 bool Engine::bindGlobalSlots(const Unit& u, Variant* slots)
 {
@@ -695,17 +709,25 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
             && (front.key.constData() == text.constData() || sameText(front.key, text)))
             return front.unit;
     }
-    // A hit is one hash; a miss compiles first (a text that fails leaves no entry).
+    // A hit is one hash, and so is a miss's entry, made before the text is compiled (a text that
+    // fails leaves no entry; compiling runs no script and looks up no cached text).
     CacheIndex& index = expressionMode ? exprCacheIndex : cacheIndex;
-    if (auto found = index.find(text); found != index.end()) {
+    const auto [found, fresh] = index.try_emplace(text);
+    if (!fresh) {
         const CachePos& pos = found->second;
         if (pos.it != lru.begin())
             lru.splice(lru.begin(), lru, pos.it);
         return pos.it->unit;
     }
-    std::shared_ptr<Unit> u = compile(text, expressionMode, nullptr);
+    std::shared_ptr<Unit> u;
+    try {
+        u = compile(text, expressionMode, nullptr);
+    } catch (...) {
+        index.erase(found);
+        throw;
+    }
     lru.push_front(CacheEntry{text, expressionMode, u});
-    index[text].it = lru.begin();
+    found->second.it = lru.begin();
     while (lru.size() > cacheCapacity) {
         const CacheEntry& last = lru.back();
         (last.expr ? exprCacheIndex : cacheIndex).erase(last.key);

@@ -468,13 +468,8 @@ struct Engine {
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
     // Points the unit's global slots at their variables; false when one is no variable now.
     bool bindGlobalSlots(const Unit& u, Variant* slots);
-    // The table of Frame::slotRefs for a text's slots once they are bound (on the stack for a
-    // text of a few).
-    struct SlotRefs {
-        Variant* small[16];
-        std::unique_ptr<Variant*[]> big;
-        Variant* const* fill(Variant* slots, size_t n);
-    };
+    Variant runWithSlotRefs(const Unit& u, Frame& fr);
+    Variant runFrame(const Unit& u, Frame& fr);
     // A text of direct assignments (Unit::direct) run without a frame, when that cannot be told
     // from running it: every target a script variable whose old value holds no object, Array not
     // redefined, no Class_Terminate waiting, room for one more level. NotTaken: run it normally.
@@ -524,7 +519,14 @@ struct Engine {
     struct CachePos {
         std::list<CacheEntry>::iterator it;
     };
-    using CacheIndex = TextMap<CachePos>;
+    // The index keeps each key's hash in its node (libstdc++ does for a hash function that is not
+    // noexcept): an insertion or an erasure then hashes no neighbouring key again, and a lookup
+    // compares texts of equal hashes only (a fresh text's entry took six hashes, a tenth of it).
+    struct CacheHash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const { return TextHash{}(s); }
+    };
+    using CacheIndex = std::unordered_map<QString, CachePos, CacheHash, TextEq>;
     CacheIndex cacheIndex;      // statements
     CacheIndex exprCacheIndex;  // Eval expressions
     size_t cacheCapacity = 4096;

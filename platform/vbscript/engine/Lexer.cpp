@@ -222,21 +222,28 @@ private:
     {
         const int start = i_;
         int j = i_;
-        while (j < n_ && isIdentChar(s_[j]))
+        bool letters = true;  // ASCII letters alone, as every keyword and reserved word is
+        while (j < n_ && isIdentChar(s_[j])) {
+            const ushort u = s_[j].unicode() | 0x20;
+            letters = letters && u >= 'a' && u <= 'z';
             ++j;
+        }
         QStringView word(s_ + start, j - start);
         if (word.size() > 255)
             fail(cerr::IdentifierTooLong, start);
         QString key = foldName(word);
         const bool afterDot = lastIs(Tok::Op) && out_.back().op == OpDot;
-        if (!afterDot && key == QLatin1String("rem")) {
+        // No keyword or reserved word is longer than "implements" or has a digit or a "_" (the
+        // two lookups were a tenth of a short text's cutting).
+        const bool mayBeKeyword = !afterDot && letters && word.size() <= 10;
+        if (mayBeKeyword && key == QLatin1String("rem")) {
             i_ = j;
             skipToLineEnd();
             return;
         }
         Token& tk = push(Tok::Ident, start);
         tk.text = word;
-        if (!afterDot) {
+        if (mayBeKeyword) {
             auto it = keywords().constFind(key);
             if (it != keywords().constEnd())
                 tk.kw = it.value();
@@ -281,8 +288,13 @@ private:
     {
         const int start = i_;
         int j = i_;
-        while (j < n_ && isDigit(s_[j]))
+        int64_t whole = 0;  // the digits' value while it is exact in a Double
+        while (j < n_ && isDigit(s_[j])) {
+            if (j - start < 15)
+                whole = whole * 10 + (s_[j].unicode() - '0');
             ++j;
+        }
+        const bool exact = j - start <= 15;
         bool isFloat = false;
         if (j < n_ && s_[j] == u'.') {
             isFloat = true;
@@ -301,7 +313,7 @@ private:
                 ++k;
             j = k;
         }
-        const QByteArray ascii = QStringView(s_ + start, j - start).toLatin1();
+        const int digitsEnd = j;
         bool forceLong = false;
         bool forceDouble = false;
         if (j < n_ && s_[j] == u'&' && !isFloat) {
@@ -316,15 +328,9 @@ private:
         if (j < n_ && isIdentChar(s_[j]))
             fail(cerr::InvalidNumber, start);
         Token& tk = push(Tok::Number, start);
-        // A literal below the smallest Double ("1e-400") is 0; one above the largest is invalid.
-        const char* first = ascii.constData();
-        const char* last = first + ascii.size();
-        double d = 0;
-        const auto [stop, ec] = std::from_chars(first, last, d);
-        if (ec == std::errc::result_out_of_range && (ascii.contains("e-") || ascii.contains("E-")))
-            d = 0;
-        else if (ec != std::errc() || stop != last || !std::isfinite(d))
-            fail(cerr::InvalidNumber, start);
+        // Most literals are a few digits: their value is read with them (a fresh text's number
+        // went through a Latin-1 copy and the Double reader, a twentieth of its compilation).
+        const double d = isFloat || !exact ? readDouble(start, digitsEnd) : double(whole);
         if (!isFloat && !forceDouble && d <= 32767.0 && !forceLong)
             tk.value = Variant(int16_t(d));
         else if (!isFloat && !forceDouble && d <= 2147483647.0)
@@ -332,6 +338,22 @@ private:
         else
             tk.value = Variant(d);
         tokenEnds(j);
+    }
+
+    // The value of the number text from start to end. A literal below the smallest Double
+    // ("1e-400") is 0; one above the largest is invalid.
+    double readDouble(int start, int end) const
+    {
+        const QByteArray ascii = QStringView(s_ + start, end - start).toLatin1();
+        const char* first = ascii.constData();
+        const char* last = first + ascii.size();
+        double d = 0;
+        const auto [stop, ec] = std::from_chars(first, last, d);
+        if (ec == std::errc::result_out_of_range && (ascii.contains("e-") || ascii.contains("E-")))
+            return 0;
+        if (ec != std::errc() || stop != last || !std::isfinite(d))
+            fail(cerr::InvalidNumber, start);
+        return d;
     }
 
     // "&h", "&o" or "&" and an octal digit, followed by a digit of the radix: a number. "&hi" is
