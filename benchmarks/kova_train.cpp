@@ -50,6 +50,28 @@ bool trainScript(const ScriptCase& c)
     return ok;
 }
 
+// Loops outside procedures (the rules and initialize actions are such code; bench_vbsrun's whole
+// processes): their register code reaches script variables through the slot table, a run of the
+// dispatch loop of its own that the script cases, all inside a Sub, leave untrained (without
+// these the profile made it cold: script_int_arith took 300 instructions a turn instead of 250).
+bool trainScriptLevel()
+{
+    static const char* const kTexts[] = {
+        "Dim i, s\r\ns = 0\r\nFor i = 1 To 1000000\r\n    s = (s + i * 3 - 1) Mod 1000\r\nNext\r\n",
+        "Dim a(1000), i, k, t\r\nFor i = 0 To 1000 : a(i) = i : Next\r\nt = 0\r\n"
+        "For i = 1 To 1000000\r\n    k = i Mod 1000\r\n    t = t + a(k)\r\nNext\r\n",
+    };
+    bool ok = true;
+    for (const char* text : kTexts) {
+        for (int i = 0; ok && i < kScriptRuns; ++i) {
+            kova::vbs::ScriptControl sc;
+            ok = sc.addCode(QString::fromUtf8(text));
+        }
+    }
+    std::printf("script-level loops: %s\n", ok ? "ok" : "failed");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -63,5 +85,6 @@ int main(int argc, char** argv)
     }
     for (const ScriptCase& c : scriptCases())
         ok = trainScript(c) && ok;
+    ok = trainScriptLevel() && ok;
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }
