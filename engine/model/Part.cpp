@@ -170,6 +170,10 @@ namespace {
 // Most of a source's texts are empty, and a new part's are: nothing to do for those.
 void copyText(QString& to, const QString& from)
 {
+    // A null text onto a null one (most of a source's texts onto a new part's) is two tests; the
+    // buffer comparison takes four more, each side's data pointer put in place of a null one.
+    if (from.isNull() && to.isNull())
+        return;
     // Copy-construct and move: both inline, where Qt's copy assignment is a call.
     if (to.constData() != from.constData() || to.size() != from.size())
         to = QString(from);
