@@ -1,7 +1,7 @@
 // The event calendar under load: N pending events at uniform random times; each handled event
 // schedules one more at the clock plus a uniform random delay, so the calendar stays at N.
+#include "benchmarks/workloads/CalendarHold.h"
 #include "shell/Reset.h"
-#include "engine/model/EventCalendar.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,36 +9,23 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <random>
 
 using namespace kova;
 using namespace kova::Model_base;
+using kova::bench::CalendarHold;
 
 // Events handled per second of wall time by pending count, the best of the benchmark's runs.
 static std::map<int, double> g_rate;
 
-// A fresh calendar of n events at uniform random times in [0, 100).
-static void fillPending(int n, std::mt19937& gen, std::uniform_real_distribution<float>& uniform)
-{
-    reset_All();
-    for (int i = 0; i < n; ++i)
-        insert_Event(EventClass::Machine, 1 + i % 5000, 1, uniform(gen), i);
-}
-
 static void BM_CalendarHoldModel(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::mt19937 gen(12345);
-    std::uniform_real_distribution<float> uniform(0.0f, 100.0f);
-    fillPending(n, gen, uniform);
+    CalendarHold hold;
+    kova::bench::fillCalendar(hold, n);
     int64_t handled = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const EventRecord* head = head_Event();
-        simu_Clock = head->time;
-        const int element = head->element;
-        insert_Event(EventClass::Machine, element, 3, simu_Clock + uniform(gen), static_cast<int32_t>(handled));
-        pop_Event(HandlerResult::Done);
+        kova::bench::holdStep(hold, static_cast<int32_t>(handled));
         ++handled;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -57,14 +44,10 @@ BENCHMARK(BM_CalendarHoldModel)->Arg(5)->Arg(100)->Arg(10000)->Arg(30000);
 static void BM_CalendarScan(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::mt19937 gen(12345);
-    std::uniform_real_distribution<float> uniform(0.0f, 100.0f);
-    fillPending(n, gen, uniform);
-    for (int i = 0; i < 4 * n; ++i) {
-        simu_Clock = head_Event()->time;
-        insert_Event(EventClass::Machine, 1 + i % 5000, 3, simu_Clock + uniform(gen), i);
-        pop_Event(HandlerResult::Done);
-    }
+    CalendarHold hold;
+    kova::bench::fillCalendar(hold, n);
+    for (int i = 0; i < 4 * n; ++i)
+        kova::bench::holdStep(hold, i);
     int32_t serial = 0;
     for (auto _ : state) {
         del_EventExact(EventClass::BufferExit, 7, 3, ++serial);

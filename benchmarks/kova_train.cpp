@@ -1,6 +1,8 @@
-// The training runs of the release build's profile: both production lines in both variants and every
-// script case, short and with fixed counts, so the profile depends only on the sources it was
+// The training runs of the release build's profile: both production lines in both variants, the
+// calendar's hold model at large counts and every script case, short and with fixed counts, so the
+// profile depends only on the sources it was
 // built from. Prints what it ran; exits 1 when a workload fails (the profile would be skewed).
+#include "benchmarks/workloads/CalendarHold.h"
 #include "benchmarks/workloads/ProductionLine.h"
 #include "benchmarks/workloads/ScriptCases.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -38,6 +40,20 @@ bool trainLine(const MachineLineVariant& v)
 {
     buildMachineLine(v, kRunLength);
     return trainRun("machine", v.name);
+}
+
+// The lines keep a few events pending; a calendar of thousands takes paths they never reach (the
+// search among blocks, splits and merges), which without training counted as cold.
+bool trainCalendar(int pending)
+{
+    CalendarHold h;
+    fillCalendar(h, pending);
+    constexpr int32_t kEvents = 300000;
+    for (int32_t i = 0; i < kEvents; ++i)
+        holdStep(h, i);
+    const bool ok = kova::Model_base::n_Event == pending;
+    std::printf("calendar hold model, %d pending: %d events%s\n", pending, kEvents, ok ? "" : ", count changed");
+    return ok;
 }
 
 bool trainScript(const ScriptCase& c)
@@ -83,6 +99,8 @@ int main(int argc, char** argv)
         ok = trainLine(kServiceVariant) && ok;
         ok = trainLine(kMachineServiceVariant) && ok;
     }
+    for (int pending : {10000, 30000})
+        ok = trainCalendar(pending) && ok;
     for (const ScriptCase& c : scriptCases())
         ok = trainScript(c) && ok;
     ok = trainScriptLevel() && ok;

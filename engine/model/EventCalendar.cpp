@@ -38,6 +38,20 @@ size_t countNotLater(const float* a, size_t n, float t)
         k += !(t < a[r]);
     return k;
 }
+
+// Entries of a sorted a[0, n) not later than t, n a multiple of 16: the quarter that holds the
+// first later entry is told by the quarters' last entries, and only it is counted (a block's 64
+// times counted whole were a third of the hold model's instructions). When every quarter's last
+// is not later, the last quarter counts whole.
+template <size_t n>
+size_t countNotLaterSorted(const float* a, float t)
+{
+    static_assert(n % 16 == 0);
+    constexpr size_t q = n / 4;
+    const size_t k = static_cast<size_t>(!(t < a[q - 1])) + !(t < a[2 * q - 1]) + !(t < a[3 * q - 1]);
+    const size_t from = k * q;
+    return from + q - countLater(a + from, q, t);
+}
 }  // namespace
 
 const EventRecord& EventList::row(int32_t pos) const
@@ -51,7 +65,7 @@ const EventRecord& EventList::row(int32_t pos) const
 std::pair<size_t, int32_t> EventList::locate(int32_t pos) const
 {
     int32_t left = pos - 1;
-    size_t i = 0;
+    size_t i = gone_;
     for (; i + 1 < order_.size(); ++i) {
         const int32_t n = blockAt(i).size;
         if (left < n)
@@ -130,7 +144,7 @@ int32_t EventList::Block::rowsNotLater(float t) const
             k += !(t < times[r]);
         return k;
     }
-    const int32_t notLater = kBlock - static_cast<int32_t>(countLater(times, kBlock, t));
+    const auto notLater = static_cast<int32_t>(countNotLaterSorted<kBlock>(times, t));
     return std::clamp(notLater - start, 0, size);
 }
 
@@ -168,11 +182,13 @@ void EventList::split(size_t i)
     regroup(i);
 }
 
-// The blocks not later than t are counted, by whole groups first, then in the group that follows.
+// The blocks not later than t are counted, by whole groups first, then in the group that follows
+// (the drained blocks in front count: their last times are -infinity).
 size_t EventList::blockFor(float t) const
 {
     const size_t from = countNotLater(groupLast_.data(), groupLast_.size(), t) * kGroup;
-    const size_t i = from + countNotLater(last_.data() + from, std::min(kGroup, last_.size() - from), t);
+    const size_t i = from + (last_.size() - from >= kGroup ? countNotLaterSorted<kGroup>(last_.data() + from, t)
+                                                          : countNotLater(last_.data() + from, last_.size() - from, t));
     return std::min(i, last_.size() - 1);  // none later: the last block
 }
 
@@ -197,7 +213,7 @@ EventRecord* EventList::slotFor(float t)
         last_.push_back(t);
     }
     // The first block whose last event is later than the new one takes it; none: the last block.
-    size_t i = order_.size() > 1 ? blockFor(t) : 0;
+    size_t i = order_.size() - gone_ > 1 ? blockFor(t) : gone_;
     int32_t k = blockAt(i).rowsNotLater(t);
     if (blockAt(i).size == kBlock) {
         split(i);
@@ -267,26 +283,44 @@ void EventList::removeAt(int32_t pos)
 // The head is taken by stepping over it; the head block is left to drain, never merged.
 void EventList::removeHead()
 {
-    Block& b = blockAt(0);
+    Block& b = blockAt(gone_);
     --count_;
     b.dropFirst();
     if (b.size == 0)
-        dropBlock(0);
+        dropBlock(gone_);
 }
 
 // An empty block goes back to the free ones; the last block stays, so that a calendar that runs
 // dry does not take a block again.
 void EventList::dropBlock(size_t i)
 {
-    if (order_.size() == 1) {
-        blockAt(0).start = 0;
-        blockAt(0).fillBack();
+    if (order_.size() - gone_ == 1) {
+        blockAt(i).start = 0;
+        blockAt(i).fillBack();
         return;
     }
     free_.push_back(order_[i]);
+    if (i == gone_) {
+        dropHeadBlock();
+        return;
+    }
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(i));
     last_.erase(last_.begin() + static_cast<std::ptrdiff_t>(i));
     regroup(i);
+}
+
+// The drained head block stays in front as gone, its last time -infinity, until a whole group is
+// gone: the erase from the front of the index (every block's entry moved, and every group's last
+// again) was a twentieth of the hold model's instructions at 30 000 pending.
+void EventList::dropHeadBlock()
+{
+    setLast(gone_, -kNever);
+    if (++gone_ < kGroup)
+        return;
+    order_.erase(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(kGroup));
+    last_.erase(last_.begin(), last_.begin() + static_cast<std::ptrdiff_t>(kGroup));
+    gone_ = 0;
+    regroup(0);
 }
 
 // Blocks behind the head that removals left short join a neighbour when both fit in half a block:
@@ -294,12 +328,12 @@ void EventList::dropBlock(size_t i)
 // below four per block of rows listed. The head block is left to drain.
 void EventList::mergeAfterRemoval(size_t i)
 {
-    if (i == 0)
+    if (i == gone_)
         return;
     const int32_t half = kBlock / 2;
     if (i + 1 < order_.size() && blockAt(i).size + blockAt(i + 1).size <= half)
         merge(i);
-    else if (i >= 2 && blockAt(i - 1).size + blockAt(i).size <= half)
+    else if (i >= gone_ + 2 && blockAt(i - 1).size + blockAt(i).size <= half)
         merge(i - 1);
 }
 
@@ -329,6 +363,7 @@ void EventList::clear()
     last_.clear();
     groupLast_.clear();
     free_.clear();
+    gone_ = 0;
     count_ = 0;
 }
 

@@ -65,7 +65,7 @@ public:
     bool empty() const { return count_ == 0; }
     // Row pos (1-based); pos must lie within 1..count.
     const EventRecord& row(int32_t pos) const;
-    const EventRecord& head() const { return blockAt(0).first(); }
+    const EventRecord& head() const { return blockAt(gone_).first(); }
     // Behind every event of equal or earlier time. False when the list is full.
     bool insert(const EventRecord& ev);
     bool insert(EventClass eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
@@ -145,17 +145,22 @@ private:
     void split(size_t i);
     void removeHead();
     void dropBlock(size_t i);
+    void dropHeadBlock();
     void mergeAfterRemoval(size_t i);
     void merge(size_t left);
     void setLast(size_t i, float t);
     // groupLast_ again from block i's group on, after blocks came or went there.
     void regroup(size_t i);
 
-    std::vector<Block> blocks_;    // storage; those not in order_ are listed in free_
+    // The blocks in list order are order_[gone_...]; the gone_ (fewer than kGroup) in front of
+    // them drained and are free, their last_ -infinity. Indices of blocks count from order_'s
+    // front.
+    std::vector<Block> blocks_;    // storage; those not listed in order_ from gone_ on are listed in free_
     std::vector<uint32_t> order_;  // the blocks in list order
     std::vector<float> last_;      // last_[i]: the time of the last row of block order_[i]
     std::vector<float> groupLast_;  // groupLast_[g] = last_[g * kGroup + kGroup - 1], whole groups only
     std::vector<uint32_t> free_;
+    size_t gone_ = 0;
     int32_t count_ = 0;
 };
 
@@ -164,8 +169,8 @@ template <typename Pred>
 int32_t EventList::findFirst(Pred pred) const
 {
     int32_t before = 0;  // rows in the blocks ahead
-    for (uint32_t b : order_) {
-        const Block& block = blocks_[b];
+    for (auto b = order_.begin() + static_cast<std::ptrdiff_t>(gone_); b != order_.end(); ++b) {
+        const Block& block = blocks_[*b];
         const uint8_t* rowOf = block.rowOf + block.start;
         for (int32_t j = 0; j < block.size; ++j)
             if (pred(block.rows[rowOf[j]]))
@@ -179,7 +184,7 @@ template <typename Pred>
 int32_t EventList::findLast(Pred pred) const
 {
     int32_t through = count_;  // rows up to this block's last
-    for (auto b = order_.rbegin(); b != order_.rend(); ++b) {
+    for (auto b = order_.rbegin(); b != order_.rend() - static_cast<std::ptrdiff_t>(gone_); ++b) {
         const Block& block = blocks_[*b];
         const uint8_t* rowOf = block.rowOf + block.start;
         for (int32_t j = block.size - 1; j >= 0; --j)

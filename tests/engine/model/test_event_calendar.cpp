@@ -272,6 +272,48 @@ TEST_F(Calendar, PositionsHoldAfterManyRemovals)
     check("after draining");
 }
 
+// The hold model beside a plain list: the head taken and one event put at a random later time,
+// so that block after block drains at the front while the rows behind split, with a row anywhere
+// taken now and then (its block merges behind the head). Checked as many heads go, after the list
+// is thinned to one block and emptied, and when it is filled again.
+TEST_F(Calendar, PositionsHoldWhileHeadBlocksDrain)
+{
+    std::mt19937 gen(12);
+    std::uniform_real_distribution<float> delay(0.0f, 100.0f);
+    Mirrored m;
+    auto hold = [&](int steps) {
+        for (int step = 1; step <= steps; ++step) {
+            ASSERT_NO_FATAL_FAILURE(m.insert(m.model.front().time + delay(gen)));
+            m.removeAt(1);
+            if (step % 7 == 0) {
+                m.removeAt(static_cast<int32_t>(1 + gen() % static_cast<uint32_t>(m.size())));
+            }
+            if (step % 7 == 3) {
+                ASSERT_NO_FATAL_FAILURE(m.insert(m.model.front().time + delay(gen)));
+            }
+            if (step % 401 == 0) {
+                ASSERT_NO_FATAL_FAILURE(m.check()) << "step " << step;
+            }
+        }
+    };
+    for (int i = 0; i < 1200; ++i)
+        ASSERT_NO_FATAL_FAILURE(m.insert(delay(gen)));
+    ASSERT_NO_FATAL_FAILURE(hold(12000));
+    ASSERT_NO_FATAL_FAILURE(m.check()) << "after the hold";
+    while (m.size() > 10)
+        m.removeAt(1);
+    ASSERT_NO_FATAL_FAILURE(m.check()) << "thinned to one block";
+    ASSERT_NO_FATAL_FAILURE(hold(300));
+    while (m.size() > 0)
+        m.removeAt(1);
+    ASSERT_NO_FATAL_FAILURE(m.check()) << "emptied";
+    for (int i = 0; i < 1200; ++i)
+        ASSERT_NO_FATAL_FAILURE(m.insert(500.0f + delay(gen)));
+    ASSERT_NO_FATAL_FAILURE(m.check()) << "filled again";
+    ASSERT_NO_FATAL_FAILURE(hold(3000));
+    ASSERT_NO_FATAL_FAILURE(m.check()) << "held again";
+}
+
 // New times of every shape: each goes to its place whether it falls in front of the head, behind
 // the last row, on a block's first or last time or among many equal ones, and infinite, extreme
 // and signed zero times keep their order. Each shape grows the list over many blocks, thins it to
