@@ -891,18 +891,22 @@ KOVA_HOT Variant Engine::callWithBody(const Proc* p, Frame& caller, const std::v
     DepthGuard dg(*this);
     FrameSlots fs(*this, size_t(p->nslots));
     Variant* L = fs.base;
-    const int32_t regs[2] = {x, y};
-    for (int i = 0; i < p->nparams; ++i) {
-        const int32_t r = regs[i];
+    // Parameter i from register r; the two written out, not a loop over an array of them.
+    auto argument = [&](size_t i, int32_t r) {
         if (r < 0) {
-            new (L + i + 1) Variant(static_cast<const LitNode*>(args[size_t(i)].get())->v);
-            continue;
+            new (L + i + 1) Variant(static_cast<const LitNode*>(args[i].get())->v);
+            return;
         }
         Variant& v = caller.locals[r].deref();
-        if (p->byVal[size_t(i)])
+        if (p->byVal[i])
             new (L + i + 1) Variant(v);
         else
             new (L + i + 1) Variant(Variant::byRef(&v));
+    };
+    if (p->nparams > 0) {
+        argument(0, x);
+        if (p->nparams > 1)
+            argument(1, y);
     }
     Frame fr;
     fr.eng = this;
