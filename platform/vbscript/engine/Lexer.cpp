@@ -73,6 +73,15 @@ bool isIdentChar(QChar c)
     return u >= 0x80 && (c.isLetterOrNumber());
 }
 
+bool asciiLetters(const QString& s)
+{
+    for (const QChar c : s) {
+        if (c.unicode() < 'a' || c.unicode() > 'z')
+            return false;
+    }
+    return true;
+}
+
 bool isDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '9';
@@ -222,20 +231,17 @@ private:
     {
         const int start = i_;
         int j = i_;
-        bool letters = true;  // ASCII letters alone, as every keyword and reserved word is
-        while (j < n_ && isIdentChar(s_[j])) {
-            const ushort u = s_[j].unicode() | 0x20;
-            letters = letters && u >= 'a' && u <= 'z';
+        while (j < n_ && isIdentChar(s_[j]))
             ++j;
-        }
         QStringView word(s_ + start, j - start);
         if (word.size() > 255)
             fail(cerr::IdentifierTooLong, start);
         QString key = foldName(word);
         const bool afterDot = lastIs(Tok::Op) && out_.back().op == OpDot;
-        // No keyword or reserved word is longer than "implements" or has a digit or a "_" (the
-        // two lookups were a tenth of a short text's cutting).
-        const bool mayBeKeyword = !afterDot && letters && word.size() <= 10;
+        // Every keyword and reserved word folds to at most ten ASCII letters ("implements"): a
+        // longer name or one with a digit or a "_" is no keyword (the two lookups were a tenth of
+        // a short text's cutting). The folded key is tested: a letter outside ASCII may fold to one.
+        const bool mayBeKeyword = !afterDot && key.size() <= 10 && asciiLetters(key);
         if (mayBeKeyword && key == QLatin1String("rem")) {
             i_ = j;
             skipToLineEnd();
