@@ -40,7 +40,8 @@ void set_MonitorText(const Variant& v)
     static const QString zero = QStringLiteral("0"), one = QStringLiteral("1");
     const Variant& d = v.deref();
     if (d.type() == Variant::Type::Integer && (d.intValue() == 0 || d.intValue() == 1)) {
-        g_monitorText = d.intValue() == 0 ? zero : one;
+        // Copy-construct and move: both inline, where Qt's copy assignment is a call.
+        g_monitorText = QString(d.intValue() == 0 ? zero : one);
         return;
     }
     g_monitorText = vb::toString(v);

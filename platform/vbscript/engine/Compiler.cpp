@@ -1361,6 +1361,11 @@ void planDirect(Engine& eng, Unit& u)
         if (!d.pool)
             d.pool = &n.own;
     }
+    for (const Unit::DirectAssign& d : plan) {
+        if (!d.again)
+            u.directTargets.push_back(d.g);
+        u.directArrays = u.directArrays || d.isArray;
+    }
     u.direct = std::move(plan);
 }
 

@@ -486,12 +486,12 @@ Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
 {
     if (!pendingTerminate.empty() || !roomToEnter())
         return Direct::NotTaken;
-    for (const Unit::DirectAssign& d : u.direct) {
-        if (d.g->kind != GKind::Variable)
-            return Direct::NotTaken;
-        if (d.isArray && array_Overridden(arrayName))
-            return Direct::NotTaken;
-        if (!d.again && !droppable(d.g->value))
+    // Every target still a variable whose old value may go, Array still the library's: checked
+    // once a name and once a text (a push rule sets push_to twice).
+    if (u.directArrays && array_Overridden(arrayName))
+        return Direct::NotTaken;
+    for (const Global* g : u.directTargets) {
+        if (g->kind != GKind::Variable || !droppable(g->value))
             return Direct::NotTaken;
     }
     // Nothing can tell an assignment left out when a later one of the text overwrites it (its old

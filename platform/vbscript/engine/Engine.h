@@ -223,6 +223,10 @@ struct Unit {
         bool dead;   // a later one does (nothing can see this value, so it is not made)
     };
     std::vector<DirectAssign> direct;
+    // What runDirect checks before it assigns anything, once a text: each name the text sets (by
+    // its first assignment: a later one sets the same global) and whether it makes any Array.
+    std::vector<Global*> directTargets;
+    bool directArrays = false;
     // Calls running the text now; a unit its last owner drops while it runs goes when they end.
     int running = 0;
     bool orphaned = false;
