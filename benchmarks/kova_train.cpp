@@ -1,7 +1,7 @@
 // The training runs of the release build's profile: both production lines in both variants, the
 // calendar's hold model at large counts and every script case, short and with fixed counts, so the
-// profile depends only on the sources it was
-// built from. Prints what it ran; exits 1 when a workload fails (the profile would be skewed).
+// profile depends only on the sources it was built from. Prints what it ran; exits 1 when a
+// workload fails (the profile would be skewed).
 #include "benchmarks/workloads/CalendarHold.h"
 #include "benchmarks/workloads/ProductionLine.h"
 #include "benchmarks/workloads/ScriptCases.h"

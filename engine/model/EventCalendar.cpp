@@ -182,11 +182,12 @@ void EventList::split(size_t i)
     regroup(i);
 }
 
-// The blocks not later than t are counted, by whole groups first, then in the group that follows
-// (the drained blocks in front count: their last times are -infinity).
+// The blocks not later than t are counted, by whole groups first (the +infinity behind them counted
+// only for t = +infinity, which the clamp mends), then in the group that follows (the drained
+// blocks in front count: their last times are -infinity).
 size_t EventList::blockFor(float t) const
 {
-    const size_t from = countNotLater(groupLast_.data(), groupLast_.size(), t) * kGroup;
+    const size_t from = std::min(countNotLater(groupLast_.data(), groupLast_.size(), t), groups_) * kGroup;
     const size_t i = from + (last_.size() - from >= kGroup ? countNotLaterSorted<kGroup>(last_.data() + from, t)
                                                           : countNotLater(last_.data() + from, last_.size() - from, t));
     return std::min(i, last_.size() - 1);  // none later: the last block
@@ -201,9 +202,11 @@ void EventList::setLast(size_t i, float t)
 
 void EventList::regroup(size_t i)
 {
-    groupLast_.resize(last_.size() / kGroup);
-    for (size_t g = i / kGroup; g < groupLast_.size(); ++g)
+    groups_ = last_.size() / kGroup;
+    groupLast_.resize((groups_ + 3) / 4 * 4);
+    for (size_t g = i / kGroup; g < groups_; ++g)
         groupLast_[g] = last_[g * kGroup + kGroup - 1];
+    std::fill(groupLast_.begin() + static_cast<std::ptrdiff_t>(groups_), groupLast_.end(), kNever);
 }
 
 EventRecord* EventList::slotFor(float t)
@@ -362,6 +365,7 @@ void EventList::clear()
     order_.clear();
     last_.clear();
     groupLast_.clear();
+    groups_ = 0;
     free_.clear();
     gone_ = 0;
     count_ = 0;

@@ -158,7 +158,10 @@ private:
     std::vector<Block> blocks_;    // storage; those not listed in order_ from gone_ on are listed in free_
     std::vector<uint32_t> order_;  // the blocks in list order
     std::vector<float> last_;      // last_[i]: the time of the last row of block order_[i]
-    std::vector<float> groupLast_;  // groupLast_[g] = last_[g * kGroup + kGroup - 1], whole groups only
+    // groupLast_[g] = last_[g * kGroup + kGroup - 1] for the groups_ whole groups, then +infinity
+    // to a multiple of 4 entries, so that they are counted four at a time with no single ones.
+    std::vector<float> groupLast_;
+    size_t groups_ = 0;
     std::vector<uint32_t> free_;
     size_t gone_ = 0;
     int32_t count_ = 0;
