@@ -347,18 +347,20 @@ TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
     const long server = pool.fork_Server();
     ASSERT_GT(server, 0);
     EXPECT_EQ(parentOf(server), long(::getpid()));
-    // Until trial 4 every busy worker is the server's child; then the server and a busy worker
-    // are killed: the worker's trial is retried on a worker started as a program of its own.
+    // Until the server is killed every busy worker is its child; from trial 4 on, the first turn
+    // that sees a busy worker kills the server and that worker: its trial is retried on a worker
+    // started as a program of its own. Under load the first trials can all be answered between two
+    // turns, so the parents are also taken in the turn that kills: it always sees one.
     std::set<long> parents;
     long replaced = 0;
     std::set<long> afterParents;
     pool.set_WaitHook([&] {
         const std::vector<long> busy = pool.busy_Workers();
-        if (n_Trial < 4) {
+        if (!replaced)
             for (long pid : busy)
                 parents.insert(parentOf(pid));
+        if (n_Trial < 4)
             return;
-        }
         if (!replaced && !busy.empty()) {
             ::kill(pid_t(server), SIGKILL);
             replaced = busy.front();
