@@ -21,7 +21,9 @@ namespace kova::Model_base {
 
 // A statement built from a fixed head and an element's expression or rule text, kept beside the
 // text it was built from so that an unchanged text is not concatenated again at every event.
-class StatementText {
+// What a call reads (the text it was built from, the compiled handle) lies in the object's first
+// 56 bytes: on a line of its own, a call touches one line of memory.
+class alignas(64) StatementText {
 public:
     const QString& of(const QString& head, const QString& body, const QString& tail = QStringLiteral("\r\n"))
     {
@@ -161,18 +163,21 @@ struct buffer::Statements {
     Model_base::KeptTarget pushTarget;
 };
 struct machine::Statements {
+    // The rules behind the presets of their arrays, and the destinations they name; a start
+    // attempt reads the first five members, the cycle's end the next two.
+    Model_base::StatementText pull;
+    Model_base::KeptTarget pullTarget;
+    std::shared_ptr<vbs::ScriptControl::GlobalRef> pullFrom = Model_base::rule_Global(QStringLiteral("pull_from"));
+    std::shared_ptr<vbs::ScriptControl::GlobalRef> matchAny = Model_base::rule_Global(QStringLiteral("match_any"));
+    std::shared_ptr<vbs::ScriptControl::GlobalRef> matchAttribute =
+        Model_base::rule_Global(QStringLiteral("match_attribute"));
+    Model_base::StatementText push;
+    Model_base::KeptTarget pushTarget;
     Model_base::StatementText ct, inputNum, outputNum;
     // The node of the new part's name while the node list stands as it was.
     QString newPartName;
     uint64_t newPartGeneration = 0;
     ModelPtr newPartNode;
-    // The rules behind the presets of their arrays, and the destinations they name.
-    Model_base::StatementText pull, push;
-    Model_base::KeptTarget pullTarget, pushTarget;
-    std::shared_ptr<vbs::ScriptControl::GlobalRef> pullFrom = Model_base::rule_Global(QStringLiteral("pull_from"));
-    std::shared_ptr<vbs::ScriptControl::GlobalRef> matchAny = Model_base::rule_Global(QStringLiteral("match_any"));
-    std::shared_ptr<vbs::ScriptControl::GlobalRef> matchAttribute =
-        Model_base::rule_Global(QStringLiteral("match_attribute"));
 };
 
 }  // namespace kova

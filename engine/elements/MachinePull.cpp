@@ -164,7 +164,8 @@ int machine::pull_From(const Variant& sources, PullTicket* ticket)
                 throw VbError(vberr::SubscriptOutOfRange);  // "ship" names no source
             d = t.node;
             const bool member = t.memberGiven;
-            const QString memberText = t.memberText;  // the expression may decode other texts
+            // The expression may decode other texts; an absent one is not read (a line of its own).
+            const QString memberText = member ? t.memberText : QString();
             if (member && ticket)
                 ticket->valid = false;  // its number is script
             if (!is_Device(*d)) {

@@ -29,7 +29,9 @@ const PushTarget& decode_PushTarget(const QString& text);
 // stands as it was (a kept text shares its data, so it cannot have changed in place). A rule
 // hands over the same text at every event; with thousands of elements the decoder's few kept
 // answers are never its own.
-struct KeptTarget {
+// What a call compares and answers (the text's data and size, the generation, the code and node)
+// lies in the first 64 bytes, one line of memory.
+struct alignas(64) KeptTarget {
     QString text;
     uint64_t generation = 0;
     PushTarget target;

@@ -39,14 +39,33 @@ class buffer {
 public:
     buffer();
 
-    // ---- public fields, in interface order ----
+    // ---- public fields ----
+    // First what a run reads at every part that enters or leaves: a few cache lines together,
+    // where in the interface's order they were spread over the record. The rest in that order.
     PartPtr head;
     PartPtr tail;
     int bf_ID = 0;
-    int N = 1;
     BufferMode bf_Type{};
-    QString thre_T = QStringLiteral("0");
     int used_ID = 0;
+    int dest_Type = 0;
+    int dest_Index = 0;
+    int32_t num_limit = 0;
+    int32_t total_In = 0;
+    int32_t total_Out = 0;
+    int32_t max_Length = 0;
+    float first_VehicleArriveT = 0.0f;
+    int icon_ID = 0;
+    QString actOnInputStr0;
+    QString actOnOutputStr0;
+    QString pushStr0;
+
+private:
+    struct Statements;
+    std::shared_ptr<Statements> statements_;  // made on first use; read with the fields above
+
+public:
+    int N = 1;
+    QString thre_T = QStringLiteral("0");
     int sta_ID = 0;
     std::shared_ptr<model> Sta_info;
     std::shared_ptr<model> Peipan_info;
@@ -57,28 +76,17 @@ public:
     std::shared_ptr<model> peipan_Record;
     int num_Mac = 0;
     std::shared_ptr<model> buf_Node;
-    int dest_Type = 0;
-    int dest_Index = 0;
-    int32_t num_limit = 0;
     Variant buf_Event;
-    int32_t total_In = 0;
-    int32_t total_Out = 0;
     int now_In = 0;
-    int32_t max_Length = 0;
     float queing_Length = 0.0f;
     float totoal_Move = 0.0f;
     float last_MoveT = 0.0f;
-    float first_VehicleArriveT = 0.0f;
     float cycle_startT = 0.0f;
     float cycle_finishT = 0.0f;
     float work_T = 0.0f;
-    int icon_ID = 0;
     QString actOnInputStr;
     QString actOnOutputStr;
     QString pushStr;
-    QString pushStr0;
-    QString actOnInputStr0;
-    QString actOnOutputStr0;
     QString pushStr_RTF;
     QString actOnInputStr_RTF;
     QString actOnOutputStr_RTF;
@@ -139,9 +147,7 @@ public:
 private:
     // push_TO with the destination already decoded (the rule's head is read once).
     int push_Decoded(const Model_base::PushTarget& t);
-    struct Statements;
     Statements& statements();
-    std::shared_ptr<Statements> statements_;  // made on first use
     void route_nextPath();
     // A kit leaving a station's package buffer goes to the buffer its package_Dest names; false
     // after the message when there is none.

@@ -58,60 +58,72 @@ public:
 
     machine() = default;
 
-    // ---- public fields, in interface order ----
-    int N = 1;
+    // ---- public fields ----
+    // First what a run reads at the machine's every event (the start attempt, the cycle's end,
+    // the rules' texts they run): kept together they fill a few cache lines, where in the
+    // interface's order they were spread over fourteen of the record's 32; with thousands of
+    // machines each event found them out of the cache.
     int mac_ID = 0;
     int used_ID = 0;
+    int status_ID = 0;
+    int input_Type = 1;
+    int input_Index = 0;
+    int output_Type = 1;
+    int output_Index = 0;
+    int wait_ID = 0;
+    int push_withLabor = 0;
+    int num_Labor = 0;
+    int num_Setup = 0;
+    int num_Break = 0;
+    int mac_typeID = 0;
+    int cur_prt = 0;
+    // The product of the order a station's work machine takes next (its station sets it): the
+    // part kind its part-change setups compare, as the orders all come from one source. 0 none.
+    int order_Product = 0;
+    int icon_ID = 0;
+    int input_ID = 0;
+    int32_t Operation_Num = 0;
+    float cycle_T = 0.0f;
+    float input_T = 0.0f;
+    float finished_T = 0.0f;
+    float start_T = 0.0f;
+    float last_T = 0.0f;
+    float wait_T = 0.0f;
+    float work_T = 0.0f;
+    float block_T = 0.0f;
+    QString pullStr0, pushStr0, actOnInputStr0, actOnStartStr0, actOnFinishStr0, actOnOutputStr0;
+    QString ct;
+    QString input_NumStr;
+    QString pullStr;
+
+private:
+    struct Statements;
+    std::shared_ptr<Statements> statements_;  // made on first use; read with the fields above
+
+public:
+    // The rest, in interface order.
+    int N = 1;
     float vehicle_LeaveT = 0.0f;
     int model_ID = 0;
-    QString ct;
     QString ct0;
     std::shared_ptr<model> mac_Node;
     Variant mac_Event;
     QString setup_CT;
-    float cycle_T = 0.0f;
     float setup_T = 0.0f;
     float break_T = 0.0f;
     float cur_setupT = 0.0f;
     float cur_setupStartT = 0.0f;
     float cur_breakT = 0.0f;
     float cur_brkStartT = 0.0f;
-    int icon_ID = 0;
     Variant evt_addr;
-    int mac_typeID = 0;
     QString newPrt_Name;
-    int input_ID = 0;
-    float input_T = 0.0f;
-    float finished_T = 0.0f;
-    float start_T = 0.0f;
-    float last_T = 0.0f;
-    float wait_T = 0.0f;
     float wait_laborT = 0.0f;
     float startT_forLabor = 0.0f;
     float endT_forLabor = 0.0f;
-    float work_T = 0.0f;
-    float block_T = 0.0f;
-    QString input_NumStr;
     QString output_NumStr;
-    int input_Type = 1;
-    int input_Index = 0;
-    int output_Type = 1;
-    int output_Index = 0;
-    int push_withLabor = 0;
-    int wait_ID = 0;
-    int status_ID = 0;
-    int32_t Operation_Num = 0;
-    QString actOnInputStr, actOnStartStr, actOnFinishStr, actOnOutputStr, pullStr, pushStr;
-    QString pullStr0, pushStr0, actOnInputStr0, actOnStartStr0, actOnFinishStr0, actOnOutputStr0;
+    QString actOnInputStr, actOnStartStr, actOnFinishStr, actOnOutputStr, pushStr;
     QString pullStr_RTF, pushStr_RTF, actOnInputStr_RTF, actOnStartStr_RTF, actOnFinishStr_RTF,
         actOnOutputStr_RTF;
-    int num_Labor = 0;
-    int num_Setup = 0;
-    int cur_prt = 0;
-    // The product of the order a station's work machine takes next (its station sets it): the
-    // part kind its part-change setups compare, as the orders all come from one source. 0 none.
-    int order_Product = 0;
-    int num_Break = 0;
     int num_Answered = 0;
 
     // Work, blocked, setup and breakdown time up to the clock, each with the running state's
@@ -263,9 +275,7 @@ private:
         float t = 0.0f;
         int idd = 0;
     };
-    struct Statements;
     Statements& statements();
-    std::shared_ptr<Statements> statements_;  // made on first use
     // "元素：" + full name + label + line and the error; run_OK cleared.
     void report_Error(const QString& label, const vbs::ScriptError& err) const;
     float eval_Single(Model_base::StatementText& slot, const QString& variable, const QString& label);

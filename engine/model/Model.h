@@ -114,16 +114,19 @@ public:
 
     static ModelPtr create();
 
-    // ---- public fields, in interface order ----
+    // ---- public fields, in interface order but for the group size and the name: what the rules'
+    // destinations read of a node at every event (its kind, element, group size and tag) lies in
+    // its first 48 bytes ----
     int32_t id = 0;  // position in all_Node at the last renumbering (32-bit: models may pass 32767 nodes)
-    QString name;
     // The node's key. Changed through setFullName so the lookup indexes stay exact.
     const QString& fullName() const { return fullName_; }
     void setFullName(const QString& text);
     ElementKey<NodeKind> type_ID;
     ElementKey<int> ele_ID{0};
+    int Qty = 1;
     float initial_Value = 0.0f;
     QString initial_ValueS;
+    QString name;
     std::shared_ptr<Mdata> data;  // variables only
     QString data_EXCEL_fileName;
     QString data_EXCEL_sheetName;
@@ -133,7 +136,6 @@ public:
     QString funcStr_RTF;
     int N = 1;
     QString instance_Father;
-    int Qty = 1;
     int num_Dis = 0;
     int num_Child = 0;
     ModelPtr Child_Head;  // sentinel; its NextNode is the first child

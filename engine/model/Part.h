@@ -42,16 +42,26 @@ public:
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
 
-    // ---- public fields, in interface order ----
+    // ---- public fields ----
+    // First what a part's every move reads, its queue link among them (which stood 770 bytes
+    // into the record): one line of memory. The rest in interface order.
+    PartPtr NextNode;
     int prt_Type = 0;  // 1 Active, 2 Passive, 3 File
     int used_ID = 0;
+    int cre_ID = 0;
+    int32_t serial = 0;
+    float arrive_T = 0.0f;
+    int exit_ID = 0;
+    int num_Attr = 0;
+    int arrive_END = 0;
+    double head_Pos = 0.0;
+    float Length = 1.0f;
     int start_DelayID = 0;
     int model_ID = 0;
     std::shared_ptr<model> prt_Node;
     int p_ID = 0;
     int N = 1;
     int cur_Batch = 0;
-    int cre_ID = 0;
     int icon_ID = 0;
     int32_t image_ID = 0;  // image slots go to 50000, so wider than 16 bits
     QString image_iconStr;
@@ -59,7 +69,6 @@ public:
     float Y = 0.0f;
     int source_drawID = 0;
     int source_TYPE = 0;
-    double head_Pos = 0.0;
     float first_Arrival = 0.0f;
     QString interval;
     QString name;
@@ -67,8 +76,6 @@ public:
     QString element_Name;
     int32_t oberserve_Num = 0;
     Variant evt_addr;
-    int32_t serial = 0;
-    float arrive_T = 0.0f;
     int32_t Max_num = 0;
     int bf_Type = 0;
     int dest_Index = 0;
@@ -88,7 +95,6 @@ public:
     int peipan_destID = 0;
     int package_Type = 0;
     QString package_Dest;
-    float Length = 1.0f;
     float width = 1.0f;
     float height = 1.0f;
     float Weight = 1.0f;
@@ -101,8 +107,6 @@ public:
     float start_Delay = 0.0f;
     float stop_Delay = 0.0f;
     float capacity = 1.0f;
-    int arrive_END = 0;
-    int exit_ID = 0;
     int destination_ID = 0;
     int calling_IDD = 0;
     int calling_typeID = 0;
@@ -139,8 +143,6 @@ public:
     float tanker_V = 0.0f;
     int TPA_id = 0;
     float tugger_Time = 0.0f;
-    int num_Attr = 0;
-    PartPtr NextNode;
 
     // ---- attribute table ----
     // Sets one attribute (built-in field names also write the field). A name that is neither a
