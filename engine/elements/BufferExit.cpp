@@ -91,6 +91,11 @@ int buffer::Npop()
     return n;
 }
 
+bool buffer::has_Pop()
+{
+    return bf_Type != BufferMode::Min ? head->NextNode != nullptr : Npop() > 0;
+}
+
 int buffer::NParts_END()
 {
     int n = 0;

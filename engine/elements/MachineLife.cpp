@@ -181,7 +181,7 @@ HandlerResult machine::take_FromBuffer(PartSetup& s)
     in_buffer* q = inBuffer_At(mac_ID);
     if (!b || !q)
         return HandlerResult::Blocked;
-    while (q->Nparts() < input_Num() && b->Npop() > 0) {
+    while (q->Nparts() < input_Num() && b->has_Pop()) {
         b->dest_Type = 2;
         b->dest_Index = mac_ID;
         PartPtr part = b->popup_Node();

@@ -153,8 +153,10 @@ int machine::pull_From(const Variant& sources, PullTicket* ticket)
         const QString& text = element.type() == Variant::Type::String ? element.stringValue()
                                                                         : (scratch = vb::toString(element));
         ModelPtr d;
-        if (text.contains(QLatin1Char('\\'))) {
-            const PushTarget& t = decode_PushTarget(text, statements().pullTarget);
+        // A text the rule kept decoded holds its backslash (the kept text shares its data): not read again.
+        KeptTarget& kept = statements().pullTarget;
+        if (keeps_Answer(kept, text) || text.contains(QLatin1Char('\\'))) {
+            const PushTarget& t = decode_PushTarget(text, kept);
             if (t.code == -2) {
                 input_Type = 0;
                 input_Index = 0;

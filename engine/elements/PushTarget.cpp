@@ -88,6 +88,11 @@ const PushTarget& decode_PushTarget(const QString& text, KeptTarget& kept)
     return kept.target;
 }
 
+bool keeps_Answer(const KeptTarget& kept, const QString& text)
+{
+    return keeps(kept, all_Node.generation(), text);
+}
+
 void reset_PushTargets()
 {
     g_kept = {};

@@ -38,6 +38,8 @@ struct alignas(64) KeptTarget {
 };
 // decode_PushTarget(text) kept in kept: valid until kept changes.
 const PushTarget& decode_PushTarget(const QString& text, KeptTarget& kept);
+// Whether kept holds the answer for this very text (its data, with the node list as it stood).
+bool keeps_Answer(const KeptTarget& kept, const QString& text);
 
 // Decodes element 0 of a push_to array; a value that is no such array throws VbError as well.
 PushTarget decode_PushArray(const Variant& pushTo);

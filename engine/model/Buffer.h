@@ -55,15 +55,15 @@ public:
     int32_t max_Length = 0;
     float first_VehicleArriveT = 0.0f;
     int icon_ID = 0;
-    QString actOnInputStr0;
-    QString actOnOutputStr0;
-    QString pushStr0;
 
 private:
     struct Statements;
-    std::shared_ptr<Statements> statements_;  // made on first use; read with the fields above
+    std::shared_ptr<Statements> statements_;  // made on first use; read with the fields about it
 
 public:
+    QString actOnInputStr0;
+    QString actOnOutputStr0;
+    QString pushStr0;
     int N = 1;
     QString thre_T = QStringLiteral("0");
     int sta_ID = 0;
@@ -117,6 +117,8 @@ public:
     PartPtr popup_labor();
     // Parts a pull may take now (Min: dwell reached; other modes: all).
     int Npop();
+    // Npop() > 0; outside Min mode without a walk over the queue (a cache miss a part).
+    bool has_Pop();
     // Parts at the end of a path (travel time elapsed) or a conveyor (arrive_END 1).
     int NParts_END();
     // Timed exit (classes 3 and 4) of the part of this type and serial: Done, Blocked, or Stop

@@ -91,16 +91,16 @@ public:
     float wait_T = 0.0f;
     float work_T = 0.0f;
     float block_T = 0.0f;
+
+private:
+    struct Statements;
+    std::shared_ptr<Statements> statements_;  // made on first use; read with the fields about it
+
+public:
     QString pullStr0, pushStr0, actOnInputStr0, actOnStartStr0, actOnFinishStr0, actOnOutputStr0;
     QString ct;
     QString input_NumStr;
     QString pullStr;
-
-private:
-    struct Statements;
-    std::shared_ptr<Statements> statements_;  // made on first use; read with the fields above
-
-public:
     // The rest, in interface order.
     int N = 1;
     float vehicle_LeaveT = 0.0f;
