@@ -10,6 +10,7 @@
 #include "platform/automation/Operators.h"
 #include "platform/vbscript/runtime/Common.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -940,14 +941,20 @@ struct CountedLoop {
     bool smallStep;
     Next next = Next::Done;  // how the loop goes on after register code ran its turns
     // A Long counter steps in one test while it is at most `limit` (at least, for a negative
-    // step; `flip` turns that test round): its next value is then within the end.
-    int64_t limit = 0, flip = 0;
+    // step; `flip` turns that test round): its next value is then within the end. An Integer
+    // counter with an Integer step likewise while it is at most `intLimit`: its next value is
+    // then within the end and an Integer too; the turn that would pass -32 768 or 32 767 takes
+    // the general step, which makes it a Long.
+    int64_t limit = 0, flip = 0, intLimit = 0;
 
     bool ended() const { return s >= 0 ? cv > e : cv < e; }
     void plan()
     {
         flip = s < 0 ? -1 : 0;
         limit = (e - s) ^ flip;
+        const int64_t intEnd = s >= 0 ? std::min<int64_t>(e, INT16_MAX) : std::max<int64_t>(e, INT16_MIN);
+        // With a Long step an Integer counter takes the general step: it becomes a Long.
+        intLimit = smallStep ? (intEnd - s) ^ flip : INT64_MIN;
     }
     // After a turn: the counter re-read (the body may have set it: the loop goes on from the
     // value it holds then, by the general rules when it is no Integer or Long), stepped and
@@ -963,6 +970,14 @@ struct CountedLoop {
             const int64_t v = c2.longValue();
             if ((v ^ flip) <= limit) [[likely]] {
                 new (slot) Variant(int32_t(v + s));
+                return Next::Turn;
+            }
+        } else if (c2.type() == VT::Integer) {
+            // An inner loop of an Integer counter to 999 took the general step every turn: 21
+            // instructions a turn more than this (callgrind, dev tree).
+            const int64_t v = c2.intValue();
+            if ((v ^ flip) <= intLimit) [[likely]] {
+                new (slot) Variant(int16_t(v + s));
                 return Next::Turn;
             }
         }
