@@ -21,8 +21,9 @@ namespace kova::Model_base {
 
 // A statement built from a fixed head and an element's expression or rule text, kept beside the
 // text it was built from so that an unchanged text is not concatenated again at every event.
-// What a call reads (the text it was built from, the compiled handle) lies in the object's first
-// 56 bytes: on a line of its own, a call touches one line of memory.
+// What a call reads (the text it was built from, the compiled handle, the handle on the global
+// it reads back) lies in the object's first 64 bytes: on a line of its own, a call touches one
+// line of memory.
 class alignas(64) StatementText {
 public:
     const QString& of(const QString& head, const QString& body, const QString& tail = QStringLiteral("\r\n"))
@@ -75,11 +76,12 @@ private:
         prepared_ = vbs::ScriptControl::Prepared(text_);
     }
 
-    // What a call reads first (the text is read only when it changed).
+    // What a call reads first (the text is read only when it changed), within 64 bytes: the body
+    // it was built from, the handle on the global it reads back and the compiled form's first 16.
     QString body_;
     bool built_ = false;
-    vbs::ScriptControl::Prepared prepared_;
     std::shared_ptr<vbs::ScriptControl::GlobalRef> variable_;  // rule_Global's
+    vbs::ScriptControl::Prepared prepared_;
     QString text_;
 };
 

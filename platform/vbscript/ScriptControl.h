@@ -87,9 +87,10 @@ public:
 
     private:
         friend class ScriptControl;
-        // The unit and its engine first: a run of a compiled statement reads nothing else.
-        std::shared_ptr<detail::Unit> unit_;
+        // The engine and the unit first: a run of a compiled statement reads nothing else, 16
+        // bytes (the unit's count is not read).
         uint64_t engine_ = 0;
+        std::shared_ptr<detail::Unit> unit_;
         QString text_;
     };
     Prepared prepare(const QString& statement) { return Prepared(statement); }
