@@ -673,6 +673,9 @@ private:
             n->g = r.g;
             n->explicit_ = explicit_;
             n->args = argList(c.args);
+            n->quickArgs = std::all_of(n->args.begin(), n->args.end(), [](const EPtr& a) {
+                return a && (a->kind == NodeKind::Literal || a->kind == NodeKind::Local || isArithmetic(a->kind));
+            });
             return n;
         }
         case RK::MeMember: {
@@ -928,6 +931,13 @@ private:
         case SK::Nop:
             return nullptr;
         case SK::If: {
+            if (s.conds.size() == 1) {
+                auto n = mk<IfElseStmt>(s);
+                n->cond = expr(*s.conds[0]);
+                compileBlock(s.blocks[0], n->then);
+                compileBlock(s.elseBody, n->otherwise);
+                return n;
+            }
             auto n = mk<IfStmt>(s);
             for (size_t i = 0; i < s.conds.size(); ++i) {
                 n->conds.push_back(expr(*s.conds[i]));

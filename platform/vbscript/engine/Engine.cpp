@@ -884,6 +884,23 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     return fs.takeResult();
 }
 
+KOVA_HOT Variant Engine::callQuickBody(const Proc* p, Frame& caller, const EPtr* args)
+{
+    ActiveCall active(p);
+    DepthGuard dg(*this);
+    FrameSlots fs(*this, size_t(p->nslots));
+    Variant* L = fs.base;
+    const uint8_t* byVal = p->byVal.data();
+    for (int i = 0, n = p->nparams; i < n; ++i)
+        quickArgument(caller, args[i].get(), byVal[i] != 0, L + i + 1);
+    Frame fr;
+    fr.eng = this;
+    fr.locals = L;
+    fr.proc = p;
+    p->body.exec(fr);
+    return fs.takeResult();
+}
+
 KOVA_HOT Variant Engine::callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
 {
     ++registerCalls;

@@ -503,6 +503,10 @@ struct Engine {
     // parameter is ByVal, else the literal the call's argument is).
     Variant callWith(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y);
     Variant callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y);
+    // A call from a node whose arguments are each a literal, a local or arithmetic, as many as p
+    // has parameters, of a procedure without a native body: no write-back list, no class.
+    Variant callQuick(const Proc* p, Frame& caller, const EPtr* args);
+    Variant callQuickBody(const Proc* p, Frame& caller, const EPtr* args);
     // A procedure's body in its frame: the native one first where it has one.
     void runBody(const Proc& p, Frame& fr)
     {
@@ -607,6 +611,14 @@ inline Variant Engine::callWith(const Proc* p, Frame& caller, const std::vector<
     return r;
 }
 
+inline Variant Engine::callQuick(const Proc* p, Frame& caller, const EPtr* args)
+{
+    Variant r = callQuickBody(p, caller, args);
+    if (!pendingTerminate.empty()) [[unlikely]]
+        runPendingTerminates();
+    return r;
+}
+
 inline bool Engine::roomToEnter() const
 {
     char* limit = stackLimit();
@@ -643,8 +655,9 @@ bool stmtError(Frame& f, int line, int col, const VbError& e);  // the same at a
 // instructions.
 [[gnu::always_inline]] inline Flow Block::exec(Frame& f, size_t from) const
 {
-    for (size_t i = from, n = stmts.size(); i < n; ++i) {
-        const SPtr& s = stmts[i];
+    // By pointer, not index and count: a register fewer to keep across the statements' calls.
+    for (const SPtr *it = stmts.data() + from, *end = stmts.data() + stmts.size(); it < end; ++it) {
+        const SPtr& s = *it;
         Flow fl;
         try {
             fl = s->exec(f);

@@ -508,8 +508,12 @@ KOVA_HOT void LocalCallNode::assign(Frame& f, Variant&& v, bool isSet)
 // for their registers and stack on its way in and out.
 KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
 {
-    if (g->kind == GKind::Proc) [[likely]]
-        return f.eng->callProc(g->proc.get(), nullptr, f, args);
+    if (g->kind == GKind::Proc) [[likely]] {
+        const Proc* p = g->proc.get();
+        if (quickArgs && p->nparams == int(args.size()) && !p->native) [[likely]]
+            return f.eng->callQuick(p, f, args.data());
+        return f.eng->callProc(p, nullptr, f, args);
+    }
     return evalOther(f);
 }
 

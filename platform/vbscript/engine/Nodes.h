@@ -391,6 +391,9 @@ struct GlobalCallNode final : ENode {
     Global* g;
     std::vector<EPtr> args;
     bool explicit_ = false;
+    // Every argument is a literal, a local or arithmetic (none omitted): a procedure of as many
+    // parameters is called by Engine::callQuick.
+    bool quickArgs = false;
     Variant eval(Frame& f) override;
     // Every meaning of the name but a procedure of the script.
     Variant evalOther(Frame& f);
@@ -895,6 +898,17 @@ struct IfStmt final : SNode {
                 return blocks[i].exec(f);
         }
         return elseBlock.exec(f);
+    }
+};
+
+// If with one condition (an Else or none): the chosen block without the loop over the
+// conditions' vectors.
+struct IfElseStmt final : SNode {
+    EPtr cond;
+    Block then, otherwise;
+    KOVA_HOT Flow exec(Frame& f) override
+    {
+        return (condHolds(f, cond.get(), true, true) ? then : otherwise).exec(f);
     }
 };
 
