@@ -155,8 +155,33 @@ void SafeArray::redim(std::vector<ArrayBound> bounds, bool preserve)
 
 void SafeArray::shapeChanged()
 {
-    oneDim_ = bounds_.size() == 1;
-    lower1_ = oneDim_ ? bounds_[0].lower : 0;
+    const bool oneDim = bounds_.size() == 1;
+    lower1_ = oneDim ? bounds_[0].lower : 0;
+    count1_ = oneDim ? uint32_t(bounds_[0].count) : 0;
+}
+
+// A moved-from array has no elements: its count goes with them.
+SafeArray::SafeArray(SafeArray&& o) noexcept
+    : bounds_(std::move(o.bounds_)), data_(std::move(o.data_)), lower1_(o.lower1_), count1_(o.count1_),
+      fixed_(o.fixed_)
+{
+    o.bounds_.clear();
+    o.data_.clear();
+    o.shapeChanged();
+}
+
+SafeArray& SafeArray::operator=(SafeArray&& o) noexcept
+{
+    if (this != &o) {
+        bounds_ = std::move(o.bounds_);
+        data_ = std::move(o.data_);
+        fixed_ = o.fixed_;
+        shapeChanged();
+        o.bounds_.clear();
+        o.data_.clear();
+        o.shapeChanged();
+    }
+    return *this;
 }
 
 void SafeArray::clearValues()

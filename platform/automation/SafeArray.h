@@ -22,9 +22,9 @@ public:
 
     SafeArray() = default;
     SafeArray(const SafeArray&) = default;
-    SafeArray(SafeArray&&) = default;
+    SafeArray(SafeArray&& o) noexcept;
     SafeArray& operator=(const SafeArray&) = default;
-    SafeArray& operator=(SafeArray&&) = default;
+    SafeArray& operator=(SafeArray&& o) noexcept;
     // Elements go through a release scope: an array of arrays many levels deep is freed without recursion.
     ~SafeArray();
     // Throws VbError 9 on a bad shape (0 or > 60 dimensions, negative count).
@@ -47,14 +47,22 @@ public:
     const Variant& at(std::span<const int32_t> subscripts) const;
     // One and two dimensions, inline: a call into this library per element was a tenth of a
     // script loop that reads and writes an array.
-    // A one-dimensional array keeps its lower bound beside the storage, whose size is its count
-    // (one dependent load less per element).
+    // A one-dimensional array keeps its lower bound and its count beside the storage (one
+    // dependent load less per element); any other array counts 0 there, so one test answers
+    // both (the count from the vector's two ends and the dimension's test were 5 instructions
+    // more an element).
     Variant& at1(int32_t i)
     {
         const uint64_t rel = uint64_t(int64_t(i) - lower1_);
-        if (!oneDim_ || rel >= data_.size()) [[unlikely]]
+        if (rel >= count1_) [[unlikely]]
             outOfRange();
         return data_[size_t(rel)];
+    }
+    // The element at subscript i of a one-dimensional array; null where there is none.
+    Variant* find1(int64_t i)
+    {
+        const uint64_t rel = uint64_t(i - lower1_);
+        return rel < count1_ ? &data_[size_t(rel)] : nullptr;
     }
     Variant& at2(int32_t i, int32_t j)
     {
@@ -84,9 +92,11 @@ private:
 
     std::vector<ArrayBound> bounds_;
     std::vector<Variant> data_;
-    bool fixed_ = false;
-    bool oneDim_ = false;
     int32_t lower1_ = 0;
+    // The one dimension's count (the storage's size), else 0; beside it in the same word, so
+    // the array is no larger for it.
+    uint32_t count1_ : 31 = 0;
+    uint32_t fixed_ : 1 = 0;
 };
 
 }  // namespace kova

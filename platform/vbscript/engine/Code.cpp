@@ -102,10 +102,12 @@ public:
         emit(CodeOp::Return);
         const uint32_t coldBase = uint32_t(c_.ins.size());
         for (const Fixup& fx : fixups_) {
-            if (fx.viaBail)
-                c_.ins[fx.at].bail = coldBase + fx.cold;
-            else
-                c_.ins[fx.at].y = Reg(coldBase + fx.cold);
+            Ins& i = c_.ins[fx.at];
+            switch (fx.field) {
+            case FixupField::Y: i.y = Reg(coldBase + fx.cold); break;
+            case FixupField::Bail: i.bail = coldBase + fx.cold; break;
+            case FixupField::Near: i.near.cold = coldBase + fx.cold; break;
+            }
         }
         c_.ins.insert(c_.ins.end(), cold_.begin(), cold_.end());
     }
@@ -117,12 +119,13 @@ private:
         bool temp;
         bool clean;
     };
-    // An instruction that goes out of line: by its y (a check) or its bail (a subscript's
-    // arithmetic).
+    // An instruction that goes out of line: by its y (a check), its bail (a subscript's
+    // arithmetic) or its near.cold (an element of a local's near subscript).
+    enum class FixupField : uint8_t { Y, Bail, Near };
     struct Fixup {
         size_t at;
         uint32_t cold;
-        bool viaBail;
+        FixupField field;
     };
 
     static ENode* unparen(ENode* n)
@@ -227,6 +230,31 @@ private:
         return CodeOp(uint8_t(op) - uint8_t(CodeOp::Add) + uint8_t(CodeOp::AddI));
     }
 
+    // A subscript of a local plus or minus an Integer literal (`a(k + 1)`): the local's register
+    // and what it adds.
+    static bool nearIndex(ENode* index, Reg& local, int32_t& by)
+    {
+        ENode* n = unparen(index);
+        if (n->kind != NodeKind::Add && n->kind != NodeKind::Sub)
+            return false;
+        auto* b = static_cast<BinNode*>(n);
+        ENode* l = unparen(b->a.get());
+        const LitNode* k = asLiteral(unparen(b->b.get()));
+        if (l->kind != NodeKind::Local || !k || k->v.type() != VT::Integer)
+            return false;
+        local = static_cast<LocalNode*>(l)->slot;
+        by = n->kind == NodeKind::Add ? int32_t(k->v.intValue()) : -int32_t(k->v.intValue());
+        return true;
+    }
+    static CodeOp nearForm(CodeOp op)
+    {
+        switch (op) {
+        case CodeOp::ElemGet: return CodeOp::ElemGetNear;
+        case CodeOp::ElemRef: return CodeOp::ElemRefNear;
+        default: return CodeOp::ElemSetNear;
+        }
+    }
+
     static CodeOp checkedForm(CodeOp op)
     {
         switch (op) {
@@ -242,6 +270,26 @@ private:
     {
         EPtr& index = e.general->args[0];
         const IndexForm form = indexForm(index.get());
+        Reg local = 0;
+        int32_t by = 0;
+        if (form == IndexForm::Quick && nearIndex(index.get(), local, by)) {
+            // One instruction for the subscript's arithmetic and the element: the arithmetic
+            // had an instruction of its own, whose result went through a temporary (array_rw's
+            // `a(k + 1)`: 31 instructions a turn).
+            const uint32_t coldAt = uint32_t(cold_.size());
+            indexField = local;
+            access.op = nearForm(access.op);
+            access.stmt = stmt_;
+            access.near.cold = 0;
+            access.near.by = by;
+            fixups_.push_back({c_.ins.size(), coldAt, FixupField::Near});
+            c_.ins.push_back(access);
+            treePath.node = node;
+            if (treePath.op == CodeOp::Store)
+                storeCold_ = int(coldAt);
+            coldPair(treePath);
+            return;
+        }
         size_t check = 0;
         if (form == IndexForm::Checked) {
             check = c_.ins.size();
@@ -264,7 +312,7 @@ private:
             storeCold_ = int(coldAt);
         coldPair(treePath);
         if (form == IndexForm::Checked)
-            fixups_.push_back({check, coldAt, false});
+            fixups_.push_back({check, coldAt, FixupField::Y});
     }
 
     // A temporary for any value (an object, an array, a text the tree would let go of at the
@@ -439,7 +487,7 @@ private:
             emit(op, dst, x.r, y.r);
         // A subscript's arithmetic leaves its general rules to the tree's path of the element.
         if (bailTo_ >= 0)
-            fixups_.push_back({c_.ins.size() - 1, uint32_t(bailTo_), true});
+            fixups_.push_back({c_.ins.size() - 1, uint32_t(bailTo_), FixupField::Bail});
     }
 
     // n, an element of a local array with a literal or local subscript, outside a subscript.
@@ -685,6 +733,16 @@ template <class Slots>
     return elementAt(slot, ip, index);
 }
 
+// The element of `arr` at the value of local `k` plus `by`, where arr holds a one-dimensional
+// array, k an Integer or Long and the element is there; else null (the tree's path, which reads
+// the subscript again: it has no effect).
+[[gnu::always_inline]] inline Variant* nearElement(const Variant& arr, const Variant& k, int32_t by)
+{
+    if (!holdsArray(arr) || !isIntT(k.type())) [[unlikely]]
+        return nullptr;
+    return arr.arrayRef()->find1(ival(k) + by);
+}
+
 // dst (an element) = v, a temporary given up: a number (no text, object, error or array) is
 // copied and left in the temporary, which holds numbers or lets go of its value at the
 // statement's end anyway; an element that holds no text, object or array is written over.
@@ -763,7 +821,7 @@ template <class Slots>
         &&op_addk,  &&op_subk,   &&op_mulk,     &&op_divk,           &&op_intdivk, &&op_modk,
         &&op_addi,  &&op_subi,   &&op_muli,     &&op_divi,           &&op_intdivi, &&op_modi,
         &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_ebeside, &&op_eset,
-        &&op_esetc, &&op_echeck, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
+        &&op_esetc, &&op_echeck, &&op_egetn, &&op_erefn, &&op_esetn, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
         &&op_callproc, &&op_callproclet, &&op_callprocstmt,
         &&op_jump,  &&op_return,
     };
@@ -913,6 +971,40 @@ template <class Slots>
                 KOVA_DISPATCH();
             }
             KOVA_NEXT();
+        op_egetn: {
+            const Variant* e = nearElement(slot(ip->x), slot(ip->y), ip->near.by);
+            if (!e) [[unlikely]] {
+                ip = base + ip->near.cold;
+                KOVA_DISPATCH();
+            }
+            held = true;
+            L[ip->a] = *e;
+            KOVA_NEXT();
+        }
+        op_erefn: {
+            const Variant* e = nearElement(slot(ip->x), slot(ip->y), ip->near.by);
+            if (!e) [[unlikely]] {
+                ip = base + ip->near.cold;
+                KOVA_DISPATCH();
+            }
+            E = e;
+            KOVA_NEXT();
+        }
+        // The array may be copied for writing before its element is found missing: the copy is
+        // the same array to the script.
+        op_esetn: {
+            Variant& arr = slot(ip->a);
+            const Variant& k = slot(ip->x);
+            Variant* e = nullptr;
+            if (holdsArray(arr) && isIntT(k.type())) [[likely]]
+                e = writableArray(arr).find1(ival(k) + ip->near.by);
+            if (!e) [[unlikely]] {
+                ip = base + ip->near.cold;
+                KOVA_DISPATCH();
+            }
+            takeNumber(*e, L[ip->y]);
+            KOVA_NEXT_END();
+        }
         op_store:
             ip->node->assign(f, std::move(L[ip->x]), false);
             KOVA_NEXT_END();

@@ -51,6 +51,10 @@ enum class CodeOp : uint8_t {
     ElemSet,         // element x of the array local a holds = y (a temporary); else `node`
     ElemSetChecked,  // the same after ElemCheck
     ElemCheck,       // local x holds no array: on at instruction y (the tree's path)
+    ElemGetNear,     // ElemGet, ElemRef and ElemSet of a subscript local + an Integer literal
+    ElemRefNear,     // (or local - literal): the local's register in place of the subscript's,
+    ElemSetNear,     // the literal in `near`; any case but an Integer or Long local, an array
+                     // and an element that is there takes the tree's path at `near.cold`
     Store,           // `node` (an element) takes temporary x
     Call,            // a (a temporary) = the value of global call `node`: a procedure called
                      // straight from here, anything else (an array, a host member) by the tree
@@ -79,6 +83,10 @@ struct Ins {
         uintptr_t bail = 0;
         SNode* tree;  // Exec: the statement
         ENode* node;  // Eval, EvalRef, the element instructions, Store: the node of the tree's path
+        struct {
+            uint32_t cold;  // the instruction where the element's tree path starts
+            int32_t by;     // what the subscript adds to its local
+        } near;             // ElemGetNear, ElemRefNear, ElemSetNear
     };
 };
 
