@@ -70,12 +70,17 @@ bool trainScript(const ScriptCase& c)
 // processes): their register code reaches script variables through the slot table, a run of the
 // dispatch loop of its own that the script cases, all inside a Sub, leave untrained (without
 // these the profile made it cold: script_int_arith took 300 instructions a turn instead of 250).
+// So does a loop in a procedure with a parameter by reference (its slots are tested for the
+// reference; the script cases' Sub has no parameter).
 bool trainScriptLevel()
 {
     static const char* const kTexts[] = {
         "Dim i, s\r\ns = 0\r\nFor i = 1 To 1000000\r\n    s = (s + i * 3 - 1) Mod 1000\r\nNext\r\n",
         "Dim a(1000), i, k, t\r\nFor i = 0 To 1000 : a(i) = i : Next\r\nt = 0\r\n"
         "For i = 1 To 1000000\r\n    k = i Mod 1000\r\n    t = t + a(k)\r\nNext\r\n",
+        "Sub Work(a, s)\r\nDim i, k\r\nFor i = 1 To 1000000\r\n    k = i Mod 1000\r\n"
+        "    s = (s + a(k) * 3 - 1) Mod 1000\r\nNext\r\nEnd Sub\r\n"
+        "Dim a(1000), i, s\r\nFor i = 0 To 1000 : a(i) = i : Next\r\ns = 0\r\nWork a, s\r\n",
     };
     bool ok = true;
     for (const char* text : kTexts) {

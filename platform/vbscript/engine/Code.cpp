@@ -526,7 +526,7 @@ private:
 
 }  // namespace
 
-void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use)
+void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use, CodeSlots slots)
 {
     if (b.stmts.empty() || b.stmts.size() > UINT16_MAX)
         return;
@@ -537,6 +537,7 @@ void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use)
         return;
     const int line = b.stmts[0]->line, col = b.stmts[0]->col;
     Code::Parts parts;
+    parts.slots = slots;
     parts.stmts.reserve(b.stmts.size());
     Builder builder(parts, tempSlot);
     for (size_t i = 0; i < b.stmts.size(); ++i)
@@ -580,7 +581,8 @@ std::unique_ptr<Code> Code::make(Parts&& p)
     c->nins_ = uint32_t(p.ins.size());
     c->nstmts_ = uint32_t(p.stmts.size());
     c->nkeep_ = uint32_t(p.keep.size());
-    c->ntemps_ = uint32_t(p.temps.size());
+    c->ntemps_ = uint16_t(p.temps.size());
+    c->slots_ = p.slots;
     moveInto(c->consts(), p.consts);
     moveInto(c->ins(), p.ins);
     moveInto(c->stmts(), p.stmts);
@@ -696,19 +698,28 @@ inline Variant asVariant(IntegerConstant c)
     raiseNamed(vberr::TypeMismatch, static_cast<const LocalElemNode*>(node)->general->name);
 }
 
-// How the instructions reach a variable's slot: a procedure's frame directly (a parameter by
-// reference holds its reference there), a script text's through the table of what each slot
-// refers to (Frame::slotRefs: a script variable's value is then one load away, as a local's is,
-// not a reference's two).
+// How the instructions reach a variable's slot: a procedure's frame directly, with a test for
+// the reference a parameter by reference holds there (DirectSlots) or, in a procedure with none
+// and in a script text with no script variables among its slots, with none (ValueSlots: two
+// instructions a read fewer); a script text's through the table of what each slot refers to
+// (Frame::slotRefs: a script variable's value is then one load away, as a local's is, not a
+// reference's two). The table holds the values its references led to when it was made, and
+// nothing makes a variable's value or a temporary a reference later: only a call's parameter
+// slots are made so.
 struct DirectSlots {
     Variant* L;
     static DirectSlots of(const Frame& f) { return {f.locals}; }
     [[gnu::always_inline]] Variant& operator()(Reg r) const { return L[r].deref(); }
 };
+struct ValueSlots {
+    Variant* L;
+    static ValueSlots of(const Frame& f) { return {f.locals}; }
+    [[gnu::always_inline]] Variant& operator()(Reg r) const { return L[r]; }
+};
 struct TableSlots {
     Variant* const* P;
     static TableSlots of(const Frame& f) { return {f.slotRefs}; }
-    [[gnu::always_inline]] Variant& operator()(Reg r) const { return P[r]->deref(); }
+    [[gnu::always_inline]] Variant& operator()(Reg r) const { return *P[r]; }
 };
 
 // The element of the array local ip->x holds at subscript `index`. The subscript is read before
@@ -1075,6 +1086,8 @@ Flow runCode(Code& c, Frame& f, CountedLoop* loop)
         try {
             if (f.slotRefs)
                 return runFrom<TableSlots>(c, f, loop, from, at);
+            if (c.slots() == CodeSlots::Values)
+                return runFrom<ValueSlots>(c, f, loop, from, at);
             return runFrom<DirectSlots>(c, f, loop, from, at);
         } catch (const VbError& e) {
             from = afterError(c, f, at, e);

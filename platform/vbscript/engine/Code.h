@@ -90,6 +90,11 @@ struct Ins {
     };
 };
 
+// What the variable slots of a code hold where it runs without the table of slot references
+// (Frame::slotRefs): values only, or, in a procedure with a parameter by reference, that
+// parameter's reference to the caller's variable too (its slot then needs a test at every read).
+enum class CodeSlots : uint8_t { Values, MayRefer };
+
 // A block's statements as one: the block holds nothing else then. The code and its arrays are one
 // allocation (a loop body is a few instructions: blocks of their own made its code larger than
 // the tree it replaces).
@@ -122,6 +127,7 @@ struct Code final : SNode {
         std::vector<Stmt> stmts;
         std::vector<Reg> temps;  // the value temporaries' slots, as statement ends and errors count them
         std::vector<EPtr> keep;  // nodes instructions call, taken from their statements
+        CodeSlots slots = CodeSlots::MayRefer;
     };
 
     static std::unique_ptr<Code> make(Parts&& parts);
@@ -137,6 +143,7 @@ struct Code final : SNode {
     EPtr* keep() const { return reinterpret_cast<EPtr*>(stmts() + nstmts_); }
     Reg* temps() const { return reinterpret_cast<Reg*>(keep() + nkeep_); }
     uint32_t tempCount() const { return ntemps_; }
+    CodeSlots slots() const { return slots_; }
 
     Flow exec(Frame& f) override { return runCode(*this, f); }
     Code* code() override { return this; }
@@ -145,7 +152,9 @@ private:
     Code() = default;
     static constexpr size_t kHead = 40;  // sizeof(Code) rounded up to 8 (checked in Code.cpp)
     std::byte* tail() const { return reinterpret_cast<std::byte*>(const_cast<Code*>(this)) + kHead; }
-    uint32_t nconsts_ = 0, nins_ = 0, nstmts_ = 0, nkeep_ = 0, ntemps_ = 0;
+    uint32_t nconsts_ = 0, nins_ = 0, nstmts_ = 0, nkeep_ = 0;
+    uint16_t ntemps_ = 0;  // at most a statement's (see kNoEnd)
+    CodeSlots slots_ = CodeSlots::MayRefer;
 };
 
 // Value temporaries may hold anything and let go of it at their statement's end; number
@@ -156,6 +165,6 @@ using TempSlots = std::function<Reg(TempKind, int)>;
 // when one is a call statement or assigns a call's value to a local (a block that runs once a
 // call gains little else, and its code is larger than the tree it replaces).
 enum class CodeFor : uint8_t { Loop, Procedure };
-void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use);
+void buildCode(Block& b, const TempSlots& tempSlot, CodeFor use, CodeSlots slots);
 
 }  // namespace kova::vbs::detail

@@ -849,7 +849,18 @@ private:
         // Inside a loop or a procedure the block runs as register code.
         if (sc_.loops > 0 || sc_.proc)
             buildCode(out, [this](TempKind k, int i) { return tempSlot(k == TempKind::Value ? sc_.temps : sc_.numberTemps, i); },
-                      sc_.loops > 0 ? CodeFor::Loop : CodeFor::Procedure);
+                      sc_.loops > 0 ? CodeFor::Loop : CodeFor::Procedure, codeSlots());
+    }
+
+    // A procedure's parameter by reference holds a reference in its slot; a script text's
+    // script variables are reached through the table of slot references.
+    CodeSlots codeSlots() const
+    {
+        if (!sc_.proc)
+            return CodeSlots::Values;
+        const std::vector<uint8_t>& byVal = sc_.proc->byVal;
+        return std::all_of(byVal.begin(), byVal.end(), [](uint8_t v) { return v != 0; }) ? CodeSlots::Values
+                                                                                          : CodeSlots::MayRefer;
     }
 
     int tempSlot(std::vector<int>& temps, int i)
