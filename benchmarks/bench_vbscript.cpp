@@ -1,6 +1,7 @@
 // Script engine benchmarks. Each case runs a VBScript workload in the engine and the equivalent
-// Lua 5.4 script in Debian's lua5.4 (timed inside Lua with os.clock, best of three runs), and
-// reports both times per run and their ratio (goal: ratio <= 1). The ExecuteStatement cases count
+// Lua 5.4 script in Debian's lua5.4 (timed inside Lua with os.clock), both sides measured alike
+// (processor time, warm, best of kRuns runs taken in turn), and reports both times per run and
+// their ratio (goal: ratio <= 1). The ExecuteStatement cases count
 // statements per second (goal for a cached simple assignment: >= 2 million per second). The
 // prepared event cases give nanoseconds per statement and read-back.
 #include "platform/automation/Dispatch.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QString>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -26,36 +29,53 @@ using kova::bench::scriptCases;
 
 namespace {
 
-// Milliseconds one run of the Lua workload takes; -1 when lua5.4 is not there.
-double luaMillis(const std::string& name, const std::string& body, int runs = 3)
+// Runs of each side, taken in turn: one engine run, then one Lua run, kRuns times, the best of
+// each side kept. A busy machine's slow moments then fall on both sides alike (the two were
+// timed a second apart before, and that alone moved a ratio by half).
+constexpr int kRuns = 5;
+
+// The Lua side of one case: a script file that runs the workload once to warm up (the engine's
+// control is set up and warm too), then times one run and prints its milliseconds.
+class LuaSide {
+public:
+    LuaSide(const std::string& name, const std::string& body)
+        : path_("/tmp/kova_bench_" + std::to_string(getpid()) + "_" + name + ".lua")
+    {
+        const std::string script = "local function work()\n" + body + "\nend\n"
+                                   "work()\n"
+                                   "local t0 = os.clock(); work(); local t = os.clock() - t0\n"
+                                   "io.write(string.format('%.6f', t * 1000))\n";
+        if (FILE* f = std::fopen(path_.c_str(), "w")) {
+            std::fwrite(script.data(), 1, script.size(), f);
+            std::fclose(f);
+        }
+    }
+    ~LuaSide() { std::remove(path_.c_str()); }
+    LuaSide(const LuaSide&) = delete;
+    LuaSide& operator=(const LuaSide&) = delete;
+
+    // Milliseconds of one timed run; -1 when lua5.4 is not there or failed.
+    double runOnce() const
+    {
+        double ms = -1;
+        const std::string cmd = "/usr/bin/lua5.4 " + path_ + " 2>/dev/null";
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[64] = {};
+            if (std::fgets(buf, sizeof buf, p))
+                ms = std::atof(buf);
+            if (pclose(p) != 0)
+                ms = -1;
+        }
+        return ms;
+    }
+
+private:
+    std::string path_;
+};
+
+double keepBest(double best, double ms)
 {
-    static std::map<std::string, double> cache;
-    auto it = cache.find(name);
-    if (it != cache.end())
-        return it->second;
-    const std::string script = "local function work()\n" + body + "\nend\n"
-                               "local best = math.huge\n"
-                               "for r = 1, " + std::to_string(runs) + " do\n"
-                               "  local t0 = os.clock(); work(); local t = os.clock() - t0\n"
-                               "  if t < best then best = t end\n"
-                               "end\n"
-                               "io.write(string.format('%.6f', best * 1000))\n";
-    const std::string path = "/tmp/kova_bench_" + name + ".lua";
-    if (FILE* f = std::fopen(path.c_str(), "w")) {
-        std::fwrite(script.data(), 1, script.size(), f);
-        std::fclose(f);
-    }
-    double ms = -1;
-    const std::string cmd = "/usr/bin/lua5.4 " + path + " 2>/dev/null";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[64] = {};
-        if (std::fgets(buf, sizeof buf, p))
-            ms = std::atof(buf);
-        pclose(p);
-    }
-    std::remove(path.c_str());
-    cache[name] = ms;
-    return ms;
+    return ms >= 0 && (best < 0 || ms < best) ? ms : best;
 }
 
 void report(benchmark::State& st, double vbsMs, double luaMs)
@@ -75,7 +95,8 @@ void runCase(benchmark::State& st, const ScriptCase& c)
         st.SkipWithError(sc.error().description.toStdString().c_str());
         return;
     }
-    double total = 0;
+    const LuaSide lua(c.name, c.lua);
+    double best = -1, luaBest = -1;
     int64_t runs = 0;
     for (auto _ : st) {
         // Processor time, as Lua's os.clock gives its side: on a loaded machine the wall clock
@@ -85,11 +106,12 @@ void runCase(benchmark::State& st, const ScriptCase& c)
             st.SkipWithError(sc.error().description.toStdString().c_str());
             return;
         }
-        total += double(std::clock() - t0) * 1000.0 / CLOCKS_PER_SEC;
+        best = keepBest(best, double(std::clock() - t0) * 1000.0 / CLOCKS_PER_SEC);
+        luaBest = keepBest(luaBest, lua.runOnce());
         ++runs;
     }
-    const double vbsMs = runs ? total / double(runs) : 0;
-    report(st, vbsMs, luaMillis(c.name, c.lua));
+    const double vbsMs = runs ? best : 0;
+    report(st, vbsMs, luaBest);
     if (c.statements > 0) {
         st.SetItemsProcessed(runs * c.statements);
         st.counters["statements_per_s"] = vbsMs > 0 ? double(c.statements) / (vbsMs / 1000.0) : 0;
@@ -181,6 +203,7 @@ int main(int argc, char** argv)
     for (const ScriptCase& c : cases)
         benchmark::RegisterBenchmark((std::string("BM_Script/") + c.name).c_str(),
                                      [&c](benchmark::State& st) { runCase(st, c); })
+            ->Iterations(kRuns)
             ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,8 +1,11 @@
 // Whole processes: vbsrun running a script file against lua5.4 running the same work, started
-// and timed from outside (process start, compile and run together), best of five wall-clock
-// runs each. Both print their result and the two must agree. The work is code outside
+// and timed from outside (process start, compile and run together): the child's processor time
+// (user and system, from wait4), best of five runs each, the two programs' runs taken in turn so
+// that a busy machine's moments fall on both alike; the wall clock is printed beside. Both print
+// their result and the two must agree. The work is code outside
 // procedures (the rules and initialize actions are), calls and process start; goal: every case
 // within 1.5 times Lua.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,12 +54,17 @@ std::string writeFile(const std::string& name, const char* text)
     return path;
 }
 
-// One run: milliseconds of wall clock and what the process printed (empty output on failure).
-double runOnce(const std::string& program, const std::string& file, std::string& out)
+struct Times {
+    double cpuMs = -1;
+    double wallMs = -1;
+};
+
+// One run: its times and what the process printed (empty output on failure).
+Times runOnce(const std::string& program, const std::string& file, std::string& out)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
+        return {};
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -74,24 +82,36 @@ double runOnce(const std::string& program, const std::string& file, std::string&
         out.append(buf, size_t(n));
     close(fds[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    Times t;
+    t.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    auto ms = [](const timeval& v) { return double(v.tv_sec) * 1000.0 + double(v.tv_usec) / 1000.0; };
+    t.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         out.clear();
-    return ms;
+    return t;
 }
 
-double best(const std::string& program, const std::string& file, std::string& out, int runs = 5)
+void keepBest(Times& best, const Times& t)
 {
-    double b = -1;
+    if (best.cpuMs < 0 || t.cpuMs < best.cpuMs)
+        best.cpuMs = t.cpuMs;
+    if (best.wallMs < 0 || t.wallMs < best.wallMs)
+        best.wallMs = t.wallMs;
+}
+
+// Best of `runs` for each program, their runs in turn; false when either failed.
+bool bestInTurn(const std::string& vbsrun, const std::string& vf, const std::string& lua, const std::string& lf,
+                Times& v, Times& l, std::string& vout, std::string& lout, int runs = 5)
+{
     for (int r = 0; r < runs; ++r) {
-        const double ms = runOnce(program, file, out);
-        if (out.empty())
-            return -1;
-        if (b < 0 || ms < b)
-            b = ms;
+        keepBest(v, runOnce(vbsrun, vf, vout));
+        keepBest(l, runOnce(lua, lf, lout));
+        if (vout.empty() || lout.empty())
+            return false;
     }
-    return b;
+    return true;
 }
 
 }  // namespace
@@ -111,18 +131,19 @@ int main()
         const std::string vf = writeFile(std::string(c.name) + ".vbs", c.vbs);
         const std::string lf = writeFile(std::string(c.name) + ".lua", c.lua);
         std::string vout, lout;
-        const double v = best(vbsrun, vf, vout);
-        const double l = best(lua, lf, lout);
+        Times v, l;
+        const bool ran = bestInTurn(vbsrun, vf, lua, lf, v, l, vout, lout);
         std::remove(vf.c_str());
         std::remove(lf.c_str());
-        if (v < 0 || l < 0 || vout != lout) {
+        if (!ran || vout != lout || l.cpuMs <= 0) {
             std::printf("%-24s failed: vbsrun printed \"%s\", lua \"%s\"\n", c.name, vout.c_str(), lout.c_str());
             ++failed;
             continue;
         }
-        std::printf("%-24s vbsrun %8.2f ms  lua %8.2f ms  ratio %.2f\n", c.name, v, l, v / l);
+        std::printf("%-24s processor time: vbsrun %8.2f ms  lua %8.2f ms  ratio %.2f;  wall: %8.2f ms  %8.2f ms  ratio %.2f\n",
+                    c.name, v.cpuMs, l.cpuMs, v.cpuMs / l.cpuMs, v.wallMs, l.wallMs, v.wallMs / l.wallMs);
         char line[160];
-        std::snprintf(line, sizeof line, "goal whole process %s / Lua 5.4: %.2f (at most 1.5)", c.name, v / l);
+        std::snprintf(line, sizeof line, "goal whole process %s / Lua 5.4: %.2f (at most 1.5)", c.name, v.cpuMs / l.cpuMs);
         goals.emplace_back(line);
     }
     for (const std::string& g : goals)
