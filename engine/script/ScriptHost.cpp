@@ -5,6 +5,7 @@
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
 #include "platform/automation/Convert.h"
+#include "platform/automation/SafeArray.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/vbscript/ScriptControl.h"
@@ -151,6 +152,29 @@ std::array<ServicePtr, Model_function::kMaxServiceId + 1>& services()
 {
     static std::array<ServicePtr, Model_function::kMaxServiceId + 1> s;
     return s;
+}
+
+// The value forms of the wired services that have one (register_ValueService), by id; a later
+// register_Service of the id takes it out.
+std::array<Model_function::ValueService, Model_function::kMaxServiceId + 1>& valueServices()
+{
+    static std::array<Model_function::ValueService, Model_function::kMaxServiceId + 1> s{};
+    return s;
+}
+
+// A value that converts without running script: no object in it, nor in its elements.
+bool plainValue(const Variant& v)
+{
+    const Variant& d = v.deref();
+    if (d.type() == Variant::Type::Object)
+        return false;
+    if (d.type() != Variant::Type::Array || !d.arrayRef())
+        return true;
+    for (const Variant& e : d.arrayRef()->data()) {
+        if (e.type() == Variant::Type::Object || e.type() == Variant::Type::ByRef)
+            return false;
+    }
+    return true;
 }
 
 // The "Func_monitor" object of one engine: the shared text, the dispatcher run for that engine.
@@ -300,6 +324,18 @@ bool register_Service(int id, Service fn)
     if (id < 1 || id > kMaxServiceId)
         return false;
     services()[id] = fn ? std::make_shared<const Service>(std::move(fn)) : nullptr;
+    valueServices()[id] = nullptr;
+    return true;
+}
+
+bool register_ValueService(int id, ValueService value)
+{
+    if (!value || !register_Service(id, [value] {
+            const Variant para = para_Value();
+            answer(value(para));
+        }))
+        return false;
+    valueServices()[id] = value;
     return true;
 }
 
@@ -404,9 +440,39 @@ void call_Service()
         call_Service(frmMDI::mysc_Host());
 }
 
+namespace {
+// A call of a value service answered in place (register_ValueService): calling_para is read
+// where it lies, as nothing the service does can change it, and the answer replaces a
+// return_Value that holds no object or array (letting one go could end an instance); false, and
+// nothing done, when the call is not such.
+bool answerInPlace(HostEngine& caller, int id)
+{
+    const ValueService value = id >= 1 && id <= kMaxServiceId ? valueServices()[id] : nullptr;
+    if (!value || &caller == &g_test)
+        return false;
+    const Variant& para = caller.sc->value(caller.handles->callingPara);
+    Mdata& model = *caller.model;
+    const Variant::Type old = model.return_Value.type();
+    if (!plainValue(para) || old == Variant::Type::Object || old == Variant::Type::Array
+        || old == Variant::Type::ByRef)
+        return false;
+    try {
+        model.return_Value = value(para);
+    } catch (...) {
+        // The call is answered, and the error goes on to the script that made it.
+        model.calling_ID = 1;
+        throw;
+    }
+    model.calling_ID = 1;
+    return true;
+}
+}  // namespace
+
 void call_Service(HostEngine& caller)
 {
     if (!caller.sc || !caller.model)
+        return;
+    if (answerInPlace(caller, caller.model->sub_ID))
         return;
     // The arguments are read before the record exists (a host member's read may run code that
     // calls a service itself); the record is then made where it stays.

@@ -123,6 +123,13 @@ Service registered_Service(int id);
 // Ids of the table that have no service wired yet.
 std::vector<int> unwired_Services();
 
+// A service whose answer (return_Value) is a function of calling_para alone and that runs no script
+// of its own: wired with its value form, the dispatcher answers a call whose calling_para holds no
+// object in place, without the call's record (nothing can see it then). Other calls, and every
+// call of the test engine, run it as a registered Service that answers value(para_Value()).
+using ValueService = Variant (*)(const Variant& para);
+bool register_ValueService(int id, ValueService value);
+
 // Static registration for a file that is linked anyway:  static ServiceRegistrar r(4, svc_Time);
 struct ServiceRegistrar {
     ServiceRegistrar(int id, Service fn) { register_Service(id, std::move(fn)); }

@@ -65,20 +65,19 @@ void svc_Time()
     answer(Variant(Model_base::simu_Clock));
 }
 
-void svc_MathUniform()
+// The distributions answer from calling_para alone (value services).
+Variant svc_MathUniform(const Variant& para)
 {
-    const Variant para = para_Value();
     const SafeArray& a = arrayOf(para);
-    answer(Variant(Model_base::rnd_Uniform(vb::toSingle(element(a, 0)), vb::toSingle(element(a, 1)))));
+    return Variant(Model_base::rnd_Uniform(vb::toSingle(element(a, 0)), vb::toSingle(element(a, 1))));
 }
 
-void svc_MathIUniform()
+Variant svc_MathIUniform(const Variant& para)
 {
-    const Variant para = para_Value();
     const SafeArray& a = arrayOf(para);
     const double lo = vb::toSingle(element(a, 0));
     const double hi = vb::toSingle(element(a, 1));
-    answer(Variant(Model_base::rnd_IntUniform(lo, hi)));
+    return Variant(Model_base::rnd_IntUniform(lo, hi));
 }
 
 // The smallest or largest element; from 0 (zeroBased) or from 1 up to the upper bound. Too few
@@ -133,18 +132,17 @@ void svc_PartName()
     answer(Variant(cur ? cur->name : QString()));
 }
 
-void svc_MathNormal()
+Variant svc_MathNormal(const Variant& para)
 {
-    const Variant para = para_Value();
     const SafeArray& a = arrayOf(para);
     const double mean = vb::toSingle(element(a, 0));
     const double dev = vb::toSingle(element(a, 1));
-    answer(Variant(Model_base::rand_normal(mean, dev)));
+    return Variant(Model_base::rand_normal(mean, dev));
 }
 
-void svc_MathNegexp()
+Variant svc_MathNegexp(const Variant& para)
 {
-    answer(Variant(Model_base::rand_exponential(para_Real())));
+    return Variant(Model_base::rand_exponential(vb::toSingle(para)));
 }
 
 void svc_StopRun()
@@ -199,16 +197,16 @@ void register_RunServices()
     register_Service(2, svc_PartGetAttr);
     register_Service(3, svc_SetAttr);
     register_Service(4, svc_Time);
-    register_Service(6, svc_MathUniform);
-    register_Service(14, svc_MathIUniform);
+    register_ValueService(6, svc_MathUniform);
+    register_ValueService(14, svc_MathIUniform);
     register_Service(15, [] { extreme(true, true); });
     register_Service(16, [] { extreme(false, true); });
     register_Service(18, [] { extreme(true, false); });
     register_Service(19, [] { extreme(false, false); });
     register_Service(20, svc_DisArray);
     register_Service(26, svc_PartName);
-    register_Service(36, svc_MathNormal);
-    register_Service(37, svc_MathNegexp);
+    register_ValueService(36, svc_MathNormal);
+    register_ValueService(37, svc_MathNegexp);
     register_Service(46, svc_StopRun);
     register_Service(60, svc_RunStatement);
     register_Service(61, svc_EvalExpress);

@@ -288,6 +288,98 @@ TEST_F(ProtocolTest, AServiceThatThrowsAnswersAndTheScriptSeesTheError)
     EXPECT_EQ(call_Depth(), 0);
 }
 
+namespace {
+// Value forms for ids 37 and 6 that note the depth of calls they ran at: 0 when the dispatcher
+// answered in place, 1 inside a record.
+int g_valueDepth = -1;
+
+Variant doubled(const Variant& para)
+{
+    g_valueDepth = call_Depth();
+    return Variant(vb::toSingle(para) * 2);
+}
+
+Variant summed(const Variant& para)
+{
+    g_valueDepth = call_Depth();
+    const Variant& d = para.deref();
+    if (!d.isArray() || !d.arrayRef() || d.arrayRef()->size() != 2)
+        throw VbError(vberr::TypeMismatch);
+    const SafeArray& a = *d.arrayRef();
+    return Variant(vb::toSingle(a.data()[0]) + vb::toSingle(a.data()[1]));
+}
+
+struct ValueCase {
+    const char* name;
+    const char* setUp;
+    const char* statement;
+    bool objectAnswerBefore;  // return_Value holds an object when the call starts
+    int depth;                // where the value form runs: 0 in place, 1 in a record
+    int error;                // the statement's error number, 0 when it runs
+    double r;                 // r after it, when it runs
+};
+
+// A class with a default property (3).
+const char* const kDefault = "Class C\r\nPublic Default Property Get V\r\nV = 3\r\nEnd Property\r\nEnd Class\r\n";
+
+const ValueCase kValueCases[] = {
+    {"a number", "", "r = MM_System_Math_negexp(2.25)", false, 0, 0, 4.5},
+    {"a text that converts", "", "r = MM_System_Math_negexp(\"1.5\")", false, 0, 0, 3},
+    {"a text that does not convert", "", "r = MM_System_Math_negexp(\"x\")", false, 0, vberr::TypeMismatch, 0},
+    {"two values", "", "r = MM_System_Math_uniform(1.5, 2)", false, 0, 0, 3.5},
+    {"an array among the values", "a = Array(1, \"x\")", "r = MM_System_Math_uniform(a, 2)", false, 0,
+     vberr::TypeMismatch, 0},
+    // The stub's "calling_para = x" takes the object's default value: a plain 3 reaches the call.
+    {"an object argument of a one-value call", kDefault, "Set o = New C\r\nr = MM_System_Math_negexp(o)", false, 0, 0,
+     6},
+    // Array(o, 2) keeps the object: its conversion runs script, so the call has its record.
+    {"an object among the values", kDefault, "Set o = New C\r\nr = MM_System_Math_uniform(o, 2)", false, 1, 0, 5},
+    {"an object answered before", "", "r = MM_System_Math_negexp(1)", true, 1, 0, 2},
+};
+}  // namespace
+
+// A value service answers as the same function wired as a service does, and in place (without a
+// record) exactly when calling_para holds no object and return_Value holds none either.
+TEST_F(ProtocolTest, AValueServiceAnswersInPlaceAsItsServiceFormDoes)
+{
+    for (const ValueCase& c : kValueCases) {
+        SCOPED_TRACE(c.name);
+        // Each form in a fresh engine: the value form, then the same functions as plain services.
+        QStringList outcome[2];
+        for (int form = 0; form < 2; ++form) {
+            if (form == 0) {
+                wire(37, nullptr);
+                wire(6, nullptr);
+                ASSERT_TRUE(register_ValueService(37, doubled));
+                ASSERT_TRUE(register_ValueService(6, summed));
+            } else {
+                wire(37, [] { answer(doubled(para_Value())); });
+                wire(6, [] { answer(summed(para_Value())); });
+            }
+            ASSERT_TRUE(prepareMain());
+            vbs::ScriptControl& sc = frmMDI::mysc();
+            ASSERT_TRUE(sc.addCode(QString::fromLatin1(c.setUp)));
+            if (c.objectAnswerBefore)
+                Model_base::vbs_Model->return_Value = Variant(DispatchPtr(std::make_shared<HostObject>()));
+            g_valueDepth = -1;
+            const QString toggleBefore = frmMDI::Func_monitor_text();
+            const bool ran = sc.executeStatement(QString::fromLatin1(c.statement));
+            EXPECT_EQ(ran ? 0 : sc.error().number, c.error);
+            if (ran) {
+                EXPECT_EQ(num(sc.global(QStringLiteral("r"))), c.r);
+            }
+            EXPECT_EQ(g_valueDepth, form == 0 ? c.depth : 1);
+            EXPECT_EQ(call_Depth(), 0);
+            outcome[form] << QString::number(ran) << QString::number(sc.error().number)
+                          << vb::toString(Variant(num(sc.global(QStringLiteral("r")))))
+                          << QString::number(Model_base::vbs_Model->calling_ID)
+                          << vb::toString(Variant(num(Model_base::vbs_Model->return_Value)))
+                          << QString::number(frmMDI::Func_monitor_text() != toggleBefore);
+        }
+        EXPECT_EQ(outcome[0], outcome[1]);
+    }
+}
+
 TEST_F(ProtocolTest, TestEngineCallsAnswerIntoTheirOwnModel)
 {
     std::vector<QString> log;
