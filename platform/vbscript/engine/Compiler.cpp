@@ -945,6 +945,7 @@ private:
             if (s.conds.size() == 1) {
                 auto n = mk<IfElseStmt>(s);
                 n->cond = expr(*s.conds[0]);
+                n->rangeOf(n->cond.get());
                 compileBlock(s.blocks[0], n->then);
                 compileBlock(s.elseBody, n->otherwise);
                 return n;

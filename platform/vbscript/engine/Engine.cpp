@@ -68,19 +68,6 @@ char* provisionalStackLimit()
     return reinterpret_cast<char*>(top - kSureRoom + kStackMargin);
 }
 
-struct DepthGuard {
-    Engine& e;
-    explicit DepthGuard(Engine& x) : e(x) { e.enter(); }
-    ~DepthGuard() { e.leave(); }
-};
-
-// A call of p running (see Engine::retiredProcs).
-struct ActiveCall {
-    const Proc* p;
-    explicit ActiveCall(const Proc* x) : p(x) { ++p->active; }
-    ~ActiveCall() { --p->active; }
-};
-
 // The object GetRef answers: calling its default member calls the procedure.
 class ProcRef final : public Dispatch {
 public:
@@ -803,30 +790,6 @@ namespace {
     }
 }
 
-// Argument `slot` of a call made from `caller` when it is a literal, a local or arithmetic (made
-// in the slot, which is Empty: see ValueStack), else false.
-[[gnu::always_inline]] inline bool quickArgument(Frame& caller, ENode* a, bool byVal, Variant* slot)
-{
-    // A literal or arithmetic is no variable: its value, without asking it for a reference.
-    if (a->kind == NodeKind::Literal) {
-        new (slot) Variant(static_cast<const LitNode*>(a)->v);
-        return true;
-    }
-    if (a->kind == NodeKind::Local) {
-        Variant& v = caller.locals[static_cast<const LocalNode*>(a)->slot].deref();
-        if (byVal)
-            new (slot) Variant(v);
-        else
-            new (slot) Variant(Variant::byRef(&v));
-        return true;
-    }
-    if (isArithmetic(a->kind)) {
-        new (slot) Variant(a->eval(caller));
-        return true;
-    }
-    return false;
-}
-
 // callProcBody from argument `from` on, the first that is no literal, local or arithmetic: the
 // arguments left, the body, and the elements passed by reference written back. Apart, the
 // calls of plain arguments keep no write-back list.
@@ -881,23 +844,6 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     fr.me = me;
     fr.proc = p;
     runBody(*p, fr);
-    return fs.takeResult();
-}
-
-KOVA_HOT Variant Engine::callQuickBody(const Proc* p, Frame& caller, const EPtr* args)
-{
-    ActiveCall active(p);
-    DepthGuard dg(*this);
-    FrameSlots fs(*this, size_t(p->nslots));
-    Variant* L = fs.base;
-    const uint8_t* byVal = p->byVal.data();
-    for (int i = 0, n = p->nparams; i < n; ++i)
-        quickArgument(caller, args[i].get(), byVal[i] != 0, L + i + 1);
-    Frame fr;
-    fr.eng = this;
-    fr.locals = L;
-    fr.proc = p;
-    p->body.exec(fr);
     return fs.takeResult();
 }
 

@@ -679,6 +679,19 @@ bool stmtError(Frame& f, int line, int col, const VbError& e);  // the same at a
     return Flow::Normal;
 }
 
+struct DepthGuard {
+    Engine& e;
+    explicit DepthGuard(Engine& x) : e(x) { e.enter(); }
+    ~DepthGuard() { e.leave(); }
+};
+
+// A call of p running (see Engine::retiredProcs).
+struct ActiveCall {
+    const Proc* p;
+    explicit ActiveCall(const Proc* x) : p(x) { ++p->active; }
+    ~ActiveCall() { --p->active; }
+};
+
 // Frame slot lifetime around a call.
 struct FrameSlots {
     Engine& eng;

@@ -4,6 +4,7 @@
 
 #include "platform/vbscript/runtime/Random.h"
 
+#include <limits>
 #include <typeinfo>
 
 namespace kova::vbs::detail {
@@ -1030,6 +1031,42 @@ bool CmpNode::truth(Frame& f)
     if (isNumT(x.type()) && isNumT(y.type()))
         return comparisonHolds(op, compareText(x, false, y, false));
     return truthOf(compared(f, x, y));
+}
+
+void IfElseStmt::rangeOf(ENode* c)
+{
+    auto* cmp = dynamic_cast<CmpNode*>(c);
+    if (!cmp || !cmp->plainOps)
+        return;
+    const bool localLeft = cmp->oa.slot >= 0 && cmp->ob.lit;
+    if (!localLeft && !(cmp->ob.slot >= 0 && cmp->oa.lit))
+        return;
+    const Variant& q = localLeft ? *cmp->ob.lit : *cmp->oa.lit;
+    if (!isIntT(q.type()))
+        return;
+    // The local's side on the left: q < x is x > q.
+    uint8_t op = cmp->op;
+    if (!localLeft) {
+        switch (op) {
+        case BLt: op = BGt; break;
+        case BGt: op = BLt; break;
+        case BLe: op = BGe; break;
+        case BGe: op = BLe; break;
+        default: break;
+        }
+    }
+    const int64_t v = ival(q);
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min(), kMax = std::numeric_limits<int64_t>::max();
+    switch (op) {
+    case BEq: lo = hi = v; break;
+    case BNe: lo = hi = v; outside = true; break;
+    case BLt: lo = kMin; hi = v - 1; break;
+    case BLe: lo = kMin; hi = v; break;
+    case BGt: lo = v + 1; hi = kMax; break;
+    case BGe: lo = v; hi = kMax; break;
+    default: return;
+    }
+    rangeSlot = localLeft ? cmp->oa.slot : cmp->ob.slot;
 }
 
 Variant IsNode::eval(Frame& f)

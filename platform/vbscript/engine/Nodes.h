@@ -834,11 +834,26 @@ struct AssignLocalStmt final : SNode {
             value->storeLocal(f, slot);
             return Flow::Normal;
         }
+        // A local (`Fib = n`) copied across without the node's value, where the slot holds
+        // nothing to let go of (the types before String hold none).
+        if (value->kind == NodeKind::Local) {
+            const Variant& x = f.locals[static_cast<const LocalNode*>(value.get())->slot].deref();
+            Variant& d = f.locals[slot].deref();
+            if (x.type() != VT::Object && d.type() < VT::String) [[likely]] {
+                new (&d) Variant(x);
+                return Flow::Normal;
+            }
+        }
+        assignValue(f);
+        return Flow::Normal;
+    }
+    // Apart: the paths above then need no frame of their own.
+    [[gnu::noipa]] void assignValue(Frame& f)
+    {
         Variant v = value->eval(f);
         if (v.type() == VT::Object) [[unlikely]]
             v = defaultValue(v);
         f.locals[slot].deref() = std::move(v);
-        return Flow::Normal;
     }
 };
 
@@ -903,13 +918,32 @@ struct IfStmt final : SNode {
 
 // If with one condition (an Else or none): the chosen block without the loop over the
 // conditions' vectors.
+// A condition comparing a local with an Integer or Long literal (`If n < 2`) is the range of the
+// local's integer values for which it holds (outside it for <>), tested here; a local of any
+// other type goes by the condition's node.
 struct IfElseStmt final : SNode {
+    bool outside = false;  // in the base's padding
+    int rangeSlot = -1;
+    int64_t lo = 0, hi = 0;
     EPtr cond;
     Block then, otherwise;
     KOVA_HOT Flow exec(Frame& f) override
     {
-        return (condHolds(f, cond.get(), true, true) ? then : otherwise).exec(f);
+        return (holds(f) ? then : otherwise).exec(f);
     }
+    [[gnu::always_inline]] bool holds(Frame& f)
+    {
+        if (rangeSlot >= 0) {
+            const Variant& x = f.locals[rangeSlot].deref();
+            if (isIntT(x.type())) [[likely]] {
+                const int64_t v = ival(x);
+                return (v >= lo && v <= hi) != outside;
+            }
+        }
+        return condHolds(f, cond.get(), true, true);
+    }
+    // Takes the condition's range when it is such a comparison.
+    void rangeOf(ENode* c);
 };
 
 struct SelectStmt final : SNode {
@@ -1067,5 +1101,46 @@ struct RandomizeStmt final : SNode {
     EPtr seed;
     Flow exec(Frame& f) override;
 };
+
+// Argument `slot` of a call made from `caller` when it is a literal, a local or arithmetic (made
+// in the slot, which is Empty: see ValueStack), else false.
+[[gnu::always_inline]] inline bool quickArgument(Frame& caller, ENode* a, bool byVal, Variant* slot)
+{
+    // A literal or arithmetic is no variable: its value, without asking it for a reference.
+    if (a->kind == NodeKind::Literal) {
+        new (slot) Variant(static_cast<const LitNode*>(a)->v);
+        return true;
+    }
+    if (a->kind == NodeKind::Local) {
+        Variant& v = caller.locals[static_cast<const LocalNode*>(a)->slot].deref();
+        if (byVal)
+            new (slot) Variant(v);
+        else
+            new (slot) Variant(Variant::byRef(&v));
+        return true;
+    }
+    if (isArithmetic(a->kind)) {
+        new (slot) Variant(a->eval(caller));
+        return true;
+    }
+    return false;
+}
+
+[[gnu::always_inline]] inline Variant Engine::callQuickBody(const Proc* p, Frame& caller, const EPtr* args)
+{
+    ActiveCall active(p);
+    DepthGuard dg(*this);
+    FrameSlots fs(*this, size_t(p->nslots));
+    Variant* L = fs.base;
+    const uint8_t* byVal = p->byVal.data();
+    for (int i = 0, n = p->nparams; i < n; ++i)
+        quickArgument(caller, args[i].get(), byVal[i] != 0, L + i + 1);
+    Frame fr;
+    fr.eng = this;
+    fr.locals = L;
+    fr.proc = p;
+    p->body.exec(fr);
+    return fs.takeResult();
+}
 
 }  // namespace kova::vbs::detail
