@@ -1189,6 +1189,11 @@ private:
                 n->own = std::make_unique<GlobalNode>(r.g, explicit_);
                 n->node = static_cast<GlobalNode*>(n->own.get());
                 n->value = expr(v);
+                if (isArithmetic(n->value->kind)) {
+                    auto* b = static_cast<BinNode*>(n->value.get());
+                    auto* left = dynamic_cast<GlobalNode*>(b->a.get());
+                    n->inPlace = left && left->g == r.g && b->ob.plain();
+                }
                 return n;
             }
             auto n = mk<AssignStmt>(s);

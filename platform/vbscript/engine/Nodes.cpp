@@ -180,6 +180,11 @@ void ENode::storeLocal(Frame& f, int slot)
     f.locals[slot].deref() = std::move(v);
 }
 
+bool ENode::applyTo(Frame&, Variant&)
+{
+    return false;
+}
+
 HostArgs::HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra) : buf(args.size() + extra)
 {
     for (size_t i = 0; i < args.size(); ++i) {

@@ -689,6 +689,7 @@ struct ArithNode final : BinNode {
         Variant r = generalByRules(f, x, y);
         f.locals[slot].deref() = std::move(r);
     }
+    KOVA_HOT bool applyTo(Frame& f, Variant& x) override { return quickArith<Op>(x, ob.read(f), x); }
 };
 // The node of x op y: the plain form where both are literals or locals.
 template <Arith Op>
@@ -858,12 +859,17 @@ struct AssignLocalStmt final : SNode {
 };
 
 struct AssignGlobalStmt final : SNode {
+    // `g = g + a`: the value is arithmetic of this variable and a literal or local, made in the
+    // variable's value where the short path holds (ENode::applyTo; sub_calls 144 -> 59 instructions a call, dev tree).
+    bool inPlace = false;  // in the base's padding
     Global* g;
     EPtr value;
     GlobalNode* node;  // for the slow path
     EPtr own;
     KOVA_HOT Flow exec(Frame& f) override
     {
+        if (inPlace && g->kind == GKind::Variable && value->applyTo(f, g->value)) [[likely]]
+            return Flow::Normal;
         Variant v = value->eval(f);
         if (v.type() == VT::Object) [[unlikely]]
             v = defaultValue(v);
