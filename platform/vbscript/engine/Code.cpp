@@ -682,31 +682,13 @@ inline Variant asVariant(IntegerConstant c)
 
 // CallProc ip: the procedure its global names, of as many parameters as the call has
 // arguments, called with the arguments in registers x and y; any other call by the tree.
-// Value: the call's value is used. A Function's value or a Sub's step made without a frame
-// (Proc::inlineArith) stands for a call of it where that holds.
-template <bool Value = true>
 [[gnu::always_inline]] inline Variant callWithRegisters(Frame& f, const Ins* ip)
 {
     auto* c = static_cast<GlobalCallNode*>(ip->node);
     if (c->g->kind == GKind::Proc) [[likely]] {
         const Proc* p = c->g->proc.get();
-        if (p->nparams == int(c->args.size()) && !p->native) [[likely]] {
-            if (p->inlineArith) {
-                if constexpr (Value) {
-                    Variant r;
-                    if (p->kind == RFunction && inlineValue(p, f, c->args, ip->x, ip->y, r)) [[likely]] {
-                        ++f.eng->registerCalls;
-                        return r;
-                    }
-                } else {
-                    if (p->kind == RSub && inlineStep(p, f, c->args, ip->x, ip->y)) [[likely]] {
-                        ++f.eng->registerCalls;
-                        return Variant();
-                    }
-                }
-            }
+        if (p->nparams == int(c->args.size()) && !p->native) [[likely]]
             return f.eng->callWith(p, f, c->args, ip->x, ip->y);
-        }
     }
     return callGlobal(f, ip->node);
 }
@@ -1069,7 +1051,7 @@ template <class Slots>
         }
             KOVA_NEXT_END();
         op_callprocstmt:
-            callWithRegisters<false>(f, ip);
+            callWithRegisters(f, ip);
             KOVA_NEXT_END();
         op_jump:
             ip = base + ip->y;

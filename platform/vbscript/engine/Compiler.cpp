@@ -329,7 +329,6 @@ private:
         }
         prescan(pd.body);
         compileBlock(pd.body, p.body);
-        setInline(p);
         p.slotNames = sc_.locals;
         for (auto it = sc_.dynSlots.constBegin(); it != sc_.dynSlots.constEnd(); ++it)
             p.slotNames.insert(it.key(), it.value());
@@ -337,28 +336,6 @@ private:
             p.slotNames.insert(pd.key, 0);
         p.consts = sc_.consts;
         sc_ = std::move(saved);
-    }
-
-    // The one statement of a body a call may run without a frame (Proc::inlineArith,
-    // Proc::inlineStep), where it is such a statement.
-    static void setInline(Proc& p)
-    {
-        if (p.cls || p.body.stmts.size() != 1)
-            return;
-        const SNode* s = p.body.stmts[0].get();
-        auto param = [&](const Operand& o) { return o.lit || (o.slot >= 1 && o.slot <= p.nparams); };
-        if (p.kind == RFunction && s->kind == StmtKind::AssignLocal) {
-            const auto& a = static_cast<const AssignLocalStmt&>(*s);
-            if (a.slot != 0 || !isArithmetic(a.value->kind))
-                return;
-            const auto* b = static_cast<const BinNode*>(a.value.get());
-            if (b->plainOps && param(b->oa) && param(b->ob))
-                p.inlineArith = b;
-        } else if (p.kind == RSub && typeid(*s) == typeid(AssignGlobalStmt)) {
-            const auto* a = static_cast<const AssignGlobalStmt*>(s);
-            if (a->inPlace && param(static_cast<const BinNode*>(a->value.get())->ob))
-                p.inlineStep = a;
-        }
     }
 
     // Locals of a procedure (Dim anywhere in it), its constants, and the names it assigns.

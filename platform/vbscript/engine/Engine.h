@@ -36,8 +36,6 @@ struct Frame;
 struct Global;
 struct Proc;
 struct ArrayLitNode;
-struct BinNode;
-struct AssignGlobalStmt;
 struct ClassDef;
 struct Unit;
 class ClassInstance;
@@ -72,9 +70,6 @@ struct ENode {
     // Local `slot` takes the value as an assignment takes it (an object gives its default value).
     // Arithmetic makes its result in the slot (AssignLocalStmt), without a value returned and moved.
     virtual void storeLocal(Frame& f, int slot);
-    // The short path of this arithmetic on x and y into r (see quickArith); false, r untouched,
-    // where it does not hold and for any other node.
-    virtual bool quickOn(const Variant& x, const Variant& y, Variant& r) const;
     // x = x op (this node's right operand, a literal or a local) where x is the left one, made in
     // x by the short path of arithmetic; false, x untouched, where that does not hold.
     virtual bool applyTo(Frame& f, Variant& x);
@@ -132,21 +127,13 @@ enum ProcKindR : uint8_t { RSub, RFunction, RGet, RLet, RSet };
 struct Proc {
     QString name;
     uint8_t kind = RSub;
-    bool isPublic = true;
     mutable int32_t active = 0;  // calls of it running now (see Engine::retiredProcs)
     std::vector<uint8_t> byVal;  // per parameter (bytes: a bit vector took a dozen instructions a read)
     int nparams = 0;
     int nslots = 1;  // slot 0: the result, 1..nparams: parameters, then locals
     Block body;
     ClassDef* cls = nullptr;
-    // A body of one statement that a call from register code may run without a frame
-    // (inlineValue, inlineStep): a Function's `F = x op y` (+ - * / \ Mod), each of x and y a
-    // parameter or a literal, or a Sub's `g = g op y` on a script variable g, y a parameter or a
-    // literal; else both null. Which one by the kind.
-    union {
-        const BinNode* inlineArith = nullptr;  // a Function's x op y
-        const AssignGlobalStmt* inlineStep;    // a Sub's statement
-    };
+    bool isPublic = true;
     QHash<QString, int> slotNames;  // for Eval/Execute inside the procedure
     QHash<QString, Variant> consts;  // local constants
     std::shared_ptr<SourceText> src;

@@ -180,11 +180,6 @@ void ENode::storeLocal(Frame& f, int slot)
     f.locals[slot].deref() = std::move(v);
 }
 
-bool ENode::quickOn(const Variant&, const Variant&, Variant&) const
-{
-    return false;
-}
-
 bool ENode::applyTo(Frame&, Variant&)
 {
     return false;

@@ -690,7 +690,6 @@ struct ArithNode final : BinNode {
         f.locals[slot].deref() = std::move(r);
     }
     KOVA_HOT bool applyTo(Frame& f, Variant& x) override { return quickArith<Op>(x, ob.read(f), x); }
-    KOVA_HOT bool quickOn(const Variant& x, const Variant& y, Variant& r) const override { return quickArith<Op>(x, y, r); }
 };
 // The node of x op y: the plain form where both are literals or locals.
 template <Arith Op>
@@ -1148,41 +1147,6 @@ struct RandomizeStmt final : SNode {
     fr.proc = p;
     p->body.exec(fr);
     return fs.takeResult();
-}
-
-// Operand o of a body run without a frame (Proc::inlineArith, Proc::inlineStep): a literal, or parameter o.slot,
-// the argument in the caller's register x or y (see Engine::callWith).
-[[gnu::always_inline]] inline const Variant& inlineOperand(const Operand& o, Frame& caller, const std::vector<EPtr>& args,
-                                                           int32_t x, int32_t y)
-{
-    if (o.lit)
-        return *o.lit;
-    const int i = o.slot - 1;
-    const int32_t reg = i == 0 ? x : y;
-    if (reg < 0)
-        return static_cast<const LitNode*>(args[size_t(i)].get())->v;
-    return caller.locals[reg].deref();
-}
-
-// A call of Function p whose body is `F = x op y` with its arguments in registers: its value made
-// in r without a frame where the arithmetic's short path holds for the arguments' values; false
-// with nothing done otherwise (the call is made). Nothing the body could run is skipped: the short
-// path runs no script and raises nothing.
-[[gnu::always_inline]] inline bool inlineValue(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x,
-                                               int32_t y, Variant& r)
-{
-    const BinNode* b = p->inlineArith;
-    return b->quickOn(inlineOperand(b->oa, caller, args, x, y), inlineOperand(b->ob, caller, args, x, y), r);
-}
-
-// The same for a call of Sub p whose body is `g = g op y`: g takes the value in place where it is
-// a script variable and the short path holds.
-[[gnu::always_inline]] inline bool inlineStep(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
-{
-    const AssignGlobalStmt* s = p->inlineStep;
-    Global* g = s->g;
-    const auto* b = static_cast<const BinNode*>(s->value.get());
-    return g->kind == GKind::Variable && b->quickOn(g->value, inlineOperand(b->ob, caller, args, x, y), g->value);
 }
 
 }  // namespace kova::vbs::detail

@@ -1,6 +1,6 @@
 ' Functions whose whole body is one arithmetic of their parameters and literals, called from
-' loops with their arguments in registers: the value by the short path, and every case past it
-' by the call itself (texts, Empty, Null, an object, a zero divisor, an overflow); a redefinition
+' loops with their arguments in registers: numbers of each type, and the operands the arithmetic's
+' general rules take (texts, Empty, Null, an object, a zero divisor, an overflow); a redefinition
 Class Box
     Public v
     Public Default Property Get Value
@@ -19,7 +19,7 @@ Function One(a, b) : One = a + 1 : End Function
 
 Sub Loops()
     Dim i, s, t, u, w, b, x
-    ' 1-5: the short path's types, operands in either order, a literal in the body
+    ' 1-5: numbers of each type, operands in either order, a literal in the body
     s = 0
     For i = 1 To 10
         s = Add(s, i)
@@ -43,7 +43,7 @@ Sub Loops()
         u = Add(1.5, i)
     Next
     WScript.Echo "4:", t, TypeName(t), u
-    ' 5-7: past the short path: the call by the general rules
+    ' 5-7: operands the general rules take
     Set b = New Box
     b.v = 4
     For i = 1 To 1

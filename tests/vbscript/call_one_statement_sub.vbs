@@ -1,6 +1,6 @@
 ' Subs whose whole body is `g = g op y` on a script variable g, y a parameter or a literal, called
-' from loops with their arguments in registers: the variable takes the value in place by the short
-' path, and every case past it goes by the call itself
+' from loops with their arguments in registers: numbers of each type, and the operands the
+' arithmetic's general rules take
 Class Box
     Public v
     Public Default Property Get Value
@@ -16,7 +16,7 @@ Sub Split(a) : g = g \ a : End Sub
 
 Sub Loops()
     Dim i, b
-    ' 1-3: the short path's types
+    ' 1-3: numbers of each type
     g = 0
     For i = 1 To 10
         Bump i
@@ -33,7 +33,7 @@ Sub Loops()
         Cut i, 1
     Next
     WScript.Echo "3:", g
-    ' 4-7: past the short path: a text, an object, Null, a zero divisor
+    ' 4-7: a text, an object, Null, a zero divisor
     g = "ab"
     For i = 1 To 2
         Bump "c"
