@@ -6,13 +6,15 @@
 // pools, and the best time of each kind kept, so a passing load weighs on no count alone (the one
 // worker the others are compared with included). Prints the trials per second of each and its
 // speed-up over one worker (goal: at least 0.8 x the worker count, up to the cores), what starting
-// the workers cost (the first search's time less the next one's), and the share of a trial's time outside
-// the simulation itself (goal: under 10 %): one ready worker's wall time per trial against the
-// run alone (the run preparation and the event loop, opt_RunSimu) of the same 100 scenarios in
-// this process, each from the random stream's start as in a worker; the two are taken in turn
-// three times and the best of each kept, so a passing load weighs on neither side alone. The
-// part of the run that is its preparation (the script host and the model's declarations) is
-// printed apart.
+// the workers cost (the first search's time less the next one's), and the share of a trial's time
+// outside the simulation's event loop (the preparation, the application, the recording and the
+// way of requests and answers; goal: under 10 %): five searches on one ready worker, each with
+// the runs alone of the same 100 scenarios beside it in a child of this process (the solution
+// applied, the model reset, the random stream started again, as in a worker), so that both sides
+// meet the same load at the same time; the median round's share is the figure. Comparing a
+// search with runs alone taken before or after it let a load that changed between them decide
+// the figure (it read 0.000 to 0.326 on one build). The share outside the run as a whole (its
+// preparation counted in the run) and the preparation's own share are printed apart.
 #include "benchmarks/workloads/ProductionLine.h"
 
 #include "engine/model/ModelTree.h"
@@ -33,6 +35,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kova;
 using namespace kova::Model_base;
@@ -41,6 +45,8 @@ namespace {
 
 constexpr float kRunLength = 20000.0f;
 constexpr int kScenarios = 100;
+// Searches of the share's measure: a round that met a passing load weighs on the median alone.
+constexpr int kShareRounds = 5;
 
 double secondsSince(std::chrono::steady_clock::time_point t0)
 {
@@ -110,16 +116,55 @@ RunSeconds runAlone(int64_t s)
     return out;
 }
 
-// The runs alone of every scenario, summed.
-RunSeconds runsAlone()
-{
-    RunSeconds sum;
-    for (int64_t s = 1; s <= kScenarios; ++s) {
-        const RunSeconds r = runAlone(s);
-        sum.whole += r.whole;
-        sum.preparation += r.preparation;
+// The runs alone of every scenario in a child of this process, forked as a search starts, so that
+// the runs and the search's trials meet the same load at the same time; the child's sums come
+// back through a pipe. The child touches none of the pool's channels and leaves by _exit (no
+// destructor of the parent's objects runs in it).
+class RunsAlone {
+public:
+    bool start()
+    {
+        int p[2];
+        if (::pipe(p) != 0)
+            return false;
+        std::fflush(stdout);  // else the child's exit would print the parent's lines again
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(p[0]);
+            RunSeconds sum;
+            for (int64_t s = 1; s <= kScenarios; ++s) {
+                const RunSeconds r = runAlone(s);
+                sum.whole += r.whole;
+                sum.preparation += r.preparation;
+            }
+            const bool sent = ::write(p[1], &sum, sizeof sum) == ssize_t(sizeof sum);
+            std::fflush(stdout);
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(p[1]);
+        fd_ = p[0];
+        return pid_ > 0;
     }
-    return sum;
+    // The child's sums once it has ended; false when it failed.
+    bool take(RunSeconds& sum)
+    {
+        const bool read = ::read(fd_, &sum, sizeof sum) == ssize_t(sizeof sum);
+        ::close(fd_);
+        int status = 0;
+        const bool ended = ::waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return read && ended;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
 }
 
 // One exhaustive search through the pool (its start saves the model); false after the message.
@@ -184,29 +229,45 @@ int main(int argc, char** argv)
                     kScenarios, counts[k], kRounds, first[k], firstRates[k], firstRates[k] / firstRates[0], ready[k],
                     rates[k], rates[k] / rates[0]);
     }
-    // The share outside the run: one ready worker's search and the same runs alone, in turn.
-    double trial = 1e9;
-    RunSeconds alone{1e9, 1e9};
+    // The share outside the run: searches on one ready worker, each beside the runs alone of the
+    // same scenarios in a child of this process; the median of the rounds.
+    std::vector<double> outside, outsideRun, preparation, trials, loops;
     {
         PoolOptions o;
         o.workers = 1;
         WorkerPool pool(o);
         if (!search(pool, 1))  // its worker started
             return 1;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kShareRounds; ++round) {
+            RunsAlone alone;
+            if (!alone.start()) {
+                std::puts("the runs alone could not start");
+                return 1;
+            }
             const auto t0 = std::chrono::steady_clock::now();
             if (!search(pool, 1))
                 return 1;
-            trial = std::min(trial, secondsSince(t0) / kScenarios);
-            const RunSeconds r = runsAlone();
-            alone.whole = std::min(alone.whole, r.whole / kScenarios);
-            alone.preparation = std::min(alone.preparation, r.preparation / kScenarios);
+            const double trial = secondsSince(t0) / kScenarios;
+            RunSeconds sum;
+            if (!alone.take(sum)) {
+                std::puts("the runs alone failed");
+                return 1;
+            }
+            const double whole = sum.whole / kScenarios;
+            const double loop = (sum.whole - sum.preparation) / kScenarios;
+            std::printf("round %d: one ready worker %.1f ms a trial beside the run alone %.1f ms (its event loop %.1f ms): "
+                        "share outside the event loop %.3f\n",
+                        round + 1, 1e3 * trial, 1e3 * whole, 1e3 * loop, 1.0 - loop / trial);
+            outside.push_back(1.0 - loop / trial);
+            outsideRun.push_back(1.0 - whole / trial);
+            preparation.push_back(sum.preparation / kScenarios / trial);
+            trials.push_back(trial);
+            loops.push_back(loop);
         }
     }
-    std::printf("one ready worker, best of %d searches: %.1f ms a trial; the run alone, best of %d passes: %.1f ms (its "
-                "preparation %.1f ms, the event loop %.1f ms)\n",
-                kRounds, 1e3 * trial, kRounds, 1e3 * alone.whole, 1e3 * alone.preparation,
-                1e3 * (alone.whole - alone.preparation));
+    std::printf("one ready worker, %d searches each beside the runs alone, medians: the trial %.1f ms, the event loop "
+                "alone %.1f ms; share of the trial outside the run as a whole %.3f, the run's preparation %.3f\n",
+                kShareRounds, 1e3 * median(trials), 1e3 * median(loops), median(outsideRun), median(preparation));
     std::printf("machine: %d cores, load average at the end: ", cores);
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
         char text[128] = {};
@@ -225,7 +286,6 @@ int main(int argc, char** argv)
                     "started for it: %.2f (at least 0.8)\n",
                     counts[k], wanted, firstRates[k] / firstRates[0] / wanted);
     }
-    std::printf("goal trial, share of its time outside the run: %.3f (at most 0.1)\n",
-                std::max(0.0, 1.0 - alone.whole / trial));
+    std::printf("goal trial, share of its time outside the run's event loop: %.3f (at most 0.1)\n", median(outside));
     return 0;
 }
