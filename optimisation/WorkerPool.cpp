@@ -33,6 +33,9 @@ struct Worker {
     bool forking = false;       // asked of the fork server, not handed over yet
     bool ready = false;
     std::optional<size_t> job;  // the request it runs, by its index in the stream
+    // The request sent while it runs job, which it starts as soon as it has answered: its next
+    // trial does not wait for the answer's way to the search and the request's way back.
+    std::optional<size_t> after;
     uint32_t heard = 0;         // when it last said something (or was asked of the server)
 };
 
@@ -41,6 +44,7 @@ void end(Worker& w)
     w.child.end();
     w.ready = false;
     w.job.reset();
+    w.after.reset();
 }
 
 // A request chosen and not yet handed on.
@@ -93,6 +97,8 @@ struct WorkerPool::State {
     Chosen& at(size_t i) { return chosen[i - handed]; }
     bool pull();
     bool workFor();
+    bool workAhead();
+    bool send(Worker& w, size_t i);
     void assign();
     void wait();
     void checkSilence();
@@ -229,6 +235,9 @@ void WorkerPool::State::lose(Worker& w)
 {
     if (!w.ready)
         ++startFailures;
+    // The one sent ahead had not started: it goes back as it was, behind a retried job.
+    if (w.after)
+        queue.push_front(*w.after);
     if (w.job) {
         const size_t i = *w.job;
         Chosen& c = at(i);
@@ -257,7 +266,8 @@ void WorkerPool::State::line(Worker& w, const QByteArray& text)
     case trialwire::LineKind::Answer:
         if (w.job && a.id == at(*w.job).id) {
             at(*w.job).answer = a;
-            w.job.reset();
+            w.job = w.after;
+            w.after.reset();
         }
         return;
     case trialwire::LineKind::Error:
@@ -300,6 +310,34 @@ bool WorkerPool::State::workFor()
     return !queue.empty() || (chosen.size() < kAhead * size_t(count) && pull());
 }
 
+// Work to send ahead to a busy worker: only while more requests wait than there are workers, so
+// that near the stream's end no request waits behind another's trial while a worker is idle.
+bool WorkerPool::State::workAhead()
+{
+    while (queue.size() <= size_t(count) && chosen.size() < kAhead * size_t(count) && pull()) {
+    }
+    return queue.size() > size_t(count);
+}
+
+// Request i to a worker, as its job when it has none, else as the one after; false when the
+// worker was lost.
+bool WorkerPool::State::send(Worker& w, size_t i)
+{
+    trialwire::Request r;
+    r.id = at(i).id;
+    r.trial = at(i).request;
+    if (w.job) {
+        w.after = i;
+    } else {
+        w.job = i;
+        w.heard = trialprocess::now();
+    }
+    if (w.child.send(trialwire::encode(r)))
+        return true;
+    lose(w);
+    return false;
+}
+
 void WorkerPool::State::assign()
 {
     for (Worker& w : workers) {
@@ -313,13 +351,17 @@ void WorkerPool::State::assign()
             return;
         const size_t i = queue.front();
         queue.pop_front();
-        trialwire::Request r;
-        r.id = at(i).id;
-        r.trial = at(i).request;
-        w.job = i;
-        w.heard = trialprocess::now();
-        if (!w.child.send(trialwire::encode(r)))
-            lose(w);
+        send(w, i);
+    }
+    // The idle ones served, each busy worker gets its next request ahead.
+    for (Worker& w : workers) {
+        if (!w.child.running() || !w.ready || !w.job || w.after)
+            continue;
+        if (!workAhead())
+            return;
+        const size_t i = queue.front();
+        queue.pop_front();
+        send(w, i);
     }
 }
 

@@ -6,7 +6,10 @@
 // the search over socket pairs (no network port) and run rules in the script engine's sandbox as
 // the program does. Each worker that is free gets the search's next request at once (a slow
 // trial holds nobody else up; the requests chosen ahead of the one to record stay within eight a
-// worker), and the answers are handed on in request order, so a search records, trial for trial,
+// worker), and a busy one the request after its trial, while more wait than there are workers
+// (it starts that one as soon as it has answered, not after its answer's way to the search and
+// the request's way back; a lost worker's request sent ahead goes to another as if it had never
+// been sent), and the answers are handed on in request order, so a search records, trial for trial,
 // what one worker gives running them in turn. The workers stay ready between searches of the
 // pool; a start that saves another model, or finds another script Timeout, starts them again. A worker that dies, or that has said nothing for
 // longer than a rule may run (the script Timeout and a margin), is ended and its trial retried

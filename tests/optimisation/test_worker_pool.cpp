@@ -1,7 +1,8 @@
 // Trials in worker processes: the lines between the search and its workers; a search through a
 // pool of workers records, row for row, what the trials give run in turn in this process
 // (exhaustive, random, genetic generations); a worker that is killed or that hangs is replaced and
-// its trial retried once, a second loss fails the trial; a worker program that cannot start
+// its trial retried once, a second loss fails the trial (a request sent ahead to a worker that is
+// lost counts no loss); a worker program that cannot start
 // fails the search with a message; the stop request ends the trials in hand; the workers are
 // forked from one server that read the model, and start on their own when it is gone (also when
 // it ends still owing workers asked of it).
@@ -308,6 +309,51 @@ TEST_F(Pool, AKilledWorkerIsReplacedAndItsTrialRetried)
     for (int k = 0; k < 5 && !killed; ++k)
         EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_TRUE(killed);
+    EXPECT_EQ(pool.started(), 3);
+}
+
+TEST_F(Pool, ARequestSentAheadToALostWorkerCountsNoLoss)
+{
+    // One worker: while it runs a trial it holds the next request. Trials 1 and 2 take 0.4 s
+    // each. The worker is killed while it runs trial 1 with trial 2 sent ahead (trial 1 lost
+    // once), then its replacement while it runs trial 2: trial 2 was lost once, not twice (its
+    // first send was never run), so it is retried and the stream ends whole.
+    objective(QStringLiteral("If MM_Model_X = 5 Then\r\nt = Timer\r\nDo While Timer - t < 0.4 And Timer >= t\r\n"
+                             "Loop\r\nEnd If\r\nMM_Model_Obj = 10 * MM_Model_X + MM_Model_Y"));
+    constexpr size_t kRequests = 6;
+    std::vector<TrialRequest> requests(kRequests);
+    for (size_t k = 0; k < kRequests; ++k) {
+        requests[k].values = {k == 1 || k == 2 ? 5.0f : float(k % 5), float(k)};
+        requests[k].objective = QStringLiteral("MM_Model_Obj");
+        requests[k].runLength = QStringLiteral("10");
+    }
+    WorkerPool pool(options(1));
+    ASSERT_TRUE(pool.start());
+    size_t taken = 0;
+    int kills = 0;
+    pool.set_WaitHook([&] {
+        // The first kill once trial 0 is in (trial 1 runs), the second once trial 1 is.
+        if (kills >= 2 || taken < size_t(kills) + 1)
+            return;
+        const std::vector<long> busy = pool.busy_Workers();
+        if (busy.empty())
+            return;
+        ::kill(pid_t(busy.front()), SIGKILL);
+        ++kills;
+    });
+    std::vector<TrialResult> results;
+    run_Batch(pool, requests, [&](size_t i, const TrialResult& r) {
+        EXPECT_EQ(i, taken);
+        ++taken;
+        results.push_back(r);
+        return true;
+    });
+    EXPECT_EQ(kills, 2);
+    ASSERT_EQ(results.size(), kRequests);
+    for (size_t k = 0; k < kRequests; ++k) {
+        EXPECT_EQ(results[k].outcome, TrialOutcome::Good) << k;
+        EXPECT_EQ(results[k].value, 10.0f * requests[k].values[0] + requests[k].values[1]) << k;
+    }
     EXPECT_EQ(pool.started(), 3);
 }
 
