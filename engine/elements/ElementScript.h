@@ -44,6 +44,8 @@ public:
     }
 
     const QString& text() const { return text_; }
+    // Step 0.. of fetching what a run of the compiled form reads (ScriptControl::Prepared::warm).
+    void warm(int step) const { prepared_.warm(step); }
 
     // Runs the statement (built by of()) in the main engine, compiled once per engine.
     bool run(vbs::ScriptError& err);

@@ -276,6 +276,13 @@ private:
         int idd = 0;
     };
     Statements& statements();
+
+public:
+    // Step 0.. of warming the statements of a coming event (engine/elements/EventWarming.h):
+    // their record, then their compiled forms and kept destinations step by step.
+    void warm_Statements(int step) const;
+
+private:
     // "元素：" + full name + label + line and the error; run_OK cleared.
     void report_Error(const QString& label, const vbs::ScriptError& err) const;
     float eval_Single(Model_base::StatementText& slot, const QString& variable, const QString& label);

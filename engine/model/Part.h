@@ -204,6 +204,12 @@ private:
     Statements& statements();
     std::shared_ptr<Statements> statements_;
 
+public:
+    // Step 0.. of warming the statements of a coming event (engine/elements/EventWarming.h):
+    // their record, then their compiled forms and kept destinations step by step.
+    void warm_Statements(int step) const;
+
+private:
     // The attribute table: entries 1..num_Attr at positions 0..num_Attr-1, at most kMaxAttr.
     struct AttrEntry {
         QString attr_Name;

@@ -1,5 +1,6 @@
 #include "engine/run/RunControl.h"
 
+#include "engine/elements/EventWarming.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
@@ -154,6 +155,16 @@ void showClock(Desktop& d, float length)
 }  // namespace
 
 namespace {
+// One step of warming for each of the coming events, the deepest for the next one.
+void warmComing()
+{
+    using namespace Model_base;
+    const int32_t n = event_List.count();
+    for (int step = 0; step < kWarmSteps; ++step)
+        if (const int32_t row = kWarmSteps - step; row <= n)
+            warm_Event(event_List.row(row), step);
+}
+
 // Machines sleep only while the loop runs: between runs the model may be edited.
 struct LoopSleeps {
     LoopSleeps() { Model_base::sleeping_Starts().begin(); }
@@ -192,6 +203,7 @@ RunEnd run_Loop(const LoopSettings& settings)
         if (result == HandlerResult::Stop || run_OK == 0)
             return RunEnd::HandlerStop;
         pop_Event(result);
+        warmComing();
         if (result == HandlerResult::Done && n_retryEvent() > 0 && retry_Events() == 0)
             return RunEnd::RetryStop;
         if (length > 0.0f && !(simu_Clock < length)) {

@@ -298,6 +298,25 @@ bool ScriptControl::Prepared::direct() const
     return unit_ && !unit_->direct.empty();
 }
 
+void ScriptControl::Prepared::warm(int step) const
+{
+    const Unit* u = unit_.get();
+    if (!u)
+        return;
+    if (step == 0) {
+        __builtin_prefetch(&u->direct);
+        __builtin_prefetch(&u->running);
+    } else if (step == 1 && !u->direct.empty()) {
+        // The assignments and the targets checked before them.
+        const char* c = reinterpret_cast<const char*>(u->direct.data());
+        const size_t bytes = u->direct.size() * sizeof(Unit::DirectAssign);
+        for (size_t at = 0; at < bytes; at += 64)
+            __builtin_prefetch(c + at);
+        __builtin_prefetch(c + bytes - 1);
+        __builtin_prefetch(u->directTargets.data());
+    }
+}
+
 bool ScriptControl::assignsLiteralsOnly(const Prepared& statement) const
 {
     if (!statement.direct() || statement.engine_ != eng_->serial)

@@ -84,6 +84,11 @@ public:
         // Compiled (in the engine it last ran in) to nothing but assignments of literals or of
         // Array(literals) to global names: it runs without a frame whenever its targets allow.
         bool direct() const;
+        // Asks the processor to fetch what a run of the compiled statement reads, a step of its
+        // chain of records at a time (0 the unit, 1 its assignments): a caller that takes the
+        // steps some events apart, as a run loop warming its coming events, never waits on
+        // memory for them. Nothing a run does changes.
+        void warm(int step) const;
 
     private:
         friend class ScriptControl;

@@ -1,0 +1,154 @@
+#include "engine/elements/EventWarming.h"
+
+#include "engine/elements/ElementScript.h"
+#include "engine/model/ElementSlots.h"
+
+namespace kova::Model_base {
+
+void prefetch_Bytes(const void* p, size_t bytes)
+{
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(c + at);
+}
+
+namespace {
+template <class T>
+const T* at(const std::vector<std::shared_ptr<T>>& slots, int slot)
+{
+    return slot > 0 && static_cast<size_t>(slot) < slots.size() ? slots[static_cast<size_t>(slot)].get() : nullptr;
+}
+
+template <class T>
+void warmSlot(const std::vector<std::shared_ptr<T>>& slots, int slot)
+{
+    if (slot > 0 && static_cast<size_t>(slot) < slots.size())
+        __builtin_prefetch(&slots[static_cast<size_t>(slot)]);
+}
+
+// A queue from its head (step 0) to its first part and the one behind it.
+void warmQueue(const Part* head, int step)
+{
+    const Part* p = head;
+    for (int i = 0; p && i < step; ++i)
+        p = p->NextNode.get();
+    if (p)
+        __builtin_prefetch(p);
+}
+
+void warmMachine(int slot, int step)
+{
+    if (step == 0) {
+        warmSlot(all_Machine, slot);
+        warmSlot(all_inBuffer, slot);
+        return;
+    }
+    const machine* m = at(all_Machine, slot);
+    const in_buffer* q = at(all_inBuffer, slot);
+    if (step == 1) {
+        if (m)
+            prefetch_Bytes(m, 6 * 64);  // the fields read at every event (Machine.h)
+        if (q)
+            __builtin_prefetch(q);
+        return;
+    }
+    if (q && q->head)
+        warmQueue(q->head.get(), step - 2);
+    if (m)
+        m->warm_Statements(step - 2);
+}
+
+void warmSource(int slot, int step)
+{
+    if (step == 0) {
+        warmSlot(all_Part, slot);
+        return;
+    }
+    const Part* p = at(all_Part, slot);
+    if (!p)
+        return;
+    if (step == 1)
+        __builtin_prefetch(p);
+    else
+        p->warm_Statements(step - 2);
+}
+}  // namespace
+
+void warm_Target(const KeptTarget& kept, int step)
+{
+    const model* node = kept.target.node.get();
+    if (!node)
+        return;
+    if (step == 0) {
+        __builtin_prefetch(node);  // its kind, element and group size (Model.h)
+        return;
+    }
+    if (step != 1)
+        return;
+    const int slot = node->ele_ID;
+    if (node->type_ID == NodeKind::Buffer) {
+        warmSlot(all_Buffer, slot);
+    } else if (node->type_ID == NodeKind::Machine) {
+        warmSlot(all_Machine, slot);
+        warmSlot(all_inBuffer, slot);
+    }
+}
+
+void warm_Event(const EventRecord& ev, int step)
+{
+    switch (ev.eventClass) {
+    case EventClass::Machine:
+        warmMachine(ev.element, step);
+        return;
+    case EventClass::PartSource:
+        warmSource(ev.element, step);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace kova::Model_base
+
+namespace kova {
+
+using Model_base::prefetch_Bytes;
+using Model_base::warm_Target;
+
+// Step 0 the lines of the record an event reads, then the compiled forms and kept destinations.
+void machine::warm_Statements(int step) const
+{
+    const Statements* st = statements_.get();
+    if (!st)
+        return;
+    if (step == 0) {
+        // The lines an event reads (ElementScript.h): a third of the record.
+        for (const void* p : {static_cast<const void*>(&st->pull), static_cast<const void*>(&st->pullTarget),
+                              static_cast<const void*>(&st->pullFrom), static_cast<const void*>(&st->push),
+                              static_cast<const void*>(&st->pushTarget), static_cast<const void*>(&st->ct)})
+            __builtin_prefetch(p);
+        return;
+    }
+    for (const Model_base::StatementText* t : {&st->pull, &st->push, &st->ct})
+            t->warm(step - 1);
+    warm_Target(st->pullTarget, step - 1);
+    warm_Target(st->pushTarget, step - 1);
+}
+
+void Part::warm_Statements(int step) const
+{
+    const Statements* st = statements_.get();
+    if (!st)
+        return;
+    if (step == 0) {
+        for (const void* p : {static_cast<const void*>(&st->push), static_cast<const void*>(&st->interval),
+                              static_cast<const void*>(&st->pushTarget)})
+            __builtin_prefetch(p);
+        return;
+    }
+    for (const Model_base::StatementText* t : {&st->push, &st->interval})
+            t->warm(step - 1);
+    warm_Target(st->pushTarget, step - 1);
+}
+
+}  // namespace kova

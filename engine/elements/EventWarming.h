@@ -1,0 +1,31 @@
+// Warming the records of the coming events for the run loop. With thousands of machines each
+// event's machine, its statements, their compiled forms and its input queue are out of the cache,
+// and a run reads them as a chain (each record names the next). The loop asks for one step of the
+// chain of each of the next kWarmSteps events after every event, the deepest step for the next
+// event, so that each step reads only records the step before fetched some events earlier and
+// none waits on memory. Warming changes nothing a run does; an event the calendar gained in
+// between simply comes unwarmed.
+#pragma once
+
+#include "engine/model/EventCalendar.h"
+
+#include <cstddef>
+
+namespace kova::Model_base {
+
+// The slot arrays' entries, the element's record, its statements' record, their compiled forms
+// and destinations' nodes, then the assignments and the destinations' slots: at 30 000 nodes the
+// loop 5 to 10 % cheaper an event, the 1 000-node model's unchanged (docs/benchmarks.md). Three
+// more steps, through the literal pools' arrays and the destinations' queues, gained nothing
+// measurable for some 600 instructions an event.
+inline constexpr int kWarmSteps = 5;
+
+// Step 0 .. kWarmSteps - 1 of the records ev will read.
+void warm_Event(const EventRecord& ev, int step);
+// Asks for the lines of bytes from p.
+void prefetch_Bytes(const void* p, size_t bytes);
+struct KeptTarget;
+// Step 0 or 1 of a kept destination: its node, then its element's slot entries.
+void warm_Target(const KeptTarget& kept, int step);
+
+}  // namespace kova::Model_base
