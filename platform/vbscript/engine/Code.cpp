@@ -635,17 +635,21 @@ namespace {
         new (&dst) Variant(std::move(v));
 }
 
-// `held`: an instruction of the statement wrote a value temporary (most statements' temporaries
-// stay untouched on their short path: an element read in place takes one only on the tree's).
+// `held`: an instruction of the statement wrote a value temporary, or let go of a value that
+// may have been an object's last reference (a call, an assignment, a tree's path: the short
+// paths write numbers over numbers and let go of nothing). Most statements' temporaries stay
+// untouched on their short path (an element read in place takes one only on the tree's), and
+// such a statement can have left no instance waiting to terminate either: the test of the
+// waiting list was 5 instructions a statement.
 [[gnu::always_inline]] inline void endOfStatement(const Reg* temps, Frame& f, Variant* L, uint8_t release, bool& held)
 {
     if (held) [[unlikely]] {
         for (uint8_t i = 0; i < release; ++i)
             letGo(L[temps[i]]);
         held = false;
+        if (!f.eng->pendingTerminate.empty()) [[unlikely]]
+            f.eng->runPendingTerminates();
     }
-    if (!f.eng->pendingTerminate.empty()) [[unlikely]]
-        f.eng->runPendingTerminates();
 }
 
 // An operator's general rules may run script code (an object's default value): an element read
@@ -723,10 +727,12 @@ struct TableSlots {
 };
 
 // The element of the array local ip->x holds at subscript `index`. The subscript is read before
-// the array is looked at again (its default value may run code).
+// the array is looked at again (its default value may run code, so the statement's end looks
+// for what it let go: `held`).
 template <class Slots>
-[[gnu::always_inline]] inline Variant& elementAt(const Slots& slot, const Ins* ip, const Variant& index)
+[[gnu::always_inline]] inline Variant& elementAt(const Slots& slot, const Ins* ip, const Variant& index, bool& held)
 {
+    held = true;
     const int32_t i = indexOf(index);
     const Variant& arr = slot(ip->x);
     if (!holdsArray(arr)) [[unlikely]]
@@ -737,11 +743,12 @@ template <class Slots>
 // The element of `arr` (the array local ip->x holds, just checked) at subscript `index`: an
 // Integer or Long subscript runs nothing, any other is read as elementAt reads it.
 template <class Slots>
-[[gnu::always_inline]] inline Variant& elementIn(const Slots& slot, const Ins* ip, const Variant& arr, const Variant& index)
+[[gnu::always_inline]] inline Variant& elementIn(const Slots& slot, const Ins* ip, const Variant& arr, const Variant& index,
+                                                 bool& held)
 {
     if (isIntT(index.type())) [[likely]]
         return arr.arrayRef()->at1(int32_t(ival(index)));
-    return elementAt(slot, ip, index);
+    return elementAt(slot, ip, index, held);
 }
 
 // The element of `arr` at the value of local `k` plus `by`, where arr holds a one-dimensional
@@ -757,12 +764,17 @@ template <class Slots>
 // dst (an element) = v, a temporary given up: a number (no text, object, error or array) is
 // copied and left in the temporary, which holds numbers or lets go of its value at the
 // statement's end anyway; an element that holds no text, object or array is written over.
-[[gnu::always_inline]] inline void takeNumber(Variant& dst, Variant& v)
+[[gnu::always_inline]] inline void takeNumber(Variant& dst, Variant& v, bool& held)
 {
     if (v.type() < VT::String) [[likely]] {
-        new (numberSlot(dst)) Variant(v);
+        if (dst.type() >= VT::String) [[unlikely]] {
+            held = true;  // the element's text, object or array goes
+            dst = Variant();
+        }
+        new (&dst) Variant(v);
         return;
     }
+    held = true;
     dst = std::move(v);
 }
 
@@ -820,7 +832,9 @@ template <class Slots>
     const Reg* const T = c.temps();
     const Ins* ip = from;
     const Variant* E = nullptr;  // the element an ElemRef points at
-    bool held = false;           // a value temporary written since the last statement's end
+    // A value temporary written, or a value let go, since the last statement's end (see
+    // endOfStatement); set at the start for instances left waiting by what ran before.
+    bool held = !f.eng->pendingTerminate.empty();
     auto val = [slot, K, &E](Reg r) -> const Variant& {
         if (r >= 0)
             return slot(r);
@@ -855,22 +869,33 @@ template <class Slots>
         ++ip;                                   \
         KOVA_DISPATCH();                        \
     } while (0)
-// The short path in place; the general rules return a value the slot takes after them. The right
-// operand is a register's value, a constant's or an Integer the instruction holds.
-#define KOVA_ARITH(Node, Kind, right)                                   \
-    {                                                                   \
-        const Variant& x = val(ip->x);                                  \
-        const auto& y = right;                                          \
-        if (!quickArith<Kind>(x, y, slot(ip->a))) [[unlikely]] {        \
-            if (ip->bail) {                                             \
-                ip = base + ip->bail;                                   \
-                KOVA_DISPATCH();                                        \
-            }                                                           \
-            Variant r = generalRules<Node>(f, ip, x, asVariant(y));     \
-            slot(ip->a) = std::move(r);                                 \
-        }                                                               \
-        KOVA_NEXT_END();                                                \
+// The short path in place over a number (or nothing); the general rules return a value the slot
+// takes after them, which may let go of an object. The right operand is a register's value, a
+// constant's or an Integer the instruction holds.
+#define KOVA_ARITH(Node, Kind, right)                                            \
+    {                                                                            \
+        const Variant& x = val(ip->x);                                           \
+        const auto& y = right;                                                   \
+        Variant& d = slot(ip->a);                                                \
+        if (d.type() >= VT::String || !quickArith<Kind>(x, y, d)) [[unlikely]] { \
+            if (ip->bail) {                                                      \
+                ip = base + ip->bail;                                            \
+                KOVA_DISPATCH();                                                 \
+            }                                                                    \
+            held = true;                                                         \
+            Variant r = generalRules<Node>(f, ip, x, asVariant(y));              \
+            slot(ip->a) = std::move(r);                                          \
+        }                                                                        \
+        KOVA_NEXT_END();                                                         \
     }
+// After a call whose value went to a variable or was dropped: a call of a procedure ran what its
+// body left waiting, but the value it replaced or dropped, or a tree's path, may leave an instance
+// waiting too (a test of the list, not the statement's whole end: most calls leave none).
+#define KOVA_AFTER_CALL()                                  \
+    do {                                                   \
+        if (!f.eng->pendingTerminate.empty()) [[unlikely]] \
+            held = true;                                   \
+    } while (0)
 // An operator's three forms.
 #define KOVA_ARITH_FORMS(name, Node, Kind)                           \
     op_##name : KOVA_ARITH(Node, Kind, val(ip->y))                   \
@@ -917,12 +942,12 @@ template <class Slots>
                 L[ip->a] = ip->node->eval(f);
                 KOVA_NEXT();
             }
-            L[ip->a] = elementIn(slot, ip, arr, val(ip->y));
+            L[ip->a] = elementIn(slot, ip, arr, val(ip->y), held);
             KOVA_NEXT();
         }
         op_egetc:
             held = true;
-            L[ip->a] = elementAt(slot, ip, val(ip->y));
+            L[ip->a] = elementAt(slot, ip, val(ip->y), held);
             KOVA_NEXT();
         op_eref: {
             const Variant& arr = slot(ip->x);
@@ -932,11 +957,11 @@ template <class Slots>
                 E = &L[ip->a];
                 KOVA_NEXT();
             }
-            E = &elementIn(slot, ip, arr, val(ip->y));
+            E = &elementIn(slot, ip, arr, val(ip->y), held);
             KOVA_NEXT();
         }
         op_erefc:
-            E = &elementAt(slot, ip, val(ip->y));
+            E = &elementAt(slot, ip, val(ip->y), held);
             KOVA_NEXT();
         op_evalref:
             L[ip->a] = ip->node->eval(f);
@@ -949,6 +974,7 @@ template <class Slots>
             const Variant& index = val(ip->y);
             if (!holdsArray(arr) || index.type() == VT::Object) [[unlikely]] {
                 operatorByTree(f, ip, L);
+                held = true;
                 ++ip;
                 KOVA_NEXT_END();
             }
@@ -959,21 +985,23 @@ template <class Slots>
             Variant& arr = slot(ip->a);
             if (!holdsArray(arr)) [[unlikely]] {
                 ip->node->assign(f, std::move(L[ip->y]), false);
+                held = true;
                 KOVA_NEXT_END();
             }
             const Variant& index = val(ip->x);
             // An Integer or Long subscript runs nothing: the array just looked at is still there.
             if (!isIntT(index.type())) [[unlikely]]
                 goto op_esetc;
-            takeNumber(writableArray(arr).at1(int32_t(ival(index))), L[ip->y]);
+            takeNumber(writableArray(arr).at1(int32_t(ival(index))), L[ip->y], held);
             KOVA_NEXT_END();
         }
         op_esetc: {
+            held = true;  // an object's default value as the subscript may run anything
             const int32_t i = indexOf(val(ip->x));
             Variant& arr = slot(ip->a);
             if (!holdsArray(arr)) [[unlikely]]
                 notAnArray(ip->node);
-            takeNumber(writableArray(arr).at1(i), L[ip->y]);
+            takeNumber(writableArray(arr).at1(i), L[ip->y], held);
             KOVA_NEXT_END();
         }
         op_echeck:
@@ -1013,11 +1041,12 @@ template <class Slots>
                 ip = base + ip->near.cold;
                 KOVA_DISPATCH();
             }
-            takeNumber(*e, L[ip->y]);
+            takeNumber(*e, L[ip->y], held);
             KOVA_NEXT_END();
         }
         op_store:
             ip->node->assign(f, std::move(L[ip->x]), false);
+            held = true;
             KOVA_NEXT_END();
         // The call's value is made in one place and moved into the slot (a temporary of the
         // assignment and one of letValue's had each a test of their own at their end).
@@ -1033,9 +1062,11 @@ template <class Slots>
                 v = defaultValue(v);
             takeValue(slot(ip->a), v);
         }
+            KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_callstmt:
             callGlobal(f, ip->node);
+            KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_callproc: {
             Variant v = callWithRegisters(f, ip);
@@ -1049,9 +1080,11 @@ template <class Slots>
                 v = defaultValue(v);
             takeValue(slot(ip->a), v);
         }
+            KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_callprocstmt:
             callWithRegisters(f, ip);
+            KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_jump:
             ip = base + ip->y;
@@ -1068,6 +1101,7 @@ template <class Slots>
             }
             return Flow::Normal;
     }
+#undef KOVA_AFTER_CALL
 #undef KOVA_ARITH_FORMS
 #undef KOVA_ARITH
 #undef KOVA_NEXT_END
