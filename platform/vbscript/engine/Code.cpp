@@ -229,6 +229,12 @@ private:
     {
         return CodeOp(uint8_t(op) - uint8_t(CodeOp::Add) + uint8_t(CodeOp::AddI));
     }
+    // ... and with a Double constant on the right (y its index), for + - * / (\ and Mod make
+    // integers): Return for the others.
+    static CodeOp doubleForm(CodeOp op)
+    {
+        return op <= CodeOp::Div ? CodeOp(uint8_t(op) - uint8_t(CodeOp::Add) + uint8_t(CodeOp::AddD)) : CodeOp::Return;
+    }
 
     // A subscript of a local plus or minus an Integer literal (`a(k + 1)`): the local's register
     // and what it adds.
@@ -481,6 +487,8 @@ private:
             const int16_t v = k->intValue();
             c_.consts.pop_back();
             emit(integerForm(op), dst, x.r, Reg(v));
+        } else if (k && k->type() == VT::Double && doubleForm(op) != CodeOp::Return) {
+            emit(doubleForm(op), dst, x.r, ~y.r);
         } else if (isConstant(y.r))
             emit(constantForm(op), dst, x.r, ~y.r);
         else
@@ -845,6 +853,7 @@ template <class Slots>
         &&op_add,   &&op_sub,    &&op_mul,      &&op_div,            &&op_intdiv,  &&op_mod,
         &&op_addk,  &&op_subk,   &&op_mulk,     &&op_divk,           &&op_intdivk, &&op_modk,
         &&op_addi,  &&op_subi,   &&op_muli,     &&op_divi,           &&op_intdivi, &&op_modi,
+        &&op_addd,  &&op_subd,   &&op_muld,     &&op_divd,
         &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_ebeside, &&op_eset,
         &&op_esetc, &&op_echeck, &&op_egetn, &&op_erefn, &&op_esetn, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
         &&op_callproc, &&op_callproclet, &&op_callprocstmt,
@@ -896,6 +905,22 @@ template <class Slots>
         if (!f.eng->pendingTerminate.empty()) [[unlikely]] \
             held = true;                                   \
     } while (0)
+// + - * / with a Double constant on the right.
+#define KOVA_ARITH_DOUBLE(name, Node, Kind)                                                      \
+    op_##name##d : {                                                                             \
+        const Variant& x = val(ip->x);                                                           \
+        Variant& d = slot(ip->a);                                                                \
+        if (d.type() >= VT::String || !quickDouble<Kind>(x, K[ip->y].doubleValue(), d)) [[unlikely]] { \
+            if (ip->bail) {                                                                      \
+                ip = base + ip->bail;                                                            \
+                KOVA_DISPATCH();                                                                 \
+            }                                                                                    \
+            held = true;                                                                         \
+            Variant r = generalRules<Node>(f, ip, x, K[ip->y]);                                  \
+            slot(ip->a) = std::move(r);                                                          \
+        }                                                                                        \
+        KOVA_NEXT_END();                                                                         \
+    }
 // An operator's three forms.
 #define KOVA_ARITH_FORMS(name, Node, Kind)                           \
     op_##name : KOVA_ARITH(Node, Kind, val(ip->y))                   \
@@ -935,6 +960,10 @@ template <class Slots>
         KOVA_ARITH_FORMS(div, DivNode, Arith::Div)
         KOVA_ARITH_FORMS(intdiv, IntDivNode, Arith::IntDiv)
         KOVA_ARITH_FORMS(mod, ModNode, Arith::Mod)
+        KOVA_ARITH_DOUBLE(add, AddNode, Arith::Add)
+        KOVA_ARITH_DOUBLE(sub, SubNode, Arith::Sub)
+        KOVA_ARITH_DOUBLE(mul, MulNode, Arith::Mul)
+        KOVA_ARITH_DOUBLE(div, DivNode, Arith::Div)
         op_eget: {
             held = true;
             const Variant& arr = slot(ip->x);
@@ -1102,6 +1131,7 @@ template <class Slots>
             return Flow::Normal;
     }
 #undef KOVA_AFTER_CALL
+#undef KOVA_ARITH_DOUBLE
 #undef KOVA_ARITH_FORMS
 #undef KOVA_ARITH
 #undef KOVA_NEXT_END

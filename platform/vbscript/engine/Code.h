@@ -40,6 +40,10 @@ enum class CodeOp : uint8_t {
     DivI,
     IntDivI,
     ModI,
+    AddD,            // + - * / with y a Double constant (its index): the left operand's types
+    SubD,            // tested, the right one's known
+    MulD,
+    DivD,
     ElemGet,         // a = element y of the array local x holds; else the tree's `node`
     ElemGetChecked,  // the same after ElemCheck
     ElemRef,         // the same, pointed at for the operator that follows (a: the tree's value)

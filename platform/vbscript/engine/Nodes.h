@@ -588,6 +588,31 @@ template <Arith Op, class Y = Variant>
     }
 }
 
+// The same short path of + - * / with a Double known apart from any Variant on the right (register
+// code holds a Double literal's index): a Double, Integer or Long on the left, the Double tested
+// first; false, r untouched, where quickArith's is (any other left operand, a zero divisor, a
+// result past the range). The right operand's type tests and its conversion were a third of
+// double_arith's turn.
+template <Arith Op>
+[[gnu::always_inline]] inline bool quickDouble(const Variant& x, double y, Variant& r)
+{
+    static_assert(Op == Arith::Add || Op == Arith::Sub || Op == Arith::Mul || Op == Arith::Div);
+    double a;
+    if (x.type() == VT::Double) [[likely]]
+        a = x.doubleValue();
+    else if (isIntT(x.type()))
+        a = double(ival(x));
+    else
+        return false;
+    if (Op == Arith::Div && y == 0.0)
+        return false;
+    const double v = Op == Arith::Add ? a + y : Op == Arith::Sub ? a - y : Op == Arith::Mul ? a * y : a / y;
+    if (!std::isfinite(v)) [[unlikely]]
+        return false;
+    putDouble(r, v);
+    return true;
+}
+
 // The rest of an operator's rules: Single mixes by their short path, everything else by the
 // general operators (objects give their default value, texts read in the locale's style).
 template <Arith Op>
