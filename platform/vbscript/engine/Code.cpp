@@ -651,13 +651,11 @@ namespace {
 // waiting list was 5 instructions a statement.
 [[gnu::always_inline]] inline void endOfStatement(const Reg* temps, Frame& f, Variant* L, uint8_t release, bool& held)
 {
-    if (held) [[unlikely]] {
-        for (uint8_t i = 0; i < release; ++i)
-            letGo(L[temps[i]]);
-        held = false;
-        if (!f.eng->pendingTerminate.empty()) [[unlikely]]
-            f.eng->runPendingTerminates();
-    }
+    for (uint8_t i = 0; i < release; ++i)
+        letGo(L[temps[i]]);
+    held = false;
+    if (!f.eng->pendingTerminate.empty()) [[unlikely]]
+        f.eng->runPendingTerminates();
 }
 
 // An operator's general rules may run script code (an object's default value): an element read
@@ -871,12 +869,14 @@ template <class Slots>
         KOVA_DISPATCH(); \
     } while (0)
 // The next instruction after one that may end its statement.
-#define KOVA_NEXT_END()                         \
-    do {                                        \
-        if (ip->release != kNoEnd)              \
-            endOfStatement(T, f, L, ip->release, held); \
-        ++ip;                                   \
-        KOVA_DISPATCH();                        \
+// A statement's end has work only when something was held (see endOfStatement): the flag, in a
+// register, is tested before the instruction's byte is read.
+#define KOVA_NEXT_END()                                     \
+    do {                                                    \
+        if (held && ip->release != kNoEnd) [[unlikely]]     \
+            endOfStatement(T, f, L, ip->release, held);     \
+        ++ip;                                               \
+        KOVA_DISPATCH();                                    \
     } while (0)
 // The short path in place over a number (or nothing); the general rules return a value the slot
 // takes after them, which may let go of an object. The right operand is a register's value, a
