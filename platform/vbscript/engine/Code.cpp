@@ -677,7 +677,7 @@ template <class Node>
 }
 inline Variant asVariant(IntegerConstant c)
 {
-    return Variant(c.v);
+    return Variant(int16_t(c.v));
 }
 
 // The value of global call n: a procedure of the script is called from here; any other meaning
@@ -858,11 +858,14 @@ template <class Slots>
         &&op_jump,  &&op_return,
     };
     static_assert(sizeof(labels) / sizeof(labels[0]) == size_t(CodeOp::Return) + 1);
-#define KOVA_DISPATCH()           \
-    do {                          \
-        at = ip;                  \
+// `at` names the instruction for the error handler: an instruction that may raise (or run script
+// code) sets it first (KOVA_AT); the short paths of arithmetic and of near elements raise
+// nothing and leave it (a store a dispatch, its third of the operators' own work aside).
+#define KOVA_DISPATCH()               \
+    do {                              \
         goto* labels[size_t(ip->op)]; \
     } while (0)
+#define KOVA_AT() (at = ip)
 #define KOVA_NEXT()      \
     do {                 \
         ++ip;            \
@@ -871,12 +874,14 @@ template <class Slots>
 // The next instruction after one that may end its statement.
 // A statement's end has work only when something was held (see endOfStatement): the flag, in a
 // register, is tested before the instruction's byte is read.
-#define KOVA_NEXT_END()                                     \
-    do {                                                    \
-        if (held && ip->release != kNoEnd) [[unlikely]]     \
-            endOfStatement(T, f, L, ip->release, held);     \
-        ++ip;                                               \
-        KOVA_DISPATCH();                                    \
+// The statement's end itself is one piece of code for all (statement_end): each instruction's
+// own copy of it merged back into its dispatch with two instructions more.
+#define KOVA_NEXT_END()                    \
+    do {                                   \
+        if (held) [[unlikely]]             \
+            goto statement_end;            \
+        ++ip;                              \
+        KOVA_DISPATCH();                   \
     } while (0)
 // The short path in place over a number (or nothing); the general rules return a value the slot
 // takes after them, which may let go of an object. The right operand is a register's value, a
@@ -892,6 +897,7 @@ template <class Slots>
                 KOVA_DISPATCH();                                                 \
             }                                                                    \
             held = true;                                                         \
+            KOVA_AT();                                                           \
             Variant r = generalRules<Node>(f, ip, x, asVariant(y));              \
             slot(ip->a) = std::move(r);                                          \
         }                                                                        \
@@ -916,6 +922,7 @@ template <class Slots>
                 KOVA_DISPATCH();                                                                 \
             }                                                                                    \
             held = true;                                                                         \
+            KOVA_AT();                                                                           \
             Variant r = generalRules<Node>(f, ip, x, K[ip->y]);                                  \
             slot(ip->a) = std::move(r);                                                          \
         }                                                                                        \
@@ -925,10 +932,11 @@ template <class Slots>
 #define KOVA_ARITH_FORMS(name, Node, Kind)                           \
     op_##name : KOVA_ARITH(Node, Kind, val(ip->y))                   \
     op_##name##k : KOVA_ARITH(Node, Kind, K[ip->y])                  \
-    op_##name##i : KOVA_ARITH(Node, Kind, IntegerConstant{int16_t(ip->y)})
+    op_##name##i : KOVA_ARITH(Node, Kind, IntegerConstant{ip->y})
     KOVA_DISPATCH();
     {
         op_exec: {
+            KOVA_AT();
             const Flow fl = ip->tree->exec(f);
             if (fl != Flow::Normal)
                 return fl;
@@ -937,20 +945,24 @@ template <class Slots>
             KOVA_NEXT();
         }
         op_eval:
+            KOVA_AT();
             L[ip->a] = ip->node->eval(f);
             held = true;
             KOVA_NEXT();
         op_move:
+            KOVA_AT();
             L[ip->a] = val(ip->x);
             held = true;
             KOVA_NEXT();
         // The value is a temporary of the statement: a named one would be alive at the
         // dispatch's jump, which leaves its scope without its destructor (clang refuses it).
         op_let:
+            KOVA_AT();
             slot(ip->a) = letValue(Variant(val(ip->x)));
             held = true;
             KOVA_NEXT_END();
         op_letmove:
+            KOVA_AT();
             slot(ip->a) = letValue(Variant(std::move(L[ip->x])));
             held = true;
             KOVA_NEXT_END();
@@ -965,6 +977,7 @@ template <class Slots>
         KOVA_ARITH_DOUBLE(mul, MulNode, Arith::Mul)
         KOVA_ARITH_DOUBLE(div, DivNode, Arith::Div)
         op_eget: {
+            KOVA_AT();
             held = true;
             const Variant& arr = slot(ip->x);
             if (!holdsArray(arr)) [[unlikely]] {
@@ -975,10 +988,12 @@ template <class Slots>
             KOVA_NEXT();
         }
         op_egetc:
+            KOVA_AT();
             held = true;
             L[ip->a] = elementAt(slot, ip, val(ip->y), held);
             KOVA_NEXT();
         op_eref: {
+            KOVA_AT();
             const Variant& arr = slot(ip->x);
             if (!holdsArray(arr)) [[unlikely]] {
                 L[ip->a] = ip->node->eval(f);
@@ -990,15 +1005,18 @@ template <class Slots>
             KOVA_NEXT();
         }
         op_erefc:
+            KOVA_AT();
             E = &elementAt(slot, ip, val(ip->y), held);
             KOVA_NEXT();
         op_evalref:
+            KOVA_AT();
             L[ip->a] = ip->node->eval(f);
             held = true;
             E = &L[ip->a];
             KOVA_NEXT();
         // Only an object's default value among the subscripts runs code.
         op_ebeside: {
+            KOVA_AT();
             const Variant& arr = slot(ip->x);
             const Variant& index = val(ip->y);
             if (!holdsArray(arr) || index.type() == VT::Object) [[unlikely]] {
@@ -1011,6 +1029,7 @@ template <class Slots>
         }
             KOVA_NEXT();
         op_eset: {
+            KOVA_AT();
             Variant& arr = slot(ip->a);
             if (!holdsArray(arr)) [[unlikely]] {
                 ip->node->assign(f, std::move(L[ip->y]), false);
@@ -1025,6 +1044,7 @@ template <class Slots>
             KOVA_NEXT_END();
         }
         op_esetc: {
+            KOVA_AT();
             held = true;  // an object's default value as the subscript may run anything
             const int32_t i = indexOf(val(ip->x));
             Variant& arr = slot(ip->a);
@@ -1061,6 +1081,7 @@ template <class Slots>
         // The array may be copied for writing before its element is found missing: the copy is
         // the same array to the script.
         op_esetn: {
+            KOVA_AT();
             Variant& arr = slot(ip->a);
             const Variant& k = slot(ip->x);
             Variant* e = nullptr;
@@ -1074,18 +1095,21 @@ template <class Slots>
             KOVA_NEXT_END();
         }
         op_store:
+            KOVA_AT();
             ip->node->assign(f, std::move(L[ip->x]), false);
             held = true;
             KOVA_NEXT_END();
         // The call's value is made in one place and moved into the slot (a temporary of the
         // assignment and one of letValue's had each a test of their own at their end).
         op_call: {
+            KOVA_AT();
             Variant v = callGlobal(f, ip->node);
             takeValue(L[ip->a], v);
             held = true;
         }
             KOVA_NEXT();
         op_calllet: {
+            KOVA_AT();
             Variant v = callGlobal(f, ip->node);
             if (v.type() == VT::Object) [[unlikely]]
                 v = defaultValue(v);
@@ -1094,16 +1118,19 @@ template <class Slots>
             KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_callstmt:
+            KOVA_AT();
             callGlobal(f, ip->node);
             KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_callproc: {
+            KOVA_AT();
             Variant v = callWithRegisters(f, ip);
             takeValue(L[ip->a], v);
             held = true;
         }
             KOVA_NEXT();
         op_callproclet: {
+            KOVA_AT();
             Variant v = callWithRegisters(f, ip);
             if (v.type() == VT::Object) [[unlikely]]
                 v = defaultValue(v);
@@ -1112,6 +1139,7 @@ template <class Slots>
             KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_callprocstmt:
+            KOVA_AT();
             callWithRegisters(f, ip);
             KOVA_AFTER_CALL();
             KOVA_NEXT_END();
@@ -1119,6 +1147,7 @@ template <class Slots>
             ip = base + ip->y;
             KOVA_DISPATCH();
         op_return:
+            KOVA_AT();
             if (loop) {
                 f.eng->tick();
                 const CountedLoop::Next next = loop->advance();
@@ -1129,7 +1158,17 @@ template <class Slots>
                 loop->next = next;
             }
             return Flow::Normal;
+        // Something was held (see endOfStatement): at the statement's last instruction its
+        // temporaries let go and the instances it left waiting terminate.
+        statement_end:
+            if (ip->release != kNoEnd) {
+                KOVA_AT();
+                endOfStatement(T, f, L, ip->release, held);
+            }
+            ++ip;
+            KOVA_DISPATCH();
     }
+#undef KOVA_AT
 #undef KOVA_AFTER_CALL
 #undef KOVA_ARITH_DOUBLE
 #undef KOVA_ARITH_FORMS

@@ -532,7 +532,7 @@ struct BinNode : ENode {
 // literal Integers in the instruction): the same rules, its type tests answered at compile time,
 // and so are the divisor's: register code holds no divisor 0 or -1 in the instruction.
 struct IntegerConstant {
-    int16_t v;
+    int32_t v;  // an Integer's value, held in 32 bits: its read needs no widening of its own
     static VT type() { return VT::Integer; }
 };
 inline int64_t ival(IntegerConstant c) { return c.v; }
