@@ -48,17 +48,34 @@ inline double dval(const Variant& v)
         v = Variant();
     return &v;
 }
-// An integer result made in r: Integer while both operands were Integer and it fits, then Long,
-// then Double.
-[[gnu::always_inline]] inline void putIntResult(Variant& r, int64_t x, bool small)
+// An integer result of + - * made in r: Integer while both operands were Integer and it fits,
+// then Long, then Double. Two Integers' result always fits 32 bits; any other pair is tested by
+// the processor's overflow flag of the 32-bit operation (the 64-bit result's range test took
+// four instructions, its widening for the store one more).
+enum class Arith : uint8_t { Add, Sub, Mul, Div, IntDiv, Mod };
+template <Arith Op>
+[[gnu::always_inline]] inline void putIntResult(Variant& r, int32_t a, int32_t b, bool small)
 {
+    static_assert(Op == Arith::Add || Op == Arith::Sub || Op == Arith::Mul);
     Variant* p = numberSlot(r);
-    if (small && x >= -32768 && x <= 32767)
-        new (p) Variant(int16_t(x));
-    else if (x >= INT32_MIN && x <= INT32_MAX)
-        new (p) Variant(int32_t(x));
-    else
-        new (p) Variant(double(x));
+    int32_t v;
+    if (small) {
+        v = Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b;
+        if (v >= -32768 && v <= 32767)
+            new (p) Variant(int16_t(v));
+        else
+            new (p) Variant(v);
+        return;
+    }
+    const bool over = Op == Arith::Add   ? __builtin_add_overflow(a, b, &v)
+                      : Op == Arith::Sub ? __builtin_sub_overflow(a, b, &v)
+                                         : __builtin_mul_overflow(a, b, &v);
+    if (!over) [[likely]] {
+        new (p) Variant(v);
+        return;
+    }
+    const int64_t a64 = a, b64 = b;
+    new (p) Variant(double(Op == Arith::Add ? a64 + b64 : Op == Arith::Sub ? a64 - b64 : a64 * b64));
 }
 [[gnu::always_inline]] inline void putDouble(Variant& r, double x)
 {
@@ -538,7 +555,6 @@ struct IntegerConstant {
 inline int64_t ival(IntegerConstant c) { return c.v; }
 inline double dval(IntegerConstant c) { return c.v; }
 
-enum class Arith : uint8_t { Add, Sub, Mul, Div, IntDiv, Mod };
 template <Arith Op, class Y = Variant>
 [[gnu::always_inline]] inline bool quickArith(const Variant& x, const Y& y, Variant& r)
 {
@@ -572,9 +588,7 @@ template <Arith Op, class Y = Variant>
         return true;
     } else {
         if (isIntT(tx) && isIntT(ty)) {
-            const int64_t a = ival(x), b = ival(y);
-            putIntResult(r, Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b,
-                         tx == VT::Integer && ty == VT::Integer);
+            putIntResult<Op>(r, int32_t(ival(x)), int32_t(ival(y)), tx == VT::Integer && ty == VT::Integer);
             return true;
         }
         if (!isNumT(tx) || !isNumT(ty))
