@@ -691,16 +691,44 @@ inline Variant asVariant(IntegerConstant c)
 }
 
 // CallProc ip: the procedure its global names, of as many parameters as the call has
-// arguments, called with the arguments in registers x and y; any other call by the tree.
-[[gnu::always_inline]] inline Variant callWithRegisters(Frame& f, const Ins* ip)
+// arguments, called with the arguments in registers x and y, its value left in the finished
+// frame's slot 0 (see Engine::callWithBody); nullptr: the call is the tree's (callGlobal).
+[[gnu::always_inline]] inline Variant* callWithRegistersInPlace(Frame& f, const Ins* ip)
 {
     auto* c = static_cast<GlobalCallNode*>(ip->node);
     if (c->g->kind == GKind::Proc) [[likely]] {
         const Proc* p = c->g->proc.get();
-        if (p->nparams == int(c->args.size()) && !p->native) [[likely]]
-            return f.eng->callWith(p, f, c->args, ip->x, ip->y);
+        if (p->nparams == c->nargs && !p->native) [[likely]]
+            return &f.eng->callWithBody(p, f, c->args, ip->x, ip->y);
     }
-    return callGlobal(f, ip->node);
+    return nullptr;
+}
+
+// dst takes a call's value r (a finished frame's slot 0), which is left Empty; Let: an object
+// gives its default value. Apart from the short path: the waiting Class_Terminate calls first,
+// as after every call.
+template <bool Let>
+[[gnu::noinline]] void takeCallValueApart(Frame& f, Variant& dst, Variant& r)
+{
+    Variant v(std::move(r));
+    if (!f.eng->pendingTerminate.empty())
+        f.eng->runPendingTerminates();
+    if (Let && v.type() == VT::Object)
+        v = defaultValue(v);
+    takeValue(dst, v);
+}
+
+// Straight from slot 0 into dst where dst holds nothing to let go of, the value is no object
+// (Let) and no instance waits to terminate: anything else may run code, which could push a frame
+// over slot 0, so the value is moved out first.
+template <bool Let>
+[[gnu::always_inline]] inline void takeCallValue(Frame& f, Variant& dst, Variant& r)
+{
+    if (!holdsShared(dst) && (!Let || r.type() != VT::Object) && f.eng->pendingTerminate.empty()) [[likely]] {
+        new (&dst) Variant(std::move(r));
+        return;
+    }
+    takeCallValueApart<Let>(f, dst, r);
 }
 
 [[noreturn, gnu::noinline]] void notAnArray(const ENode* node)
@@ -1124,23 +1152,43 @@ template <class Slots>
             KOVA_NEXT_END();
         op_callproc: {
             KOVA_AT();
-            Variant v = callWithRegisters(f, ip);
-            takeValue(L[ip->a], v);
+            if (Variant* r = callWithRegistersInPlace(f, ip)) [[likely]] {
+                takeCallValue<false>(f, L[ip->a], *r);
+            } else {
+                Variant v = callGlobal(f, ip->node);
+                takeValue(L[ip->a], v);
+            }
             held = true;
         }
             KOVA_NEXT();
         op_callproclet: {
             KOVA_AT();
-            Variant v = callWithRegisters(f, ip);
-            if (v.type() == VT::Object) [[unlikely]]
-                v = defaultValue(v);
-            takeValue(slot(ip->a), v);
+            if (Variant* r = callWithRegistersInPlace(f, ip)) [[likely]] {
+                takeCallValue<true>(f, slot(ip->a), *r);
+            } else {
+                Variant v = callGlobal(f, ip->node);
+                if (v.type() == VT::Object) [[unlikely]]
+                    v = defaultValue(v);
+                takeValue(slot(ip->a), v);
+            }
         }
             KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_callprocstmt:
             KOVA_AT();
-            callWithRegisters(f, ip);
+            if (Variant* r = callWithRegistersInPlace(f, ip)) [[likely]] {
+                // A Sub's slot 0 holds nothing; a Function's value is let go after the waiting
+                // Class_Terminate calls, as a call's value is.
+                if (holdsShared(*r) || !f.eng->pendingTerminate.empty()) [[unlikely]] {
+                    Variant v(std::move(*r));
+                    if (!f.eng->pendingTerminate.empty())
+                        f.eng->runPendingTerminates();
+                } else {
+                    new (r) Variant();
+                }
+            } else {
+                callGlobal(f, ip->node);
+            }
             KOVA_AFTER_CALL();
             KOVA_NEXT_END();
         op_jump:

@@ -673,6 +673,7 @@ private:
             n->g = r.g;
             n->explicit_ = explicit_;
             n->args = argList(c.args);
+            n->nargs = int32_t(n->args.size());
             n->quickArgs = std::all_of(n->args.begin(), n->args.end(), [](const EPtr& a) {
                 return a && (a->kind == NodeKind::Literal || a->kind == NodeKind::Local || isArithmetic(a->kind));
             });

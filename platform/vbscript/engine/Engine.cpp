@@ -847,7 +847,7 @@ KOVA_HOT Variant Engine::callProcBody(const Proc* p, ClassInstance* me, Frame& c
     return fs.takeResult();
 }
 
-KOVA_HOT Variant Engine::callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
+KOVA_HOT Variant& Engine::callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
 {
     ++registerCalls;
     ActiveCall active(p);
@@ -876,7 +876,7 @@ KOVA_HOT Variant Engine::callWithBody(const Proc* p, Frame& caller, const std::v
     fr.locals = L;
     fr.proc = p;
     runBody(*p, fr);
-    return fs.takeResult();
+    return fs.leaveResult();
 }
 
 Variant Engine::callProcValues(const Proc* p, ClassInstance* me, std::span<Variant> args)

@@ -470,7 +470,7 @@ struct Engine {
     size_t compiledTexts = 0;  // texts compiled by this engine, failures included
     size_t codeRuns = 0;       // entries into register code (tests: a loop body runs as code)
     size_t nativeRuns = 0;     // calls a native body took (tests: which calls it took)
-    size_t registerCalls = 0;  // calls made by callWith (tests: which calls go that way)
+    size_t registerCalls = 0;  // calls made by callWithBody (tests: which calls go that way)
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
@@ -505,8 +505,10 @@ struct Engine {
     // From register code: p's arguments are the caller's registers x and y (as many as p has
     // parameters; a register >= 0 a slot of the caller's frame, passed by reference unless the
     // parameter is ByVal, else the literal the call's argument is).
-    Variant callWith(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y);
-    Variant callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y);
+    // The call's value stays in slot 0 of its finished frame, past the stack's top, for the
+    // caller to move out before anything can push a frame (no temporary between the callee's
+    // result and the caller's register), and to run the waiting Class_Terminate calls after.
+    Variant& callWithBody(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y);
     // A call from a node whose arguments are each a literal, a local or arithmetic, as many as p
     // has parameters, of a procedure without a native body: no write-back list, no class.
     Variant callQuick(const Proc* p, Frame& caller, const EPtr* args);
@@ -602,14 +604,6 @@ inline void Engine::enter()
 inline Variant Engine::callProc(const Proc* p, ClassInstance* me, Frame& caller, const std::vector<EPtr>& args)
 {
     Variant r = callProcBody(p, me, caller, args);
-    if (!pendingTerminate.empty()) [[unlikely]]
-        runPendingTerminates();
-    return r;
-}
-
-inline Variant Engine::callWith(const Proc* p, Frame& caller, const std::vector<EPtr>& args, int32_t x, int32_t y)
-{
-    Variant r = callWithBody(p, caller, args, x, y);
     if (!pendingTerminate.empty()) [[unlikely]]
         runPendingTerminates();
     return r;
@@ -711,6 +705,15 @@ struct FrameSlots {
         ++base;
         --n;
         return r;
+    }
+    // Slot 0 left as it is for the caller, past the stack's top once the frame is popped: the
+    // caller moves its value out (leaving it Empty, as the stack's free slots are) before
+    // anything else pushes a frame.
+    Variant& leaveResult()
+    {
+        ++base;
+        --n;
+        return base[-1];
     }
 };
 

@@ -516,7 +516,7 @@ KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
 {
     if (g->kind == GKind::Proc) [[likely]] {
         const Proc* p = g->proc.get();
-        if (quickArgs && p->nparams == int(args.size()) && !p->native) [[likely]]
+        if (quickArgs && p->nparams == nargs && !p->native) [[likely]]
             return f.eng->callQuick(p, f, args.data());
         return f.eng->callProc(p, nullptr, f, args);
     }

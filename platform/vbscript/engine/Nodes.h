@@ -411,6 +411,9 @@ struct GlobalCallNode final : ENode {
     // Every argument is a literal, a local or arithmetic (none omitted): a procedure of as many
     // parameters is called by Engine::callQuick.
     bool quickArgs = false;
+    // args.size(), as the calls compare it with a procedure's parameters (in the padding after
+    // the flags: the node is no larger).
+    int32_t nargs = 0;
     Variant eval(Frame& f) override;
     // Every meaning of the name but a procedure of the script.
     Variant evalOther(Frame& f);
