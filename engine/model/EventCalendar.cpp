@@ -26,7 +26,10 @@ size_t countLater(const float* a, size_t n, float t)
         std::memcpy(&v, a + r, sizeof v);
         later += tt < v;  // -1 where later
     }
-    return static_cast<size_t>(-(later[0] + later[1] + later[2] + later[3]));
+    // Summed across by two shuffles: the four lanes read out one by one took 12 instructions.
+    later += __builtin_shuffle(later, Ints{2, 3, 0, 1});
+    later += __builtin_shuffle(later, Ints{1, 0, 3, 2});
+    return static_cast<size_t>(-later[0]);
 }
 
 // Entries of a[0, n) not later than t.
@@ -397,17 +400,18 @@ bool g_fullInit = false;
 bool g_fullRetry = false;
 uint64_t g_retryRank = 0;
 
-void tellFull(bool& told, const QString& what)
+// The list's name as a view: a QString made at every insertion cost its construction and release.
+void tellFull(bool& told, QStringView what)
 {
     run_OK = 0;
     if (told)
         return;
     told = true;
-    desktop().msgBox(what + QStringLiteral("已满（最多") + QString::number(EventList::kCapacity)
+    desktop().msgBox(what.toString() + QStringLiteral("已满（最多") + QString::number(EventList::kCapacity)
                      + QStringLiteral("个事件），新事件未能加入，仿真将停止，请核查！"));
 }
 
-bool insertInto(EventList& list, bool& told, const QString& what, EventClass eventClass, int element,
+bool insertInto(EventList& list, bool& told, QStringView what, EventClass eventClass, int element,
                 int subKind, float time, int32_t extra)
 {
     if (!list.insert(eventClass, element, subKind, time, extra, ++g_seq)) {
@@ -435,13 +439,13 @@ int32_t n_retryEvent()
 
 bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra)
 {
-    return insertInto(event_List, g_fullCalendar, QStringLiteral("仿真事件表"), eventClass, element, subKind,
+    return insertInto(event_List, g_fullCalendar, u"仿真事件表", eventClass, element, subKind,
                       time, extra);
 }
 
 bool insert_InitEvent(EventClass eventClass, int element, int subKind, float time, int32_t extra)
 {
-    return insertInto(event_initList, g_fullInit, QStringLiteral("初始事件表"), eventClass, element, subKind,
+    return insertInto(event_initList, g_fullInit, u"初始事件表", eventClass, element, subKind,
                       time, extra);
 }
 
@@ -521,7 +525,7 @@ void del_RetryEvent(EventClass eventClass, int element, int subKind, int32_t ext
 bool append_RetryEvent(const EventRecord& ev)
 {
     if (n_retryEvent() >= EventList::kCapacity) {
-        tellFull(g_fullRetry, QStringLiteral("阻塞事件表"));
+        tellFull(g_fullRetry, u"阻塞事件表");
         return false;
     }
     g_fullRetry = false;
