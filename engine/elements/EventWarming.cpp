@@ -5,6 +5,11 @@
 
 namespace kova::Model_base {
 
+bool warm_Worthwhile()
+{
+    return max_MachineID + max_BufferID + max_PartID >= kWarmFromElements;
+}
+
 void prefetch_Bytes(const void* p, size_t bytes)
 {
     const char* c = static_cast<const char*>(p);

@@ -20,6 +20,14 @@ namespace kova::Model_base {
 // measurable for some 600 instructions an event.
 inline constexpr int kWarmSteps = 5;
 
+// A model of fewer element records than this keeps them in the cache from one event to the
+// next, and warming them only costs its own instructions: on the store line of two elements 1 425
+// of the 10 654 instructions a part shipped (dev tree, docs/benchmarks.md). The count is the
+// highest slots handed out of machines, buffers and part sources; the 1 000-node model of
+// bench_modelsize, whose figures were taken with warming, stays above it.
+inline constexpr int kWarmFromElements = 256;
+bool warm_Worthwhile();
+
 // Step 0 .. kWarmSteps - 1 of the records ev will read.
 void warm_Event(const EventRecord& ev, int step);
 // Asks for the lines of bytes from p.

@@ -180,6 +180,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     Desktop& d = desktop();
     Yield yield(d, settings.watched);
     const LoopSleeps sleeps;
+    const bool warm = warm_Worthwhile();
     while (n_Event > 0 || n_retryEvent() > 0) {
         yield();
         if (settings.stop && *settings.stop == 1)
@@ -203,7 +204,8 @@ RunEnd run_Loop(const LoopSettings& settings)
         if (result == HandlerResult::Stop || run_OK == 0)
             return RunEnd::HandlerStop;
         pop_Event(result);
-        warmComing();
+        if (warm)
+            warmComing();
         if (result == HandlerResult::Done && n_retryEvent() > 0 && retry_Events() == 0)
             return RunEnd::RetryStop;
         if (length > 0.0f && !(simu_Clock < length)) {
