@@ -81,6 +81,15 @@ std::pair<size_t, int32_t> EventList::locate(int32_t pos) const
 // Times and row numbers move together; the ranges may overlap.
 void EventList::Block::moveRun(int32_t from, int32_t n, int32_t to)
 {
+    // Most moves in a short list are of no row or one (a new event at or next to an end of its
+    // block): those without the library's move, a call and a dispatch on the size for each array.
+    if (n <= 1) {
+        if (n == 1) {
+            times[to] = times[from];
+            rowOf[to] = rowOf[from];
+        }
+        return;
+    }
     std::memmove(times + to, times + from, static_cast<size_t>(n) * sizeof(float));
     std::memmove(rowOf + to, rowOf + from, static_cast<size_t>(n));
 }
