@@ -87,7 +87,29 @@ function(kova_library name kind)
   kova_lto_compile(${name})
   if(kind STREQUAL "SHARED")
     kova_lto_link(${name})
+    kova_bind_functions_inside(${name})
   endif()
+endfunction()
+
+# kova_bind_functions_inside(target): a shared library's calls of its own functions, and its
+# virtual tables' entries, bind inside it at link time (-Bsymbolic-functions), and the compiler
+# may inline and call them directly (-fno-semantic-interposition): the loader then relocates them
+# by offset instead of looking each up by name at every start (libkova_automation.so: 25 of its
+# 67 symbol relocations and 48 of its lazy ones). Data is not bound so: a program's copy of a
+# library's variable stays the one copy every library sees.
+function(kova_bind_functions_inside target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  endif()
+endfunction()
+
+# kova_local_symbols(target map): the symbols a linker version script (below the source folder)
+# names as local stay inside the shared library.
+function(kova_local_symbols target map)
+  set(script ${CMAKE_SOURCE_DIR}/${map})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
 
 # kova_unity_library(out name sources...): the library's .cpp as unity objects, grouped by
