@@ -4,12 +4,13 @@
 
 #include "platform/automation/Convert.h"
 
-#include <QHash>
-#include <QSet>
-
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 namespace kova::vbs::detail {
 
@@ -28,9 +29,32 @@ QString foldName(QStringView name)
 
 namespace {
 
-const QHash<QString, uint8_t>& keywords()
+constexpr unsigned letterOf(char c) { return static_cast<unsigned char>(c); }
+unsigned letterOf(QChar c) { return c.unicode(); }
+
+// A word of at most ten lower-case ASCII letters as one number, five bits a letter (1 to 26),
+// the first letter lowest: distinct words give distinct numbers.
+template <class Text>
+constexpr uint64_t wordCode(const Text& w)
 {
-    static const QHash<QString, uint8_t> k = {
+    uint64_t code = 0;
+    for (size_t i = 0; i < size_t(w.size()); ++i)
+        code |= uint64_t(letterOf(w[i]) - 'a' + 1) << (5 * i);
+    return code;
+}
+
+// A keyword, or a reserved word that is no keyword of ours (KwNone: refused as a name, never
+// read as one).
+struct Word {
+    uint64_t code;
+    uint8_t kw;
+};
+
+// Ordered by code at compile time: the lookup needs no table made at a process's first text (the
+// two hash tables it replaces took 53 000 instructions to fill, nearly half of a short script's
+// own work at start).
+constexpr auto kWords = [] {
+    constexpr std::pair<std::string_view, uint8_t> listed[] = {
         {"and", KwAnd}, {"byref", KwByRef}, {"byval", KwByVal}, {"call", KwCall}, {"case", KwCase},
         {"class", KwClass}, {"const", KwConst}, {"dim", KwDim}, {"do", KwDo}, {"each", KwEach},
         {"else", KwElse}, {"elseif", KwElseIf}, {"empty", KwEmpty}, {"end", KwEnd}, {"eqv", KwEqv},
@@ -42,19 +66,31 @@ const QHash<QString, uint8_t>& keywords()
         {"select", KwSelect}, {"set", KwSet}, {"stop", KwStop}, {"sub", KwSub}, {"then", KwThen},
         {"to", KwTo}, {"true", KwTrue}, {"until", KwUntil}, {"wend", KwWend}, {"while", KwWhile},
         {"with", KwWith}, {"xor", KwXor},
+        {"as", KwNone}, {"boolean", KwNone}, {"byte", KwNone}, {"currency", KwNone}, {"debug", KwNone},
+        {"double", KwNone}, {"endif", KwNone}, {"enum", KwNone}, {"event", KwNone}, {"get", KwNone},
+        {"goto", KwNone}, {"implements", KwNone}, {"integer", KwNone}, {"let", KwNone}, {"like", KwNone},
+        {"long", KwNone}, {"lset", KwNone}, {"optional", KwNone}, {"paramarray", KwNone},
+        {"preserve", KwNone}, {"raiseevent", KwNone}, {"resume", KwNone}, {"rset", KwNone},
+        {"shared", KwNone}, {"single", KwNone}, {"static", KwNone}, {"type", KwNone},
+        {"typeof", KwNone}, {"variant", KwNone},
     };
-    return k;
-}
+    std::array<Word, std::size(listed)> words{};
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = Word{wordCode(listed[i].first), listed[i].second};
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.code < b.code; });
+    return words;
+}();
+static_assert(std::adjacent_find(kWords.begin(), kWords.end(),
+                                 [](const Word& a, const Word& b) { return a.code == b.code; })
+              == kWords.end());
 
-// Reserved words that are no keywords of ours: refused as names, never read as one.
-const QSet<QString>& reservedWords()
+// The word of a folded key of at most ten lower-case ASCII letters; nullptr when it is none.
+const Word* findWord(const QString& key)
 {
-    static const QSet<QString> r = {
-        "as", "boolean", "byte", "currency", "debug", "double", "endif", "enum", "event", "get", "goto",
-        "implements", "integer", "let", "like", "long", "lset", "optional", "paramarray", "preserve",
-        "raiseevent", "resume", "rset", "shared", "single", "static", "type", "typeof", "variant",
-    };
-    return r;
+    const uint64_t code = wordCode(key);
+    const auto* it = std::lower_bound(kWords.begin(), kWords.end(), code,
+                                      [](const Word& w, uint64_t c) { return w.code < c; });
+    return it != kWords.end() && it->code == code ? it : nullptr;
 }
 
 bool isIdentStart(QChar c)
@@ -250,11 +286,10 @@ private:
         Token& tk = push(Tok::Ident, start);
         tk.text = word;
         if (mayBeKeyword) {
-            auto it = keywords().constFind(key);
-            if (it != keywords().constEnd())
-                tk.kw = it.value();
-            else
-                tk.reserved = reservedWords().contains(key);
+            if (const Word* w = findWord(key)) {
+                tk.kw = w->kw;
+                tk.reserved = w->kw == KwNone;
+            }
         }
         tk.key = std::move(key);
         tokenEnds(j);
