@@ -100,6 +100,10 @@ public:
     void finish()
     {
         emit(CodeOp::Return);
+        // An operator inside its statement with a register on the left tests neither.
+        for (Ins& i : c_.ins)
+            if (i.op >= CodeOp::Add && i.op <= CodeOp::DivD && i.release == kNoEnd && i.x >= 0)
+                i.op = CodeOp(uint8_t(i.op) - uint8_t(CodeOp::Add) + uint8_t(CodeOp::AddM));
         const uint32_t coldBase = uint32_t(c_.ins.size());
         for (const Fixup& fx : fixups_) {
             Ins& i = c_.ins[fx.at];
@@ -814,6 +818,8 @@ template <class Slots>
 
 Variant applyOperator(CodeOp op, Frame& f, const Variant& x, const Variant& y)
 {
+    if (op >= CodeOp::AddM)
+        op = CodeOp(uint8_t(op) - uint8_t(CodeOp::AddM) + uint8_t(CodeOp::Add));
     switch (op) {
     case CodeOp::Add: return AddNode::apply(f, x, y);
     case CodeOp::Sub: return SubNode::apply(f, x, y);
@@ -880,6 +886,10 @@ template <class Slots>
         &&op_addk,  &&op_subk,   &&op_mulk,     &&op_divk,           &&op_intdivk, &&op_modk,
         &&op_addi,  &&op_subi,   &&op_muli,     &&op_divi,           &&op_intdivi, &&op_modi,
         &&op_addd,  &&op_subd,   &&op_muld,     &&op_divd,
+        &&op_add_m,  &&op_sub_m,  &&op_mul_m,  &&op_div_m,  &&op_intdiv_m,  &&op_mod_m,
+        &&op_addk_m, &&op_subk_m, &&op_mulk_m, &&op_divk_m, &&op_intdivk_m, &&op_modk_m,
+        &&op_addi_m, &&op_subi_m, &&op_muli_m, &&op_divi_m, &&op_intdivi_m, &&op_modi_m,
+        &&op_addd_m, &&op_subd_m, &&op_muld_m, &&op_divd_m,
         &&op_eget,  &&op_egetc,  &&op_eref,     &&op_erefc,          &&op_evalref, &&op_ebeside, &&op_eset,
         &&op_esetc, &&op_echeck, &&op_egetn, &&op_erefn, &&op_esetn, &&op_store, &&op_call, &&op_calllet, &&op_callstmt,
         &&op_callproc, &&op_callproclet, &&op_callprocstmt,
@@ -914,9 +924,9 @@ template <class Slots>
 // The short path in place over a number (or nothing); the general rules return a value the slot
 // takes after them, which may let go of an object. The right operand is a register's value, a
 // constant's or an Integer the instruction holds.
-#define KOVA_ARITH(Node, Kind, right)                                            \
+#define KOVA_ARITH(Node, Kind, left, right, next)                                \
     {                                                                            \
-        const Variant& x = val(ip->x);                                           \
+        const Variant& x = left;                                                 \
         const auto& y = right;                                                   \
         Variant& d = slot(ip->a);                                                \
         if (d.type() >= VT::String || !quickArith<Kind>(x, y, d)) [[unlikely]] { \
@@ -929,7 +939,7 @@ template <class Slots>
             Variant r = generalRules<Node>(f, ip, x, asVariant(y));              \
             slot(ip->a) = std::move(r);                                          \
         }                                                                        \
-        KOVA_NEXT_END();                                                         \
+        next();                                                                  \
     }
 // After a call whose value went to a variable or was dropped: a call of a procedure ran what its
 // body left waiting, but the value it replaced or dropped, or a tree's path, may leave an instance
@@ -940,27 +950,34 @@ template <class Slots>
             held = true;                                   \
     } while (0)
 // + - * / with a Double constant on the right.
-#define KOVA_ARITH_DOUBLE(name, Node, Kind)                                                      \
-    op_##name##d : {                                                                             \
-        const Variant& x = val(ip->x);                                                           \
-        Variant& d = slot(ip->a);                                                                \
+#define KOVA_ARITH_DOUBLE(label, Node, Kind, left, next)                                               \
+    label : {                                                                                          \
+        const Variant& x = left;                                                                       \
+        Variant& d = slot(ip->a);                                                                      \
         if (d.type() >= VT::String || !quickDouble<Kind>(x, K[ip->y].doubleValue(), d)) [[unlikely]] { \
-            if (ip->bail) {                                                                      \
-                ip = base + ip->bail;                                                            \
-                KOVA_DISPATCH();                                                                 \
-            }                                                                                    \
-            held = true;                                                                         \
-            KOVA_AT();                                                                           \
-            Variant r = generalRules<Node>(f, ip, x, K[ip->y]);                                  \
-            slot(ip->a) = std::move(r);                                                          \
-        }                                                                                        \
-        KOVA_NEXT_END();                                                                         \
+            if (ip->bail) {                                                                            \
+                ip = base + ip->bail;                                                                  \
+                KOVA_DISPATCH();                                                                       \
+            }                                                                                          \
+            held = true;                                                                               \
+            KOVA_AT();                                                                                 \
+            Variant r = generalRules<Node>(f, ip, x, K[ip->y]);                                        \
+            slot(ip->a) = std::move(r);                                                                \
+        }                                                                                              \
+        next();                                                                                        \
     }
-// An operator's three forms.
-#define KOVA_ARITH_FORMS(name, Node, Kind)                           \
-    op_##name : KOVA_ARITH(Node, Kind, val(ip->y))                   \
-    op_##name##k : KOVA_ARITH(Node, Kind, K[ip->y])                  \
-    op_##name##i : KOVA_ARITH(Node, Kind, IntegerConstant{ip->y})
+// An operator's three forms, and their forms inside a statement of a left operand in a register
+// (see CodeOp::AddM).
+#define KOVA_ARITH_FORMS(name, Node, Kind)                                                   \
+    op_##name : KOVA_ARITH(Node, Kind, val(ip->x), val(ip->y), KOVA_NEXT_END)                \
+    op_##name##k : KOVA_ARITH(Node, Kind, val(ip->x), K[ip->y], KOVA_NEXT_END)               \
+    op_##name##i : KOVA_ARITH(Node, Kind, val(ip->x), IntegerConstant{ip->y}, KOVA_NEXT_END) \
+    op_##name##_m : KOVA_ARITH(Node, Kind, slot(ip->x), val(ip->y), KOVA_NEXT)               \
+    op_##name##k_m : KOVA_ARITH(Node, Kind, slot(ip->x), K[ip->y], KOVA_NEXT)                \
+    op_##name##i_m : KOVA_ARITH(Node, Kind, slot(ip->x), IntegerConstant{ip->y}, KOVA_NEXT)
+#define KOVA_ARITH_DOUBLE_FORMS(name, Node, Kind)                          \
+    KOVA_ARITH_DOUBLE(op_##name##d, Node, Kind, val(ip->x), KOVA_NEXT_END) \
+    KOVA_ARITH_DOUBLE(op_##name##d_m, Node, Kind, slot(ip->x), KOVA_NEXT)
     KOVA_DISPATCH();
     {
         op_exec: {
@@ -1000,10 +1017,10 @@ template <class Slots>
         KOVA_ARITH_FORMS(div, DivNode, Arith::Div)
         KOVA_ARITH_FORMS(intdiv, IntDivNode, Arith::IntDiv)
         KOVA_ARITH_FORMS(mod, ModNode, Arith::Mod)
-        KOVA_ARITH_DOUBLE(add, AddNode, Arith::Add)
-        KOVA_ARITH_DOUBLE(sub, SubNode, Arith::Sub)
-        KOVA_ARITH_DOUBLE(mul, MulNode, Arith::Mul)
-        KOVA_ARITH_DOUBLE(div, DivNode, Arith::Div)
+        KOVA_ARITH_DOUBLE_FORMS(add, AddNode, Arith::Add)
+        KOVA_ARITH_DOUBLE_FORMS(sub, SubNode, Arith::Sub)
+        KOVA_ARITH_DOUBLE_FORMS(mul, MulNode, Arith::Mul)
+        KOVA_ARITH_DOUBLE_FORMS(div, DivNode, Arith::Div)
         op_eget: {
             KOVA_AT();
             held = true;
@@ -1218,6 +1235,7 @@ template <class Slots>
     }
 #undef KOVA_AT
 #undef KOVA_AFTER_CALL
+#undef KOVA_ARITH_DOUBLE_FORMS
 #undef KOVA_ARITH_DOUBLE
 #undef KOVA_ARITH_FORMS
 #undef KOVA_ARITH

@@ -44,6 +44,28 @@ enum class CodeOp : uint8_t {
     SubD,            // tested, the right one's known
     MulD,
     DivD,
+    AddM,            // the forms above, Add ... DivD in their order, where x is a register (no
+    SubM,            // constant, no element in place) and the instruction is not its statement's
+    MulM,            // last: neither is tested (the inner operators of an expression; 4 of an
+    DivM,            // operator's 35 instructions)
+    IntDivM,
+    ModM,
+    AddKM,
+    SubKM,
+    MulKM,
+    DivKM,
+    IntDivKM,
+    ModKM,
+    AddIM,
+    SubIM,
+    MulIM,
+    DivIM,
+    IntDivIM,
+    ModIM,
+    AddDM,
+    SubDM,
+    MulDM,
+    DivDM,
     ElemGet,         // a = element y of the array local x holds; else the tree's `node`
     ElemGetChecked,  // the same after ElemCheck
     ElemRef,         // the same, pointed at for the operator that follows (a: the tree's value)
