@@ -921,6 +921,19 @@ template <class Slots>
         ++ip;                              \
         KOVA_DISPATCH();                   \
     } while (0)
+// An operator's general case: a subscript's arithmetic leaves for the element's tree path, any
+// other takes the general rules, whose value the slot takes after them.
+#define KOVA_ARITH_GENERAL(Node, x, y)                            \
+    do {                                                          \
+        if (ip->bail) {                                           \
+            ip = base + ip->bail;                                 \
+            KOVA_DISPATCH();                                      \
+        }                                                         \
+        held = true;                                              \
+        KOVA_AT();                                                \
+        Variant r = generalRules<Node>(f, ip, x, y);              \
+        slot(ip->a) = std::move(r);                               \
+    } while (0)
 // The short path in place over a number (or nothing); the general rules return a value the slot
 // takes after them, which may let go of an object. The right operand is a register's value, a
 // constant's or an Integer the instruction holds.
@@ -930,14 +943,7 @@ template <class Slots>
         const auto& y = right;                                                   \
         Variant& d = slot(ip->a);                                                \
         if (d.type() >= VT::String || !quickArith<Kind>(x, y, d)) [[unlikely]] { \
-            if (ip->bail) {                                                      \
-                ip = base + ip->bail;                                            \
-                KOVA_DISPATCH();                                                 \
-            }                                                                    \
-            held = true;                                                         \
-            KOVA_AT();                                                           \
-            Variant r = generalRules<Node>(f, ip, x, asVariant(y));              \
-            slot(ip->a) = std::move(r);                                          \
+            KOVA_ARITH_GENERAL(Node, x, asVariant(y));                           \
         }                                                                        \
         next();                                                                  \
     }
@@ -955,14 +961,7 @@ template <class Slots>
         const Variant& x = left;                                                                       \
         Variant& d = slot(ip->a);                                                                      \
         if (d.type() >= VT::String || !quickDouble<Kind>(x, K[ip->y].doubleValue(), d)) [[unlikely]] { \
-            if (ip->bail) {                                                                            \
-                ip = base + ip->bail;                                                                  \
-                KOVA_DISPATCH();                                                                       \
-            }                                                                                          \
-            held = true;                                                                               \
-            KOVA_AT();                                                                                 \
-            Variant r = generalRules<Node>(f, ip, x, K[ip->y]);                                        \
-            slot(ip->a) = std::move(r);                                                                \
+            KOVA_ARITH_GENERAL(Node, x, K[ip->y]);                                                     \
         }                                                                                              \
         next();                                                                                        \
     }
@@ -1236,6 +1235,7 @@ template <class Slots>
 #undef KOVA_AT
 #undef KOVA_AFTER_CALL
 #undef KOVA_ARITH_DOUBLE_FORMS
+#undef KOVA_ARITH_GENERAL
 #undef KOVA_ARITH_DOUBLE
 #undef KOVA_ARITH_FORMS
 #undef KOVA_ARITH
