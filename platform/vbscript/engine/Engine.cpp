@@ -367,23 +367,22 @@ bool Engine::bindHostMember(Global* g)
 
 constinit thread_local ThreadStack threadStack [[gnu::tls_model("initial-exec")]];
 
-[[gnu::noinline]] char* findStackLimit()
-{
-    threadStack.limit = provisionalStackLimit();
-    threadStack.provisional = threadStack.limit != nullptr;
-    if (!threadStack.provisional)
-        threadStack.limit = computeStackLimit();
-    threadStack.known = true;
-    return threadStack.limit;
-}
-
 bool stackExhausted(const char* probe)
 {
+    if (threadStack.limit == kStackNotLooked) {
+        char* limit = provisionalStackLimit();
+        threadStack.provisional = limit != nullptr;
+        if (!threadStack.provisional)
+            limit = computeStackLimit();
+        threadStack.limit = reinterpret_cast<uintptr_t>(limit);
+    }
+    if (!belowStackLimit(probe))
+        return false;
     if (threadStack.provisional) {
         threadStack.provisional = false;
-        threadStack.limit = computeStackLimit();
+        threadStack.limit = reinterpret_cast<uintptr_t>(computeStackLimit());
     }
-    return threadStack.limit && probe < threadStack.limit;
+    return belowStackLimit(probe);
 }
 
 void raiseOutOfStack()

@@ -562,35 +562,35 @@ struct Engine {
     Global* arrayName = nullptr;
 };
 
-// The native stack limit of the running thread (limit nullptr: unknown), found on its first
-// use: kStackMargin or an eighth of the stack, whichever is more, above its end. On the main
-// thread it starts provisional (see provisionalStackLimit), and the real one is found when the
-// stack reaches it. The library is linked at program start, so its thread-locals can sit in the
-// static TLS block and read with one instruction instead of a call to __tls_get_addr per statement.
+// The native stack limit of the running thread, found on its first use: kStackMargin or an
+// eighth of the stack, whichever is more, above its end. On the main thread it starts
+// provisional (see provisionalStackLimit), and the real one is found when the stack reaches it.
+// The library is linked at program start, so its thread-locals can sit in the static TLS block
+// and read with one instruction instead of a call to __tls_get_addr per statement.
+// The limit is an address, 0 where the end is unknown (no probe is below it) and all ones before
+// the first look (every probe is below it and goes to stackExhausted, which looks): a call's
+// test is one comparison.
 constexpr size_t kStackMargin = 256 * 1024;
+constexpr uintptr_t kStackNotLooked = ~uintptr_t(0);
 struct ThreadStack {
-    char* limit = nullptr;
-    bool known = false;
+    uintptr_t limit = kStackNotLooked;
     bool provisional = false;
 };
 extern constinit thread_local ThreadStack threadStack [[gnu::tls_model("initial-exec")]];
-char* findStackLimit();
-inline char* stackLimit()
-{
-    if (!threadStack.known) [[unlikely]]
-        return findStackLimit();
-    return threadStack.limit;
-}
-// probe is past the limit (a provisional one is replaced by the real one first).
+// probe is below the limit, the limit looked up first where it has not been (a provisional one
+// is replaced by the real one before it answers true).
 bool stackExhausted(const char* probe);
+inline bool belowStackLimit(const char* probe)
+{
+    return reinterpret_cast<uintptr_t>(probe) < threadStack.limit;
+}
 [[noreturn]] void raiseOutOfStack();
 
 inline void Engine::enter()
 {
     tick();
-    char* limit = stackLimit();
     char probe = 0;
-    if (++depth > kMaxDepth || (limit && &probe < limit)) [[unlikely]] {
+    if (++depth > kMaxDepth || belowStackLimit(&probe)) [[unlikely]] {
         if (depth <= kMaxDepth && !stackExhausted(&probe))
             return;
         --depth;
@@ -619,9 +619,8 @@ inline Variant Engine::callQuick(const Proc* p, Frame& caller, const EPtr* args)
 
 inline bool Engine::roomToEnter() const
 {
-    char* limit = stackLimit();
     char probe = 0;
-    return depth + 1 <= kMaxDepth && !(limit && &probe < limit && stackExhausted(&probe));
+    return depth + 1 <= kMaxDepth && !(belowStackLimit(&probe) && stackExhausted(&probe));
 }
 
 // Helpers of the run nodes.
