@@ -27,8 +27,9 @@ size_t countLater(const float* a, size_t n, float t)
         later += tt < v;  // -1 where later
     }
     // Summed across by two shuffles: the four lanes read out one by one took 12 instructions.
-    later += __builtin_shuffle(later, Ints{2, 3, 0, 1});
-    later += __builtin_shuffle(later, Ints{1, 0, 3, 2});
+    // (__builtin_shufflevector: GCC and clang alike; the fuzz targets build with clang.)
+    later += __builtin_shufflevector(later, later, 2, 3, 0, 1);
+    later += __builtin_shufflevector(later, later, 1, 0, 3, 2);
     return static_cast<size_t>(-later[0]);
 }
 
