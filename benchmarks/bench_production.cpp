@@ -7,6 +7,7 @@
 // Each comes in two variants: the numbers drawn in script text, and drawn through the built-in
 // distribution services, so the cost of the call protocol shows. The same models in SimPy run
 // beside them and the ratios are printed.
+#include "benchmarks/workloads/OneCore.h"
 #include "benchmarks/workloads/ProductionLine.h"
 
 #include <benchmark/benchmark.h>
@@ -132,6 +133,7 @@ void printGoal(const char* line, const char* variant, double kova, double simpy,
 
 int main(int argc, char** argv)
 {
+    kova::bench::pin_OneCore();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     // KOVA_BENCH_NO_SIMPY=1 leaves the SimPy runs out (for profiling the engine alone).

@@ -7,6 +7,7 @@
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/Convert.h"
 #include "platform/vbscript/ScriptControl.h"
+#include "benchmarks/workloads/OneCore.h"
 #include "benchmarks/workloads/ScriptCases.h"
 
 #include <benchmark/benchmark.h>
@@ -199,6 +200,7 @@ BENCHMARK(BM_PreparedEvent)->Apply(preparedEventArgs);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    kova::bench::pin_OneCore();
     const std::vector<ScriptCase> cases = scriptCases();
     for (const ScriptCase& c : cases)
         benchmark::RegisterBenchmark((std::string("BM_Script/") + c.name).c_str(),

@@ -1,10 +1,12 @@
 // Whole processes: vbsrun running a script file against lua5.4 running the same work, started
 // and timed from outside (process start, compile and run together): the child's processor time
 // (user and system, from wait4), best of five runs each, the two programs' runs taken in turn so
-// that a busy machine's moments fall on both alike; the wall clock is printed beside. Both print
-// their result and the two must agree. The work is code outside
+// that a busy machine's moments fall on both alike, both on one core (OneCore.h); the wall clock
+// is printed beside. Both print their result and the two must agree. The work is code outside
 // procedures (the rules and initialize actions are), calls and process start; goal: every case
 // within 1.5 times Lua.
+#include "benchmarks/workloads/OneCore.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +120,7 @@ bool bestInTurn(const std::string& vbsrun, const std::string& vf, const std::str
 
 int main()
 {
+    kova::bench::pin_OneCore();
     const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
     const std::string vbsrun = (self.parent_path() / "vbsrun").string();
     const std::string lua = "/usr/bin/lua5.4";
