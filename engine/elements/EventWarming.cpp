@@ -120,7 +120,8 @@ namespace kova {
 using Model_base::prefetch_Bytes;
 using Model_base::warm_Target;
 
-// Step 0 the lines of the record an event reads, then the compiled forms and kept destinations.
+// The first step asks for the lines of the record an event reads, the next ones for the compiled
+// forms and kept destinations.
 void machine::warm_Statements(int step) const
 {
     const Statements* st = statements_.get();

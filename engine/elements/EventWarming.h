@@ -28,12 +28,12 @@ inline constexpr int kWarmSteps = 5;
 inline constexpr int kWarmFromElements = 256;
 bool warm_Worthwhile();
 
-// Step 0 .. kWarmSteps - 1 of the records ev will read.
+// One step (from the first to kWarmSteps - 1) of the records ev will read.
 void warm_Event(const EventRecord& ev, int step);
 // Asks for the lines of bytes from p.
 void prefetch_Bytes(const void* p, size_t bytes);
 struct KeptTarget;
-// Step 0 or 1 of a kept destination: its node, then its element's slot entries.
+// The first or second step of a kept destination: its node, then its element's slot entries.
 void warm_Target(const KeptTarget& kept, int step);
 
 }  // namespace kova::Model_base
