@@ -875,6 +875,10 @@ template <class Slots>
     // A value temporary written, or a value let go, since the last statement's end (see
     // endOfStatement); set at the start for instances left waiting by what ran before.
     bool held = !f.eng->pendingTerminate.empty();
+    // The Double an inner operator's short path just made, handed on to the next instruction
+    // (hand_on): only jumps that name their label reach the labels that read it, so it stays in
+    // a register (every computed jump may reach every label whose address is taken).
+    double acc = 0;
     auto val = [slot, K, &E](Reg r) -> const Variant& {
         if (r >= 0)
             return slot(r);
@@ -960,23 +964,92 @@ template <class Slots>
     label : {                                                                                          \
         const Variant& x = left;                                                                       \
         Variant& d = slot(ip->a);                                                                      \
-        if (d.type() >= VT::String || !quickDouble<Kind>(x, K[ip->y].doubleValue(), d)) [[unlikely]] { \
+        double v;                                                                                      \
+        if (d.type() >= VT::String || !quickDouble<Kind>(x, K[ip->y].doubleValue(), d, v)) [[unlikely]] { \
             KOVA_ARITH_GENERAL(Node, x, K[ip->y]);                                                     \
         }                                                                                              \
         next();                                                                                        \
     }
 // An operator's three forms, and their forms inside a statement of a left operand in a register
 // (see CodeOp::AddM).
+// An operator inside its statement: a Double its short path made goes on in a register to the
+// next instruction (which reads it there when it is an operator whose left operand it is: the
+// value's round trip through the slot was on the critical path of every chain of operators,
+// `x * 0.999999 + 0.125` as much as Lua's).
+#define KOVA_HAND_ON(v) \
+    do {                \
+        acc = v;        \
+        ++ip;           \
+        goto hand_on;   \
+    } while (0)
+#define KOVA_ARITH_INNER(Node, Kind, left, right)                                  \
+    {                                                                              \
+        const Variant& x = left;                                                   \
+        const auto& y = right;                                                     \
+        Variant& d = slot(ip->a);                                                  \
+        double v;                                                                  \
+        const Made m = d.type() >= VT::String ? Made::Nothing : quickArithMade<Kind>(x, y, d, v); \
+        if (m == Made::Nothing) [[unlikely]] {                                     \
+            KOVA_ARITH_GENERAL(Node, x, asVariant(y));                             \
+            KOVA_NEXT();                                                           \
+        }                                                                          \
+        if (m == Made::Double)                                                     \
+            KOVA_HAND_ON(v);                                                       \
+        KOVA_NEXT();                                                               \
+    }
+#define KOVA_ARITH_DOUBLE_INNER(label, Node, Kind)                                                        \
+    label : {                                                                                             \
+        const Variant& x = slot(ip->x);                                                                   \
+        Variant& d = slot(ip->a);                                                                         \
+        double v;                                                                                         \
+        if (d.type() >= VT::String || !quickDouble<Kind>(x, K[ip->y].doubleValue(), d, v)) [[unlikely]] { \
+            KOVA_ARITH_GENERAL(Node, x, K[ip->y]);                                                        \
+            KOVA_NEXT();                                                                                  \
+        }                                                                                                 \
+        KOVA_HAND_ON(v);                                                                                  \
+    }
+// The operator at ip with the value handed on as its left operand (the register the previous
+// instruction made): quickArith's short path for a Double on the left, the left operand's type
+// known; anything else runs the instruction as it stands (the slot holds the same value).
+#define KOVA_HANDED(label, name, Kind, right, next)                            \
+    label : {                                                                  \
+        if (ip->x != ip[-1].a) [[unlikely]]                                    \
+            goto op_##name;                                                    \
+        Variant& d = slot(ip->a);                                              \
+        double v;                                                              \
+        if (d.type() >= VT::String || !handedArith<Kind>(acc, right, v)) [[unlikely]] \
+            goto op_##name;                                                    \
+        new (&d) Variant(v);                                                   \
+        next;                                                                  \
+    }
+#define KOVA_HANDED_FORMS(name, Kind)                                                                  \
+    KOVA_HANDED(handed_##name, name, Kind, val(ip->y), KOVA_NEXT_END())                                \
+    KOVA_HANDED(handed_##name##k, name##k, Kind, K[ip->y], KOVA_NEXT_END())                            \
+    KOVA_HANDED(handed_##name##i, name##i, Kind, IntegerConstant{ip->y}, KOVA_NEXT_END())              \
+    KOVA_HANDED(handed_##name##d, name##d, Kind, K[ip->y].doubleValue(), KOVA_NEXT_END())              \
+    KOVA_HANDED(handed_##name##_m, name##_m, Kind, val(ip->y), KOVA_HAND_ON(v))                        \
+    KOVA_HANDED(handed_##name##k_m, name##k_m, Kind, K[ip->y], KOVA_HAND_ON(v))                        \
+    KOVA_HANDED(handed_##name##i_m, name##i_m, Kind, IntegerConstant{ip->y}, KOVA_HAND_ON(v))          \
+    KOVA_HANDED(handed_##name##d_m, name##d_m, Kind, K[ip->y].doubleValue(), KOVA_HAND_ON(v))
+#define KOVA_HANDED_CASES(Name, name)                 \
+    case CodeOp::Name: goto handed_##name;            \
+    case CodeOp::Name##K: goto handed_##name##k;      \
+    case CodeOp::Name##I: goto handed_##name##i;      \
+    case CodeOp::Name##D: goto handed_##name##d;      \
+    case CodeOp::Name##M: goto handed_##name##_m;     \
+    case CodeOp::Name##KM: goto handed_##name##k_m;   \
+    case CodeOp::Name##IM: goto handed_##name##i_m;   \
+    case CodeOp::Name##DM: goto handed_##name##d_m;
 #define KOVA_ARITH_FORMS(name, Node, Kind)                                                   \
     op_##name : KOVA_ARITH(Node, Kind, val(ip->x), val(ip->y), KOVA_NEXT_END)                \
     op_##name##k : KOVA_ARITH(Node, Kind, val(ip->x), K[ip->y], KOVA_NEXT_END)               \
     op_##name##i : KOVA_ARITH(Node, Kind, val(ip->x), IntegerConstant{ip->y}, KOVA_NEXT_END) \
-    op_##name##_m : KOVA_ARITH(Node, Kind, slot(ip->x), val(ip->y), KOVA_NEXT)               \
-    op_##name##k_m : KOVA_ARITH(Node, Kind, slot(ip->x), K[ip->y], KOVA_NEXT)                \
-    op_##name##i_m : KOVA_ARITH(Node, Kind, slot(ip->x), IntegerConstant{ip->y}, KOVA_NEXT)
+    op_##name##_m : KOVA_ARITH_INNER(Node, Kind, slot(ip->x), val(ip->y))                    \
+    op_##name##k_m : KOVA_ARITH_INNER(Node, Kind, slot(ip->x), K[ip->y])                     \
+    op_##name##i_m : KOVA_ARITH_INNER(Node, Kind, slot(ip->x), IntegerConstant{ip->y})
 #define KOVA_ARITH_DOUBLE_FORMS(name, Node, Kind)                          \
     KOVA_ARITH_DOUBLE(op_##name##d, Node, Kind, val(ip->x), KOVA_NEXT_END) \
-    KOVA_ARITH_DOUBLE(op_##name##d_m, Node, Kind, slot(ip->x), KOVA_NEXT)
+    KOVA_ARITH_DOUBLE_INNER(op_##name##d_m, Node, Kind)
     KOVA_DISPATCH();
     {
         op_exec: {
@@ -1020,6 +1093,20 @@ template <class Slots>
         KOVA_ARITH_DOUBLE_FORMS(sub, SubNode, Arith::Sub)
         KOVA_ARITH_DOUBLE_FORMS(mul, MulNode, Arith::Mul)
         KOVA_ARITH_DOUBLE_FORMS(div, DivNode, Arith::Div)
+        // A Double handed on (KOVA_HAND_ON): to the operators that can read it, the rest as
+        // they stand.
+        hand_on:
+            switch (ip->op) {
+                KOVA_HANDED_CASES(Add, add)
+                KOVA_HANDED_CASES(Sub, sub)
+                KOVA_HANDED_CASES(Mul, mul)
+                KOVA_HANDED_CASES(Div, div)
+            default: KOVA_DISPATCH();
+            }
+        KOVA_HANDED_FORMS(add, Arith::Add)
+        KOVA_HANDED_FORMS(sub, Arith::Sub)
+        KOVA_HANDED_FORMS(mul, Arith::Mul)
+        KOVA_HANDED_FORMS(div, Arith::Div)
         op_eget: {
             KOVA_AT();
             held = true;
@@ -1238,6 +1325,12 @@ template <class Slots>
 #undef KOVA_ARITH_GENERAL
 #undef KOVA_ARITH_DOUBLE
 #undef KOVA_ARITH_FORMS
+#undef KOVA_ARITH_INNER
+#undef KOVA_ARITH_DOUBLE_INNER
+#undef KOVA_HAND_ON
+#undef KOVA_HANDED
+#undef KOVA_HANDED_FORMS
+#undef KOVA_HANDED_CASES
 #undef KOVA_ARITH
 #undef KOVA_NEXT_END
 #undef KOVA_NEXT

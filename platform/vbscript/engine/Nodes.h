@@ -558,17 +558,21 @@ struct IntegerConstant {
 inline int64_t ival(IntegerConstant c) { return c.v; }
 inline double dval(IntegerConstant c) { return c.v; }
 
+// quickArithMade tells what it made, and a Double's value in `made` besides r: register code hands
+// that on to the next operator in a register (see runFrom's hand_on). Number: any other number
+// (two integers' result past the Long range, a Double, is not handed on: the next reads it back).
+enum class Made : uint8_t { Nothing, Number, Double };
 template <Arith Op, class Y = Variant>
-[[gnu::always_inline]] inline bool quickArith(const Variant& x, const Y& y, Variant& r)
+[[gnu::always_inline]] inline Made quickArithMade(const Variant& x, const Y& y, Variant& r, double& made)
 {
     constexpr bool kSureDivisor = std::is_same_v<Y, IntegerConstant>;
     const VT tx = x.type(), ty = y.type();
     if constexpr (Op == Arith::IntDiv || Op == Arith::Mod) {
         if (!isIntT(tx) || !isIntT(ty))
-            return false;
+            return Made::Nothing;
         const int64_t d = ival(y);
         if (!kSureDivisor && (d == 0 || d == -1))
-            return false;
+            return Made::Nothing;
         // The result fits the operands' width: |p % q| < |q|, and |p / q| <= |p| but for the
         // divisor -1, which goes by the general rules.
         const int32_t p = int32_t(ival(x)), q = int32_t(d);
@@ -577,33 +581,42 @@ template <Arith Op, class Y = Variant>
             new (numberSlot(r)) Variant(int16_t(v));
         else
             new (numberSlot(r)) Variant(v);
-        return true;
+        return Made::Number;
     } else if constexpr (Op == Arith::Div) {
         if (!isNumT(tx) || !isNumT(ty))
-            return false;
+            return Made::Nothing;
         const double d = dval(y);
         if (!kSureDivisor && d == 0.0)
-            return false;
+            return Made::Nothing;
         const double q = dval(x) / d;
         if (!std::isfinite(q)) [[unlikely]]
-            return false;
+            return Made::Nothing;
         putDouble(r, q);
-        return true;
+        made = q;
+        return Made::Double;
     } else {
         if (isIntT(tx) && isIntT(ty)) {
             putIntResult<Op>(r, int32_t(ival(x)), int32_t(ival(y)), tx == VT::Integer && ty == VT::Integer);
-            return true;
+            return Made::Number;
         }
         if (!isNumT(tx) || !isNumT(ty))
-            return false;
+            return Made::Nothing;
         const double a = dval(x), b = dval(y);
         const double v = Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : a * b;
         if (!std::isfinite(v)) [[unlikely]]
-            return false;
+            return Made::Nothing;
         putDouble(r, v);
-        return true;
+        made = v;
+        return Made::Double;
     }
 }
+template <Arith Op, class Y = Variant>
+[[gnu::always_inline]] inline bool quickArith(const Variant& x, const Y& y, Variant& r)
+{
+    double made;
+    return quickArithMade<Op>(x, y, r, made) != Made::Nothing;
+}
+
 
 // The same short path of + - * / with a Double known apart from any Variant on the right (register
 // code holds a Double literal's index): a Double, Integer or Long on the left, the Double tested
@@ -611,7 +624,7 @@ template <Arith Op, class Y = Variant>
 // result past the range). The right operand's type tests and its conversion were a third of
 // double_arith's turn.
 template <Arith Op>
-[[gnu::always_inline]] inline bool quickDouble(const Variant& x, double y, Variant& r)
+[[gnu::always_inline]] inline bool quickDouble(const Variant& x, double y, Variant& r, double& made)
 {
     static_assert(Op == Arith::Add || Op == Arith::Sub || Op == Arith::Mul || Op == Arith::Div);
     double a;
@@ -627,7 +640,31 @@ template <Arith Op>
     if (!std::isfinite(v)) [[unlikely]]
         return false;
     putDouble(r, v);
+    made = v;
     return true;
+}
+
+// + - * / of a Double left operand known apart from any Variant (the value an operator just made,
+// handed on in a register) and a right one: quickArith's rules for a Double on the left, the
+// result in v; false where they are not the short path's (a right operand that is no Integer,
+// Long or Double, a zero divisor, a result past the range).
+inline double rightValue(double y) { return y; }
+inline double rightValue(IntegerConstant y) { return y.v; }
+inline bool rightIsNumber(double) { return true; }
+inline bool rightIsNumber(IntegerConstant) { return true; }
+inline double rightValue(const Variant& y) { return dval(y); }
+inline bool rightIsNumber(const Variant& y) { return isNumT(y.type()); }
+template <Arith Op, class Y>
+[[gnu::always_inline]] inline bool handedArith(double a, const Y& y, double& v)
+{
+    static_assert(Op == Arith::Add || Op == Arith::Sub || Op == Arith::Mul || Op == Arith::Div);
+    if (!rightIsNumber(y))
+        return false;
+    const double b = rightValue(y);
+    if (Op == Arith::Div && b == 0.0)
+        return false;
+    v = Op == Arith::Add ? a + b : Op == Arith::Sub ? a - b : Op == Arith::Mul ? a * b : a / b;
+    return std::isfinite(v);
 }
 
 // The rest of an operator's rules: Single mixes by their short path, everything else by the
