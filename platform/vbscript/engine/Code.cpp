@@ -725,14 +725,17 @@ template <bool Let>
 // Straight from slot 0 into dst where dst holds nothing to let go of, the value is no object
 // (Let) and no instance waits to terminate: anything else may run code, which could push a frame
 // over slot 0, so the value is moved out first.
+// True where it took the value so: then nothing was let go and nothing waits to terminate, and
+// the instruction needs no test of the waiting list after it.
 template <bool Let>
-[[gnu::always_inline]] inline void takeCallValue(Frame& f, Variant& dst, Variant& r)
+[[gnu::always_inline]] inline bool takeCallValue(Frame& f, Variant& dst, Variant& r)
 {
     if (!holdsShared(dst) && (!Let || r.type() != VT::Object) && f.eng->pendingTerminate.empty()) [[likely]] {
         new (&dst) Variant(std::move(r));
-        return;
+        return true;
     }
     takeCallValueApart<Let>(f, dst, r);
+    return false;
 }
 
 [[noreturn, gnu::noinline]] void notAnArray(const ENode* node)
@@ -1267,7 +1270,8 @@ template <class Slots>
         op_callproclet: {
             KOVA_AT();
             if (Variant* r = callWithRegistersInPlace(f, ip)) [[likely]] {
-                takeCallValue<true>(f, slot(ip->a), *r);
+                if (takeCallValue<true>(f, slot(ip->a), *r)) [[likely]]
+                    KOVA_NEXT_END();
             } else {
                 Variant v = callGlobal(f, ip->node);
                 if (v.type() == VT::Object) [[unlikely]]
@@ -1288,6 +1292,7 @@ template <class Slots>
                         f.eng->runPendingTerminates();
                 } else {
                     new (r) Variant();
+                    KOVA_NEXT_END();
                 }
             } else {
                 callGlobal(f, ip->node);

@@ -874,7 +874,8 @@ KOVA_HOT Variant& Engine::callWithBody(const Proc* p, Frame& caller, const std::
     fr.eng = this;
     fr.locals = L;
     fr.proc = p;
-    runBody(*p, fr);
+    // No native body: the caller's node calls a procedure that has one.
+    p->body.exec(fr);
     return fs.leaveResult();
 }
 

@@ -585,13 +585,26 @@ inline bool belowStackLimit(const char* probe)
     return reinterpret_cast<uintptr_t>(probe) < threadStack.limit;
 }
 [[noreturn]] void raiseOutOfStack();
+// Where the stack is now: the stack pointer itself where it can be read (a local's address had
+// the local written and its address kept in the frame, three instructions a call; the frame's
+// address would make the function keep a frame pointer).
+[[gnu::always_inline]] inline const char* stackProbe()
+{
+#if defined(__x86_64__)
+    const char* sp;
+    asm("mov %%rsp, %0" : "=r"(sp));
+    return sp;
+#else
+    return static_cast<const char*>(__builtin_frame_address(0));
+#endif
+}
 
 inline void Engine::enter()
 {
     tick();
-    char probe = 0;
-    if (++depth > kMaxDepth || belowStackLimit(&probe)) [[unlikely]] {
-        if (depth <= kMaxDepth && !stackExhausted(&probe))
+    const char* probe = stackProbe();
+    if (++depth > kMaxDepth || belowStackLimit(probe)) [[unlikely]] {
+        if (depth <= kMaxDepth && !stackExhausted(probe))
             return;
         --depth;
         raiseOutOfStack();
@@ -619,8 +632,8 @@ inline Variant Engine::callQuick(const Proc* p, Frame& caller, const EPtr* args)
 
 inline bool Engine::roomToEnter() const
 {
-    char probe = 0;
-    return depth + 1 <= kMaxDepth && !(belowStackLimit(&probe) && stackExhausted(&probe));
+    const char* probe = stackProbe();
+    return depth + 1 <= kMaxDepth && !(belowStackLimit(probe) && stackExhausted(probe));
 }
 
 // Helpers of the run nodes.
