@@ -895,10 +895,7 @@ private:
     template <class T>
     std::unique_ptr<T> mk(const Stmt& s)
     {
-        auto n = std::make_unique<T>();
-        n->line = s.line;
-        n->col = s.col;
-        return n;
+        return at(std::make_unique<T>(), s.line, s.col);
     }
 
     SPtr stmt(const Stmt& s)
@@ -1179,22 +1176,19 @@ private:
                 }
             }
             if (!isSet && r.k == RK::Local) {
-                auto n = mk<AssignLocalStmt>(s);
+                EPtr value = expr(v);
+                auto n = at(assignLocalStmt(*value), s.line, s.col);
                 n->slot = r.slot;
-                n->value = expr(v);
+                n->value = std::move(value);
                 return n;
             }
             if (!isSet && r.k == RK::Global) {
-                auto n = mk<AssignGlobalStmt>(s);
+                EPtr value = expr(v);
+                auto n = at(assignGlobalStmt(r.g, *value), s.line, s.col);
                 n->g = r.g;
                 n->own = std::make_unique<GlobalNode>(r.g, explicit_);
                 n->node = static_cast<GlobalNode*>(n->own.get());
-                n->value = expr(v);
-                if (isArithmetic(n->value->kind)) {
-                    auto* b = static_cast<BinNode*>(n->value.get());
-                    auto* left = dynamic_cast<GlobalNode*>(b->a.get());
-                    n->inPlace = left && left->g == r.g && b->ob.plain();
-                }
+                n->value = std::move(value);
                 return n;
             }
             auto n = mk<AssignStmt>(s);

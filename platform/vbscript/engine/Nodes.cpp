@@ -185,6 +185,61 @@ bool ENode::applyTo(Frame&, Variant&)
     return false;
 }
 
+namespace {
+
+// Form<Op> for the operator of node kind k (an arithmetic one).
+template <template <Arith> class Form, class Base>
+std::unique_ptr<Base> arithForm(NodeKind k)
+{
+    switch (k) {
+    case NodeKind::Add: return std::make_unique<Form<Arith::Add>>();
+    case NodeKind::Sub: return std::make_unique<Form<Arith::Sub>>();
+    case NodeKind::Mul: return std::make_unique<Form<Arith::Mul>>();
+    case NodeKind::Div: return std::make_unique<Form<Arith::Div>>();
+    case NodeKind::IntDiv: return std::make_unique<Form<Arith::IntDiv>>();
+    default: return std::make_unique<Form<Arith::Mod>>();
+    }
+}
+
+// Whether arithmetic node v is its operator's plain form (ArithNode<Op, true>).
+template <Arith Op>
+bool plainNode(const ENode& v)
+{
+    return typeid(v) == typeid(ArithNode<Op, true>);
+}
+bool plainArith(const ENode& v)
+{
+    switch (v.kind) {
+    case NodeKind::Add: return plainNode<Arith::Add>(v);
+    case NodeKind::Sub: return plainNode<Arith::Sub>(v);
+    case NodeKind::Mul: return plainNode<Arith::Mul>(v);
+    case NodeKind::Div: return plainNode<Arith::Div>(v);
+    case NodeKind::IntDiv: return plainNode<Arith::IntDiv>(v);
+    case NodeKind::Mod: return plainNode<Arith::Mod>(v);
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<AssignLocalStmt> assignLocalStmt(const ENode& value)
+{
+    if (plainArith(value))
+        return arithForm<AssignLocalArithStmt, AssignLocalStmt>(value.kind);
+    return std::make_unique<AssignLocalStmt>();
+}
+
+std::unique_ptr<AssignGlobalStmt> assignGlobalStmt(const Global* g, const ENode& value)
+{
+    if (isArithmetic(value.kind)) {
+        auto& b = static_cast<const BinNode&>(value);
+        auto* left = dynamic_cast<const GlobalNode*>(b.a.get());
+        if (left && left->g == g && b.ob.plain())
+            return arithForm<AssignGlobalInPlaceStmt, AssignGlobalStmt>(value.kind);
+    }
+    return std::make_unique<AssignGlobalStmt>();
+}
+
 HostArgs::HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra) : buf(args.size() + extra)
 {
     for (size_t i = 0; i < args.size(); ++i) {

@@ -903,7 +903,7 @@ struct AssignStmt final : SNode {
     Flow exec(Frame& f) override;
 };
 
-struct AssignLocalStmt final : SNode {
+struct AssignLocalStmt : SNode {
     AssignLocalStmt() : SNode(StmtKind::AssignLocal) {}
     int slot;
     EPtr value;
@@ -937,29 +937,59 @@ struct AssignLocalStmt final : SNode {
     }
 };
 
-struct AssignGlobalStmt final : SNode {
-    // `g = g + a`: the value is arithmetic of this variable and a literal or local, made in the
-    // variable's value where the short path holds (ENode::applyTo; sub_calls 144 -> 59 instructions a call, dev tree).
-    bool inPlace = false;  // in the base's padding
+// `local = x op y` with a literal or a local on each side (the operator's plain node): the
+// node's short path made inline in the statement's, one virtual call where the statement of
+// any value makes two (`s = Add(s, 1)` 319 -> 309 instructions a call, dev tree).
+template <Arith Op>
+struct AssignLocalArithStmt final : AssignLocalStmt {
+    KOVA_HOT Flow exec(Frame& f) override
+    {
+        static_cast<ArithNode<Op, true>&>(*value).ArithNode<Op, true>::storeLocal(f, slot);
+        return Flow::Normal;
+    }
+};
+
+struct AssignGlobalStmt : SNode {
     Global* g;
     EPtr value;
     GlobalNode* node;  // for the slow path
     EPtr own;
     KOVA_HOT Flow exec(Frame& f) override
     {
-        if (inPlace && g->kind == GKind::Variable && value->applyTo(f, g->value)) [[likely]]
-            return Flow::Normal;
+        assignValue(f);
+        return Flow::Normal;
+    }
+    [[gnu::noipa]] void assignValue(Frame& f)
+    {
         Variant v = value->eval(f);
         if (v.type() == VT::Object) [[unlikely]]
             v = defaultValue(v);
         if (g->kind == GKind::Variable) [[likely]] {
             g->value = std::move(v);
-            return Flow::Normal;
+            return;
         }
         node->assign(f, std::move(v), false);
+    }
+};
+
+// `g = g op a`, a literal or local on the right: made in the variable's value where the short
+// path holds (ENode::applyTo; sub_calls 144 -> 59 instructions a call), the operator's short path
+// inline in the statement's (one virtual call where it took two: `Bump 2` 251 -> 230, dev tree).
+template <Arith Op>
+struct AssignGlobalInPlaceStmt final : AssignGlobalStmt {
+    KOVA_HOT Flow exec(Frame& f) override
+    {
+        if (g->kind == GKind::Variable && static_cast<ArithNode<Op>&>(*value).ArithNode<Op>::applyTo(f, g->value)) [[likely]]
+            return Flow::Normal;
+        assignValue(f);
         return Flow::Normal;
     }
 };
+
+// The statement `local = value`, of the form above where the value is an operator's plain node.
+std::unique_ptr<AssignLocalStmt> assignLocalStmt(const ENode& value);
+// The statement `g = value`, in place where the value is an operator of g and a literal or local.
+std::unique_ptr<AssignGlobalStmt> assignGlobalStmt(const Global* g, const ENode& value);
 
 // x = x & <pure expression>: appends in place instead of copying the text each time.
 struct AppendStmt final : SNode {
