@@ -270,6 +270,14 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         {"Function g(n)\r\n  g = n / 0\r\nEnd Function\r\nSub s\r\n  Dim x\r\n  x = g(1) + 1\r\nEnd Sub\r\ns\r\n", 11, "VBScript 运行时错误", 2},
         {"Function g(n)\r\n  g = n\r\nEnd Function\r\nSub s\r\n  Dim x\r\n  x = 1\r\n  x = g(x, 2)\r\nEnd Sub\r\ns\r\n", 450, "VBScript 运行时错误", 7},
         {"Dim g\r\nSub s\r\n  g = 1\r\n  g 2\r\nEnd Sub\r\ns\r\n", 13, "VBScript 运行时错误", 4},
+        // Two calls deep from a loop's code: the innermost statement's line, for a local and a
+        // script variable assigned an operator of its own
+        {"Function h(n)\r\n  h = n \\ 0\r\nEnd Function\r\nFunction g(n)\r\n  g = h(n) + 1\r\nEnd Function\r\n"
+         "Sub s\r\n  Dim i, x\r\n  For i = 1 To 2\r\n    x = g(i)\r\n  Next\r\nEnd Sub\r\ns\r\n",
+         11, "VBScript 运行时错误", 2},
+        {"Dim t\r\nSub b(a)\r\n  t = t + a\r\nEnd Sub\r\nSub c(a)\r\n  b a\r\nEnd Sub\r\n"
+         "Sub s\r\n  Dim i\r\n  t = \"x\"\r\n  For i = 1 To 2\r\n    c i\r\n  Next\r\nEnd Sub\r\ns\r\n",
+         13, "VBScript 运行时错误", 3},
         // A Null bound or step: invalid use of Null at the For line (no comparison with Null ends
         // the loop), at top level and in a procedure's register code
         {"x = 1\r\nFor i = Null To 3\r\n  x = x + 1\r\nNext\r\n", 94, "VBScript 运行时错误", 2},
