@@ -10,6 +10,7 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/InBuffer.h"
+#include "engine/model/LayoutHooks.h"
 #include "engine/model/Machine.h"
 #include "engine/model/Model.h"
 #include "engine/model/StatTables.h"
@@ -35,19 +36,51 @@ Part::Statements& Part::statements()
     return *statements_;
 }
 
+PartPtr Part::new_Part(int32_t serial, float arriveT) const
+{
+    auto part = std::allocate_shared<Part>(PoolAllocator<Part>());
+    copy_Data(*part);
+    part->cre_ID = p_ID;
+    part->serial = serial;
+    part->arrive_T = arriveT;
+    return part;
+}
+
 PartPtr Part::make_Part()
 {
     const int p = p_ID;
-    auto part = std::allocate_shared<Part>(PoolAllocator<Part>());
-    cur_Part = part;
-    if (p >= 1 && p <= kMaxPartTypes)
+    const bool typed = p >= 1 && p <= kMaxPartTypes;
+    if (typed)
         ++prt_Serial[p];
-    copy_Data(*part);
-    part->cre_ID = p;
-    part->serial = p >= 1 && p <= kMaxPartTypes ? prt_Serial[p] : 0;
-    part->arrive_T = simu_Clock;
+    PartPtr part = new_Part(typed ? prt_Serial[p] : 0, simu_Clock);
+    cur_Part = part;
     part->action_on_Create();
     return part;
+}
+
+bool Part::ships_Unseen() const
+{
+    return p_ID > 2 && used_ID == PartRole::Ordinary && actOnCre0.isEmpty() && actOnExit0.isEmpty()
+           && !layoutHooks_Installed();
+}
+
+void Part::ship_Part()
+{
+    if (!ships_Unseen()) {
+        make_Part()->action_on_Exit();
+        return;
+    }
+    // Start_Action has checked p_ID.
+    cur_Part.hold_Shipped(*this, ++prt_Serial[p_ID], simu_Clock);
+}
+
+void CurrentPart::make_Held() const
+{
+    const Held t = held_;
+    held_.source = nullptr;
+    part_ = t.source->new_Part(t.serial, t.arrive_T);
+    part_->bf_Type = t.bf_Type;
+    part_->dest_Index = t.dest_Index;
 }
 
 HandlerResult Part::Start_Action()
@@ -101,8 +134,7 @@ HandlerResult Part::Start_Action()
         while (cur_Batch < N) {
             ++cur_Batch;
             ++prt_Shipped[p];
-            PartPtr part = make_Part();
-            part->action_on_Exit();
+            ship_Part();
         }
         break;
     default:

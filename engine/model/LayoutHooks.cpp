@@ -16,6 +16,11 @@ LayoutHooks& layoutHooks()
     return g_hooks ? *g_hooks : noHooks();
 }
 
+bool layoutHooks_Installed()
+{
+    return g_hooks != nullptr;
+}
+
 LayoutHooks* setLayoutHooks(LayoutHooks* h)
 {
     LayoutHooks* prev = g_hooks;

@@ -54,5 +54,7 @@ public:
 LayoutHooks& layoutHooks();
 // Installs h (not owned; nullptr restores the no-op set). Returns the previous one.
 LayoutHooks* setLayoutHooks(LayoutHooks* h);
+// Whether hooks are installed (without them nothing draws or keeps a part).
+bool layoutHooks_Installed();
 
 }  // namespace kova

@@ -15,7 +15,7 @@ std::vector<int32_t> prt_Serial(kMaxPartTypes + 1, 0);
 std::vector<int32_t> prt_Shipped(kMaxPartTypes + 1, 0);
 std::vector<int32_t> prt_Refused(kMaxPartTypes + 1, 0);
 std::vector<int32_t> prt_SameInstant(kMaxPartTypes + 1, 0);
-PartPtr cur_Part;
+CurrentPart cur_Part;
 int labor_UnitCount = 0;
 
 BlockPool part_Pool;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kova {
@@ -189,8 +190,16 @@ public:
     // A new part of this source: defaults, copy_Data, type, next serial, clock; it becomes
     // cur_Part and its on-create action runs. Not placed anywhere.
     PartPtr make_Part();
+    // A part of this source as make_Part makes it, before it becomes cur_Part.
+    PartPtr new_Part(int32_t serial, float arriveT) const;
 
 private:
+    // One part of a batch shipped as it is made: made, its on-exit action run; or, when nothing
+    // but cur_Part can see it, held by cur_Part until something reads it.
+    void ship_Part();
+    // No rule on create or exit, no role (the reserved animation and flow sources step on
+    // create) and no layout to draw it: a part shipped at once is seen through cur_Part alone.
+    bool ships_Unseen() const;
     // push_TO with the destination already decoded (the rule's head is read once).
     int push_Decoded(const Model_base::PushTarget& t);
     // The source's name in messages: its node's full name, or the reserved-source text.
@@ -232,8 +241,70 @@ extern std::vector<int32_t> prt_Shipped;
 extern std::vector<int32_t> prt_Refused;
 // Per source: arrivals in a row at one instant, each after an interval of 0.
 extern std::vector<int32_t> prt_SameInstant;
-// The part most recently created, added to a queue or taken from one.
-extern PartPtr cur_Part;
+// The part most recently created, added to a queue or taken from one, read as a PartPtr. A part
+// its source shipped unseen (ship_Part) is held as its source and arrival, and made as it was at
+// its arrival when something reads it: the reserved tick source ships one every time unit, and
+// nothing reads most of them before the next part replaces them. The run loop makes a held one
+// at its end, since the model may be edited between runs.
+class CurrentPart {
+public:
+    CurrentPart& operator=(const PartPtr& part)
+    {
+        held_.source = nullptr;
+        part_ = part;
+        return *this;
+    }
+    CurrentPart& operator=(PartPtr&& part)
+    {
+        held_.source = nullptr;
+        part_ = std::move(part);
+        return *this;
+    }
+    void reset()
+    {
+        held_.source = nullptr;
+        part_.reset();
+    }
+    // Holds the part source has just shipped: its serial, the clock and the destination it was
+    // pushed to (the source's next push rule rewrites its own).
+    void hold_Shipped(const Part& source, int32_t serial, float arriveT)
+    {
+        part_.reset();
+        held_ = Held{&source, serial, arriveT, source.bf_Type, source.dest_Index};
+    }
+    // Makes a held part.
+    void settle() const
+    {
+        if (held_.source)
+            make_Held();
+    }
+
+    operator const PartPtr&() const { return settled(); }
+    Part* get() const { return settled().get(); }
+    Part* operator->() const { return get(); }
+    Part& operator*() const { return *get(); }
+    explicit operator bool() const { return held_.source || part_; }
+    // A held part is none of the parts made so far.
+    friend bool operator==(const CurrentPart& c, const PartPtr& part) { return !c.held_.source && c.part_ == part; }
+
+private:
+    struct Held {
+        const Part* source = nullptr;
+        int32_t serial = 0;
+        float arrive_T = 0.0f;
+        int bf_Type = 0;
+        int dest_Index = 0;
+    };
+    const PartPtr& settled() const
+    {
+        settle();
+        return part_;
+    }
+    void make_Held() const;
+    mutable Held held_;
+    mutable PartPtr part_;
+};
+extern CurrentPart cur_Part;
 // Makes part cur_Part; when it is already, the counted pointer is left alone (two atomic counts
 // for nothing on every queue entry).
 inline void set_CurPart(const PartPtr& part)

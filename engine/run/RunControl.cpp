@@ -4,6 +4,7 @@
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/ModelTree.h"
+#include "engine/model/Part.h"
 #include "engine/model/SleepingStarts.h"
 #include "engine/run/RetryPass.h"
 #include "engine/run/RunPrepare.h"
@@ -172,6 +173,14 @@ struct LoopSleeps {
     LoopSleeps(const LoopSleeps&) = delete;
     LoopSleeps& operator=(const LoopSleeps&) = delete;
 };
+
+// A part cur_Part holds is made as the loop ends: between runs the model may be edited.
+struct LoopSettlesPart {
+    LoopSettlesPart() = default;
+    ~LoopSettlesPart() { Model_base::cur_Part.settle(); }
+    LoopSettlesPart(const LoopSettlesPart&) = delete;
+    LoopSettlesPart& operator=(const LoopSettlesPart&) = delete;
+};
 }  // namespace
 
 RunEnd run_Loop(const LoopSettings& settings)
@@ -180,6 +189,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     Desktop& d = desktop();
     Yield yield(d, settings.watched);
     const LoopSleeps sleeps;
+    const LoopSettlesPart settles;
     const bool warm = warm_Worthwhile();
     while (n_Event > 0 || n_retryEvent() > 0) {
         yield();

@@ -3,6 +3,8 @@
 #include "support.h"
 
 #include "engine/elements/ElementHooks.h"
+#include "engine/model/LayoutHooks.h"
+#include "support/ServiceStub.h"
 
 #include <limits>
 
@@ -139,6 +141,83 @@ TEST_F(Sources, ShipRunsCreateThenExitAndQueuesNothing)
     EXPECT_EQ(prt_Serial[s.p_ID], 2);
     EXPECT_EQ(prt_Shipped[s.p_ID], 2);
     EXPECT_EQ(cur_Part->serial, 2);
+}
+
+// A part shipped with no rule on create or exit is still the current part until another
+// replaces it: rules of later events read its name and attributes through the services, and
+// what one writes on it the next reads.
+TEST_F(Sources, AShippedPartIsTheCurrentPartOfLaterRules)
+{
+    ASSERT_TRUE(sc().addCode(QString::fromLatin1(kServiceStub)));
+    Part& ship = source(QStringLiteral("Ship"), QStringLiteral("2"));  // arrivals at 0, 2, 4
+    ship.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    // Two sources in between that make nothing: one reads the part and writes its weight, the
+    // other reads the weight back half a time unit later.
+    Part& writer = source(QStringLiteral("Writer"), QStringLiteral("2"), 1.0f);
+    writer.pushStr0 = QStringLiteral("seen = seen & svc(26, 0) & \"=\" & svc(2, \"weight\") & \" \"\r\n"
+                                     "r = svc(3, Array(\"weight\", 7))\r\n")
+                      + pushTo(QStringLiteral("NULL"));
+    Part& reader = source(QStringLiteral("Reader"), QStringLiteral("2"), 1.5f);
+    reader.pushStr0 = QStringLiteral("seen = seen & svc(2, \"weight\") & \" \"\r\n") + pushTo(QStringLiteral("NULL"));
+    runUntil(5.5f);
+    EXPECT_EQ(run_OK, 1);
+    // Each new part weighs the built-in 1 until the writer's 7.
+    EXPECT_EQ(global("seen"), QStringLiteral("Ship=1 7 Ship=1 7 Ship=1 7 "));
+    EXPECT_EQ(prt_Shipped[ship.p_ID], 3);
+    ASSERT_TRUE(cur_Part);
+    EXPECT_EQ(cur_Part->serial, 3);
+    EXPECT_EQ(cur_Part->arrive_T, 4.0f);
+    EXPECT_EQ(vb::toSingle(cur_Part->get_Attr(QStringLiteral("weight"))), 7.0f);
+}
+
+// The source's next arrival runs its push rule, which sets the source's destination afresh
+// before its part of the last arrival is replaced: that part, read there, keeps its own.
+TEST_F(Sources, TheNextPushRuleReadsTheLastShippedPartAsItWasMade)
+{
+    ASSERT_TRUE(sc().addCode(QString::fromLatin1(kServiceStub)));
+    std::vector<PartPtr> read;
+    const Model_function::Service saved = Model_function::registered_Service(62);
+    Model_function::register_Service(62, [&read] { read.push_back(cur_Part); });
+    Part& ship = source(QStringLiteral("Ship"), QStringLiteral("2"));
+    ship.N = 2;
+    ship.element_Name = QStringLiteral("2");
+    ship.pushStr0 = QStringLiteral("r = svc(62, 0)\r\n") + pushTo(QStringLiteral("-1\\"));
+    runUntil(4.0f);
+    Model_function::register_Service(62, saved);
+    ASSERT_EQ(read.size(), 3u);  // arrivals at 0, 2 and 4
+    EXPECT_EQ(read[0], nullptr);
+    for (size_t i = 1; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(read[i]);
+        EXPECT_EQ(read[i]->serial, static_cast<int32_t>(2 * i));  // the second of each batch
+        EXPECT_EQ(read[i]->arrive_T, 2.0f * static_cast<float>(i - 1));
+        EXPECT_EQ(read[i]->cre_ID, ship.p_ID);
+        EXPECT_EQ(read[i]->name, QStringLiteral("Ship"));
+        EXPECT_EQ(read[i]->bf_Type, 3);
+        EXPECT_EQ(read[i]->dest_Index, 0);
+    }
+    EXPECT_NE(read[1], read[2]);
+}
+
+namespace {
+struct PushedParts : LayoutHooks {
+    std::vector<std::pair<int, int32_t>> pushed;  // kind, serial
+    void prtPush(int, Part& part, int kind, int) override { pushed.emplace_back(kind, part.serial); }
+};
+}  // namespace
+
+TEST_F(Sources, AnInstalledLayoutIsHandedEveryShippedPart)
+{
+    PushedParts hooks;
+    LayoutHooks* previous = setLayoutHooks(&hooks);
+    Part& ship = source(QStringLiteral("Ship"));
+    ship.N = 2;
+    ship.element_Name = QStringLiteral("2");
+    ship.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    ship.Start_Action();
+    ship.Start_Action();
+    setLayoutHooks(previous);
+    EXPECT_EQ(hooks.pushed, (std::vector<std::pair<int, int32_t>>{{3, 1}, {3, 2}, {3, 3}, {3, 4}}));
 }
 
 TEST_F(Sources, BatchExpressionIsEvaluatedAfterEachArrivalForTheNext)

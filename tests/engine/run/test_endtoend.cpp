@@ -42,6 +42,24 @@ TEST_F(EndToEndTest, TheTickAloneReachesTheRunLength)
     EXPECT_EQ(Model_base::simu_Clock, 25.0f);
 }
 
+// The tick ships a part every time unit, the last at the run length; that part stays the
+// current part after the run as it was made, whatever is edited between runs.
+TEST_F(EndToEndTest, TheRunsLastPartStaysAsItWasMade)
+{
+    setRunLength(QStringLiteral("25"));
+    RunDriver::run_ToEnd();
+    Part& tick = *Model_base::all_Part[3];
+    tick.name = QStringLiteral("edited");
+    tick.bf_Type = 0;
+    ASSERT_TRUE(Model_base::cur_Part);
+    const Part& last = *Model_base::cur_Part;
+    EXPECT_EQ(last.cre_ID, 3);
+    EXPECT_EQ(last.serial, 25);  // arrivals at 1, 2, ..., 25
+    EXPECT_EQ(last.arrive_T, 25.0f);
+    EXPECT_TRUE(last.name.isEmpty());
+    EXPECT_EQ(last.bf_Type, 3);
+}
+
 TEST_F(EndToEndTest, AStoppedRunResumesToTheSameResult)
 {
     Part& s = source(QStringLiteral("S"), 1, QStringLiteral("push_to = array(\"ship\")\r\n"));
