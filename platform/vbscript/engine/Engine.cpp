@@ -687,12 +687,13 @@ bool Engine::bindGlobalSlots(const Unit& u, Variant* slots)
 
 const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expressionMode)
 {
-    // The program often runs the same text again right away: the front entry answers that
-    // without hashing (sharing the same buffer makes the comparison a pointer test).
+    // The program often runs the same text again right away, in the same buffer: the front
+    // entry answers that without hashing. Another buffer is looked up by its hash: comparing it
+    // with the front entry's text first cost every other text a comparison that fails late
+    // (the texts the program builds differ in a number among their last characters).
     if (!lru.empty()) {
         const CacheEntry& front = lru.front();
-        if (front.expr == expressionMode && front.key.size() == text.size()
-            && (front.key.constData() == text.constData() || sameText(front.key, text)))
+        if (front.key.constData() == text.constData() && front.expr == expressionMode && front.key.size() == text.size())
             return front.unit;
     }
     // A hit is one hash, and so is a miss's entry, made before the text is compiled (a text that

@@ -359,19 +359,56 @@ struct ErrorPos {
     std::shared_ptr<SourceText> src;
 };
 
-// Texts and names hash and compare by their bytes (the standard library's hash, memcmp): Qt's
-// string hash and comparison were two fifths of a statement the cache found by its hash, and a
-// tenth of compiling a new one.
+// Texts and names hash and compare by their bytes (memcmp): Qt's string hash and comparison were
+// two fifths of a statement the cache found by its hash, and a tenth of compiling a new one.
 inline bool sameText(QStringView a, QStringView b) noexcept
 {
     return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
 }
+// The hash of a text's bytes: 16 of them a step, each step one 64 x 64 -> 128-bit product
+// folded to 64 bits, the last 1 to 16 bytes read as two words that may overlap what the steps
+// read. The standard library's hash reads 8 bytes a step with four multiplications and shifts
+// (143 instructions and a call for a statement of 33 characters, 68 now).
+inline uint64_t foldedProduct(uint64_t a, uint64_t b) noexcept
+{
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return uint64_t(p) ^ uint64_t(p >> 64);
+}
+inline uint64_t textWord(const unsigned char* p) noexcept
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+inline uint64_t textHalfWord(const unsigned char* p) noexcept
+{
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+inline size_t textHash(QStringView s) noexcept
+{
+    constexpr uint64_t k0 = 0xa0761d6478bd642full, k1 = 0xe7037ed1a0b428dbull, k2 = 0x8ebc6af09c88c6e3ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.utf16());
+    size_t n = size_t(s.size()) * sizeof(char16_t);
+    uint64_t h = k0 ^ (n * k1);
+    for (; n > 16; n -= 16, p += 16)
+        h = foldedProduct(textWord(p) ^ k1, textWord(p + 8) ^ h);
+    uint64_t a = 0, b = 0;
+    if (n >= 8) {
+        a = textWord(p);
+        b = textWord(p + n - 8);
+    } else if (n >= 4) {
+        a = textHalfWord(p);
+        b = textHalfWord(p + n - 4);
+    } else if (n > 0) {
+        a = uint64_t(p[0]) | uint64_t(p[1]) << 8;  // one character
+    }
+    return foldedProduct(foldedProduct(a ^ k1, b ^ h ^ k2), k0 ^ n);
+}
 struct TextHash {
     using is_transparent = void;
-    size_t operator()(QStringView s) const noexcept
-    {
-        return std::hash<std::u16string_view>{}(std::u16string_view(s.utf16(), size_t(s.size())));
-    }
+    size_t operator()(QStringView s) const noexcept { return textHash(s); }
 };
 struct TextEq {
     using is_transparent = void;
