@@ -133,6 +133,32 @@ bool ScriptControl::setLanguage(const QString& language)
 // Everything here that only an error needs is out of the way of a call that succeeds: the
 // outer call's error position is saved only when there is one, an error already clear is not
 // cleared again.
+// The error's position from the engine's, where it has one (out of line: as lambdas of guarded,
+// their captures were stored at every call's start).
+void ScriptControl::fillPosition(const Engine& eng)
+{
+    if (eng.errPos.set) {
+        error_.line = eng.errPos.line;
+        error_.column = eng.errPos.col;
+        if (eng.errPos.src)
+            error_.text = eng.errPos.src->line(eng.errPos.line);
+    }
+}
+
+// The error's texts may need memory there is none of: it is told as out of memory then.
+void ScriptControl::outOfMemory(const Engine& eng)
+{
+    hasError_ = true;
+    error_.number = vberr::OutOfMemory;
+    error_.source = kRuntimeSource;
+    error_.description = kOutOfMemoryText;
+    error_.text = QString();
+    if (eng.errPos.set) {
+        error_.line = eng.errPos.line;
+        error_.column = eng.errPos.col;
+    }
+}
+
 template <class F>
 bool ScriptControl::guarded(F&& body)
 {
@@ -155,31 +181,11 @@ bool ScriptControl::guarded(F&& body)
     ++calls_;
     eng.inCall = true;
     bool ok = false;
-    auto fillPos = [&] {
-        if (eng.errPos.set) {
-            error_.line = eng.errPos.line;
-            error_.column = eng.errPos.col;
-            if (eng.errPos.src)
-                error_.text = eng.errPos.src->line(eng.errPos.line);
-        }
-    };
-    // The error's texts may need memory there is none of: it is told as out of memory then.
-    auto outOfMemory = [&] {
-        hasError_ = true;
-        error_.number = vberr::OutOfMemory;
-        error_.source = kRuntimeSource;
-        error_.description = kOutOfMemoryText;
-        error_.text = QString();
-        if (eng.errPos.set) {
-            error_.line = eng.errPos.line;
-            error_.column = eng.errPos.col;
-        }
-    };
     try {
         body(eng);
         ok = true;
     } catch (const std::bad_alloc&) {
-        outOfMemory();
+        outOfMemory(eng);
     } catch (const CompileError& ce) {
         hasError_ = true;
         error_.number = ce.number;
@@ -193,9 +199,9 @@ bool ScriptControl::guarded(F&& body)
             error_.number = e.number;
             error_.source = e.source.isEmpty() ? kRuntimeSource : e.source;
             error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
-            fillPos();
+            fillPosition(eng);
         } catch (const std::bad_alloc&) {
-            outOfMemory();
+            outOfMemory(eng);
         }
     } catch (const std::exception& e) {
         hasError_ = true;
@@ -204,7 +210,7 @@ bool ScriptControl::guarded(F&& body)
         error_.description = VbError::standardDescription(vberr::Unexpected);
         if (error_.description.isEmpty())
             error_.description = QString::fromLocal8Bit(e.what());
-        fillPos();
+        fillPosition(eng);
     }
     --calls_;
     eng.inCall = calls_ > 0;

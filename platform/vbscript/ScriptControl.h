@@ -222,6 +222,8 @@ private:
     const Variant& lookUp(GlobalRef& ref);
     template <class F>
     bool guarded(F&& body);
+    void fillPosition(const detail::Engine& eng);
+    void outOfMemory(const detail::Engine& eng);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
     void newEngine();
 

@@ -620,7 +620,9 @@ void Engine::define(const std::shared_ptr<Unit>& u)
 }
 
 // `up` may be the only owner and be dropped while the text runs (a host callback replacing a
-// prepared statement): only the unit itself is used after the definitions.
+// prepared statement): only the unit itself is used after the definitions. What most texts the
+// program runs again and again need none of (definitions, Execute's variables, slots) is out of
+// line: inline, its registers and stack made the way in and out of every text 135 instructions.
 Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
 {
     Unit& u = *up;
@@ -628,34 +630,48 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
         retiredProcs.clear();
     RunningUnit running(u);
     DepthGuard dg(*this);
-    // Most texts the program runs again and again define nothing: no call for them.
     if (u.defines)
         define(up);
-    if (outer && !u.extraDims.empty()) {
-        for (const QString& k : u.extraDims)
-            outer->extraLocal(k);
-    }
-    // A text with temporaries (With, For Each) takes them from the value stack; one without
-    // needs none.
-    std::optional<FrameSlots> fs;
-    Variant noSlot;
-    if (u.ntemps > 0) [[unlikely]]
-        fs.emplace(*this, size_t(u.ntemps));
-    const bool slotRefs = !u.globalSlots.empty();
-    if (slotRefs && !bindGlobalSlots(u, fs->base)) [[unlikely]] {
-        // A variable of its loops is no longer one (a later text made it a procedure, say):
-        // this run goes by the names.
-        std::shared_ptr<Unit> plain = compile(u.src->text, u.expr != nullptr, nullptr, u.from, false);
-        return runUnit(plain, outer, me);
-    }
+    if (outer && !u.extraDims.empty()) [[unlikely]]
+        addExtraDims(u, *outer);
     Frame fr;
     fr.eng = this;
-    fr.locals = fs ? fs->base : &noSlot;
     fr.me = me;
     fr.outer = outer;
     fr.unit = &u;
-    if (slotRefs) [[unlikely]]
-        return runWithSlotRefs(u, fr);
+    // A text with temporaries (With, For Each, loops over script variables) takes them from the
+    // value stack; one without needs none.
+    if (u.ntemps > 0) [[unlikely]]
+        return runWithSlots(u, fr);
+    Variant noSlot;
+    fr.locals = &noSlot;
+    return runFrame(u, fr);
+}
+
+[[gnu::noinline]] void Engine::addExtraDims(const Unit& u, Frame& outer)
+{
+    for (const QString& k : u.extraDims)
+        outer.extraLocal(k);
+}
+
+[[gnu::noinline]] Variant Engine::runWithSlots(const Unit& u, Frame& fr)
+{
+    FrameSlots fs(*this, size_t(u.ntemps));
+    if (u.globalSlots.empty())
+        return runFrameIn(u, fr, fs.base);
+    if (!bindGlobalSlots(u, fs.base)) [[unlikely]] {
+        // A variable of its loops is no longer one (a later text made it a procedure, say):
+        // this run goes by the names.
+        std::shared_ptr<Unit> plain = compile(u.src->text, u.expr != nullptr, nullptr, u.from, false);
+        return runUnit(plain, fr.outer, fr.me);
+    }
+    fr.locals = fs.base;
+    return runWithSlotRefs(u, fr);
+}
+
+Variant Engine::runFrameIn(const Unit& u, Frame& fr, Variant* slots)
+{
+    fr.locals = slots;
     return runFrame(u, fr);
 }
 

@@ -514,6 +514,9 @@ struct Engine {
     // Points the unit's global slots at their variables; false when one is no variable now.
     bool bindGlobalSlots(const Unit& u, Variant* slots);
     Variant runWithSlotRefs(const Unit& u, Frame& fr);
+    Variant runWithSlots(const Unit& u, Frame& fr);
+    Variant runFrameIn(const Unit& u, Frame& fr, Variant* slots);
+    void addExtraDims(const Unit& u, Frame& outer);
     Variant runFrame(const Unit& u, Frame& fr);
     // A text of direct assignments (Unit::direct) run without a frame, when that cannot be told
     // from running it: every target a script variable whose old value holds no object, Array not
