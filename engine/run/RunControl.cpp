@@ -129,9 +129,11 @@ private:
     uint32_t last_ = 0;
 };
 
-// What a watched run shows as its clock advances: the fast run's progress, the clock in panel 3,
-// the pause of the run delay and the value labels.
-void showClock(Desktop& d, float length)
+// What a watched run shows as its clock advances: the fast run's progress, the clock in panel 3
+// (its text only where somebody sees the panel: made every ten time units it was 1.5 % of a
+// headless store line's run; the run's end puts the last clock there all the same), the pause
+// of the run delay and the value labels.
+void showClock(Desktop& d, float length, bool panelSeen)
 {
     using namespace Model_base;
     if (fast_runID == 1) {
@@ -141,7 +143,7 @@ void showClock(Desktop& d, float length)
             view_Changed();
         }
     }
-    if (simu_Clock - clock_Shown > 10.0f) {
+    if (panelSeen && simu_Clock - clock_Shown > 10.0f) {
         g_view.panel3 = QStringLiteral("仿真钟：") + clock_Text(simu_Clock);
         clock_Shown = simu_Clock;
         view_Changed();
@@ -191,6 +193,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     const LoopSleeps sleeps;
     const LoopSettlesPart settles;
     const bool warm = warm_Worthwhile();
+    const bool panelSeen = d.showsRuns() || g_view.notify != nullptr;
     while (n_Event > 0 || n_retryEvent() > 0) {
         yield();
         if (settings.stop && *settings.stop == 1)
@@ -206,7 +209,7 @@ RunEnd run_Loop(const LoopSettings& settings)
         simu_Clock = ev.time;
         const float length = settings.runLength ? *settings.runLength : 0.0f;
         if (settings.watched)
-            showClock(d, length);
+            showClock(d, length, panelSeen);
         const HandlerResult result = dispatch_Event(ev);
         ++g_lastEvents;
         if (g_budget > 0 && --g_budget == 0)

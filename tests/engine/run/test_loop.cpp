@@ -226,22 +226,44 @@ TEST_F(RunLoopTest, AnEmptyCalendarWithABlockedEventRetriesEveryTurnUntilStopped
 }
 
 // During the run the panel moves only in steps of more than 10; at the end it shows the clock
-// the run reached (12), not the last step (11).
+// the run reached (12), not the last step (11). Where nobody sees the panel (no windows, nobody
+// told of the view's changes) it keeps its text until the end.
 TEST_F(RunLoopTest, ClockPanelMovesInStepsOfMoreThanTenAndShowsTheClockAtTheEnd)
 {
-    std::vector<QString> shown;
-    handle(EventClass::PipeFinish, [&](const EventRecord&) {
-        shown.push_back(frmMDI::run_View().panel3);
-        return HandlerResult::Done;
-    });
-    for (float t : {0.0f, 5.0f, 11.0f, 12.0f})
-        event(EventClass::PipeFinish, t);
-    setRunLength(QStringLiteral("100"));
-    RunDriver::run_ToEnd();
     const QString start = QStringLiteral("仿真钟:0");
     const QString at11 = QStringLiteral("仿真钟：11");
-    EXPECT_EQ(shown, (std::vector<QString>{start, start, at11, at11}));
-    EXPECT_EQ(frmMDI::run_View().panel3, QStringLiteral("仿真钟：12"));
+    const struct {
+        const char* name;
+        bool showsRuns;
+        bool told;
+        std::vector<QString> during;
+    } cases[] = {
+        {"windows", true, false, {start, start, at11, at11}},
+        {"no windows, a listener", false, true, {start, start, at11, at11}},
+        {"no windows, nobody told", false, false, {start, start, start, start}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        desktop().setShowsRuns(c.showsRuns);
+        int told = 0;
+        if (c.told)
+            frmMDI::run_View().notify = [&told] { ++told; };
+        std::vector<QString> shown;
+        handle(EventClass::PipeFinish, [&](const EventRecord&) {
+            shown.push_back(frmMDI::run_View().panel3);
+            return HandlerResult::Done;
+        });
+        for (float t : {0.0f, 5.0f, 11.0f, 12.0f})
+            event(EventClass::PipeFinish, t);
+        setRunLength(QStringLiteral("100"));
+        RunDriver::run_ToEnd();
+        frmMDI::run_View().notify = nullptr;
+        EXPECT_EQ(shown, c.during);
+        EXPECT_EQ(frmMDI::run_View().panel3, QStringLiteral("仿真钟：12"));
+        EXPECT_EQ(told > 0, c.told);
+    }
 }
 
 TEST_F(RunLoopTest, TheLoopSleepsTheRunDelayOnlyWhenTheClockAdvances)
