@@ -28,18 +28,18 @@ class alignas(64) StatementText {
 public:
     const QString& of(const QString& head, const QString& body, const QString& tail = QStringLiteral("\r\n"))
     {
-        if (changed(body))
+        if (changed(body)) [[unlikely]]
             build(head, body, tail);
         return text_;
     }
     // The same with the head a literal (its length known here) and the tail CR LF or nothing:
-    // the call at every event makes no string at all.
+    // the call at every event makes no string at all, and inline it is the test alone (with the
+    // building in line, each call saved and restored six registers: 35 instructions a call).
     template <size_t N>
     const QString& of(const char16_t (&head)[N], const QString& body, bool lineEnd = true)
     {
-        if (changed(body))
-            build(QString::fromRawData(reinterpret_cast<const QChar*>(head), N - 1), body,
-                  lineEnd ? QStringLiteral("\r\n") : QString());
+        if (changed(body)) [[unlikely]]
+            buildFrom(head, N - 1, body, lineEnd);
         return text_;
     }
 
@@ -70,12 +70,17 @@ private:
     {
         return !built_ || body.size() != body_.size() || (body.constData() != body_.constData() && body != body_);
     }
-    void build(const QString& head, const QString& body, const QString& tail)
+    [[gnu::noinline]] void build(const QString& head, const QString& body, const QString& tail)
     {
         body_ = body;
         text_ = head + body + tail;
         built_ = true;
         prepared_ = vbs::ScriptControl::Prepared(text_);
+    }
+    [[gnu::noinline]] void buildFrom(const char16_t* head, size_t n, const QString& body, bool lineEnd)
+    {
+        build(QString::fromRawData(reinterpret_cast<const QChar*>(head), qsizetype(n)), body,
+              lineEnd ? QStringLiteral("\r\n") : QString());
     }
 
     // What a call reads first (the text is read only when it changed), within 64 bytes: the body
