@@ -492,10 +492,8 @@ Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
                 cur = *d.literal;
             continue;
         }
-        if (d.pool->heldAlone(cur))
-            continue;
         try {
-            cur = d.pool->make();
+            d.pool->assignTo(cur);
         } catch (const std::bad_alloc&) {
             failed = d.stmt;
             return Direct::OutOfMemory;

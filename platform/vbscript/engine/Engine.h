@@ -174,15 +174,31 @@ struct ClassDef {
 struct LiteralPool {
     ArrayPtr pool[2];  // the newer first
     SafeArray proto;   // as the library function builds it
-    int32_t textSize = 0;  // the one text's length (oneText)
+    const QChar* text = nullptr;  // the one text's buffer and length (oneText)
+    int32_t textSize = 0;
     bool oneText = false;  // a 0-based array of one text, not fixed
 
     void setProto(const SafeArray& p);
     Variant make();
-    // v holds an array of the pool, as made and seen by v alone: making another is no change.
-    bool heldAlone(const Variant& v) const;
+    // Makes v an array of the pool with the prototype's values: the one v holds already where
+    // v alone sees it, else one nobody holds, else a new one. bad_alloc leaves v as it was.
+    void assignTo(Variant& v);
     // a has the prototype's shape and its very values (same bits, texts sharing its buffers).
-    bool unchanged(const SafeArray& a) const;
+    // Inline for one text: the rules' presets ask at every event.
+    bool unchanged(const SafeArray& a) const
+    {
+        if (!oneText) [[unlikely]]
+            return unchangedValues(a);
+        if (a.fixed() || a.dims() != 1 || a.size() != 1 || a.bounds()[0].lower != 0)
+            return false;
+        const Variant& e = a.data()[0];
+        return e.type() == Variant::Type::String && e.stringValue().constData() == text
+               && e.stringValue().size() == textSize;
+    }
+
+private:
+    bool unchangedValues(const SafeArray& a) const;
+    void assignNew(Variant& v);
 };
 
 struct Unit {

@@ -691,42 +691,49 @@ void LiteralPool::setProto(const SafeArray& p)
     proto = p;
     oneText = !proto.fixed() && proto.dims() == 1 && proto.bounds()[0].lower == 0 && proto.size() == 1
               && proto.data()[0].type() == VT::String && proto.data()[0].stringValue().size() <= INT32_MAX;
-    if (oneText)
+    if (oneText) {
+        text = proto.data()[0].stringValue().constData();
         textSize = int32_t(proto.data()[0].stringValue().size());
+    }
 }
 
-bool LiteralPool::unchanged(const SafeArray& a) const
+bool LiteralPool::unchangedValues(const SafeArray& a) const
 {
-    if (!oneText)
-        return sameAsPrototype(a, proto);
-    if (a.fixed() || a.size() != 1 || a.dims() != 1 || a.bounds()[0].lower != 0)
-        return false;
-    const Variant& e = a.data()[0];
-    return e.type() == VT::String && e.stringValue().size() == textSize
-           && e.stringValue().constData() == proto.data()[0].stringValue().constData();
+    return sameAsPrototype(a, proto);
 }
 
-bool LiteralPool::heldAlone(const Variant& v) const
+KOVA_HOT void LiteralPool::assignTo(Variant& v)
 {
-    if (v.type() != VT::Array)
-        return false;
-    const ArrayPtr& a = v.arrayRef();
-    return a && (a == pool[0] || a == pool[1]) && a.use_count() == 2 && unchanged(*a);
-}
-
-KOVA_HOT Variant LiteralPool::make()
-{
+    if (v.type() == VT::Array) {
+        const ArrayPtr& held = v.arrayRef();
+        if (held.use_count() == 2 && (held == pool[0] || held == pool[1]) && unchanged(*held))
+            return;
+    }
     for (ArrayPtr& a : pool) {
-        if (a && a.use_count() == 1) {
+        if (a.use_count() == 1) {
             if (!unchanged(*a)) [[unlikely]]
                 *a = proto;
-            return Variant(a);
+            v = Variant(a);
+            return;
         }
     }
+    assignNew(v);
+}
+
+// Out of the hot path's line: its frame is a third of the path's cost when inlined.
+[[gnu::noinline]] void LiteralPool::assignNew(Variant& v)
+{
     ArrayPtr fresh = std::make_shared<SafeArray>(proto);
     pool[1] = std::move(pool[0]);
     pool[0] = fresh;
-    return Variant(std::move(fresh));
+    v = Variant(std::move(fresh));
+}
+
+Variant LiteralPool::make()
+{
+    Variant v;
+    assignTo(v);
+    return v;
 }
 
 KOVA_HOT Variant BuiltinNode::eval(Frame& f)
