@@ -11,6 +11,7 @@
 #include "platform/vbscript/runtime/Common.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <type_traits>
 
@@ -798,30 +799,62 @@ struct PowNode final : BinNode {
         return vb::pow(u, w);
     }
 };
+// The text of an Integer or Long appended to s without a text of its own (vb::toString's digits).
+inline void appendInteger(QString& s, int64_t v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(QLatin1String(buf, qsizetype(r.ptr - buf)));
+}
+
+// x & y. A literal or local operand is read in place (its text's counted copy cost two atomic
+// operations). A text on the left made here (an inner &'s) grows in place; a literal's or a
+// local's is copied once, into a text with room for the right operand's (copying and then
+// appending to the shared text made it twice). A number on the right is appended as its text.
 struct ConcatNode final : BinNode {
     using BinNode::BinNode;
     KOVA_HOT Variant eval(Frame& f) override
     {
-        Variant x = a->eval(f);
-        Variant y = b->eval(f);
-        // The left value is ours: append to it (a text built by an inner & grows in place).
+        Variant t1 = oa.value(f);
+        Variant t2 = ob.value(f);
+        const Variant& x = oa.in(f, t1);
+        const Variant& y = ob.in(f, t2);
         if (x.type() == VT::String) {
+            qsizetype room = 0;
             switch (y.type()) {
-            case VT::String:
-                x.stringRef().append(y.stringValue());
-                return x;
+            case VT::String: room = y.stringValue().size(); break;
+            case VT::Integer:
+            case VT::Long: room = 11; break;  // -2147483648
             case VT::Double:
                 if (localStyle(f.eng->rt))
-                    break;
-                [[fallthrough]];
-            case VT::Integer:
-            case VT::Long:
-                x.stringRef().append(vb::toString(y));
-                return x;
-            default:
+                    return byRules(f, x, y);
+                room = 24;
                 break;
+            default: return byRules(f, x, y);
             }
+            if (oa.plain()) {
+                QString r;
+                r.reserve(x.stringValue().size() + room);
+                r.append(x.stringValue());
+                appendText(r, y);
+                return Variant(std::move(r));
+            }
+            appendText(t1.stringRef(), y);
+            return t1;
         }
+        return byRules(f, x, y);
+    }
+    [[gnu::always_inline]] static void appendText(QString& s, const Variant& y)
+    {
+        if (y.type() == VT::String)
+            s.append(y.stringValue());
+        else if (y.type() == VT::Double)
+            s.append(vb::toString(y));
+        else
+            appendInteger(s, ival(y));
+    }
+    [[gnu::noipa]] static Variant byRules(Frame& f, const Variant& x, const Variant& y)
+    {
         Opnd p(x), q(y);
         Variant n1, n2;
         return vb::concat(textOperand(f.eng->rt, p.v, n1), textOperand(f.eng->rt, q.v, n2));
