@@ -101,3 +101,14 @@ Dim p
 p = 1
 AddTwice p, 2
 WScript.Echo "6:", p, TypeName(p), Horner(0.5, 3), TypeName(Horner(0.5, 3)), Horner(0.5, 0), TypeName(Horner(0.5, 0))
+
+' 7: subscripts of handed arithmetic (rounded half to even), read and written
+Dim e(5)
+For i = 0 To 5 : e(i) = i * 10 : Next
+x = 1
+r = ""
+For i = 1 To 2
+    r = r & e(x * 1.5 + 1) & ";" & e(x * 0.5 + 0.75) & ";"
+    e(x * 1.5 + 2) = 99
+Next
+WScript.Echo "7:", r, e(3), e(4)
