@@ -413,7 +413,7 @@ struct RunningUnit {
 
 }  // namespace
 
-bool droppable(const Variant& v)
+bool droppableHeld(const Variant& v)
 {
     switch (v.type()) {
     case VT::Object:

@@ -694,8 +694,14 @@ inline bool Engine::roomToEnter() const
 
 // Helpers of the run nodes.
 // Dropping this old value of a variable runs no Class_Terminate: it holds no object, or someone
-// else keeps it.
-bool droppable(const Variant& v);
+// else keeps it. Inline for a value that holds neither object nor array (every literal
+// statement asks it of each target).
+bool droppableHeld(const Variant& v);
+inline bool droppable(const Variant& v)
+{
+    const Variant::Type t = v.type();
+    return (t != Variant::Type::Object && t != Variant::Type::Array) || droppableHeld(v);
+}
 // Under On Error Resume Next: records the error in Err and answers true (the caller goes on);
 // otherwise false (the caller rethrows).
 bool resumeError(Frame& f, const VbError& e);
