@@ -56,16 +56,8 @@ vbs::ScriptControl::GlobalRef& StatementText::refOf(const QString& variable)
     return *variable_;
 }
 
-const Variant& StatementText::read(const QString& variable)
+bool StatementText::failed(const vbs::ScriptControl& sc, vbs::ScriptError& err)
 {
-    return frmMDI::mysc().value(ref(variable));
-}
-
-bool StatementText::run(vbs::ScriptError& err)
-{
-    vbs::ScriptControl& sc = frmMDI::mysc();
-    if (sc.execute(prepared_))
-        return true;
     err = sc.error();
     return false;
 }
@@ -123,31 +115,36 @@ bool eval_Converted(StatementText& slot, vbs::ScriptControl::GlobalRef& variable
     }
     return true;
 }
+
+const auto toSingle = [](const Variant& v) { return vb::toSingle(v); };
+const auto toDouble = [](const Variant& v) { return vb::toDouble(v); };
+const auto toInteger = [](const Variant& v) { return vb::toInteger(v); };
 }  // namespace
 
 bool eval_ToSingle(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, float& out, vbs::ScriptError& err)
 {
-    return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toSingle(v); });
+    return eval_Converted(slot, variable, out, err, toSingle);
 }
 
 bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, double& out, vbs::ScriptError& err)
 {
-    return eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toDouble(v); });
+    return eval_Converted(slot, variable, out, err, toDouble);
 }
 
+// The overloads by name convert in place too: one call less than through the handle's.
 bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err)
 {
-    return eval_ToSingle(slot, slot.ref(variable), out, err);
+    return eval_Converted(slot, slot.ref(variable), out, err, toSingle);
 }
 
 bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err)
 {
-    return eval_ToDouble(slot, slot.ref(variable), out, err);
+    return eval_Converted(slot, slot.ref(variable), out, err, toDouble);
 }
 
 bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err)
 {
-    return eval_Converted(slot, slot.ref(variable), out, err, [](const Variant& v) { return vb::toInteger(v); });
+    return eval_Converted(slot, slot.ref(variable), out, err, toInteger);
 }
 
 QString element_FullName(int eleID, NodeKind typeID, const QString& fallback)

@@ -12,6 +12,7 @@
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/Variant.h"
 #include "platform/vbscript/ScriptControl.h"
+#include "engine/script/ScriptHost.h"
 
 #include <QString>
 
@@ -47,15 +48,22 @@ public:
     // Step 0.. of fetching what a run of the compiled form reads (ScriptControl::Prepared::warm).
     void warm(int step) const { prepared_.warm(step); }
 
-    // Runs the statement (built by of()) in the main engine, compiled once per engine.
-    bool run(vbs::ScriptError& err);
+    // Runs the statement (built by of()) in the main engine, compiled once per engine. Inline up
+    // to the call: every rule and expression of a run comes this way.
+    bool run(vbs::ScriptError& err)
+    {
+        vbs::ScriptControl& sc = frmMDI::mysc();
+        if (sc.execute(prepared_)) [[likely]]
+            return true;
+        return failed(sc, err);
+    }
     // Whether running it again only assigns its literals to script variables (it ran last in the
     // main engine as it is now).
     bool assignsLiteralsOnly() const;
 
     // The value of a global of the main engine after the statement ran: the name is resolved once
     // per engine, then read in place (valid until the next statement runs).
-    const Variant& read(const QString& variable);
+    const Variant& read(const QString& variable) { return frmMDI::mysc().value(ref(variable)); }
     // The statement's own handle on that global (inline: every evaluation asks for it).
     vbs::ScriptControl::GlobalRef& ref(const QString& variable)
     {
@@ -66,6 +74,7 @@ public:
 
 private:
     vbs::ScriptControl::GlobalRef& refOf(const QString& variable);
+    static bool failed(const vbs::ScriptControl& sc, vbs::ScriptError& err);
     bool changed(const QString& body) const
     {
         return !built_ || body.size() != body_.size() || (body.constData() != body_.constData() && body != body_);
