@@ -79,20 +79,59 @@ std::pair<size_t, int32_t> EventList::locate(int32_t pos) const
     return {i, left};
 }
 
+EventList::Block::Block()
+{
+    std::fill(timeSlots, timeSlots + kWindow, -kNever);
+    std::fill(timeSlots + kWindow + kBlock, std::end(timeSlots), kNever);
+    reset();
+}
+
 // Times and row numbers move together; the ranges may overlap.
 void EventList::Block::moveRun(int32_t from, int32_t n, int32_t to)
 {
-    // Most moves in a short list are of no row or one (a new event at or next to an end of its
-    // block): those without the library's move, a call and a dispatch on the size for each array.
-    if (n <= 1) {
-        if (n == 1) {
-            times[to] = times[from];
-            rowOf[to] = rowOf[from];
-        }
-        return;
-    }
-    std::memmove(times + to, times + from, static_cast<size_t>(n) * sizeof(float));
-    std::memmove(rowOf + to, rowOf + from, static_cast<size_t>(n));
+    std::memmove(times() + to, times() + from, static_cast<size_t>(n) * sizeof(float));
+    std::memmove(rowOf() + to, rowOf() + from, static_cast<size_t>(n));
+}
+
+// Loaded whole before it is stored, so the window may overlap where it goes. What it moves beyond
+// the run is room or pad, whose times are the same throughout (-infinity in front of the run,
+// +infinity behind it), so the room stays room.
+inline void EventList::Block::shiftWindow(int32_t w, int32_t step)
+{
+    static_assert(kWindow == 32, "a window is eight vectors of times and two of row numbers");
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    auto load = [](const auto* p, auto& v) { std::memcpy(&v, p, sizeof v); };
+    auto store = [](auto* p, const auto& v) { std::memcpy(p, &v, sizeof v); };
+    // Eight named values, not an array: an array went through the stack.
+    const float* from = times() + w;
+    Floats t0, t1, t2, t3, t4, t5, t6, t7;
+    load(from, t0), load(from + 4, t1), load(from + 8, t2), load(from + 12, t3);
+    load(from + 16, t4), load(from + 20, t5), load(from + 24, t6), load(from + 28, t7);
+    float* to = times() + w + step;
+    store(to, t0), store(to + 4, t1), store(to + 8, t2), store(to + 12, t3);
+    store(to + 16, t4), store(to + 20, t5), store(to + 24, t6), store(to + 28, t7);
+    Bytes r0, r1;
+    load(rowOf() + w, r0), load(rowOf() + w + 16, r1);
+    store(rowOf() + w + step, r0), store(rowOf() + w + step + 16, r1);
+}
+
+void EventList::Block::center(int32_t front)
+{
+    // An odd room's extra position on the side that moves: a block one short of full has one.
+    const int32_t to = (kBlock - size + front) / 2;
+    moveRun(start, size, to);
+    start = to;
+    std::fill(times(), times() + start, -kNever);
+    fillBack();
+}
+
+void EventList::Block::reset()
+{
+    start = kBlock / 2;
+    size = 0;
+    freeRows = ~uint64_t{0};
+    std::fill(times(), times() + start, -kNever);
+    fillBack();
 }
 
 EventRecord* EventList::Block::takeRow(int32_t p)
@@ -100,25 +139,26 @@ EventRecord* EventList::Block::takeRow(int32_t p)
     assert(freeRows != 0);
     const int r = __builtin_ctzll(freeRows);
     freeRows &= freeRows - 1;
-    rowOf[p] = static_cast<uint8_t>(r);
+    rowOf()[p] = static_cast<uint8_t>(r);
     return rows + r;
 }
 
+// The shorter side (at most half a block) moves by one window, in front one earlier or behind
+// one later, with no branch on which: the side falls either way, and it and the library's move
+// of every length were most of the hold model's mispredicted branches. A side without room first
+// centres the run.
 EventRecord* EventList::Block::open(int32_t k, float t)
 {
-    // Rows before k move one step to the front when that is the shorter move (new events often go
-    // right behind the head: the event in hand and others of its time), or when the back is full.
-    const bool backFull = start + size == kBlock;
-    int32_t at = start + k;
-    if (start > 0 && (k < size / 2 || backFull)) {
-        moveRun(start, k, start - 1);
-        --start;
-        --at;
-    } else {
-        moveRun(at, size - k, at + 1);
-    }
+    const int32_t front = k < size - k;  // 1: the rows before k move
+    const int32_t backRoom = kBlock - start - size;
+    // The room on the moving side, selected by masks: a conditional here was compiled to a branch.
+    if (((start & -front) | (backRoom & (front - 1))) == 0)
+        center(front);
+    shiftWindow(start + k - front * kWindow, 1 - 2 * front);
+    start -= front;
     ++size;
-    times[at] = t;
+    const int32_t at = start + k;
+    times()[at] = t;
     return takeRow(at);
 }
 
@@ -126,25 +166,25 @@ void EventList::Block::close(int32_t k)
 {
     freeRow(start + k);
     if (k < size / 2) {
-        moveRun(start, k, start + 1);
+        shiftWindow(start + k - kWindow, 1);
         stepFront();
     } else {
-        moveRun(start + k + 1, size - k - 1, start + k);
+        shiftWindow(start + k + 1, -1);
         --size;
-        times[start + size] = kNever;
+        times()[start + size] = kNever;
     }
 }
 
 void EventList::Block::append(const Block& other, int32_t from, int32_t n, int32_t to)
 {
-    std::memcpy(times + to, other.times + from, static_cast<size_t>(n) * sizeof(float));
+    std::memcpy(times() + to, other.times() + from, static_cast<size_t>(n) * sizeof(float));
     for (int32_t j = 0; j < n; ++j)
         *takeRow(to + j) = other.at(from + j);
 }
 
 void EventList::Block::fillBack()
 {
-    std::fill(times + start + size, times + kBlock, kNever);
+    std::fill(times() + start + size, times() + kBlock, kNever);
 }
 
 // The room in front counts as not later, the room behind as later (but for t = +infinity, which
@@ -154,10 +194,10 @@ int32_t EventList::Block::rowsNotLater(float t) const
     if (size < kShortBlock) {
         int32_t k = 0;
         for (int32_t r = start; r < start + size; ++r)
-            k += !(t < times[r]);
+            k += !(t < times()[r]);
         return k;
     }
-    const auto notLater = static_cast<int32_t>(countNotLaterSorted<kBlock>(times, t));
+    const auto notLater = static_cast<int32_t>(countNotLaterSorted<kBlock>(times(), t));
     return std::clamp(notLater - start, 0, size);
 }
 
@@ -166,13 +206,10 @@ uint32_t EventList::takeBlock()
     if (!free_.empty()) {
         const uint32_t b = free_.back();
         free_.pop_back();
-        blocks_[b].start = 0;
-        blocks_[b].size = 0;
-        blocks_[b].freeRows = ~uint64_t{0};  // a merged block's rows were copied, not given up
-        blocks_[b].fillBack();
+        blocks_[b].reset();  // a merged block's rows were copied, not given up
         return b;
     }
-    blocks_.emplace_back().fillBack();
+    blocks_.emplace_back();
     return static_cast<uint32_t>(blocks_.size() - 1);
 }
 
@@ -183,7 +220,8 @@ void EventList::split(size_t i)
     Block& b = blockAt(i);
     Block& n = blocks_[nb];
     const int32_t half = b.size / 2;
-    n.append(b, b.start + half, b.size - half, 0);
+    n.start = (kBlock - (b.size - half)) / 2;  // in the middle: room on both sides
+    n.append(b, b.start + half, b.size - half, n.start);
     for (int32_t p = b.start + half; p < b.start + b.size; ++p)
         b.freeRow(p);
     n.size = b.size - half;
@@ -201,9 +239,8 @@ void EventList::split(size_t i)
 size_t EventList::blockFor(float t) const
 {
     const size_t from = std::min(countNotLater(groupLast_.data(), groupLast_.size(), t), groups_) * kGroup;
-    const size_t i = from + (last_.size() - from >= kGroup ? countNotLaterSorted<kGroup>(last_.data() + from, t)
-                                                          : countNotLater(last_.data() + from, last_.size() - from, t));
-    return std::min(i, last_.size() - 1);  // none later: the last block
+    const size_t i = from + countNotLaterSorted<kGroup>(last_.data() + from, t);
+    return std::min(i, order_.size() - 1);  // none later: the last block
 }
 
 void EventList::setLast(size_t i, float t)
@@ -215,7 +252,7 @@ void EventList::setLast(size_t i, float t)
 
 void EventList::regroup(size_t i)
 {
-    groups_ = last_.size() / kGroup;
+    groups_ = order_.size() / kGroup;
     groupLast_.resize((groups_ + 3) / 4 * 4);
     for (size_t g = i / kGroup; g < groups_; ++g)
         groupLast_[g] = last_[g * kGroup + kGroup - 1];
@@ -226,7 +263,7 @@ EventRecord* EventList::slotFor(float t)
 {
     if (order_.empty()) {
         order_.push_back(takeBlock());
-        last_.push_back(t);
+        last_.insert(last_.begin(), t);
     }
     // The first block whose last event is later than the new one takes it; none: the last block.
     size_t i = order_.size() - gone_ > 1 ? blockFor(t) : gone_;
@@ -311,8 +348,7 @@ void EventList::removeHead()
 void EventList::dropBlock(size_t i)
 {
     if (order_.size() - gone_ == 1) {
-        blockAt(i).start = 0;
-        blockAt(i).fillBack();
+        blockAt(i).reset();
         return;
     }
     free_.push_back(order_[i]);
@@ -376,7 +412,7 @@ void EventList::clear()
 {
     blocks_.clear();
     order_.clear();
-    last_.clear();
+    last_.assign(kGroup, kNever);
     groupLast_.clear();
     groups_ = 0;
     free_.clear();

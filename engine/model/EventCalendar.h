@@ -89,6 +89,9 @@ private:
     // instructions an event so, 496 with every block counted whole.
     static constexpr int32_t kShortBlock = 32;
     static constexpr float kNever = std::numeric_limits<float>::infinity();
+    // An insertion or removal moves the block's shorter side, at most half a block, by one
+    // fixed window of that length.
+    static constexpr int32_t kWindow = kBlock / 2;
     // A block's sorted run holds the times of its rows and their places in its store: an
     // insertion counts a few lines of times and moves 5 bytes a row, while the rows (32 bytes)
     // stay where they were written (with the rows in the run, 30 000 pending rows filled 1.5 MB,
@@ -99,16 +102,31 @@ private:
         int32_t start = 0;  // the run is [start, start + size)
         int32_t size = 0;
         uint64_t freeRows = ~uint64_t{0};  // bit r set: rows[r] holds no listed event
-        float times[kBlock];
-        uint8_t rowOf[kBlock];  // rowOf[p]: the store row of run position p
+        Block();
+        // Run position p at times()[p] and rowOf()[p] (the store row of its event), p within
+        // -kWindow..kBlock+kWindow-1: the pads either side of the block's own positions take
+        // what a move by a fixed window carries beyond it, their times those of the room.
+        alignas(64) float timeSlots[kWindow + kBlock + kWindow];
+        uint8_t rowSlots[kWindow + kBlock + kWindow];
         EventRecord rows[kBlock];
-        const EventRecord& at(int32_t p) const { return rows[rowOf[p]]; }
+        float* times() { return timeSlots + kWindow; }
+        const float* times() const { return timeSlots + kWindow; }
+        uint8_t* rowOf() { return rowSlots + kWindow; }
+        const uint8_t* rowOf() const { return rowSlots + kWindow; }
+        const EventRecord& at(int32_t p) const { return rows[rowOf()[p]]; }
         const EventRecord& first() const { return at(start); }
-        float lastTime() const { return times[start + size - 1]; }
+        float lastTime() const { return times()[start + size - 1]; }
         void moveRun(int32_t from, int32_t n, int32_t to);
+        // Positions [w, w + kWindow) one later (step 1) or earlier (-1).
+        void shiftWindow(int32_t w, int32_t step);
+        // The run in the middle of the block, room on both sides (on the front side when front
+        // is 1 and there is room for one row only).
+        void center(int32_t front);
+        // No rows, the run's place in the middle.
+        void reset();
         // A free row of the store, taken for run position p.
         EventRecord* takeRow(int32_t p);
-        void freeRow(int32_t p) { freeRows |= uint64_t{1} << rowOf[p]; }
+        void freeRow(int32_t p) { freeRows |= uint64_t{1} << rowOf()[p]; }
         // Makes room for a row of time t at position k (0-based, the block not full) and answers
         // it, to be written; the shorter side moves.
         EventRecord* open(int32_t k, float t);
@@ -121,7 +139,7 @@ private:
         // The run starts one position later; its first position's row is already given up.
         void stepFront()
         {
-            times[start] = -kNever;
+            times()[start] = -kNever;
             ++start;
             --size;
         }
@@ -157,7 +175,10 @@ private:
     // front.
     std::vector<Block> blocks_;    // storage; those not listed in order_ from gone_ on are listed in free_
     std::vector<uint32_t> order_;  // the blocks in list order
-    std::vector<float> last_;      // last_[i]: the time of the last row of block order_[i]
+    // last_[i]: the time of the last row of block order_[i]; then kGroup times +infinity, so that
+    // the last group, whole or not, is counted as a whole one (which of the two it was, told
+    // by a branch, was mispredicted once in four events of the hold model).
+    std::vector<float> last_ = std::vector<float>(kGroup, kNever);
     // groupLast_[g] = last_[g * kGroup + kGroup - 1] for the groups_ whole groups, then +infinity
     // to a multiple of 4 entries, so that they are counted four at a time with no single ones.
     std::vector<float> groupLast_;
@@ -174,7 +195,7 @@ int32_t EventList::findFirst(Pred pred) const
     int32_t before = 0;  // rows in the blocks ahead
     for (auto b = order_.begin() + static_cast<std::ptrdiff_t>(gone_); b != order_.end(); ++b) {
         const Block& block = blocks_[*b];
-        const uint8_t* rowOf = block.rowOf + block.start;
+        const uint8_t* rowOf = block.rowOf() + block.start;
         for (int32_t j = 0; j < block.size; ++j)
             if (pred(block.rows[rowOf[j]]))
                 return before + j + 1;
@@ -189,7 +210,7 @@ int32_t EventList::findLast(Pred pred) const
     int32_t through = count_;  // rows up to this block's last
     for (auto b = order_.rbegin(); b != order_.rend() - static_cast<std::ptrdiff_t>(gone_); ++b) {
         const Block& block = blocks_[*b];
-        const uint8_t* rowOf = block.rowOf + block.start;
+        const uint8_t* rowOf = block.rowOf() + block.start;
         for (int32_t j = block.size - 1; j >= 0; --j)
             if (pred(block.rows[rowOf[j]]))
                 return through - (block.size - 1 - j);

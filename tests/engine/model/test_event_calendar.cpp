@@ -402,6 +402,49 @@ TEST_F(Calendar, TheRoomAroundABlocksRowsNeverCountsAsRows)
     }
 }
 
+// A block's run lies anywhere in its room and moves its shorter side: filled in rising or falling
+// order it lies against one end, and one short of full it has room for one row only. Each such
+// block takes an event in front of its rows, among them and behind them, then gives up rows next
+// to either end, and takes one again.
+TEST_F(Calendar, ABlockTakesAndGivesRowsAtEitherEndOfItsRun)
+{
+    struct Place {
+        const char* name;
+        float (*time)(int rows);  // of the new event, for a block of rows at times 0 .. rows - 1
+    };
+    const Place places[] = {
+        {"in front", [](int) { return -1.0f; }},
+        {"second", [](int) { return 0.5f; }},
+        {"in the middle", [](int rows) { return static_cast<float>(rows / 2) - 0.5f; }},
+        {"next to last", [](int rows) { return static_cast<float>(rows) - 1.5f; }},
+        {"behind", [](int rows) { return static_cast<float>(rows); }},
+        {"equal to the first", [](int) { return 0.0f; }},
+    };
+    for (const int rows : {1, 2, 31, 32, 33, 48, 62, 63}) {
+        for (const bool rising : {true, false}) {
+            for (const Place& place : places) {
+                SCOPED_TRACE(testing::Message() << rows << (rising ? " rising, " : " falling, ") << place.name);
+                Mirrored m;
+                for (int i = 0; i < rows; ++i)
+                    ASSERT_NO_FATAL_FAILURE(m.insert(static_cast<float>(rising ? i : rows - 1 - i)));
+                ASSERT_NO_FATAL_FAILURE(m.insert(place.time(rows)));
+                ASSERT_NO_FATAL_FAILURE(m.check());
+                m.removeAt(std::min(2, m.size()));
+                m.removeAt(std::max(1, m.size() - 1));
+                ASSERT_NO_FATAL_FAILURE(m.check()) << "given up";
+                ASSERT_NO_FATAL_FAILURE(m.insert(place.time(rows)));
+                ASSERT_NO_FATAL_FAILURE(m.insert(place.time(rows)));
+                ASSERT_NO_FATAL_FAILURE(m.check()) << "taken again";
+                for (int i = 0; i < 40; ++i) {
+                    ASSERT_NO_FATAL_FAILURE(m.insert(place.time(rows) + static_cast<float>(i % 3)));
+                    m.removeAt(i % 2 == 0 ? 1 : m.size());
+                }
+                ASSERT_NO_FATAL_FAILURE(m.check()) << "taken and given up in turn";
+            }
+        }
+    }
+}
+
 // A block keeps its rows in a store of its own and reuses the places of removed ones. Lists that
 // stay within a few blocks while rows come and go through both insertions (the field by field one
 // with other fields), so that places are freed and retaken in every order, blocks split and
