@@ -20,19 +20,18 @@ enum BinOp : uint8_t {
 enum UnOp : uint8_t { UNeg, UPlus, UNot };
 
 struct Expr;
-using ExprPtr = std::unique_ptr<Expr>;
+// A node's subtrees hold it without owning it: every node of a text belongs to the text's
+// ExprArena, which destroys them all at once.
+struct ExprUnowned {
+    void operator()(Expr*) const noexcept {}
+};
+using ExprPtr = std::unique_ptr<Expr, ExprUnowned>;
 
 // The deepest expression tree the parser builds and the compiler walks (both recursively): a text
 // of a few bytes can make an operator chain of hundreds of thousands of terms with Execute.
 constexpr int kMaxExprDepth = 2000;
 
 struct Expr {
-    Expr() = default;
-    Expr(Expr&&) = default;
-    Expr& operator=(Expr&&) = default;
-    // Releases its subtrees one by one, without recursion.
-    ~Expr();
-
     EK k;
     uint8_t op = 0;
     int depth = 1;  // of the tree below and including this node
@@ -44,6 +43,30 @@ struct Expr {
     ExprPtr a;  // Member: object (null: member of the With object); Call: callee; Bin/Unary/Paren: operand
     ExprPtr b;
     std::vector<ExprPtr> args;  // Call: arguments, null for an omitted one
+};
+
+// The expression nodes of one text, made in blocks and destroyed together, without recursion, when
+// the text's syntax tree goes (as allocations of their own, with a list of subtrees to release a
+// tree, they were a tenth of compiling a one-line statement).
+class ExprArena {
+public:
+    ExprArena() = default;
+    ExprArena(ExprArena&& o) noexcept : last_(o.last_) { o.last_ = nullptr; }
+    ExprArena& operator=(ExprArena&&) = delete;
+    ~ExprArena();
+
+    ExprPtr make(EK k);
+
+private:
+    struct Block {
+        Block* prev;
+        int cap;
+        int used;
+        Expr* nodes() { return reinterpret_cast<Expr*>(this + 1); }
+    };
+    void grow();
+
+    Block* last_ = nullptr;
 };
 
 struct Stmt;
@@ -130,6 +153,7 @@ struct ClassDecl {
 };
 
 struct Program {
+    ExprArena nodes;  // first: the statements below point into it
     Body top;
     std::vector<ProcDecl> procs;
     std::vector<ClassDecl> classes;

@@ -1084,8 +1084,9 @@ private:
         return n;
     }
 
-    // The name of a declared item as a name expression.
-    static Expr nameExpr(const DimItem& d)
+    // The name of a declared item (or a name expression's copy) as a name expression of its own.
+    template <class Named>
+    static Expr nameExpr(const Named& d)
     {
         Expr name;
         name.k = EK::Name;
@@ -1226,16 +1227,12 @@ private:
         auto n = mk<ExprStmt>(s);
         if (e.k == EK::Name) {
             // A bare name: a call without arguments.
+            Expr callee = nameExpr(e);
             Expr c;
             c.k = EK::Call;
             c.line = e.line;
             c.col = e.col;
-            c.a = std::make_unique<Expr>();
-            c.a->k = EK::Name;
-            c.a->name = e.name;
-            c.a->key = e.key;
-            c.a->line = e.line;
-            c.a->col = e.col;
+            c.a.reset(&callee);
             n->e = variableStatement(e, callNode(c));
         } else if (e.k == EK::Member) {
             n->e = memberNode(e, nullptr);

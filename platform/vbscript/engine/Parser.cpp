@@ -2,30 +2,45 @@
 #include "Errors.h"
 #include "Lexer.h"
 
+#include <algorithm>
+#include <new>
+
 namespace kova::vbs::detail {
 
-Expr::~Expr()
+ExprArena::~ExprArena()
 {
-    if (!a && !b && args.empty())
-        return;
-    std::vector<ExprPtr> rest;
-    auto take = [&rest](Expr& e) {
-        if (e.a)
-            rest.push_back(std::move(e.a));
-        if (e.b)
-            rest.push_back(std::move(e.b));
-        for (ExprPtr& x : e.args) {
-            if (x)
-                rest.push_back(std::move(x));
-        }
-        e.args.clear();
-    };
-    take(*this);
-    while (!rest.empty()) {
-        ExprPtr e = std::move(rest.back());
-        rest.pop_back();
-        take(*e);
+    while (last_) {
+        Block* b = last_;
+        last_ = b->prev;
+        Expr* nodes = b->nodes();
+        for (int i = 0; i < b->used; ++i)
+            nodes[i].~Expr();
+        ::operator delete(b);
     }
+}
+
+// The first block fits a small allocation (a one-line statement's nodes); each next one doubles.
+void ExprArena::grow()
+{
+    constexpr int kFirst = int((1024 - sizeof(Block)) / sizeof(Expr));
+    static_assert(kFirst >= 4 && sizeof(Block) % alignof(Expr) == 0);
+    static_assert(alignof(Expr) <= alignof(std::max_align_t));
+    const int cap = last_ ? std::min(last_->cap * 2, 1024) : kFirst;
+    auto* b = static_cast<Block*>(::operator new(sizeof(Block) + size_t(cap) * sizeof(Expr)));
+    b->prev = last_;
+    b->cap = cap;
+    b->used = 0;
+    last_ = b;
+}
+
+ExprPtr ExprArena::make(EK k)
+{
+    if (!last_ || last_->used == last_->cap)
+        grow();
+    Expr* e = new (last_->nodes() + last_->used) Expr;  // its members' own defaults, no zeroing first
+    e->k = k;
+    ++last_->used;
+    return ExprPtr(e);
 }
 
 namespace {
@@ -200,8 +215,7 @@ private:
 
     ExprPtr newExpr(EK k, const Token& at)
     {
-        auto e = std::make_unique<Expr>();
-        e->k = k;
+        ExprPtr e = prog_->nodes.make(k);
         e->line = at.line;
         e->col = at.col;
         return e;
