@@ -8,8 +8,10 @@
 // timed apart: the run command's own figure of its loop, the main thread's processor time (on a
 // shared machine the steadier one). The whole run's wall time is printed beside it, and the
 // rest of the run command (its preparation and its end) as the run's processor time less the
-// loop's.
+// loop's. Both sides of the ratios run on the core the benchmark starts on (OneCore.h): the
+// scheduler may otherwise move the process between cores that do not run at one speed.
 //   bench_modelsize FOLDER [--until T]   (the folder the script wrote; T 10 when not given)
+#include "benchmarks/workloads/OneCore.h"
 #include "shell/Reset.h"
 #include "engine/model/ModelTree.h"
 #include "engine/run/RunControl.h"
@@ -111,6 +113,7 @@ bool openAndRun(const QString& path, const QString& until, Figures& f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    kova::bench::pin_OneCore();
     const bool withUntil = argc == 4 && std::strcmp(argv[2], "--until") == 0;
     if (argc != 2 && !withUntil) {
         std::fputs("usage: bench_modelsize FOLDER [--until T] (FOLDER written by benchmarks/make_line_models.py)\n",
