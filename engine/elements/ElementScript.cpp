@@ -75,6 +75,11 @@ bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, 
     return true;
 }
 
+size_t StatementText::directTargetCount() const
+{
+    return frmMDI::mysc().directTargetCount(prepared_);
+}
+
 const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
 {
     cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);

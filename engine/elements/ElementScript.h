@@ -60,6 +60,9 @@ public:
     // Whether running it again only assigns its literals to script variables (it ran last in the
     // main engine as it is now).
     bool assignsLiteralsOnly() const;
+    // The script variables it sets, when it ran last in the main engine as direct assignments;
+    // 0 otherwise.
+    size_t directTargetCount() const;
 
     // The value of a global of the main engine after the statement ran: the name is resolved once
     // per engine, then read in place (valid until the next statement runs).

@@ -67,6 +67,11 @@ QString machine::own_FullName() const
     return mac_Node ? mac_Node->fullName() : element_FullName(mac_ID, NodeKind::Machine, QString());
 }
 
+namespace {
+// The presets of the pull statement set pull_from, match_any and match_attribute.
+constexpr size_t kRuleArrays = 3;
+}  // namespace
+
 void machine::S_condition(int& flag)
 {
     S_condition(flag, nullptr);
@@ -110,8 +115,11 @@ void machine::S_condition(int& flag, PullTicket* ticket)
             flag = 0;
             return;
         }
+        // A rule that sets another variable may not sleep: the pass offers only the last start it
+        // passed over, whose rule sets the three rule arrays whole (its presets), but not what
+        // the ones before it left in that variable.
         if (ticket)
-            ticket->valid = st.pull.assignsLiteralsOnly();
+            ticket->valid = st.pull.assignsLiteralsOnly() && st.pull.directTargetCount() == kRuleArrays;
         vbs::ScriptControl& sc = frmMDI::mysc();
         // Each array set by the rule runs in turn; an earlier one's operation may run script
         // (member expressions), so the next array is read only after it.

@@ -1,11 +1,12 @@
 // Machines whose blocked start, offered again, would answer blocked exactly as it did: the pull
-// rule only assigns constant arrays, and every source it named was an empty buffer. Nothing such
-// an offer does can change until a part enters one of those buffers, the machine begins a set-up
-// or a breakdown, runs its push rule, or the node list changes; the retry pass sets the start
-// events of a sleeping machine aside (RetryAside.h) without offering them, and offers the last
-// one it passed over before anything else runs, so that the rule arrays the scripts see are the
-// ones the offers in between would have left. A machine that wakes gets its entries back in
-// their places.
+// rule only assigns constant arrays to pull_from, match_any and match_attribute, and every source
+// it named was an empty buffer. Nothing such an offer does can change until a part enters one of
+// those buffers, the machine begins a set-up or a breakdown, runs its push rule, or the node list
+// changes; the retry pass sets the start events of a sleeping machine aside (RetryAside.h)
+// without offering them, and offers the last one it passed over before anything else runs, so
+// that the rule arrays the scripts see are the ones the offers in between would have left (the
+// rule sets the three whole, so the last offer decides them). A machine that wakes gets its
+// entries back in their places.
 #pragma once
 
 #include "engine/model/ElementSlots.h"

@@ -334,6 +334,13 @@ bool ScriptControl::assignsLiteralsOnly(const Prepared& statement) const
     return true;
 }
 
+size_t ScriptControl::directTargetCount(const Prepared& statement) const
+{
+    if (!statement.direct() || statement.engine_ != eng_->serial)
+        return 0;
+    return statement.unit_->directTargets.size();
+}
+
 // A direct assignment that ran out of memory fails as its statement does on the usual path.
 [[gnu::noinline]] bool ScriptControl::directOutOfMemory(Unit& u, const SNode* s)
 {

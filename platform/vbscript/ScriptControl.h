@@ -104,6 +104,9 @@ public:
     // Array(literals) to script variables: it ran here last, was compiled to such assignments
     // only, every target is still a variable and no procedure or variable stands for Array.
     bool assignsLiteralsOnly(const Prepared& statement) const;
+    // The globals a statement compiled here to direct assignments sets, each counted once; 0 for
+    // any other statement.
+    size_t directTargetCount(const Prepared& statement) const;
     // The value of an expression; Empty when it fails (error() tells why).
     Variant eval(const QString& expression);
     // Calls a global procedure by name.

@@ -29,7 +29,7 @@ protected:
     {
         return QStringLiteral("If IsArray(pull_from) Then\r\n"
                               "trace = trace & \"%1:\" & pull_from(0) & \"/\" & match_any(0) & \"/\" & "
-                              "match_attribute(0) & \";\"\r\n"
+                              "match_attribute(0) & \"/\" & seen & \";\"\r\n"
                               "Else\r\n"
                               "trace = trace & \"%1:-;\"\r\n"
                               "End If\r\n")
@@ -62,7 +62,7 @@ protected:
         for (int i = 1; i <= nm; ++i) {
             QString pull;
             if (!pushed[i]) {
-                switch (pick(0, 12)) {
+                switch (pick(0, 13)) {
                 case 0:
                     pull = QStringLiteral("k%1 = k%1 + 1\r\npull_from = array(%2)").arg(i).arg(anyBuf());
                     break;
@@ -78,6 +78,11 @@ protected:
                 case 4:
                 case 5:
                     pull = QStringLiteral("pull_from = array(%1, %2)").arg(anyBuf(), anyBuf());
+                    break;
+                case 6:
+                    // Constants only, one in a variable of its own: a pass that offers only the last
+                    // start it passed over would not leave that variable as the full pass does.
+                    pull = QStringLiteral("seen = \"M%1\"\r\npull_from = array(%2)").arg(i).arg(anyBuf());
                     break;
                 default:
                     pull = QStringLiteral("pull_from = array(%1)").arg(anyBuf());
