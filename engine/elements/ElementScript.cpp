@@ -75,6 +75,11 @@ bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, 
     return true;
 }
 
+bool StatementText::runsDirect(const QString& body) const
+{
+    return !changed(body) && frmMDI::mysc().runsDirect(prepared_);
+}
+
 size_t StatementText::directTargetCount() const
 {
     return frmMDI::mysc().directTargetCount(prepared_);

@@ -60,6 +60,9 @@ public:
     // Whether running it again only assigns its literals to script variables (it ran last in the
     // main engine as it is now).
     bool assignsLiteralsOnly() const;
+    // Whether running it now (built from body, as of() would leave it) assigns its literals
+    // without a frame, so that nothing can see what its targets held (ScriptControl::runsDirect).
+    bool runsDirect(const QString& body) const;
     // The script variables it sets, when it ran last in the main engine as direct assignments;
     // 0 otherwise.
     size_t directTargetCount() const;

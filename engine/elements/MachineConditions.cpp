@@ -72,6 +72,15 @@ namespace {
 constexpr size_t kRuleArrays = 3;
 }  // namespace
 
+bool machine::start_SetsRuleArraysFirst() const
+{
+    // S_condition's way to the pull statement, with nothing run before it.
+    if (status_ID == MachineStatus::Setup || status_ID == MachineStatus::Breakdown || used_ID == 3
+        || used_ID == MachineRole::StationWork || pullStr0.isEmpty() || !statements_)
+        return false;
+    return statements_->pull.runsDirect(pullStr0);
+}
+
 void machine::S_condition(int& flag)
 {
     S_condition(flag, nullptr);

@@ -192,6 +192,10 @@ public:
     // ---- start and finish conditions ----
     // Runs the pull rule and sets input_Type / input_Index; flag 0 after the rule's message.
     void S_condition(int& flag);
+    // Whether its start attempt, offered now, first runs its pull statement as direct
+    // assignments (StatementText::runsDirect), the presets of pull_from, match_any and
+    // match_attribute among them: no script can read what those three held before.
+    bool start_SetsRuleArraysFirst() const;
     // Runs the push rule and sets output_Type / output_Index; flag 0 after the rule's message.
     void F_condition(int& flag);
     // "wait" for the rule under evaluation (wait_ID 1 the input, 2 the output).

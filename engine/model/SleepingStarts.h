@@ -5,8 +5,9 @@
 // changes; the retry pass sets the start events of a sleeping machine aside (RetryAside.h)
 // without offering them, and offers the last one it passed over before anything else runs, so
 // that the rule arrays the scripts see are the ones the offers in between would have left (the
-// rule sets the three whole, so the last offer decides them). A machine that wakes gets its
-// entries back in their places.
+// rule sets the three whole, so the last offer decides them), except before a start that sets
+// them anew before anything reads them. A machine that wakes gets its entries back in their
+// places.
 #pragma once
 
 #include "engine/model/ElementSlots.h"

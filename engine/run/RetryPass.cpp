@@ -1,7 +1,9 @@
 #include "engine/run/RetryPass.h"
 
 #include "engine/elements/RunDispatch.h"
+#include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/Machine.h"
 #include "engine/model/RetryAside.h"
 #include "engine/model/SleepingStarts.h"
 #include "platform/desktop/Desktop.h"
@@ -80,6 +82,19 @@ HandlerResult offer(const RetryRecord r, bool& left)
     return result;
 }
 
+// Whether the offer of next sets anew all that the offer of a start passed over would leave,
+// before anything can read it: the offer passed over is then left out. A sleeping machine's offer
+// would only run its rule, which sets nothing but the three rule arrays (SleepingStarts.h), and
+// next's start sets them first (its presets) without running any script. At 30 000 nodes the
+// start passed over is an unrelated machine's, out of the cache (docs/benchmarks.md).
+bool overwrites(const EventRecord& next)
+{
+    if (next.eventClass != EventClass::Machine || next.subKind != 1)
+        return false;
+    const machine* m = machine_At(next.element);
+    return m && m->start_SetsRuleArraysFirst();
+}
+
 // The first listed entry ranked after rank; hint is where it usually stands.
 size_t nextListed(uint64_t rank, size_t hint)
 {
@@ -127,9 +142,11 @@ int retry_Events()
         }
         if (const RetryRecord* passed = retry_LastAsideBetween(offered, r.rank)) {
             offered = r.rank;
-            stopped = offer(*passed, left) == HandlerResult::Stop;
-            if (stopped || retry_IndexOfRank(r.rank) < 0)
-                continue;  // stopped, or withdrawn by the start offered
+            if (!overwrites(r.event)) {
+                stopped = offer(*passed, left) == HandlerResult::Stop;
+                if (stopped || retry_IndexOfRank(r.rank) < 0)
+                    continue;  // stopped, or withdrawn by the start offered
+            }
         }
         offered = r.rank;
         stopped = offer(r, left) == HandlerResult::Stop;

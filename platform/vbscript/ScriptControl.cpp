@@ -334,6 +334,11 @@ bool ScriptControl::assignsLiteralsOnly(const Prepared& statement) const
     return true;
 }
 
+bool ScriptControl::runsDirect(const Prepared& statement) const
+{
+    return statement.unit_ && statement.engine_ == eng_->serial && eng_->directTaken(*statement.unit_);
+}
+
 size_t ScriptControl::directTargetCount(const Prepared& statement) const
 {
     if (!statement.direct() || statement.engine_ != eng_->serial)

@@ -104,6 +104,11 @@ public:
     // Array(literals) to script variables: it ran here last, was compiled to such assignments
     // only, every target is still a variable and no procedure or variable stands for Array.
     bool assignsLiteralsOnly(const Prepared& statement) const;
+    // Whether executing statement now runs its assignments without a frame: compiled here to
+    // direct assignments, each target a variable whose old value holds no object, nothing
+    // waiting to terminate. Then it reads no script value and runs no script before its last
+    // assignment, so whatever its targets held before cannot be seen.
+    bool runsDirect(const Prepared& statement) const;
     // The globals a statement compiled here to direct assignments sets, each counted once; 0 for
     // any other statement.
     size_t directTargetCount(const Prepared& statement) const;

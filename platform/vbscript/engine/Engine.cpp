@@ -468,18 +468,25 @@ LiteralPool* Engine::literalPool(const Global* target, const SafeArray& proto)
     return literalPools.emplace(std::move(key), std::move(p)).first->second.get();
 }
 
-Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
+bool Engine::directTaken(const Unit& u) const
 {
-    if (!pendingTerminate.empty() || !roomToEnter())
-        return Direct::NotTaken;
+    if (u.direct.empty() || !pendingTerminate.empty() || !roomToEnter())
+        return false;
     // Every target still a variable whose old value may go, Array still the library's: checked
     // once a name and once a text (a push rule sets push_to twice).
     if (u.directArrays && array_Overridden(arrayName))
-        return Direct::NotTaken;
+        return false;
     for (const Global* g : u.directTargets) {
         if (g->kind != GKind::Variable || !droppable(g->value))
-            return Direct::NotTaken;
+            return false;
     }
+    return true;
+}
+
+Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
+{
+    if (!directTaken(u))
+        return Direct::NotTaken;
     // Nothing can tell an assignment left out when a later one of the text overwrites it (its old
     // value holds no object and no code runs in between), nor one whose variable holds the very
     // value already: the same literal, or an array of the pool nobody else sees.

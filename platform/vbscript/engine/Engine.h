@@ -540,6 +540,8 @@ struct Engine {
     // OutOfMemory: statement `failed` ran out of memory, after the ones before it had run.
     enum class Direct : uint8_t { NotTaken, Done, OutOfMemory };
     Direct runDirect(Unit& u, const SNode*& failed);
+    // Whether runDirect(u) would run u's assignments now rather than answer NotTaken.
+    bool directTaken(const Unit& u) const;
     // Execute/Eval text at run time in the scope of frame f (global when f is null).
     std::shared_ptr<Unit> dynUnit(const QString& text, bool expressionMode, Frame* scope);
     int bindGeneration = 0;

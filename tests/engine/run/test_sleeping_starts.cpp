@@ -237,9 +237,12 @@ protected:
         Model_base::sleeping_Starts().set_Allowed(sleeps);
         machineLog_.clear();
         blockedOf_.clear();
+        starts_.clear();
         return ScopedEventHandler(EventClass::Machine, [this](const EventRecord& ev) {
             machine* m = Model_base::machine_At(ev.element);
             const HandlerResult r = ev.subKind == 1 ? m->Start_Action() : m->Finish_action();
+            if (ev.subKind == 1)
+                starts_.push_back(Start{Model_base::simu_Clock, ev.element, r});
             if (ev.subKind == 1 && r == HandlerResult::Blocked) {
                 if (constantPull_.count(ev.element) && m->status_ID != MachineStatus::Setup
                     && m->status_ID != MachineStatus::Breakdown)
@@ -263,6 +266,30 @@ protected:
     int64_t blockedStarts_ = 0;
     // Blocked offers by machine.
     std::map<int, int> blockedOf_;
+    // Every start attempt in turn.
+    struct Start {
+        float clock;
+        int machine;
+        HandlerResult result;
+    };
+    std::vector<Start> starts_;
+
+    // Takes of machine `taker` after 0 that come right after an attempt of machine `other` at
+    // their clock, and all its takes after 0.
+    std::pair<int, int> takesAfter(int taker, int other) const
+    {
+        int after = 0;
+        int takes = 0;
+        for (size_t i = 1; i < starts_.size(); ++i) {
+            const Start& s = starts_[i];
+            if (s.machine != taker || s.result != HandlerResult::Done || !(s.clock > 0.0f))
+                continue;
+            ++takes;
+            if (starts_[i - 1].machine == other && starts_[i - 1].clock == s.clock)
+                ++after;
+        }
+        return {after, takes};
+    }
 };
 
 TEST_F(SleepingStartsTest, RandomModelsRunAsWhenEveryBlockedStartIsOfferedAtEveryPass)
@@ -331,6 +358,32 @@ TEST_F(SleepingStartsTest, AMachineWaitingOnAnEmptyBufferIsOfferedAgainOnlyWhenI
     EXPECT_GT(offeredAlways.at(2), 10);
     // Machine 1 took the part of 10 at once.
     EXPECT_EQ(reference.back(), QStringLiteral("at 10 M1 1 -> 1"));
+}
+
+TEST_F(SleepingStartsTest, AStartPassedOverIsNotOfferedBeforeAStartThatSetsTheRuleArraysFirst)
+{
+    // Machine 2 waits on a buffer nothing feeds: its start blocks at 0 and ranks before every
+    // later one of machine 1, which takes the part the source brings every 2 (at 2, 4, ..., 10),
+    // works 1 and blocks again. Without sleeps each pass offers machine 2's start, then machine
+    // 1's, which takes: five takes, each right after machine 2's attempt. With sleeps the pass
+    // passes over machine 2's start before machine 1's; its rule only sets pull_from, which
+    // machine 1's presets set anew before anything reads it, so it is not offered there.
+    // Whatever the rules see is the same.
+    for (int i = 1; i <= 2; ++i) {
+        buf(QStringLiteral("B%1").arg(i));
+        machine& m = mac(QStringLiteral("M%1").arg(i), QStringLiteral("pull_from = array(MM_Model_B%1)").arg(i),
+                         QStringLiteral("push_to = array(ship)"));
+        m.ct = QStringLiteral("1");
+        m.actOnStartStr = traced(QStringLiteral("s%1").arg(i));
+    }
+    Part& s = source(QStringLiteral("S"), 1, QStringLiteral("push_to = array(MM_Model_B1)\r\n"));
+    s.interval = QStringLiteral("2");
+    setRunLength(QStringLiteral("10"));
+    const std::vector<QString> reference = outcome(run(false));
+    EXPECT_EQ(takesAfter(1, 2), std::make_pair(5, 5));
+    frmMDI::Comd5_Click();
+    EXPECT_EQ(outcome(run(true)), reference);
+    EXPECT_EQ(takesAfter(1, 2), std::make_pair(0, 5));
 }
 
 }  // namespace
