@@ -38,12 +38,7 @@ Part::Statements& Part::statements()
 
 PartPtr Part::new_Part(int32_t serial, float arriveT) const
 {
-    auto part = std::allocate_shared<Part>(PoolAllocator<Part>());
-    copy_Data(*part);
-    part->cre_ID = p_ID;
-    part->serial = serial;
-    part->arrive_T = arriveT;
-    return part;
+    return std::allocate_shared<Part>(PoolAllocator<Part>(), *this, serial, arriveT);
 }
 
 PartPtr Part::make_Part()

@@ -53,12 +53,33 @@ const QList<Part::AttrEntry>& Part::builtIn_Attrs()
     return builtIn;
 }
 
+// The settings a part takes from its source (copy_Data, the new part's constructor), in the
+// order of their declaration, which the constructor's initialisers must follow.
+#define KOVA_PART_SETTINGS(X)                                                                              \
+    X(prt_Type) X(used_ID) X(Length) X(first_Arrival) X(interval) X(name) X(BOM) X(element_Name) X(Max_num) \
+    X(bf_Type) X(dest_Index) X(actOnCre) X(actOnExit) X(pushStr) X(actOnCre0) X(actOnExit0) X(pushStr0)     \
+    X(actOnCre_RTF) X(actOnExit_RTF) X(pushStr_RTF) X(width) X(height) X(Weight) X(Volume) X(density)       \
+    X(quality) X(speed) X(capacity)
+
 Part::Part()
 {
     // attrs_ stays empty, meaning the built-in table, until the first write: most parts never
     // write one, and sharing the table would cost an atomic count per part.
     num_Attr = 18;
 }
+
+#define KOVA_PART_FROM_SOURCE(f) f(source.f),
+Part::Part(const Part& source, int32_t serialNo, float arriveT)
+    : KOVA_PART_SETTINGS(KOVA_PART_FROM_SOURCE) statements_()
+{
+    cre_ID = source.p_ID;
+    serial = serialNo;
+    arrive_T = arriveT;
+    num_Attr = 18;
+    if (used_ID == PartRole::Vehicle)
+        carry_VehicleSettings(source);
+}
+#undef KOVA_PART_FROM_SOURCE
 
 QList<Part::AttrEntry>& Part::attrs_ForWrite()
 {
@@ -168,7 +189,7 @@ int Part::get_AttrKind(int index) const
 
 namespace {
 // Most of a source's texts are empty, and a new part's are: nothing to do for those.
-void copyText(QString& to, const QString& from)
+void copySetting(QString& to, const QString& from)
 {
     // A null text onto a null one (most of a source's texts onto a new part's) is two tests; the
     // buffer comparison takes four more, each side's data pointer put in place of a null one.
@@ -178,52 +199,36 @@ void copyText(QString& to, const QString& from)
     if (to.constData() != from.constData() || to.size() != from.size())
         to = QString(from);
 }
+
+template <class T>
+void copySetting(T& to, const T& from)
+{
+    to = from;
+}
 }  // namespace
 
 void Part::copy_Data(Part& target) const
 {
-    target.prt_Type = prt_Type;
-    target.first_Arrival = first_Arrival;
-    copyText(target.interval, interval);
-    copyText(target.name, name);
-    copyText(target.BOM, BOM);
-    copyText(target.element_Name, element_Name);
-    target.Max_num = Max_num;
-    target.bf_Type = bf_Type;
-    target.dest_Index = dest_Index;
-    copyText(target.actOnCre, actOnCre);
-    copyText(target.actOnExit, actOnExit);
-    copyText(target.pushStr, pushStr);
-    copyText(target.actOnCre0, actOnCre0);
-    copyText(target.actOnExit0, actOnExit0);
-    copyText(target.pushStr0, pushStr0);
-    copyText(target.actOnCre_RTF, actOnCre_RTF);
-    copyText(target.actOnExit_RTF, actOnExit_RTF);
-    copyText(target.pushStr_RTF, pushStr_RTF);
-    target.used_ID = used_ID;
-    target.speed = speed;
-    target.Volume = Volume;
-    target.Length = Length;
-    target.height = height;
-    target.Weight = Weight;
-    target.density = density;
-    target.capacity = capacity;
-    target.quality = quality;
-    target.width = width;
-    if (used_ID == PartRole::Vehicle) {
-        target.used_ID = PartRole::Vehicle;
-        // A vehicle's settings are attributes as well: each goes to the field and the table.
-        const auto carry = [&](float Part::*field, const QString& attName) {
-            target.*field = this->*field;
-            target.set_Attr(attName, Variant(this->*field));
-        };
-        carry(&Part::capacity, QStringLiteral("capacity"));
-        carry(&Part::speed, QStringLiteral("speed"));
-        carry(&Part::unload_Speed, QStringLiteral("unload_Speed"));
-        carry(&Part::loaded_Speed, QStringLiteral("loaded_Speed"));
-        carry(&Part::start_Delay, QStringLiteral("start_Delay"));
-        carry(&Part::stop_Delay, QStringLiteral("stop_Delay"));
-    }
+#define KOVA_PART_COPY(f) copySetting(target.f, f);
+    KOVA_PART_SETTINGS(KOVA_PART_COPY)
+#undef KOVA_PART_COPY
+    if (used_ID == PartRole::Vehicle)
+        target.carry_VehicleSettings(*this);
 }
+
+void Part::carry_VehicleSettings(const Part& source)
+{
+    const auto carry = [&](float Part::*field, const QString& attName) {
+        this->*field = source.*field;
+        set_Attr(attName, Variant(source.*field));
+    };
+    carry(&Part::capacity, QStringLiteral("capacity"));
+    carry(&Part::speed, QStringLiteral("speed"));
+    carry(&Part::unload_Speed, QStringLiteral("unload_Speed"));
+    carry(&Part::loaded_Speed, QStringLiteral("loaded_Speed"));
+    carry(&Part::start_Delay, QStringLiteral("start_Delay"));
+    carry(&Part::stop_Delay, QStringLiteral("stop_Delay"));
+}
+#undef KOVA_PART_SETTINGS
 
 }  // namespace kova

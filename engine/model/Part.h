@@ -39,6 +39,10 @@ public:
     static constexpr int kTextAttr = 21;
 
     Part();
+    // A new part of source, as new_Part hands it out: source's settings as copy_Data copies them,
+    // its type, serial and arrival; every other field its default. The settings are initialised
+    // once here, where a default part given copy_Data wrote them twice and assigned each text.
+    Part(const Part& source, int32_t serial, float arriveT);
     ~Part();
     Part(const Part&) = delete;
     Part& operator=(const Part&) = delete;
@@ -205,6 +209,8 @@ private:
     // The source's name in messages: its node's full name, or the reserved-source text.
     QString source_FullName() const;
     void store_Attr(const QString& attName, int kind, const Variant& value);
+    // A vehicle's settings are attributes as well: each goes to the field and the table.
+    void carry_VehicleSettings(const Part& source);
 
     // The statements a source builds from its rule and expression texts, made on first use (parts
     // that are no source never need them). Defined with the element statements they hold; shared

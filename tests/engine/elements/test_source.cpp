@@ -7,6 +7,7 @@
 #include "support/ServiceStub.h"
 
 #include <limits>
+#include <tuple>
 
 using namespace kova;
 using namespace kova::test;
@@ -454,4 +455,152 @@ TEST_F(Sources, ArrivalsAtOneInstantStopOnlyWhenTheyNeverEnd)
     EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
     EXPECT_EQ(prt_SameInstant[s.p_ID], 1);
     EXPECT_EQ(run_OK, 1);
+}
+
+// A new part holds its source's settings as they were when it was made, and nothing else of the
+// source: not its ids, batch, counters, own attributes or the measures only a vehicle carries.
+TEST_F(Sources, ANewPartTakesTheSourcesSettingsAndDefaultsForTheRest)
+{
+    Part& s = source(QStringLiteral("Src"), QStringLiteral("3"), 2.5f, 7, 2);
+    const std::pair<QString Part::*, const char*> texts[] = {
+        {&Part::interval, "4 + 1"},      {&Part::name, "Named"},          {&Part::BOM, "bom"},
+        {&Part::element_Name, "2"},      {&Part::actOnCre, "c"},          {&Part::actOnExit, "x"},
+        {&Part::pushStr, "p"},           {&Part::actOnCre0, "made = made + 1\r\n"},
+        {&Part::actOnExit0, "e = 1\r\n"}, {&Part::pushStr0, "q = 1\r\n"},  {&Part::actOnCre_RTF, "rc"},
+        {&Part::actOnExit_RTF, "rx"},    {&Part::pushStr_RTF, "rp"},
+    };
+    const std::pair<float Part::*, float> measures[] = {
+        {&Part::Length, 2.0f},  {&Part::width, 3.0f},   {&Part::height, 4.0f},  {&Part::Weight, 5.0f},
+        {&Part::Volume, 6.0f},  {&Part::density, 7.0f}, {&Part::quality, 8.0f}, {&Part::speed, 9.0f},
+        {&Part::capacity, 10.0f},
+    };
+    for (const auto& [field, text] : texts)
+        s.*field = QString::fromUtf8(text);
+    for (const auto& [field, value] : measures)
+        s.*field = value;
+    // Not a part's: a vehicle's own measures, the batch, the assembly id, the named attribute.
+    // Each: the source's value, a new part's default.
+    const std::tuple<float Part::*, float, float> ownMeasures[] = {
+        {&Part::unload_Speed, 11.0f, 1.0f},
+        {&Part::loaded_Speed, 12.0f, 1.0f},
+        {&Part::start_Delay, 13.0f, 0.0f},
+        {&Part::stop_Delay, 14.0f, 0.0f},
+    };
+    const std::tuple<int Part::*, int, int> counts[] = {
+        {&Part::N, 4, 1}, {&Part::cur_Batch, 2, 0}, {&Part::ass_ID, 5, 0}, {&Part::p_ID, s.p_ID, 0},
+    };
+    for (const auto& [field, value, fresh] : ownMeasures)
+        s.*field = value;
+    for (const auto& [field, value, fresh] : counts)
+        s.*field = value;
+    s.NameStr = QStringLiteral("ns");
+    s.bf_Type = 1;
+    s.dest_Index = 6;
+    simu_Clock = 6.5f;
+
+    const PartPtr part = s.make_Part();
+    // The source's own texts change afterwards (the editor, a translation): the part keeps its.
+    s.name = QStringLiteral("Renamed");
+    s.actOnExit0 += QStringLiteral("f = 2\r\n");
+    s.speed = 99.0f;
+
+    EXPECT_EQ(global("made"), QStringLiteral("1"));
+    for (const auto& [field, text] : texts)
+        EXPECT_EQ((*part).*field, QString::fromUtf8(text)) << text;
+    for (const auto& [field, value] : measures)
+        EXPECT_EQ((*part).*field, value) << value;
+    for (const auto& [field, value, fresh] : ownMeasures)
+        EXPECT_EQ((*part).*field, fresh) << value;
+    for (const auto& [field, value, fresh] : counts)
+        EXPECT_EQ((*part).*field, fresh) << value;
+    // Copied as they are, and the part's own: type, serial, arrival.
+    const std::pair<int, int> settings[] = {
+        {part->prt_Type, 2}, {part->Max_num, 7}, {part->bf_Type, 1}, {part->dest_Index, 6},
+        {part->used_ID, PartRole::Ordinary}, {part->cre_ID, s.p_ID}, {part->serial, 1}, {part->num_Attr, 18},
+    };
+    for (const auto& [got, expected] : settings)
+        EXPECT_EQ(got, expected);
+    EXPECT_EQ(part->first_Arrival, 2.5f);
+    EXPECT_EQ(part->arrive_T, 6.5f);
+    EXPECT_TRUE(part->NameStr.isNull());
+    EXPECT_EQ(vb::toSingle(part->get_Attr(QStringLiteral("speed"))), 1.0f);  // the built-in table's
+    EXPECT_EQ(s.name, QStringLiteral("Renamed"));
+    EXPECT_EQ(s.actOnExit0, QStringLiteral("e = 1\r\nf = 2\r\n"));
+}
+
+// A vehicle's part carries the vehicle's measures, in its fields and its attribute table.
+TEST_F(Sources, AVehiclesPartCarriesItsMeasuresAsAttributes)
+{
+    Part& s = source(QStringLiteral("Car"));
+    s.used_ID = PartRole::Vehicle;
+    const std::pair<float Part::*, const char*> carried[] = {
+        {&Part::capacity, "capacity"},       {&Part::speed, "speed"},
+        {&Part::unload_Speed, "unload_Speed"}, {&Part::loaded_Speed, "loaded_Speed"},
+        {&Part::start_Delay, "start_Delay"}, {&Part::stop_Delay, "stop_Delay"},
+    };
+    float value = 2.0f;
+    for (const auto& [field, name] : carried)
+        s.*field = value++;
+    const PartPtr part = s.new_Part(1, 0.0f);
+    value = 2.0f;
+    for (const auto& [field, name] : carried) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ((*part).*field, value);
+        EXPECT_EQ(vb::toSingle(part->get_Attr(QString::fromUtf8(name))), value);
+        ++value;
+    }
+    EXPECT_EQ(part->used_ID, PartRole::Vehicle);
+    EXPECT_EQ(run_OK, 1);
+}
+
+// What a rule writes on one part, through the services, is that part's alone: its source and
+// the other part of its batch keep theirs.
+TEST_F(Sources, ARuleWritingOnePartChangesNeitherItsSourceNorItsSibling)
+{
+    ASSERT_TRUE(sc().addCode(QString::fromLatin1(kServiceStub)));
+    buffer& b = buf(QStringLiteral("B"), BufferMode::Default, 10);
+    Part& s = source(QStringLiteral("Src"));
+    s.N = 2;
+    s.element_Name = QStringLiteral("2");
+    s.pushStr0 = pushToNode(QStringLiteral("MM_Model_B"));
+    s.actOnCre0 = QStringLiteral("n = n + 1\r\n"
+                                 "r = svc(3, Array(\"speed\", n * 10))\r\n"
+                                 "r = svc(3, Array(\"NameStr\", \"p\" & n))\r\n");
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    ASSERT_EQ(b.Nparts(), 2);
+    const Part* first = b.head->NextNode.get();
+    const Part* second = first->NextNode.get();
+    EXPECT_EQ(first->speed, 10.0f);
+    EXPECT_EQ(second->speed, 20.0f);
+    EXPECT_EQ(vb::toSingle(first->get_Attr(QStringLiteral("speed"))), 10.0f);
+    EXPECT_EQ(vb::toSingle(second->get_Attr(QStringLiteral("speed"))), 20.0f);
+    EXPECT_EQ(first->NameStr, QStringLiteral("p1"));
+    EXPECT_EQ(second->NameStr, QStringLiteral("p2"));
+    EXPECT_EQ(first->name, QStringLiteral("Src"));
+    EXPECT_EQ(s.speed, 1.0f);
+    EXPECT_EQ(vb::toSingle(s.get_Attr(QStringLiteral("speed"))), 1.0f);
+    EXPECT_TRUE(s.NameStr.isEmpty());
+    EXPECT_EQ(run_OK, 1);
+}
+
+// A part shipped by a buffer is held by the current part alone while the output rule reads and
+// writes it; the next arrival frees it and later parts are made in its storage: each starts as
+// its source makes it, not with what a rule wrote on the part before.
+TEST_F(Sources, APartFreedAfterItsRuleWroteOnItLeavesNothingToTheNextParts)
+{
+    ASSERT_TRUE(sc().addCode(QString::fromLatin1(kServiceStub)));
+    buffer& b = buf(QStringLiteral("B"), BufferMode::Max, 10, QStringLiteral("1.5"));
+    b.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    b.actOnOutputStr0 = QStringLiteral("seen = seen & svc(26, 0) & \"=\" & svc(2, \"speed\") & \" \"\r\n"
+                                       "r = svc(3, Array(\"speed\", 5))\r\n");
+    Part& s = source(QStringLiteral("Src"));
+    s.pushStr0 = pushToNode(QStringLiteral("MM_Model_B"));
+    runUntil(6.0f);  // arrivals at 0 .. 6, exits at 1.5 .. 5.5
+    EXPECT_EQ(run_OK, 1);
+    EXPECT_EQ(global("seen"), QStringLiteral("Src=1 Src=1 Src=1 Src=1 Src=1 "));
+    EXPECT_EQ(prt_Shipped[s.p_ID], 5);
+    EXPECT_EQ(b.Nparts(), 2);
+    ASSERT_TRUE(cur_Part);
+    EXPECT_EQ(cur_Part->serial, 7);
+    EXPECT_EQ(cur_Part->speed, 1.0f);
 }
