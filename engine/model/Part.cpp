@@ -90,8 +90,10 @@ QList<Part::AttrEntry>& Part::attrs_ForWrite()
 
 Part::~Part()
 {
-    // A long queue hangs off NextNode: release it iteratively, not by recursion.
-    NodeChain::release(NextNode);
+    // A long queue hangs off NextNode: release it iteratively, not by recursion. Most parts
+    // freed are out of any queue: their empty link needs no call.
+    if (NextNode)
+        NodeChain::release(NextNode);
 }
 
 void Part::store_Attr(const QString& attName, int kind, const Variant& value)
