@@ -53,10 +53,11 @@ public:
         Double,
         Currency,  // 64-bit integer scaled by 10000
         Date,      // days since 1899-12-30
+        // The three that own what they hold stand together: one comparison tells them apart.
         String,
         Object,  // a null pointer is Nothing
-        Error,   // an error value (CVErr, missing optional argument)
         Array,
+        Error,  // an error value (CVErr, missing optional argument)
         ByRef,  // points at another Variant owned by the caller
     };
 
@@ -172,7 +173,11 @@ public:
     }
 
 private:
-    static constexpr bool isTrivial(Type t) noexcept { return t != Type::String && t != Type::Object && t != Type::Array; }
+    static constexpr bool isTrivial(Type t) noexcept
+    {
+        static_assert(uint8_t(Type::Object) == uint8_t(Type::String) + 1 && uint8_t(Type::Array) == uint8_t(Type::String) + 2);
+        return uint8_t(uint8_t(t) - uint8_t(Type::String)) > 2;
+    }
     // Numbers need nothing: only the test stays inline wherever a Variant goes.
     void destroy() noexcept
     {

@@ -41,10 +41,10 @@ inline double dval(const Variant& v)
 // array it holds is let go first; a number or nothing needs no destructor. (An assignment of a
 // made number tested the old value and the made one in two calls the dispatch loop kept out of
 // line, a sixth of an arithmetic loop's instructions.) The types from String on are the text,
-// object, error and array: one test finds them (an error value lets go of nothing).
+// object, array and error: one test finds them (an error value lets go of nothing).
 [[gnu::always_inline]] inline Variant* numberSlot(Variant& v)
 {
-    static_assert(VT::String < VT::Object && VT::Object < VT::Error && VT::Error < VT::Array && VT::Array < VT::ByRef);
+    static_assert(VT::String < VT::Object && VT::Object < VT::Array && VT::Array < VT::Error && VT::Error < VT::ByRef);
     if (v.type() >= VT::String) [[unlikely]]
         v = Variant();
     return &v;

@@ -18,7 +18,7 @@ namespace {
 QString show(const Variant& value)
 {
     static const char* const kTypes[] = {"Empty", "Null",   "Boolean", "Byte",  "Integer", "Long",  "Single", "Double",
-                                         "Currency", "Date", "String", "Object", "Error", "Array", "ByRef"};
+                                         "Currency", "Date", "String", "Object", "Array", "Error", "ByRef"};
     const Variant& v = value.deref();
     QString s = QString::fromLatin1(kTypes[int(v.type())]) + QLatin1Char(':');
     if (v.isArray()) {
