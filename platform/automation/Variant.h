@@ -193,13 +193,18 @@ private:
         default: break;
         }
     }
+    // A number, a reference or nothing after one comparison; the three that own what they hold
+    // apart (the switch alone made three).
     void copyFrom(const Variant& o)
     {
+        if (isTrivial(o.t_)) [[likely]] {
+            u_.i64 = o.u_.i64;
+            return;
+        }
         switch (o.t_) {
         case Type::String: new (u_.raw) QString(o.stringValue()); break;
         case Type::Object: new (u_.raw) DispatchPtr(o.objRef()); break;
-        case Type::Array: new (u_.raw) ArrayPtr(o.arrayRef()); break;
-        default: u_.i64 = o.u_.i64; break;
+        default: new (u_.raw) ArrayPtr(o.arrayRef()); break;
         }
     }
     // Strings and shared pointers are relocatable (no pointers into themselves): a move copies

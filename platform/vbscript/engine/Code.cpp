@@ -730,9 +730,12 @@ template <bool Let>
 template <bool Let>
 [[gnu::always_inline]] inline bool takeCallValue(Frame& f, Variant& dst, Variant& r)
 {
-    if (!holdsShared(dst) && (!Let || r.type() != VT::Object) && f.eng->pendingTerminate.empty()) [[likely]] {
-        new (&dst) Variant(std::move(r));
-        return true;
+    if (!holdsShared(dst) && f.eng->pendingTerminate.empty()) [[likely]] {
+        // A number first: its move then tests nothing more.
+        if (!holdsShared(r) || !Let || r.type() != VT::Object) [[likely]] {
+            new (&dst) Variant(std::move(r));
+            return true;
+        }
     }
     takeCallValueApart<Let>(f, dst, r);
     return false;

@@ -887,9 +887,10 @@ KOVA_HOT Variant& Engine::callWithBody(const Proc* p, Frame& caller, const std::
         else
             new (L + i + 1) Variant(Variant::byRef(&v));
     };
-    if (p->nparams > 0) {
+    // The count read once: an argument's store could be the procedure's, to the compiler.
+    if (const int n = p->nparams; n > 0) {
         argument(0, x);
-        if (p->nparams > 1)
+        if (n > 1)
             argument(1, y);
     }
     Frame fr;
