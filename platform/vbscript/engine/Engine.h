@@ -70,9 +70,6 @@ struct ENode {
     // Local `slot` takes the value as an assignment takes it (an object gives its default value).
     // Arithmetic makes its result in the slot (AssignLocalStmt), without a value returned and moved.
     virtual void storeLocal(Frame& f, int slot);
-    // x = x op (this node's right operand, a literal or a local) where x is the left one, made in
-    // x by the short path of arithmetic; false, x untouched, where that does not hold.
-    virtual bool applyTo(Frame& f, Variant& x);
 };
 using EPtr = std::unique_ptr<ENode>;
 

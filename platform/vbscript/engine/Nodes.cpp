@@ -180,11 +180,6 @@ void ENode::storeLocal(Frame& f, int slot)
     f.locals[slot].deref() = std::move(v);
 }
 
-bool ENode::applyTo(Frame&, Variant&)
-{
-    return false;
-}
-
 namespace {
 
 // Form<Op> for the operator of node kind k (an arithmetic one).

@@ -769,7 +769,6 @@ struct ArithNode final : BinNode {
         Variant r = generalByRules(f, x, y);
         f.locals[slot].deref() = std::move(r);
     }
-    KOVA_HOT bool applyTo(Frame& f, Variant& x) override { return quickArith<Op>(x, ob.read(f), x); }
 };
 // The node of x op y: the plain form where both are literals or locals.
 template <Arith Op>
@@ -977,8 +976,22 @@ template <Arith Op>
 struct AssignLocalArithStmt final : AssignLocalStmt {
     KOVA_HOT Flow exec(Frame& f) override
     {
-        static_cast<ArithNode<Op, true>&>(*value).ArithNode<Op, true>::storeLocal(f, slot);
+        if (!numbers(f)) [[unlikely]]
+            byNode(f);
         return Flow::Normal;
+    }
+    // The short path into a slot that holds a number or nothing: apart from the general rules
+    // and the slot's old value, it needs no register the function must save (`s = Add(s, 1)`
+    // 295 -> 278 instructions a call, dev tree).
+    [[gnu::always_inline]] bool numbers(Frame& f)
+    {
+        auto& n = static_cast<ArithNode<Op, true>&>(*value);
+        Variant& d = f.locals[slot].deref();
+        return d.type() < VT::String && quickArith<Op>(n.oa.read(f), n.ob.read(f), d);
+    }
+    KOVA_HOT [[gnu::noipa]] void byNode(Frame& f)
+    {
+        static_cast<ArithNode<Op, true>&>(*value).ArithNode<Op, true>::storeLocal(f, slot);
     }
 };
 
@@ -1006,13 +1019,16 @@ struct AssignGlobalStmt : SNode {
 };
 
 // `g = g op a`, a literal or local on the right: made in the variable's value where the short
-// path holds (ENode::applyTo; sub_calls 144 -> 59 instructions a call), the operator's short path
-// inline in the statement's (one virtual call where it took two: `Bump 2` 251 -> 230, dev tree).
+// path holds (sub_calls 144 -> 59 instructions a call), the operator's short path inline in the
+// statement's (one virtual call where it took two: `Bump 2` 251 -> 230, dev tree).
 template <Arith Op>
 struct AssignGlobalInPlaceStmt final : AssignGlobalStmt {
     KOVA_HOT Flow exec(Frame& f) override
     {
-        if (g->kind == GKind::Variable && static_cast<ArithNode<Op>&>(*value).ArithNode<Op>::applyTo(f, g->value)) [[likely]]
+        // A number or nothing there: the short path needs no register the function must save.
+        Variant& x = g->value;
+        if (g->kind == GKind::Variable && x.type() < VT::String
+            && quickArith<Op>(x, static_cast<ArithNode<Op>&>(*value).ob.read(f), x)) [[likely]]
             return Flow::Normal;
         assignValue(f);
         return Flow::Normal;
