@@ -67,9 +67,6 @@ struct ENode {
     // The value as the condition of an If, ElseIf or Do takes it (a comparison answers without
     // making its Boolean).
     virtual bool truth(Frame& f);
-    // Local `slot` takes the value as an assignment takes it (an object gives its default value).
-    // Arithmetic makes its result in the slot (AssignLocalStmt), without a value returned and moved.
-    virtual void storeLocal(Frame& f, int slot);
 };
 using EPtr = std::unique_ptr<ENode>;
 

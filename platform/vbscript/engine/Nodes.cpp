@@ -172,13 +172,6 @@ bool ENode::truth(Frame& f)
     return truthOf(eval(f));
 }
 
-void ENode::storeLocal(Frame& f, int slot)
-{
-    Variant v = eval(f);
-    if (v.type() == VT::Object) [[unlikely]]
-        v = defaultValue(v);
-    f.locals[slot].deref() = std::move(v);
-}
 
 namespace {
 
@@ -221,6 +214,8 @@ std::unique_ptr<AssignLocalStmt> assignLocalStmt(const ENode& value)
 {
     if (plainArith(value))
         return arithForm<AssignLocalArithStmt, AssignLocalStmt>(value.kind);
+    if (isArithmetic(value.kind))
+        return arithForm<AssignLocalComputedStmt, AssignLocalStmt>(value.kind);
     return std::make_unique<AssignLocalStmt>();
 }
 

@@ -745,8 +745,10 @@ struct ArithNode final : BinNode {
     }
     // The short path writes the slot itself (its operands are read before it is written). With
     // a literal or local on each side the general rules read them again; otherwise the operands'
-    // values go to the general rules (a call among them runs once).
-    KOVA_HOT void storeLocal(Frame& f, int slot) override
+    // values go to the general rules (a call among them runs once). Local `slot` takes the value
+    // as an assignment takes it, without a value returned and moved (`Add = a + b` 128 -> 94
+    // instructions, dev tree).
+    KOVA_HOT void storeLocal(Frame& f, int slot)
     {
         if constexpr (Plain) {
             if (!quickArith<Op>(oa.read(f), ob.read(f), f.locals[slot].deref())) [[unlikely]]
@@ -941,13 +943,9 @@ struct AssignLocalStmt : SNode {
     EPtr value;
     KOVA_HOT Flow exec(Frame& f) override
     {
-        // `Add = a + b`, a Function's whole body: 128 -> 94 instructions (dev tree, callgrind).
-        if (isArithmetic(value->kind)) {
-            value->storeLocal(f, slot);
-            return Flow::Normal;
-        }
-        // A local (`Fib = n`) copied across without the node's value, where the slot holds
-        // nothing to let go of (the types before String hold none).
+        // (An operator's value is made in the slot by the forms below.) A local (`Fib = n`)
+        // copied across without the node's value, where the slot holds nothing to let go of (the
+        // types before String hold none).
         if (value->kind == NodeKind::Local) {
             const Variant& x = f.locals[static_cast<const LocalNode*>(value.get())->slot].deref();
             Variant& d = f.locals[slot].deref();
@@ -995,6 +993,18 @@ struct AssignLocalArithStmt final : AssignLocalStmt {
     }
 };
 
+// `local = x op y` where an operand is neither a literal nor a local (`Fib = Fib(n - 1) +
+// Fib(n - 2)`): the node's path inline in the statement's, one virtual call where the statement
+// of any value makes two (Fib(20) ... instructions a call, dev tree).
+template <Arith Op>
+struct AssignLocalComputedStmt final : AssignLocalStmt {
+    KOVA_HOT Flow exec(Frame& f) override
+    {
+        static_cast<ArithNode<Op>&>(*value).ArithNode<Op>::storeLocal(f, slot);
+        return Flow::Normal;
+    }
+};
+
 struct AssignGlobalStmt : SNode {
     Global* g;
     EPtr value;
@@ -1035,7 +1045,7 @@ struct AssignGlobalInPlaceStmt final : AssignGlobalStmt {
     }
 };
 
-// The statement `local = value`, of the form above where the value is an operator's plain node.
+// The statement `local = value`, of a form above where the value is an operator.
 std::unique_ptr<AssignLocalStmt> assignLocalStmt(const ENode& value);
 // The statement `g = value`, in place where the value is an operator of g and a literal or local.
 std::unique_ptr<AssignGlobalStmt> assignGlobalStmt(const Global* g, const ENode& value);
