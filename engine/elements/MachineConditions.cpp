@@ -75,8 +75,9 @@ constexpr size_t kRuleArrays = 3;
 bool machine::start_SetsRuleArraysFirst() const
 {
     // S_condition's way to the pull statement, with nothing run before it.
-    if (status_ID == MachineStatus::Setup || status_ID == MachineStatus::Breakdown || used_ID == 3
-        || used_ID == MachineRole::StationWork || pullStr0.isEmpty() || !statements_)
+    if (status_ID == MachineStatus::Setup || status_ID == MachineStatus::Breakdown
+        || used_ID == MachineRole::LaborAnswer || used_ID == MachineRole::StationWork || pullStr0.isEmpty()
+        || !statements_)
         return false;
     return statements_->pull.runsDirect(pullStr0);
 }
@@ -89,7 +90,7 @@ void machine::S_condition(int& flag)
 void machine::S_condition(int& flag, PullTicket* ticket)
 {
     flag = 1;
-    if (used_ID == 3) {
+    if (used_ID == MachineRole::LaborAnswer) {
         input_Type = 0;
         try {
             if (!Answer_calling())

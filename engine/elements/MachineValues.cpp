@@ -63,7 +63,7 @@ int machine::eval_Integer(StatementText& slot, const QString& variable, const QS
 
 int machine::input_Num()
 {
-    if (used_ID == 3)
+    if (used_ID == MachineRole::LaborAnswer)
         return num_Answered;  // the answer machine of a Labor group
     int n = 0;
     vbs::ScriptError err;

@@ -995,7 +995,7 @@ struct AssignLocalArithStmt final : AssignLocalStmt {
 
 // `local = x op y` where an operand is neither a literal nor a local (`Fib = Fib(n - 1) +
 // Fib(n - 2)`): the node's path inline in the statement's, one virtual call where the statement
-// of any value makes two (Fib(20) ... instructions a call, dev tree).
+// of any value makes two (Fib(20) 336 -> 328 instructions a call, dev tree).
 template <Arith Op>
 struct AssignLocalComputedStmt final : AssignLocalStmt {
     KOVA_HOT Flow exec(Frame& f) override
