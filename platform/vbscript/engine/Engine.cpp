@@ -468,47 +468,6 @@ LiteralPool* Engine::literalPool(const Global* target, const SafeArray& proto)
     return literalPools.emplace(std::move(key), std::move(p)).first->second.get();
 }
 
-bool Engine::directTaken(const Unit& u) const
-{
-    if (u.direct.empty() || !pendingTerminate.empty() || !roomToEnter())
-        return false;
-    // Every target still a variable whose old value may go, Array still the library's: checked
-    // once a name and once a text (a push rule sets push_to twice).
-    if (u.directArrays && array_Overridden(arrayName))
-        return false;
-    for (const Global* g : u.directTargets) {
-        if (g->kind != GKind::Variable || !droppable(g->value))
-            return false;
-    }
-    return true;
-}
-
-Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
-{
-    if (!directTaken(u))
-        return Direct::NotTaken;
-    // Nothing can tell an assignment left out when a later one of the text overwrites it (its old
-    // value holds no object and no code runs in between), nor one whose variable holds the very
-    // value already: the same literal, or an array of the pool nobody else sees.
-    for (const Unit::DirectAssign& d : u.direct) {
-        if (d.dead)
-            continue;
-        Variant& cur = d.g->value;
-        if (!d.isArray) {
-            if (!cur.sameRepresentation(*d.literal))
-                cur = *d.literal;
-            continue;
-        }
-        try {
-            d.pool->assignTo(cur);
-        } catch (const std::bad_alloc&) {
-            failed = d.stmt;
-            return Direct::OutOfMemory;
-        }
-    }
-    return Direct::Done;
-}
-
 // Before the engine goes: the script variables are released one by one, so that the instances
 // they hold run Class_Terminate while the host objects and procedures are still there. A
 // Class_Terminate that stores new objects in variables gets a few more rounds, not endless ones.

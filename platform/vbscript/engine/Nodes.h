@@ -1317,4 +1317,48 @@ struct RandomizeStmt final : SNode {
     return fs.takeResult();
 }
 
+// Inline in the control's execute: the rules' literal statements (a source's batch and interval,
+// the push rules' presets) take this way at every event, and as three calls with their frames
+// (execute, runDirect, directTaken) the way in and out was a third of a literal statement.
+[[gnu::always_inline]] inline bool Engine::directTaken(const Unit& u) const
+{
+    if (u.direct.empty() || !pendingTerminate.empty() || !roomToEnter())
+        return false;
+    // Every target still a variable whose old value may go, Array still the library's: checked
+    // once a name and once a text (a push rule sets push_to twice).
+    if (u.directArrays && array_Overridden(arrayName))
+        return false;
+    for (const Global* g : u.directTargets) {
+        if (g->kind != GKind::Variable || !droppable(g->value))
+            return false;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline Engine::Direct Engine::runDirect(Unit& u, const SNode*& failed)
+{
+    if (!directTaken(u))
+        return Direct::NotTaken;
+    // Nothing can tell an assignment left out when a later one of the text overwrites it (its old
+    // value holds no object and no code runs in between), nor one whose variable holds the very
+    // value already: the same literal, or an array of the pool nobody else sees.
+    for (const Unit::DirectAssign& d : u.direct) {
+        if (d.dead)
+            continue;
+        Variant& cur = d.g->value;
+        if (!d.isArray) {
+            if (!cur.sameRepresentation(*d.literal))
+                cur = *d.literal;
+            continue;
+        }
+        try {
+            d.pool->assignTo(cur);
+        } catch (const std::bad_alloc&) {
+            failed = d.stmt;
+            return Direct::OutOfMemory;
+        }
+    }
+    return Direct::Done;
+}
+
 }  // namespace kova::vbs::detail
