@@ -88,9 +88,10 @@ size_t StatementText::directTargetCount() const
 const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
 {
     cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);
-    if (!cache.run(err))
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    if (!cache.run(sc, err))
         return nullptr;
-    return &cache.read(QStringLiteral("push_to"));
+    return &sc.value(cache.ref(QStringLiteral("push_to")));
 }
 
 Variant script_Global(const QString& name)
@@ -108,16 +109,18 @@ vbs::ScriptError conversion_Error(int number, const QString& description, const 
 }
 
 namespace {
+// Inline in each conversion's function: the statement run and its value read in the one engine.
 template <class T, class Convert>
-bool eval_Converted(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, T& out, vbs::ScriptError& err,
-                    Convert convert)
+[[gnu::always_inline]] inline bool eval_Converted(StatementText& slot, vbs::ScriptControl::GlobalRef& variable,
+                                                  T& out, vbs::ScriptError& err, Convert convert)
 {
-    if (!slot.run(err))
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    if (!slot.run(sc, err))
         return false;
     try {
         // Converted where it lies; an object's default value runs script, which may replace the
         // variable, so that one is converted from a copy.
-        const Variant& live = frmMDI::mysc().value(variable);
+        const Variant& live = sc.value(variable);
         out = live.type() == Variant::Type::Object ? convert(Variant(live)) : convert(live);
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
@@ -141,20 +144,9 @@ bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable,
     return eval_Converted(slot, variable, out, err, toDouble);
 }
 
-// The overloads by name convert in place too: one call less than through the handle's.
-bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err)
+bool eval_ToInteger(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, int& out, vbs::ScriptError& err)
 {
-    return eval_Converted(slot, slot.ref(variable), out, err, toSingle);
-}
-
-bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err)
-{
-    return eval_Converted(slot, slot.ref(variable), out, err, toDouble);
-}
-
-bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err)
-{
-    return eval_Converted(slot, slot.ref(variable), out, err, toInteger);
+    return eval_Converted(slot, variable, out, err, toInteger);
 }
 
 QString element_FullName(int eleID, NodeKind typeID, const QString& fallback)

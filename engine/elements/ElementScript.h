@@ -50,9 +50,10 @@ public:
 
     // Runs the statement (built by of()) in the main engine, compiled once per engine. Inline up
     // to the call: every rule and expression of a run comes this way.
-    bool run(vbs::ScriptError& err)
+    bool run(vbs::ScriptError& err) { return run(frmMDI::mysc(), err); }
+    // The same in the engine the caller has at hand (it reads the value back from it).
+    bool run(vbs::ScriptControl& sc, vbs::ScriptError& err)
     {
-        vbs::ScriptControl& sc = frmMDI::mysc();
         if (sc.execute(prepared_)) [[likely]]
             return true;
         return failed(sc, err);
@@ -126,13 +127,25 @@ bool eval_Slot(const QString& head, const QString& expression, const QString& va
 bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, vbs::ScriptError& err);
 
 // eval_Statement with the value converted as CSng / CDbl / CInt into out (left alone on failure); false
-// with err filled when the statement fails or the value does not convert.
-bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err);
-bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err);
-bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err);
-// The same with the variable read through a handle the caller keeps (one for many statements).
+// with err filled when the statement fails or the value does not convert. The variable is read
+// through a handle: the caller's (one for many statements), or the statement's own.
 bool eval_ToSingle(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, float& out, vbs::ScriptError& err);
 bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, double& out, vbs::ScriptError& err);
+bool eval_ToInteger(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, int& out, vbs::ScriptError& err);
+// By name, the handle found inline: the sources' intervals and batches and the buffers'
+// thresholds come this way at every event (a call level of its own was 32 instructions).
+inline bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err)
+{
+    return eval_ToSingle(slot, slot.ref(variable), out, err);
+}
+inline bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err)
+{
+    return eval_ToDouble(slot, slot.ref(variable), out, err);
+}
+inline bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err)
+{
+    return eval_ToInteger(slot, slot.ref(variable), out, err);
+}
 
 // Reads a global of the main engine.
 Variant script_Global(const QString& name);
