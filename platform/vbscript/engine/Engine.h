@@ -176,7 +176,25 @@ struct LiteralPool {
     Variant make();
     // Makes v an array of the pool with the prototype's values: the one v holds already where
     // v alone sees it, else one nobody holds, else a new one. bad_alloc leaves v as it was.
-    void assignTo(Variant& v);
+    // Inline in the literal statements' run: the push rules hand push_to from one rule's pool to
+    // another's at every event, and as a call of its own that took 93 instructions.
+    [[gnu::always_inline]] void assignTo(Variant& v)
+    {
+        if (v.type() == Variant::Type::Array) {
+            const ArrayPtr& held = v.arrayRef();
+            if (held.use_count() == 2 && (held == pool[0] || held == pool[1]) && unchanged(*held))
+                return;
+        }
+        for (ArrayPtr& a : pool) {
+            if (a.use_count() == 1) {
+                if (!unchanged(*a)) [[unlikely]]
+                    refill(*a);
+                v = Variant(a);
+                return;
+            }
+        }
+        assignNew(v);
+    }
     // a has the prototype's shape and its very values (same bits, texts sharing its buffers).
     // Inline for one text: the rules' presets ask at every event.
     bool unchanged(const SafeArray& a) const
@@ -192,6 +210,7 @@ struct LiteralPool {
 
 private:
     bool unchangedValues(const SafeArray& a) const;
+    void refill(SafeArray& a) const;
     void assignNew(Variant& v);
 };
 
@@ -690,13 +709,18 @@ inline bool Engine::roomToEnter() const
 
 // Helpers of the run nodes.
 // Dropping this old value of a variable runs no Class_Terminate: it holds no object, or someone
-// else keeps it. Inline for a value that holds neither object nor array (every literal
-// statement asks it of each target).
+// else keeps it. Inline for a value that holds neither object nor array, and for an array
+// someone else keeps too (every literal statement asks it of each target).
 bool droppableHeld(const Variant& v);
 inline bool droppable(const Variant& v)
 {
     const Variant::Type t = v.type();
-    return (t != Variant::Type::Object && t != Variant::Type::Array) || droppableHeld(v);
+    if (t != Variant::Type::Object && t != Variant::Type::Array)
+        return true;
+    // push_to's array, which a literal pool keeps too, at every push rule.
+    if (t == Variant::Type::Array && v.arrayRef().use_count() > 1)
+        return true;
+    return droppableHeld(v);
 }
 // Under On Error Resume Next: records the error in Err and answers true (the caller goes on);
 // otherwise false (the caller rethrows).

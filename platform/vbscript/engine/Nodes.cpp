@@ -692,22 +692,9 @@ bool LiteralPool::unchangedValues(const SafeArray& a) const
     return sameAsPrototype(a, proto);
 }
 
-KOVA_HOT void LiteralPool::assignTo(Variant& v)
+[[gnu::noinline]] void LiteralPool::refill(SafeArray& a) const
 {
-    if (v.type() == VT::Array) {
-        const ArrayPtr& held = v.arrayRef();
-        if (held.use_count() == 2 && (held == pool[0] || held == pool[1]) && unchanged(*held))
-            return;
-    }
-    for (ArrayPtr& a : pool) {
-        if (a.use_count() == 1) {
-            if (!unchanged(*a)) [[unlikely]]
-                *a = proto;
-            v = Variant(a);
-            return;
-        }
-    }
-    assignNew(v);
+    a = proto;
 }
 
 // Out of the hot path's line: its frame is a third of the path's cost when inlined.
