@@ -37,8 +37,8 @@ struct Expr {
     int depth = 1;  // of the tree below and including this node
     int line = 0;
     int col = 0;
-    QString name;  // Name, Member, New: as written
-    QString key;   // folded
+    QStringView name;  // Name, Member, New: as written, in the text being compiled
+    QString key;       // folded
     Variant lit;
     ExprPtr a;  // Member: object (null: member of the With object); Call: callee; Bin/Unary/Paren: operand
     ExprPtr b;

@@ -399,7 +399,14 @@ private:
         return cls->memberIndex.value(key, -1);
     }
 
-    Resolved resolve(const QString& key, const QString& name, bool forCall)
+    // A name as written that a run node keeps: the global's own text where it is written alike
+    // (as the global made from this very name is), else a copy of it.
+    static QString keptName(const Global* g, QStringView written)
+    {
+        return g && g->name == written ? g->name : written.toString();
+    }
+
+    Resolved resolve(const QString& key, QStringView name, bool forCall)
     {
         Resolved r;
         if (sc_.proc) {
@@ -611,7 +618,7 @@ private:
         n->obj = m.a ? expr(*m.a) : withObject(m);
         if (auto* gn = dynamic_cast<GlobalNode*>(n->obj.get()))
             n->objGlobal = gn->g;
-        n->name = m.name;
+        n->name = m.name.toString();
         if (args) {
             n->hasArgs = true;
             n->args = argList(*args);
@@ -690,7 +697,7 @@ private:
             auto n = at(std::make_unique<LocalCallNode>(), c.line, c.col);
             n->own = variableNode(r, callee);
             n->base = n->own.get();
-            n->name = callee.name;
+            n->name = keptName(r.g, callee.name);
             n->args = argList(c.args);
             if (r.k == RK::Local && n->args.size() == 1 && n->args[0]) {
                 // a(i) on a local: the element without going through the general node.
@@ -733,8 +740,8 @@ private:
             return callNode(e);
         case EK::New: {
             auto n = at(std::make_unique<NewNode>(), e.line, e.col);
-            n->name = e.name;
             n->g = eng_.global(e.key, e.name);
+            n->name = keptName(n->g, e.name);
             n->explicit_ = explicit_;
             return n;
         }

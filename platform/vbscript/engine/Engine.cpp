@@ -333,6 +333,13 @@ Engine::~Engine()
     dropMade(rt);
 }
 
+Global* Engine::global(const QString& key, QStringView name)
+{
+    if (Global* g = findGlobal(key))
+        return g;
+    return global(key, name.toString());
+}
+
 Global* Engine::global(const QString& key, const QString& name)
 {
     auto it = globalIndex.constFind(TextKey{key});

@@ -469,6 +469,7 @@ struct Engine {
     // accesses read a host object where its global holds it and a call may be inside it.
     std::vector<DispatchPtr> replacedHosts;
     Global* global(const QString& key, const QString& name);  // find or create
+    Global* global(const QString& key, QStringView name);     // the same, the name copied when made
     Global* findGlobal(const QString& key) const
     {
         auto it = globalIndex.constFind(TextKey{key});

@@ -14,32 +14,51 @@
 
 namespace kova::vbs::detail {
 
+namespace {
+
+// One character of a name folded as names compare.
+QChar foldedChar(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= 'A' && u <= 'Z')
+        return QChar(u + 32);
+    return u >= 0x80 ? c.toLower() : c;
+}
+
+}  // namespace
+
 QString foldName(QStringView name)
 {
     QString s = name.toString();
-    for (QChar& c : s) {
-        ushort u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            c = QChar(u + 32);
-        else if (u >= 0x80)
-            c = c.toLower();
-    }
+    for (QChar& c : s)
+        c = foldedChar(c);
     return s;
+}
+
+bool foldsTo(QStringView name, QLatin1StringView word)
+{
+    if (name.size() != word.size())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (foldedChar(name[i]).unicode() != uchar(word[i].toLatin1()))
+            return false;
+    }
+    return true;
 }
 
 namespace {
 
-constexpr unsigned letterOf(char c) { return static_cast<unsigned char>(c); }
-unsigned letterOf(QChar c) { return c.unicode(); }
-
 // A word of at most ten lower-case ASCII letters as one number, five bits a letter (1 to 26),
 // the first letter lowest: distinct words give distinct numbers.
-template <class Text>
-constexpr uint64_t wordCode(const Text& w)
+constexpr uint64_t letterCode(unsigned letter, size_t at)
+{
+    return uint64_t(letter - 'a' + 1) << (5 * at);
+}
+constexpr uint64_t wordCode(std::string_view w)
 {
     uint64_t code = 0;
-    for (size_t i = 0; i < size_t(w.size()); ++i)
-        code |= uint64_t(letterOf(w[i]) - 'a' + 1) << (5 * i);
+    for (size_t i = 0; i < w.size(); ++i)
+        code |= letterCode(static_cast<unsigned char>(w[i]), i);
     return code;
 }
 
@@ -84,10 +103,9 @@ static_assert(std::adjacent_find(kWords.begin(), kWords.end(),
                                  [](const Word& a, const Word& b) { return a.code == b.code; })
               == kWords.end());
 
-// The word of a folded key of at most ten lower-case ASCII letters; nullptr when it is none.
-const Word* findWord(const QString& key)
+// The word whose code is `code`; nullptr when it is none.
+const Word* findWord(uint64_t code)
 {
-    const uint64_t code = wordCode(key);
     const auto* it = std::lower_bound(kWords.begin(), kWords.end(), code,
                                       [](const Word& w, uint64_t c) { return w.code < c; });
     return it != kWords.end() && it->code == code ? it : nullptr;
@@ -109,11 +127,18 @@ bool isIdentChar(QChar c)
     return u >= 0x80 && (c.isLetterOrNumber());
 }
 
-bool asciiLetters(const QString& s)
+// The code of a name of at most ten characters that fold to lower-case ASCII letters (as
+// wordCode of its folded key), in `code`; false for any other name.
+bool foldedWordCode(QStringView name, uint64_t& code)
 {
-    for (const QChar c : s) {
-        if (c.unicode() < 'a' || c.unicode() > 'z')
+    if (name.size() > 10)
+        return false;
+    code = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const ushort u = foldedChar(name[i]).unicode();
+        if (u < 'a' || u > 'z')
             return false;
+        code |= letterCode(u, size_t(i));
     }
     return true;
 }
@@ -272,13 +297,15 @@ private:
         QStringView word(s_ + start, j - start);
         if (word.size() > 255)
             fail(cerr::IdentifierTooLong, start);
-        QString key = foldName(word);
         const bool afterDot = lastIs(Tok::Op) && out_.back().op == OpDot;
         // Every keyword and reserved word folds to at most ten ASCII letters ("implements"): a
         // longer name or one with a digit or a "_" is no keyword (the two lookups were a tenth of
-        // a short text's cutting). The folded key is tested: a letter outside ASCII may fold to one.
-        const bool mayBeKeyword = !afterDot && key.size() <= 10 && asciiLetters(key);
-        if (mayBeKeyword && key == QLatin1String("rem")) {
+        // a short text's cutting). The folded characters are tested: a letter outside ASCII may
+        // fold to one. No key is made here: a keyword needs none, a name gets its own where the
+        // parser makes it (a fifth of a one-line text's allocations were the tokens' keys).
+        uint64_t code = 0;
+        const bool mayBeKeyword = !afterDot && foldedWordCode(word, code);
+        if (mayBeKeyword && code == wordCode("rem")) {
             i_ = j;
             skipToLineEnd();
             return;
@@ -286,12 +313,11 @@ private:
         Token& tk = push(Tok::Ident, start);
         tk.text = word;
         if (mayBeKeyword) {
-            if (const Word* w = findWord(key)) {
+            if (const Word* w = findWord(code)) {
                 tk.kw = w->kw;
                 tk.reserved = w->kw == KwNone;
             }
         }
-        tk.key = std::move(key);
         tokenEnds(j);
     }
 
@@ -314,7 +340,6 @@ private:
             fail(cerr::ExpectedRBracket, j);
         Token& tk = push(Tok::Ident, start);
         tk.text = QStringView(s_ + start + 1, j - start - 1);
-        tk.key = foldName(tk.text);
         tokenEnds(j + 1);
     }
 

@@ -43,19 +43,22 @@ enum Op : uint8_t {
     OpLParen, OpRParen, OpComma, OpDot,
 };
 
+// 64 bytes: the lexer reserves a token for every third character, and a statement's tokens up to
+// about 38 characters then take one of the allocator's small cached blocks (at 96 bytes, keys and
+// flags apart, a 36-character statement's 1.5 KB went the long way in and out of the allocator).
 struct Token {
     Tok t = Tok::End;
     uint8_t kw = KwNone;
     uint8_t op = OpNone;
-    bool dotAfterSpace = false;  // for '.': preceded by blank or start (a With member, not a member access)
-    bool reserved = false;       // for an identifier: a reserved word, no name (not after a '.')
+    bool dotAfterSpace : 1 = false;  // for '.': preceded by blank or start (a With member, not a member access)
+    bool reserved : 1 = false;       // for an identifier: a reserved word, no name (not after a '.')
     int line = 1;
     int col = 1;
     int pos = 0;  // offset in the text
-    QStringView text;  // identifier as written
-    QString key;       // identifier folded to lower case
+    QStringView text;  // identifier as written (its folded key is made where a name is: keyName)
     Variant value;     // literal value
 };
+static_assert(sizeof(Token) <= 64);
 
 // Compile error raised by lexer, parser and compiler.
 struct CompileError {
@@ -69,5 +72,12 @@ std::vector<Token> tokenize(const QString& text);
 
 // Folded key of a name (lower case), used everywhere names are compared.
 QString foldName(QStringView name);
+// True when `name` folds to `word` (lower-case ASCII), as foldName(name) == word without the copy.
+bool foldsTo(QStringView name, QLatin1StringView word);
+// The folded key of an identifier token.
+inline QString keyName(const Token& tk)
+{
+    return foldName(tk.text);
+}
 
 }  // namespace kova::vbs::detail

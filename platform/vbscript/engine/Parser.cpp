@@ -108,7 +108,7 @@ private:
     [[noreturn]] void failAt(int num, const Token& tk) const { throw CompileError{num, tk.line, tk.col}; }
 
     bool isKw(uint8_t kw) const { return cur().t == Tok::Ident && cur().kw == kw; }
-    bool isWord(const char* w) const { return cur().t == Tok::Ident && cur().kw == KwNone && cur().key == QLatin1String(w); }
+    bool isWord(const char* w) const { return cur().t == Tok::Ident && cur().kw == KwNone && foldsTo(cur().text, QLatin1StringView(w)); }
     bool isOp(uint8_t op) const { return cur().t == Tok::Op && cur().op == op; }
     void expectKw(uint8_t kw, int err)
     {
@@ -210,7 +210,7 @@ private:
         if (nx.t != Tok::Ident)
             return false;
         return nx.kw == KwIf || nx.kw == KwSub || nx.kw == KwFunction || nx.kw == KwClass
-               || (nx.kw == KwNone && nx.key == QLatin1String("property"));
+               || (nx.kw == KwNone && foldsTo(nx.text, QLatin1StringView("property")));
     }
 
     ExprPtr newExpr(EK k, const Token& at)
@@ -462,7 +462,7 @@ private:
             return false;
         const Token& nx = peekTok();
         return nx.t == Tok::Ident
-               && (nx.kw == KwSet || (nx.kw == KwNone && (nx.key == QLatin1String("get") || nx.key == QLatin1String("let"))));
+               && (nx.kw == KwSet || (nx.kw == KwNone && (foldsTo(nx.text, QLatin1StringView("get")) || foldsTo(nx.text, QLatin1StringView("let")))));
     }
     bool atDefaultDef() const
     {
@@ -470,7 +470,7 @@ private:
             return false;
         const Token& nx = peekTok();
         return nx.t == Tok::Ident
-               && (nx.kw == KwSub || nx.kw == KwFunction || (nx.kw == KwNone && nx.key == QLatin1String("property")));
+               && (nx.kw == KwSub || nx.kw == KwFunction || (nx.kw == KwNone && foldsTo(nx.text, QLatin1StringView("property"))));
     }
 
     // Erase is no reserved word ("Dim erase"): at a statement's start it is the statement unless
@@ -501,7 +501,7 @@ private:
     static void nameFrom(Decl& d, const Token& nt)
     {
         d.name = nt.text.toString();
-        d.key = nt.key;
+        d.key = keyName(nt);
         d.line = nt.line;
         d.col = nt.col;
     }
@@ -561,7 +561,7 @@ private:
         const uint8_t endKw = procKind(p, mode, st);
         const Token& nt = identifier();
         p.name = nt.text.toString();
-        p.key = nt.key;
+        p.key = keyName(nt);
         parseParams(p.params);
         if ((p.kind == PLet || p.kind == PSet) && p.params.empty())
             failAt(cerr::LetSetNeedsArg, nt);
@@ -632,7 +632,7 @@ private:
                     acceptKw(KwByRef);
                 const Token& pt = identifier();
                 pd.name = pt.text.toString();
-                pd.key = pt.key;
+                pd.key = keyName(pt);
                 if (acceptOp(OpLParen))
                     expectOp(OpRParen, cerr::ExpectedRParen);
                 params.push_back(std::move(pd));
@@ -925,8 +925,8 @@ private:
     ExprPtr nameExpr(const Token& nt)
     {
         auto e = newExpr(EK::Name, nt);
-        e->name = nt.text.toString();
-        e->key = nt.key;
+        e->name = nt.text;
+        e->key = keyName(nt);
         return e;
     }
 
@@ -936,8 +936,8 @@ private:
         if (cur().t != Tok::Ident || cur().pos != at.pos + 1)
             fail(cerr::ExpectedIdent);
         auto m = newExpr(EK::Member, at);
-        m->name = cur().text.toString();
-        m->key = cur().key;
+        m->name = cur().text;
+        m->key = keyName(cur());
         m->line = cur().line;
         m->col = cur().col;
         m->a = std::move(obj);
@@ -1270,8 +1270,8 @@ private:
             advance();
             const Token& nt = identifier();
             auto e = newExpr(EK::New, tk);
-            e->name = nt.text.toString();
-            e->key = nt.key;
+            e->name = nt.text;
+            e->key = keyName(nt);
             // "New RegExp.Global": members of the new object follow.
             return parsePostfix(std::move(e));
         }
