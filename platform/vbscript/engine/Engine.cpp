@@ -317,9 +317,7 @@ Engine::~Engine()
     releaseInstances();
     shuttingDown = true;
     pendingTerminate.clear();
-    lru.clear();
-    cacheIndex.clear();
-    exprCacheIndex.clear();
+    clearCache();
     dynCache.clear();
     literalPools.clear();
     for (Global& g : globals) {
@@ -674,40 +672,60 @@ bool Engine::bindGlobalSlots(const Unit& u, Variant* slots)
 
 const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expressionMode)
 {
-    // The program often runs the same text again right away, in the same buffer: the front
+    // The program often runs the same text again right away, in the same buffer: the newest
     // entry answers that without hashing. Another buffer is looked up by its hash: comparing it
-    // with the front entry's text first cost every other text a comparison that fails late
+    // with the newest entry's text first cost every other text a comparison that fails late
     // (the texts the program builds differ in a number among their last characters).
-    if (!lru.empty()) {
-        const CacheEntry& front = lru.front();
-        if (front.key.constData() == text.constData() && front.expr == expressionMode && front.key.size() == text.size())
-            return front.unit;
+    if (const CacheEntry* front = newestCached) {
+        if (front->key->constData() == text.constData() && front->expr == expressionMode && front->key->size() == text.size())
+            return front->unit;
     }
-    // A hit is one hash, and so is a miss's entry, made before the text is compiled (a text that
-    // fails leaves no entry; compiling runs no script and looks up no cached text).
+    // A hit is one hash; a miss is out of line (its registers and stack were set up for every
+    // text the cache found).
     CacheIndex& index = expressionMode ? exprCacheIndex : cacheIndex;
     const auto [found, fresh] = index.try_emplace(text);
-    if (!fresh) {
-        const CachePos& pos = found->second;
-        if (pos.it != lru.begin())
-            lru.splice(lru.begin(), lru, pos.it);
-        return pos.it->unit;
+    if (fresh) [[unlikely]]
+        return cacheMiss(index, found, expressionMode);
+    CacheEntry& e = found->second;
+    if (&e != newestCached) {
+        cacheUnlink(e);
+        cacheLinkNewest(e);
     }
-    std::shared_ptr<Unit> u;
+    return e.unit;
+}
+
+// The entry is made before the text is compiled (a text that fails leaves none; compiling runs
+// no script and looks up no cached text).
+[[gnu::noinline]] const std::shared_ptr<Unit>& Engine::cacheMiss(CacheIndex& index, CacheIndex::iterator found,
+                                                                 bool expressionMode)
+{
+    CacheEntry& e = found->second;
     try {
-        u = compile(text, expressionMode, nullptr);
+        e.unit = compile(found->first, expressionMode, nullptr);
     } catch (...) {
         index.erase(found);
         throw;
     }
-    lru.push_front(CacheEntry{text, expressionMode, u});
-    found->second.it = lru.begin();
-    while (lru.size() > cacheCapacity) {
-        const CacheEntry& last = lru.back();
-        (last.expr ? exprCacheIndex : cacheIndex).erase(last.key);
-        lru.pop_back();
+    e.expr = expressionMode;
+    e.key = &found->first;
+    cacheLinkNewest(e);
+    ++cachedCount;
+    while (cachedCount > cacheCapacity) {
+        CacheEntry& last = *oldestCached;
+        cacheUnlink(last);
+        --cachedCount;
+        CacheIndex& from = last.expr ? exprCacheIndex : cacheIndex;
+        from.erase(from.find(*last.key));
     }
-    return lru.front().unit;
+    return e.unit;
+}
+
+void Engine::clearCache()
+{
+    newestCached = oldestCached = nullptr;
+    cachedCount = 0;
+    cacheIndex.clear();
+    exprCacheIndex.clear();
 }
 
 std::shared_ptr<Unit> Engine::dynUnit(const QString& text, bool expressionMode, Frame* scope)

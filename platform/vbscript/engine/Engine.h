@@ -595,15 +595,16 @@ struct Engine {
     }
     void runNative(const Proc& p, Frame& fr);
 
-    // Statement cache by exact text, least recently used first out.
+    // Statement cache by exact text, least recently used first out. Each entry lives in its
+    // index's node, on a list of the entries by their last use: a hit moves it to the front in
+    // place and a new text's entry is one allocation (a list beside the index took a call to
+    // move a hit's node and an allocation more for each new text).
     struct CacheEntry {
-        QString key;
         bool expr = false;
         std::shared_ptr<Unit> unit;
-    };
-    std::list<CacheEntry> lru;
-    struct CachePos {
-        std::list<CacheEntry>::iterator it;
+        const QString* key = nullptr;  // the index node's
+        CacheEntry* newer = nullptr;
+        CacheEntry* older = nullptr;
     };
     // The index keeps each key's hash in its node (libstdc++ does for a hash function that is not
     // noexcept): an insertion or an erasure then hashes no neighbouring key again, and a lookup
@@ -612,12 +613,29 @@ struct Engine {
         using is_transparent = void;
         size_t operator()(QStringView s) const { return TextHash{}(s); }
     };
-    using CacheIndex = std::unordered_map<QString, CachePos, CacheHash, TextEq>;
+    using CacheIndex = std::unordered_map<QString, CacheEntry, CacheHash, TextEq>;
     CacheIndex cacheIndex;      // statements
     CacheIndex exprCacheIndex;  // Eval expressions
+    CacheEntry* newestCached = nullptr;
+    CacheEntry* oldestCached = nullptr;
+    size_t cachedCount = 0;
     size_t cacheCapacity = 4096;
     // The reference stays good until the cache changes (a running unit stays, see Unit::running).
     const std::shared_ptr<Unit>& cached(const QString& text, bool expressionMode);
+    const std::shared_ptr<Unit>& cacheMiss(CacheIndex& index, CacheIndex::iterator found, bool expressionMode);
+    void cacheLinkNewest(CacheEntry& e)
+    {
+        e.newer = nullptr;
+        e.older = newestCached;
+        (newestCached ? newestCached->newer : oldestCached) = &e;
+        newestCached = &e;
+    }
+    void cacheUnlink(CacheEntry& e)
+    {
+        (e.newer ? e.newer->older : newestCached) = e.older;
+        (e.older ? e.older->newer : oldestCached) = e.newer;
+    }
+    void clearCache();
 
     // Runtime-compiled texts (Execute, Eval) keyed by scope.
     std::unordered_map<const Proc*, QHash<QString, std::shared_ptr<Unit>>> dynCache;

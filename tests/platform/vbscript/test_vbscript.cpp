@@ -477,6 +477,41 @@ TEST(ScriptEngine, StatementCacheIsBoundedAndReusesTexts)
     EXPECT_EQ(sc.cachedTexts(), 8u);
 }
 
+// A text found in the cache becomes its most recent: the one dropped for a new text is the one
+// least recently run, statements and Eval's expressions alike.
+TEST(ScriptEngine, StatementCacheDropsTheLeastRecentlyRunText)
+{
+    ScriptControl sc;
+    sc.setCacheCapacity(3);
+    const auto run = [&](const char* text) { ASSERT_TRUE(sc.executeStatement(QString::fromLatin1(text))); };
+    run("a = 1");
+    run("b = 2");
+    run("c = 3");
+    run("a = 1");  // found: now the most recent
+    EXPECT_EQ(sc.compiledTexts(), 3u);
+    run("d = 4");  // b goes
+    EXPECT_EQ(sc.compiledTexts(), 4u);
+    run("c = 3");
+    run("a = 1");
+    run("d = 4");
+    EXPECT_EQ(sc.compiledTexts(), 4u);
+    run("b = 2");  // compiled again; c goes
+    EXPECT_EQ(sc.compiledTexts(), 5u);
+    run("a = 1");
+    run("d = 4");
+    EXPECT_EQ(sc.compiledTexts(), 5u);
+    EXPECT_DOUBLE_EQ(number(sc.eval(QStringLiteral("a + d"))), 5.0);  // b goes
+    EXPECT_EQ(sc.compiledTexts(), 6u);
+    run("c = 3");  // compiled again; a goes
+    run("d = 4");
+    EXPECT_EQ(sc.compiledTexts(), 7u);
+    EXPECT_DOUBLE_EQ(number(sc.eval(QStringLiteral("a + d"))), 5.0);
+    EXPECT_EQ(sc.compiledTexts(), 7u);
+    run("a = 1");
+    EXPECT_EQ(sc.compiledTexts(), 8u);
+    EXPECT_EQ(sc.cachedTexts(), 3u);
+}
+
 TEST(ScriptEngine, DeclarationTextsOfTheRunPreparation)
 {
     ScriptControl sc;
