@@ -616,8 +616,8 @@ private:
     {
         auto n = at(std::make_unique<MemberNode>(), m.line, m.col);
         n->obj = m.a ? expr(*m.a) : withObject(m);
-        if (auto* gn = dynamic_cast<GlobalNode*>(n->obj.get()))
-            n->objGlobal = gn->g;
+        if (n->obj->kind == NodeKind::Global)
+            n->objGlobal = static_cast<GlobalNode&>(*n->obj).g;
         n->name = m.name.toString();
         if (args) {
             n->hasArgs = true;
@@ -1124,8 +1124,8 @@ private:
             EPtr n = variableNode(r, name);
             if (auto* d = dynamic_cast<DynNode*>(n.get()))
                 d->explicit_ = false;
-            if (auto* gn = dynamic_cast<GlobalNode*>(n.get()))
-                gn->explicit_ = false;
+            if (n->kind == NodeKind::Global)
+                static_cast<GlobalNode&>(*n).explicit_ = false;
             return n;
         }
         if (r.k == RK::Extra) {

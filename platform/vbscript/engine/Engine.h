@@ -44,7 +44,7 @@ enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
 
 // An expression node.
 // What a run node is, where code that reads the tree needs to know: set when the node is made.
-enum class NodeKind : uint8_t { Other, Literal, Local, Paren, LocalElement, GlobalCall, Add, Sub, Mul, Div, IntDiv, Mod };
+enum class NodeKind : uint8_t { Other, Literal, Local, Global, Paren, LocalElement, GlobalCall, Add, Sub, Mul, Div, IntDiv, Mod };
 constexpr bool isArithmetic(NodeKind k) { return k >= NodeKind::Add; }  // + - * / \ Mod
 
 struct ENode {

@@ -223,8 +223,8 @@ std::unique_ptr<AssignGlobalStmt> assignGlobalStmt(const Global* g, const ENode&
 {
     if (isArithmetic(value.kind)) {
         auto& b = static_cast<const BinNode&>(value);
-        auto* left = dynamic_cast<const GlobalNode*>(b.a.get());
-        if (left && left->g == g && b.ob.plain())
+        // By its kind: a failed dynamic_cast was a seventh of compiling `x = n * 2 + y`.
+        if (b.a->kind == NodeKind::Global && static_cast<const GlobalNode&>(*b.a).g == g && b.ob.plain())
             return arithForm<AssignGlobalInPlaceStmt, AssignGlobalStmt>(value.kind);
     }
     return std::make_unique<AssignGlobalStmt>();

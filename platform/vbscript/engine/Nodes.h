@@ -236,7 +236,7 @@ struct MeFieldNode final : ENode {
 struct GlobalNode final : ENode {
     Global* g;
     bool explicit_;
-    GlobalNode(Global* gg, bool ex) : g(gg), explicit_(ex) { pure = true; }
+    GlobalNode(Global* gg, bool ex) : ENode(NodeKind::Global), g(gg), explicit_(ex) { pure = true; }
     KOVA_HOT Variant eval(Frame& f) override
     {
         if (g->kind == GKind::Variable) [[likely]]
