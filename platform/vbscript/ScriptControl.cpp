@@ -531,7 +531,7 @@ void ScriptControl::setCacheCapacity(size_t n)
 
 size_t ScriptControl::cachedTexts() const
 {
-    return eng_->cachedCount;
+    return eng_->cacheIndex.size();
 }
 
 size_t ScriptControl::compiledTexts() const

@@ -677,55 +677,102 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
     // with the newest entry's text first cost every other text a comparison that fails late
     // (the texts the program builds differ in a number among their last characters).
     if (const CacheEntry* front = newestCached) {
-        if (front->key->constData() == text.constData() && front->expr == expressionMode && front->key->size() == text.size())
+        if (front->key.constData() == text.constData() && front->expr == expressionMode && front->key.size() == text.size())
             return front->unit;
     }
     // A hit is one hash; a miss is out of line (its registers and stack were set up for every
     // text the cache found).
-    CacheIndex& index = expressionMode ? exprCacheIndex : cacheIndex;
-    const auto [found, fresh] = index.try_emplace(text);
-    if (fresh) [[unlikely]]
-        return cacheMiss(index, found, expressionMode);
-    CacheEntry& e = found->second;
-    if (&e != newestCached) {
-        cacheUnlink(e);
-        cacheLinkNewest(e);
+    const size_t hash = textHash(text);
+    CacheEntry* e = cacheIndex.find(text, hash, expressionMode);
+    if (!e) [[unlikely]]
+        return cacheMiss(text, hash, expressionMode);
+    if (e != newestCached) {
+        cacheUnlink(*e);
+        cacheLinkNewest(*e);
+    }
+    return e->unit;
+}
+
+// Compiling runs no script and looks up no cached text; a text that fails leaves no entry.
+[[gnu::noinline]] const std::shared_ptr<Unit>& Engine::cacheMiss(const QString& text, size_t hash, bool expressionMode)
+{
+    auto made = std::make_unique<CacheEntry>();
+    made->unit = compile(text, expressionMode, nullptr);
+    made->key = text;
+    made->hash = hash;
+    made->expr = expressionMode;
+    CacheEntry& e = *cacheIndex.insert(std::move(made));
+    cacheLinkNewest(e);
+    while (cacheIndex.size() > cacheCapacity) {
+        CacheEntry* last = oldestCached;
+        cacheUnlink(*last);
+        cacheIndex.erase(last);
     }
     return e.unit;
 }
 
-// The entry is made before the text is compiled (a text that fails leaves none; compiling runs
-// no script and looks up no cached text).
-[[gnu::noinline]] const std::shared_ptr<Unit>& Engine::cacheMiss(CacheIndex& index, CacheIndex::iterator found,
-                                                                 bool expressionMode)
+CacheEntry* CacheIndex::insert(std::unique_ptr<CacheEntry> e)
 {
-    CacheEntry& e = found->second;
-    try {
-        e.unit = compile(found->first, expressionMode, nullptr);
-    } catch (...) {
-        index.erase(found);
-        throw;
+    if ((count_ + 1) * 2 > slots_.size())
+        grow();
+    CacheEntry* kept = e.release();
+    place(Slot{kept->hash, kept});
+    ++count_;
+    return kept;
+}
+
+void CacheIndex::place(Slot s)
+{
+    size_t i = s.hash & mask_;
+    while (slots_[i].e)
+        i = (i + 1) & mask_;
+    slots_[i] = s;
+}
+
+void CacheIndex::grow()
+{
+    std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.e)
+            place(s);
     }
-    e.expr = expressionMode;
-    e.key = &found->first;
-    cacheLinkNewest(e);
-    ++cachedCount;
-    while (cachedCount > cacheCapacity) {
-        CacheEntry& last = *oldestCached;
-        cacheUnlink(last);
-        --cachedCount;
-        CacheIndex& from = last.expr ? exprCacheIndex : cacheIndex;
-        from.erase(from.find(*last.key));
+}
+
+// Backward-shift deletion: no marks of deleted entries, a lookup stops at the first empty slot.
+void CacheIndex::erase(const CacheEntry* e)
+{
+    size_t i = e->hash & mask_;
+    while (slots_[i].e != e)
+        i = (i + 1) & mask_;
+    for (size_t j = (i + 1) & mask_; slots_[j].e; j = (j + 1) & mask_) {
+        const size_t home = slots_[j].hash & mask_;
+        // The entry at j may move into the hole at i unless its home lies cyclically in (i, j].
+        const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+        if (!stays) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
     }
-    return e.unit;
+    slots_[i] = Slot();
+    --count_;
+    delete e;
+}
+
+void CacheIndex::clear()
+{
+    for (Slot& s : slots_) {
+        delete s.e;
+        s = Slot();
+    }
+    count_ = 0;
 }
 
 void Engine::clearCache()
 {
     newestCached = oldestCached = nullptr;
-    cachedCount = 0;
     cacheIndex.clear();
-    exprCacheIndex.clear();
 }
 
 std::shared_ptr<Unit> Engine::dynUnit(const QString& text, bool expressionMode, Frame* scope)

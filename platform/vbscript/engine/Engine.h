@@ -455,6 +455,56 @@ inline size_t qHash(const TextKey& k, size_t seed) noexcept
     return TextHash{}(k.s) ^ seed;
 }
 
+// An entry of the statement cache: a text, compiled as a statement or as an expression.
+struct CacheEntry {
+    QString key;
+    size_t hash = 0;
+    bool expr = false;
+    std::shared_ptr<Unit> unit;
+    CacheEntry* newer = nullptr;  // by last use
+    CacheEntry* older = nullptr;
+};
+// The statement cache's entries by their text's hash, which owns them: open addressing with
+// linear probing, at most half full, each slot an entry and its hash. A hit is the hash, a probe
+// or two and the comparison of the equal text, inline: the standard map's lookup took a call, a
+// division and a walk through its nodes (71 instructions of a hit's 212, the hash's 72 apart).
+class CacheIndex {
+public:
+    CacheIndex() = default;
+    CacheIndex(const CacheIndex&) = delete;
+    CacheIndex& operator=(const CacheIndex&) = delete;
+    ~CacheIndex() { clear(); }
+
+    CacheEntry* find(QStringView text, size_t hash, bool expr) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.e)
+                return nullptr;
+            if (s.hash == hash && s.e->expr == expr && sameText(s.e->key, text))
+                return s.e;
+        }
+    }
+    CacheEntry* insert(std::unique_ptr<CacheEntry> e);
+    void erase(const CacheEntry* e);  // and deletes it
+    void clear();
+    size_t size() const { return count_; }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        CacheEntry* e = nullptr;
+    };
+    void grow();
+    void place(Slot s);
+
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 struct Engine {
     Engine();
     ~Engine();
@@ -595,34 +645,15 @@ struct Engine {
     }
     void runNative(const Proc& p, Frame& fr);
 
-    // Statement cache by exact text, least recently used first out. Each entry lives in its
-    // index's node, on a list of the entries by their last use: a hit moves it to the front in
-    // place and a new text's entry is one allocation (a list beside the index took a call to
-    // move a hit's node and an allocation more for each new text).
-    struct CacheEntry {
-        bool expr = false;
-        std::shared_ptr<Unit> unit;
-        const QString* key = nullptr;  // the index node's
-        CacheEntry* newer = nullptr;
-        CacheEntry* older = nullptr;
-    };
-    // The index keeps each key's hash in its node (libstdc++ does for a hash function that is not
-    // noexcept): an insertion or an erasure then hashes no neighbouring key again, and a lookup
-    // compares texts of equal hashes only (a fresh text's entry took six hashes, a tenth of it).
-    struct CacheHash {
-        using is_transparent = void;
-        size_t operator()(QStringView s) const { return TextHash{}(s); }
-    };
-    using CacheIndex = std::unordered_map<QString, CacheEntry, CacheHash, TextEq>;
-    CacheIndex cacheIndex;      // statements
-    CacheIndex exprCacheIndex;  // Eval expressions
+    // Statement cache by exact text, least recently used first out: each entry on a list of the
+    // entries by their last use (a hit moves it to the front in place), found by its text's hash.
+    CacheIndex cacheIndex;  // statements and Eval's expressions
     CacheEntry* newestCached = nullptr;
     CacheEntry* oldestCached = nullptr;
-    size_t cachedCount = 0;
     size_t cacheCapacity = 4096;
     // The reference stays good until the cache changes (a running unit stays, see Unit::running).
     const std::shared_ptr<Unit>& cached(const QString& text, bool expressionMode);
-    const std::shared_ptr<Unit>& cacheMiss(CacheIndex& index, CacheIndex::iterator found, bool expressionMode);
+    const std::shared_ptr<Unit>& cacheMiss(const QString& text, size_t hash, bool expressionMode);
     void cacheLinkNewest(CacheEntry& e)
     {
         e.newer = nullptr;
