@@ -226,6 +226,7 @@ std::unique_ptr<AssignGlobalStmt> assignGlobalStmt(const Global* g, const ENode&
         // By its kind: a failed dynamic_cast was a seventh of compiling `x = n * 2 + y`.
         if (b.a->kind == NodeKind::Global && static_cast<const GlobalNode&>(*b.a).g == g && b.ob.plain())
             return arithForm<AssignGlobalInPlaceStmt, AssignGlobalStmt>(value.kind);
+        return arithForm<AssignGlobalArithStmt, AssignGlobalStmt>(value.kind);
     }
     return std::make_unique<AssignGlobalStmt>();
 }

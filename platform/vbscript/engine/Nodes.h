@@ -1015,9 +1015,10 @@ struct AssignGlobalStmt : SNode {
         assignValue(f);
         return Flow::Normal;
     }
-    [[gnu::noipa]] void assignValue(Frame& f)
+    [[gnu::noipa]] void assignValue(Frame& f) { store(f, value->eval(f)); }
+    [[gnu::always_inline]] void store(Frame& f, Variant&& made)
     {
-        Variant v = value->eval(f);
+        Variant v = std::move(made);
         if (v.type() == VT::Object) [[unlikely]]
             v = defaultValue(v);
         if (g->kind == GKind::Variable) [[likely]] {
@@ -1045,9 +1046,35 @@ struct AssignGlobalInPlaceStmt final : AssignGlobalStmt {
     }
 };
 
+// `g = x op y` of any other operands (`VBS_value = MM_Model_x * k + 1`): the operator's path
+// inline in the statement's and its number made in the variable's value where the short path
+// holds, one virtual call where the statement of any value makes two, and no value returned and
+// moved. Only BinNode's operands are read: the same for the operator's plain form.
+template <Arith Op>
+struct AssignGlobalArithStmt final : AssignGlobalStmt {
+    KOVA_HOT Flow exec(Frame& f) override
+    {
+        const auto& n = static_cast<const BinNode&>(*value);
+        const Variant t1 = n.oa.value(f);
+        const Variant t2 = n.ob.value(f);
+        const Variant& x = n.oa.in(f, t1);
+        const Variant& y = n.ob.in(f, t2);
+        // The kind after the operands: a call among them may have made the name something else.
+        if (g->kind == GKind::Variable && quickArith<Op>(x, y, g->value)) [[likely]]
+            return Flow::Normal;
+        byRules(f, x, y);
+        return Flow::Normal;
+    }
+    [[gnu::noipa]] void byRules(Frame& f, const Variant& x, const Variant& y)
+    {
+        store(f, generalArith<Op>(f, x, y));
+    }
+};
+
 // The statement `local = value`, of a form above where the value is an operator.
 std::unique_ptr<AssignLocalStmt> assignLocalStmt(const ENode& value);
-// The statement `g = value`, in place where the value is an operator of g and a literal or local.
+// The statement `g = value`, in place where the value is an operator of g and a literal or local,
+// the operator's own where it is any other operator.
 std::unique_ptr<AssignGlobalStmt> assignGlobalStmt(const Global* g, const ENode& value);
 
 // x = x & <pure expression>: appends in place instead of copying the text each time.
