@@ -188,7 +188,7 @@ bool Part::interval_Runs(float interval)
 
 HandlerResult Part::Finish_action()
 {
-    insert_Event(EventClass::PartSource, p_ID, 1, simu_Clock, prt_Type);
+    insert_EventNow(EventClass::PartSource, p_ID, 1, prt_Type);
     return HandlerResult::Done;
 }
 

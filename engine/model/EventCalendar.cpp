@@ -446,6 +446,62 @@ bool g_fullInit = false;
 bool g_fullRetry = false;
 uint64_t g_retryRank = 0;
 
+// The run loop's next event held out of the calendar (insert_EventNow): an event its handler adds
+// at the clock when nothing else is due by then is the next one handled, and an insertion and a
+// removal of the calendar for it cost about 340 instructions. Until head_Event hands it out it is
+// pending; then it is handled until pop_Event, counting as a row for the full test as it would
+// in the calendar.
+enum class HeldState { None, Pending, Handling };
+struct HeldNext {
+    bool enabled = false;
+    HeldState state = HeldState::None;
+    EventRecord ev;
+};
+HeldNext g_held;
+
+// The rows the calendar counts for the full test: its own and a held event being handled.
+int32_t calendarRows()
+{
+    return event_List.count() + (g_held.state == HeldState::Handling ? 1 : 0);
+}
+
+// A pending held event goes into the calendar where it would be: no event was added since.
+void settlePending()
+{
+    if (g_held.state != HeldState::Pending)
+        return;
+    g_held.state = HeldState::None;
+    event_List.insert(g_held.ev);
+}
+
+// A held event being handled goes into the calendar where it would stand, as the handled event
+// (for a look-up or removal, or the loop's end after a stop): the events its handler added at or
+// before its time (nothing else was due by then) go in behind it, those of earlier times before
+// it, in the order they came.
+void listHandled()
+{
+    g_held.state = HeldState::None;
+    std::vector<EventRecord> added;
+    while (!event_List.empty() && !(event_List.head().time > g_held.ev.time)) {
+        added.push_back(event_List.head());
+        event_List.removeAt(1);
+    }
+    event_List.insert(g_held.ev);
+    for (const EventRecord& e : added)
+        event_List.insert(e);
+    g_handling = true;
+    g_handledSeq = g_held.ev.seq;
+}
+
+// Every event in the calendar as it would be without holding.
+void settleHeld()
+{
+    if (g_held.state == HeldState::Pending)
+        settlePending();
+    else if (g_held.state == HeldState::Handling)
+        listHandled();
+}
+
 // The list's name as a view: a QString made at every insertion cost its construction and release.
 void tellFull(bool& told, QStringView what)
 {
@@ -457,9 +513,27 @@ void tellFull(bool& told, QStringView what)
                      + QStringLiteral("个事件），新事件未能加入，仿真将停止，请核查！"));
 }
 
+// An insertion into the calendar while an event is held: a pending one goes in first (its place
+// is before the new event's), one being handled counts as a row.
+bool insertBesideHeld(bool& told, QStringView what, EventClass eventClass, int element, int subKind,
+                      float time, int32_t extra)
+{
+    settlePending();
+    if (calendarRows() >= EventList::kCapacity) {
+        tellFull(told, what);
+        return false;
+    }
+    event_List.insert(eventClass, element, subKind, time, extra, ++g_seq);
+    if (calendarRows() < EventList::kCapacity)
+        told = false;
+    return true;
+}
+
 bool insertInto(EventList& list, bool& told, QStringView what, EventClass eventClass, int element,
                 int subKind, float time, int32_t extra)
 {
+    if (g_held.state != HeldState::None && &list == &event_List)
+        return insertBesideHeld(told, what, eventClass, element, subKind, time, extra);
     if (!list.insert(eventClass, element, subKind, time, extra, ++g_seq)) {
         tellFull(told, what);
         return false;
@@ -495,8 +569,44 @@ bool insert_InitEvent(EventClass eventClass, int element, int subKind, float tim
                       time, extra);
 }
 
+bool insert_EventNow(EventClass eventClass, int element, int subKind, int32_t extra)
+{
+    // Held while the loop handles an event of the calendar, where the calendar has room for it;
+    // pop_Event lists it unless nothing else is due by its time and no retry waits.
+    if (!g_held.enabled || g_held.state != HeldState::None || !g_handling || event_List.count() >= EventList::kCapacity)
+        return insert_Event(eventClass, element, subKind, simu_Clock, extra);
+    g_held.ev = EventRecord{eventClass, element, subKind, simu_Clock, extra, ++g_seq};
+    g_held.state = HeldState::Pending;
+    // As the insertion would: the calendar had room for one more.
+    if (event_List.count() + 1 < EventList::kCapacity)
+        g_fullCalendar = false;
+    return true;
+}
+
+void settle_HeldEvent()
+{
+    settlePending();
+}
+
+bool next_EventHeld()
+{
+    return g_held.state == HeldState::Pending;
+}
+
+void hold_NextEvents(bool on)
+{
+    if (!on)
+        settleHeld();
+    g_held.enabled = on;
+}
+
 const EventRecord* head_Event()
 {
+    if (g_held.state == HeldState::Pending) {
+        g_held.state = HeldState::Handling;
+        g_handling = false;
+        return &g_held.ev;
+    }
     if (event_List.empty()) {
         g_handling = false;
         return nullptr;
@@ -506,7 +616,8 @@ const EventRecord* head_Event()
     return &event_List.head();
 }
 
-void pop_Event(HandlerResult result)
+namespace {
+void popHead(HandlerResult result)
 {
     int32_t pos = 1;
     if (g_handling) {
@@ -527,14 +638,41 @@ void pop_Event(HandlerResult result)
         g_fullCalendar = false;
 }
 
+// The held event handled: a negative result appends it to the retry list, as for a listed one.
+void popHeld(HandlerResult result)
+{
+    g_held.state = HeldState::None;
+    if (result == HandlerResult::Blocked)
+        append_RetryEvent(g_held.ev);
+    if (event_List.count() < EventList::kCapacity)
+        g_fullCalendar = false;
+}
+}  // namespace
+
+void pop_Event(HandlerResult result)
+{
+    if (g_held.state == HeldState::Handling) {
+        popHeld(result);
+        return;
+    }
+    popHead(result);
+    // A held event stays held only where it is the next event anyway: a retry pass may add events
+    // before it, and an event due by its time comes first.
+    if (g_held.state == HeldState::Pending
+        && (n_retryEvent() > 0 || (!event_List.empty() && !(event_List.head().time > g_held.ev.time))))
+        settlePending();
+}
+
 int32_t find_Event(EventClass eventClass, int element)
 {
+    settleHeld();
     return event_List.findFirst(
         [&](const EventRecord& r) { return r.eventClass == eventClass && r.element == element; });
 }
 
 void del_Event(EventClass eventClass, int element)
 {
+    settleHeld();
     delLast(event_List, eventClass, element);
 }
 
@@ -545,6 +683,7 @@ void del_InitEvent(EventClass eventClass, int element)
 
 void del_EventExact(EventClass eventClass, int element, int subKind, int32_t extra)
 {
+    settleHeld();
     const int32_t pos = event_List.findLast([&](const EventRecord& r) {
         return r.eventClass == eventClass && r.element == element && r.subKind == subKind && r.extra == extra;
     });
@@ -591,6 +730,7 @@ void restore_InitEvents()
     event_retryList.clear();
     retry_ClearAside();
     g_handling = false;
+    g_held.state = HeldState::None;
 }
 
 void reset_Calendar()
@@ -604,6 +744,7 @@ void reset_Calendar()
     std::fill(buf_lastPrt.begin(), buf_lastPrt.end(), QString());
     g_handling = false;
     g_handledSeq = 0;
+    g_held.state = HeldState::None;
     g_fullCalendar = g_fullInit = g_fullRetry = false;
 }
 

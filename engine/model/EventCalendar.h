@@ -242,11 +242,28 @@ extern std::vector<QString> buf_lastPrt;
 bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra);
 bool insert_InitEvent(EventClass eventClass, int element, int subKind, float time, int32_t extra);
 
-// The head of the calendar, marked as the event being handled; nullptr when empty.
+// The head of the calendar, marked as the event being handled; nullptr when empty. A held event
+// (insert_EventNow) comes first.
 const EventRecord* head_Event();
 // Removes the handled event (the one head_Event gave, wherever the handler's insertions have put
 // it; row 1 when none was marked). A negative result first appends it to the retry list.
 void pop_Event(HandlerResult result);
+
+// insert_Event at the clock. While the run loop holds next events (hold_NextEvents) and handles
+// an event of the calendar with room in it, the new event is held out of the calendar, and kept
+// there by pop_Event where it is the next one handled whatever happens (nothing else due by the
+// clock, no retry waiting); head_Event hands it out next. Whatever else inserts into the calendar,
+// removes from it or looks an event up first puts a pending held event where it would have been;
+// while it is handled it counts as a row for the full test, and a look-up, a removal or the
+// loop's end (a handler's stop) lists it where it would stand.
+bool insert_EventNow(EventClass eventClass, int element, int subKind, int32_t extra);
+// Whether a held event waits for head_Event.
+bool next_EventHeld();
+// A pending held event goes into the calendar where it would be (before the loop lets the
+// window system in, which may show or save the calendar).
+void settle_HeldEvent();
+// The run loop holds next events while it runs; off, a held event goes where it would be.
+void hold_NextEvents(bool on);
 
 // The calendar time of the first event of an element made now: never before the clock of a run
 // under way (the initial-event list keeps the time itself, for the next fresh start).

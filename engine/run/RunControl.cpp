@@ -119,6 +119,7 @@ public:
             yielded_ = true;
             last_ = now;
         }
+        Model_base::settle_HeldEvent();
         d_.doEvents();
     }
 
@@ -176,6 +177,15 @@ struct LoopSleeps {
     LoopSleeps& operator=(const LoopSleeps&) = delete;
 };
 
+// A source's next arrival at the clock is held out of the calendar while the loop runs (most
+// come when nothing else is due); as it ends a held event goes into the calendar.
+struct LoopHoldsNext {
+    LoopHoldsNext() { Model_base::hold_NextEvents(true); }
+    ~LoopHoldsNext() { Model_base::hold_NextEvents(false); }
+    LoopHoldsNext(const LoopHoldsNext&) = delete;
+    LoopHoldsNext& operator=(const LoopHoldsNext&) = delete;
+};
+
 // A part cur_Part holds is made as the loop ends: between runs the model may be edited.
 struct LoopSettlesPart {
     LoopSettlesPart() = default;
@@ -192,13 +202,14 @@ RunEnd run_Loop(const LoopSettings& settings)
     Yield yield(d, settings.watched);
     const LoopSleeps sleeps;
     const LoopSettlesPart settles;
+    const LoopHoldsNext holds;
     const bool warm = warm_Worthwhile();
     const bool panelSeen = d.showsRuns() || g_view.notify != nullptr;
-    while (n_Event > 0 || n_retryEvent() > 0) {
+    while (n_Event > 0 || next_EventHeld() || n_retryEvent() > 0) {
         yield();
         if (settings.stop && *settings.stop == 1)
             return RunEnd::Stopped;
-        if (n_Event == 0) {
+        if (n_Event == 0 && !next_EventHeld()) {
             if (retry_Events() == 0)
                 return RunEnd::RetryStop;
             continue;
@@ -222,8 +233,8 @@ RunEnd run_Loop(const LoopSettings& settings)
         if (result == HandlerResult::Done && n_retryEvent() > 0 && retry_Events() == 0)
             return RunEnd::RetryStop;
         if (length > 0.0f && !(simu_Clock < length)) {
-            // Every further event of exactly this time is still handled.
-            if (n_Event > 0 && event_List.head().time == simu_Clock)
+            // Every further event of exactly this time is still handled (a held one is at the clock).
+            if (next_EventHeld() || (n_Event > 0 && event_List.head().time == simu_Clock))
                 continue;
             run_Started = 0;
             return RunEnd::RunLength;
