@@ -164,13 +164,16 @@ const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::S
         err = conversion_Error(vberr::TypeMismatch, VbError::standardDescription(vberr::TypeMismatch), {});
         return nullptr;
     }
+    // The shape from the fields beside the storage (count 0 for none but one dimension): the
+    // bounds' storage is a line of its own, out of the cache for a machine's own rule array.
     const SafeArray& a = *v.arrayRef();
-    if (a.dims() != 1 || a.size() == 0 || a.bounds()[0].lower > 0 || a.bounds()[0].upper() < 0) {
+    const int32_t lower = a.lower1();
+    if (a.count1() == 0 || lower > 0 || int64_t(lower) + a.count1() - 1 < 0) {
         err = conversion_Error(vberr::SubscriptOutOfRange, VbError::standardDescription(vberr::SubscriptOutOfRange),
                                {});
         return nullptr;
     }
-    const Variant& first = a.data()[static_cast<size_t>(-a.bounds()[0].lower)];
+    const Variant& first = a.data()[static_cast<size_t>(-lower)];
     if (first.type() == Variant::Type::String)
         return &first.stringValue();
     try {
@@ -194,12 +197,10 @@ const Variant& rule_Element(const SafeArray& a, int32_t i)
 {
     // Rule arrays and services' argument arrays have one dimension: the element by its offset
     // (the general lookup by a list of subscripts took 53 instructions an element).
-    if (a.dims() == 1) {
-        const ArrayBound& b = a.bounds()[0];
-        const int64_t at = int64_t(i) - b.lower;
-        if (at >= 0 && at < b.count)
-            return a.data()[size_t(at)];
-    }
+    // (count1 is 0 for any other shape, and for one without elements)
+    const int64_t at = int64_t(i) - a.lower1();
+    if (at >= 0 && at < int64_t(a.count1()))
+        return a.data()[size_t(at)];
     // Out of range, or another shape: the general lookup raises its error.
     const std::array<int32_t, 1> sub{i};
     return a.at(sub);
@@ -207,6 +208,8 @@ const Variant& rule_Element(const SafeArray& a, int32_t i)
 
 int32_t rule_UBound(const SafeArray& a)
 {
+    if (a.count1() != 0)
+        return a.lower1() + static_cast<int32_t>(a.count1()) - 1;  // no read of the bounds' storage
     return a.dims() == 0 ? -1 : a.ubound(1);
 }
 

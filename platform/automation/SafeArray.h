@@ -39,6 +39,10 @@ public:
     int32_t lbound(int dim = 1) const;
     int32_t ubound(int dim = 1) const;
     size_t size() const { return data_.size(); }
+    // A one-dimensional array's lower bound and count as kept beside the storage, so that a test
+    // of its shape reads no bounds' storage; count 0 for any other array.
+    int32_t lower1() const { return lower1_; }
+    uint32_t count1() const { return count1_; }
     bool fixed() const { return fixed_; }
     void setFixed(bool f) { fixed_ = f; }
 

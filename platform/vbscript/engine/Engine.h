@@ -201,7 +201,9 @@ struct LiteralPool {
     {
         if (!oneText) [[unlikely]]
             return unchangedValues(a);
-        if (a.fixed() || a.dims() != 1 || a.size() != 1 || a.bounds()[0].lower != 0)
+        // The shape from the fields beside the storage: the bounds' own storage is one more
+        // line out of the cache for each machine's pool at 30 000 nodes.
+        if (a.fixed() || a.count1() != 1 || a.lower1() != 0)
             return false;
         const Variant& e = a.data()[0];
         return e.type() == Variant::Type::String && e.stringValue().constData() == text
