@@ -3,20 +3,56 @@
 #include "engine/model/ElementSlots.h"
 
 #include <algorithm>
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace kova::Model_base {
 
 namespace {
-// By rank; the nodes of entries put back are kept for the next one set aside, so that a run in
-// which machines fall asleep and wake at every part allocates nothing.
-using Aside = std::map<uint64_t, RetryRecord>;
-Aside g_aside;
-std::vector<Aside::node_type> g_spare;
-// The ranks each machine has aside (the index from machines to their entries).
-std::vector<std::vector<uint64_t>> g_byMachine(kMaxMachines + 1);
+// The ranks aside in rising order, each with its machine, in one flat array: a pass asks it for
+// the entry passed over last before each offer, and a wake takes a machine's entries out of it.
+// As a tree by rank (a node per entry) a wake's search read a dozen nodes, most of them out of
+// the cache at 30 000 nodes (docs/benchmarks.md). A machine falls asleep with a new rank, at the
+// array's end, and wakes with an old one: an entry taken out is marked (machine 0) instead of
+// moving the rest up, and the marks go at once when they are as many as the entries aside (a
+// move of the whole array at each wake was 15 000 instructions at 30 000 nodes).
+struct Aside {
+    uint64_t rank;
+    int32_t machine;  // 0: taken out
+};
+std::vector<Aside> g_order;
+size_t g_takenOut = 0;
+// Each machine's entries aside, in the order they were set aside.
+std::vector<std::vector<RetryRecord>> g_byMachine(kMaxMachines + 1);
+
+// The first entry, marked or not, ranked at or after rank (one entry a rank: a rank set aside
+// again takes its marked entry back).
+std::vector<Aside>::iterator firstAtOrAfter(uint64_t rank)
+{
+    return std::lower_bound(g_order.begin(), g_order.end(), rank,
+                            [](const Aside& a, uint64_t r) { return a.rank < r; });
+}
+
+// The entry of this rank aside, or the end.
+std::vector<Aside>::iterator entryOf(uint64_t rank)
+{
+    const auto at = firstAtOrAfter(rank);
+    return at != g_order.end() && at->rank == rank && at->machine != 0 ? at : g_order.end();
+}
+
+void takeOut(std::vector<Aside>::iterator at)
+{
+    at->machine = 0;
+    if (++g_takenOut * 2 > g_order.size()) {
+        g_order.erase(std::remove_if(g_order.begin(), g_order.end(), [](const Aside& a) { return a.machine == 0; }),
+                      g_order.end());
+        g_takenOut = 0;
+    }
+}
+
+std::vector<RetryRecord>::iterator recordOf(std::vector<RetryRecord>& records, uint64_t rank)
+{
+    return std::find_if(records.begin(), records.end(), [rank](const RetryRecord& r) { return r.rank == rank; });
+}
 
 void insertListed(const RetryRecord& r)
 {
@@ -24,94 +60,88 @@ void insertListed(const RetryRecord& r)
                                      [](const RetryRecord& e, uint64_t rank) { return e.rank < rank; });
     event_retryList.insert(at, r);
 }
-
-void forget(int machine, uint64_t rank)
-{
-    std::vector<uint64_t>& ranks = g_byMachine[static_cast<size_t>(machine)];
-    ranks.erase(std::find(ranks.begin(), ranks.end(), rank));
-}
-
-// Takes the entry of this rank out of those aside (it is there) and answers it.
-RetryRecord take(Aside::iterator it)
-{
-    Aside::node_type node = g_aside.extract(it);
-    const RetryRecord r = node.mapped();
-    g_spare.push_back(std::move(node));
-    return r;
-}
 }  // namespace
 
 void retry_SetAside(size_t index)
 {
     const RetryRecord r = event_retryList[index];
     event_retryList.erase(event_retryList.begin() + static_cast<std::ptrdiff_t>(index));
-    if (g_spare.empty()) {
-        g_aside.emplace(r.rank, r);
+    const auto at = firstAtOrAfter(r.rank);
+    if (at != g_order.end() && at->rank == r.rank) {
+        at->machine = r.event.element;  // its marked entry (it was aside before)
+        --g_takenOut;
     } else {
-        Aside::node_type node = std::move(g_spare.back());
-        g_spare.pop_back();
-        node.key() = r.rank;
-        node.mapped() = r;
-        g_aside.insert(std::move(node));
+        g_order.insert(at, Aside{r.rank, r.event.element});
     }
-    g_byMachine[static_cast<size_t>(r.event.element)].push_back(r.rank);
+    g_byMachine[static_cast<size_t>(r.event.element)].push_back(r);
 }
 
 void retry_PutBack(int machine)
 {
     if (machine < 1 || machine > kMaxMachines)
         return;
-    std::vector<uint64_t>& ranks = g_byMachine[static_cast<size_t>(machine)];
-    for (uint64_t rank : ranks)
-        insertListed(take(g_aside.find(rank)));
-    ranks.clear();
+    std::vector<RetryRecord>& records = g_byMachine[static_cast<size_t>(machine)];
+    for (const RetryRecord& r : records) {
+        if (const auto at = entryOf(r.rank); at != g_order.end())
+            takeOut(at);
+        insertListed(r);
+    }
+    records.clear();
 }
 
 void retry_PutBackAll()
 {
-    if (g_aside.empty())
+    if (g_order.empty())
         return;
     std::vector<RetryRecord> merged;
-    merged.reserve(event_retryList.size() + g_aside.size());
+    merged.reserve(event_retryList.size() + retry_AsideCount());
     auto listed = event_retryList.begin();
-    for (const auto& [rank, r] : g_aside) {
-        for (; listed != event_retryList.end() && listed->rank < rank; ++listed)
+    for (const Aside& a : g_order) {
+        if (a.machine == 0)
+            continue;
+        for (; listed != event_retryList.end() && listed->rank < a.rank; ++listed)
             merged.push_back(*listed);
-        merged.push_back(r);
-        forget(r.event.element, rank);
+        std::vector<RetryRecord>& records = g_byMachine[static_cast<size_t>(a.machine)];
+        merged.push_back(*recordOf(records, a.rank));
     }
     merged.insert(merged.end(), listed, event_retryList.end());
     event_retryList.swap(merged);
-    while (!g_aside.empty())
-        take(g_aside.begin());
+    retry_ClearAside();
 }
 
 size_t retry_AsideCount()
 {
-    return g_aside.size();
+    return g_order.size() - g_takenOut;
 }
 
 const RetryRecord* retry_LastAsideBetween(uint64_t after, uint64_t before)
 {
-    auto it = g_aside.lower_bound(before);
-    if (it == g_aside.begin())
-        return nullptr;
-    --it;
-    return it->first > after ? &it->second : nullptr;
+    for (auto it = firstAtOrAfter(before); it != g_order.begin();) {
+        --it;
+        if (it->rank <= after)
+            return nullptr;
+        if (it->machine != 0)
+            return &*recordOf(g_byMachine[static_cast<size_t>(it->machine)], it->rank);
+    }
+    return nullptr;
 }
 
 uint64_t retry_LastAsideRank()
 {
-    return g_aside.empty() ? 0 : g_aside.rbegin()->first;
+    for (auto it = g_order.rbegin(); it != g_order.rend(); ++it)
+        if (it->machine != 0)
+            return it->rank;
+    return 0;
 }
 
 bool retry_DropAside(uint64_t rank)
 {
-    const auto it = g_aside.find(rank);
-    if (it == g_aside.end())
+    const auto at = entryOf(rank);
+    if (at == g_order.end())
         return false;
-    forget(it->second.event.element, rank);
-    take(it);
+    std::vector<RetryRecord>& records = g_byMachine[static_cast<size_t>(at->machine)];
+    records.erase(recordOf(records, rank));
+    takeOut(at);
     return true;
 }
 
@@ -120,18 +150,18 @@ uint64_t retry_LastAsideMatch(int machine, int32_t extra)
     if (machine < 1 || machine > kMaxMachines)
         return 0;
     uint64_t last = 0;
-    for (uint64_t rank : g_byMachine[static_cast<size_t>(machine)])
-        if (rank > last && g_aside.at(rank).event.extra == extra)
-            last = rank;
+    for (const RetryRecord& r : g_byMachine[static_cast<size_t>(machine)])
+        if (r.rank > last && r.event.extra == extra)
+            last = r.rank;
     return last;
 }
 
 void retry_ClearAside()
 {
-    while (!g_aside.empty()) {
-        forget(g_aside.begin()->second.event.element, g_aside.begin()->first);
-        take(g_aside.begin());
-    }
+    for (const Aside& a : g_order)
+        g_byMachine[static_cast<size_t>(a.machine)].clear();  // machine 0's stays empty
+    g_order.clear();
+    g_takenOut = 0;
 }
 
 int32_t retry_IndexOfRank(uint64_t rank)

@@ -45,6 +45,22 @@ void check(const std::vector<PlainEntry>& plain)
             listed.push_back(e.event.seq);
     }
     ASSERT_EQ(retry_AsideCount(), aside);
+    // Those aside from the last down, each the last one ranked before the one found after it,
+    // and none ranked after a rank the query excludes.
+    std::vector<uint64_t> asideSeqs;
+    for (const PlainEntry& e : plain)
+        if (e.aside)
+            asideSeqs.push_back(e.event.seq);
+    uint64_t before = retry_LastAsideRank() + 1;
+    for (auto it = asideSeqs.rbegin(); it != asideSeqs.rend(); ++it) {
+        const RetryRecord* r = retry_LastAsideBetween(0, before);
+        ASSERT_NE(r, nullptr) << "aside entry " << *it;
+        ASSERT_EQ(r->event.seq, *it);
+        ASSERT_EQ(retry_LastAsideBetween(r->rank, before), nullptr);
+        ASSERT_EQ(retry_LastAsideBetween(r->rank - 1, r->rank + 1), r);
+        before = r->rank;
+    }
+    ASSERT_EQ(retry_LastAsideBetween(0, before), nullptr);
     ASSERT_EQ(event_retryList.size(), listed.size());
     for (size_t i = 0; i < listed.size(); ++i) {
         ASSERT_EQ(event_retryList[i].event.seq, listed[i]) << "listed entry " << i;
