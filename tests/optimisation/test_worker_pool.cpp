@@ -421,7 +421,6 @@ TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
         EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(parents, std::set<long>{server});
     ASSERT_NE(replaced, 0);
-    EXPECT_EQ(pool.fork_Server(), 0);
     EXPECT_EQ(pool.started(), 3);
     // Both workers stay ready for the next search, the one the server forked included. Trials of
     // this model take a few ms: under load the survivor may take every trial while the new worker
@@ -431,6 +430,10 @@ TEST_F(Pool, WorkersAreForkedFromOneServerAndStartOnTheirOwnWhenItIsGone)
         EXPECT_EQ(pooled(all, pool), expected);
     EXPECT_EQ(pool.started(), 3);
     EXPECT_TRUE(afterParents.count(long(::getpid()))) << "no worker started on its own after the server was gone";
+    // Asked here, not when the first search ends: a killed process closes its end only once it is
+    // scheduled to die, and under load the first search can end before the pool has heard it.
+    // The worker started on its own was the pool's answer to that end, so by now it has heard.
+    EXPECT_EQ(pool.fork_Server(), 0);
 }
 
 TEST_F(Pool, WorkersOwedByAServerThatEndsStartOnTheirOwn)
