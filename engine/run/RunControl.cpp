@@ -109,25 +109,43 @@ void endRun()
 class Yield {
 public:
     static constexpr uint32_t kYieldEvery = 20;
+    // The coarse clock moves by whole milliseconds: while a read finds it where the one before did,
+    // the next read comes after twice the turns, up to kMostTurns, and after one turn again once it
+    // moved (its read was 125 instructions of a store line's part shipped, 8 000 in all). A yield
+    // is then late by fewer than kMostTurns turns, and only after turns that took no millisecond.
+    static constexpr int kMostTurns = 8;
     Yield(Desktop& d, bool watched) : d_(d), paced_(!watched || fast_runID == 1 || !d.showsRuns()) {}
     void operator()()
     {
-        if (paced_) {
-            const uint32_t now = d_.coarseTickCount();
-            if (yielded_ && now - last_ < kYieldEvery)
-                return;
-            yielded_ = true;
-            last_ = now;
-        }
+        if (paced_ && !due())
+            return;
         Model_base::settle_HeldEvent();
         d_.doEvents();
     }
 
 private:
+    bool due()
+    {
+        if (--turnsLeft_ > 0)
+            return false;
+        const uint32_t now = d_.coarseTickCount();
+        turns_ = now == read_ ? std::min(turns_ * 2, kMostTurns) : 1;
+        turnsLeft_ = turns_;
+        read_ = now;
+        if (yielded_ && now - last_ < kYieldEvery)
+            return false;
+        yielded_ = true;
+        last_ = now;
+        return true;
+    }
+
     Desktop& d_;
     const bool paced_;
     bool yielded_ = false;
     uint32_t last_ = 0;
+    uint32_t read_ = 0;
+    int turns_ = 1;
+    int turnsLeft_ = 1;
 };
 
 // What a watched run shows as its clock advances: the fast run's progress, the clock in panel 3
