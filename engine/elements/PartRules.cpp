@@ -24,11 +24,16 @@ using namespace Model_base;
 
 int Part::F_condition()
 {
+    vbs::ScriptError err;
+    return F_condition(err);
+}
+
+int Part::F_condition(vbs::ScriptError& err)
+{
     bf_Type = 0;
     dest_Index = 0;
     if (pushStr0.isEmpty())
         return 1;
-    vbs::ScriptError err;
     try {
         if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
             QString scratch;

@@ -85,7 +85,9 @@ HandlerResult Part::Start_Action()
         return HandlerResult::Done;
     if (Max_num > 0 && prt_Serial[p] + 1 > Max_num)
         return HandlerResult::Done;
-    if (F_condition() == 0)
+    // Each statement's failure is told where it happens; a later one's replaces the record whole.
+    vbs::ScriptError err;
+    if (F_condition(err) == 0)
         return HandlerResult::Stop;
 
     switch (bf_Type) {
@@ -136,7 +138,7 @@ HandlerResult Part::Start_Action()
         break;
     }
 
-    const float interval = get_interval();
+    const float interval = get_interval(err);
     if (!interval_Runs(interval)) {
         // Refused: no next arrival, and the run stops after this event.
         cur_Batch = 0;
@@ -147,7 +149,6 @@ HandlerResult Part::Start_Action()
     if (!element_Name.isEmpty() && !is_ChartSampler()) {
         // The batch of the next arrival; a failure is reported as run preparation reports it
         // and stops the run, the batch keeps its size.
-        vbs::ScriptError err;
         StatementText& slot = statements().batch;
         slot.of(u"prt_batch = ", element_Name);
         if (!eval_ToInteger(slot, QStringLiteral("prt_batch"), N, err))
@@ -196,10 +197,10 @@ namespace {
 // Evaluates head + expression into a single; on failure the source's message with the label
 // (the source's name is looked up only then: the arrivals evaluate at every event).
 template <class FullName>
-float evalSingle(StatementText& slot, const QString& variable, const FullName& fullName, const QString& label)
+float evalSingle(StatementText& slot, const QString& variable, const FullName& fullName, const QString& label,
+                 vbs::ScriptError& err)
 {
     float value = 0.0f;
-    vbs::ScriptError err;
     if (eval_ToSingle(slot, variable, value, err))
         return value;
     report_ScriptError(fullName(), label, err);
@@ -208,6 +209,12 @@ float evalSingle(StatementText& slot, const QString& variable, const FullName& f
 }  // namespace
 
 float Part::get_interval()
+{
+    vbs::ScriptError err;
+    return get_interval(err);
+}
+
+float Part::get_interval(vbs::ScriptError& err)
 {
     if (p_ID == 1)
         return animation_Interval();
@@ -219,16 +226,17 @@ float Part::get_interval()
     slot.of(u"prt_interv =", interval);
     return evalSingle(slot, QStringLiteral("prt_interv"),
                       [this] { return source_FullName(); },
-                      QStringLiteral(" 零件到达间隔定义语法错误，请核查: 错误行号："));
+                      QStringLiteral(" 零件到达间隔定义语法错误，请核查: 错误行号："), err);
 }
 
 float Part::get_Observe()
 {
     StatementText& slot = statements().observe;
     slot.of(u"prt_Oberve =", element_Name);
+    vbs::ScriptError err;
     return evalSingle(slot, QStringLiteral("prt_Oberve"),
                       [this] { return source_FullName(); },
-                      QStringLiteral(" 观察间隔定义语法错误，请核查: 错误行号："));
+                      QStringLiteral(" 观察间隔定义语法错误，请核查: 错误行号："), err);
 }
 
 void Part::get_prtSta()

@@ -18,6 +18,9 @@ namespace kova {
 namespace Model_base {
 struct PushTarget;
 }
+namespace vbs {
+struct ScriptError;
+}
 class model;
 class Part;
 using PartPtr = std::shared_ptr<Part>;
@@ -206,6 +209,10 @@ private:
     bool ships_Unseen() const;
     // push_TO with the destination already decoded (the rule's head is read once).
     int push_Decoded(const Model_base::PushTarget& t);
+    // F_condition and get_interval with the arrival's error record: an arrival makes one for its
+    // three statements (a record's three texts made and dropped were about 28 instructions).
+    int F_condition(vbs::ScriptError& err);
+    float get_interval(vbs::ScriptError& err);
     // The source's name in messages: its node's full name, or the reserved-source text.
     QString source_FullName() const;
     void store_Attr(const QString& attName, int kind, const Variant& value);
