@@ -7,7 +7,11 @@
 namespace kova {
 
 namespace {
+using HandlerFunction = HandlerResult (*)(const EventRecord&);
 std::array<EventHandler, Model_base::kEventClasses + 1> g_registered;
+// The registered handler's own function where it is one (every element module's is): called
+// without the wrapper's call, a few instructions of every event.
+std::array<HandlerFunction, Model_base::kEventClasses + 1> g_registeredFunction{};
 std::array<EventHandler, Model_base::kEventClasses + 1> g_override;
 std::array<bool, Model_base::kEventClasses + 1> g_overridden{};
 
@@ -32,8 +36,11 @@ namespace Model_base {
 
 void set_EventHandler(EventClass eventClass, EventHandler handler)
 {
-    if (const int i = rowOf(eventClass))
+    if (const int i = rowOf(eventClass)) {
+        const HandlerFunction* f = handler.target<HandlerFunction>();
+        g_registeredFunction[i] = f ? *f : nullptr;
         g_registered[i] = std::move(handler);
+    }
 }
 
 bool has_EventHandler(EventClass eventClass)
@@ -55,9 +62,10 @@ HandlerResult dispatch_Event(const EventRecord& ev)
         else if (last.constData() != type->name.constData() || last.size() != type->name.size())
             last = type->name;
     }
-    const EventHandler* h = handlerOf(c);
     HandlerResult result = HandlerResult::Nothing;
-    if (h)
+    if (const int i = rowOf(c); i != 0 && !g_overridden[i] && g_registeredFunction[i])
+        result = g_registeredFunction[i](ev);
+    else if (const EventHandler* h = handlerOf(c))
         result = (*h)(ev);
     switch (c) {
     case EventClass::MachineSetupEnd:
