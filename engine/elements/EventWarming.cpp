@@ -2,6 +2,7 @@
 
 #include "engine/elements/ElementScript.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/SleepingStarts.h"
 
 namespace kova::Model_base {
 
@@ -99,14 +100,30 @@ void warm_Target(const KeptTarget& kept, int step)
     }
 }
 
+namespace {
+// The sleeping machine the element's events woke last, whose start the retry pass offers right
+// after the event when the push wakes it again: in the calendar it has no event of its own. Only
+// the events that push (a cycle's end, an arrival).
+void warmWoken(const EventRecord& ev, int step)
+{
+    if (ev.subKind != (ev.eventClass == EventClass::Machine ? 3 : 1))
+        return;
+    const SleepingStarts& sleeping = sleeping_Starts();
+    if (const int m = sleeping.wokeLast(ev); m != 0 && sleeping.asleep(m))
+        warmMachine(m, step);
+}
+}  // namespace
+
 void warm_Event(const EventRecord& ev, int step)
 {
     switch (ev.eventClass) {
     case EventClass::Machine:
         warmMachine(ev.element, step);
+        warmWoken(ev, step);
         return;
     case EventClass::PartSource:
         warmSource(ev.element, step);
+        warmWoken(ev, step);
         return;
     default:
         return;

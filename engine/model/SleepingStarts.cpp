@@ -24,6 +24,19 @@ void SleepingStarts::begin()
 {
     end();
     active_ = allowed_;
+    woken_ = 0;
+    std::fill(wokeByMachine_.begin(), wokeByMachine_.end(), 0);
+    std::fill(wokeBySource_.begin(), wokeBySource_.end(), 0);
+}
+
+void SleepingStarts::noteWake(const EventRecord& ev)
+{
+    if (woken_ == 0)
+        return;  // a push that woke none keeps the machine it woke before
+    std::vector<int>* of = wakesOf(ev.eventClass);
+    if (of && ev.element >= 1 && static_cast<size_t>(ev.element) < of->size())
+        (*of)[static_cast<size_t>(ev.element)] = woken_;
+    woken_ = 0;
 }
 
 void SleepingStarts::end()
@@ -72,6 +85,7 @@ bool SleepingStarts::nodesUnchanged() const
 void SleepingStarts::wakeOne(int machine)
 {
     asleep_[machine] = 0;
+    woken_ = machine;
     retry_PutBack(machine);
 }
 

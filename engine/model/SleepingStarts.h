@@ -55,7 +55,29 @@ public:
             wakeWatchers(bufferSlot);
     }
 
+    // Which machine an element's events wake, for warming (EventWarming.h): the run loop forgets
+    // the wakes before it dispatches an event and notes those of the event after it. A woken
+    // machine's start is offered right after the event, and in a line the same element's push
+    // wakes the same machine again and again. 0 none; begin() forgets them all.
+    void forgetWake() { woken_ = 0; }
+    void noteWake(const EventRecord& ev);
+    int wokeLast(const EventRecord& ev) const
+    {
+        const std::vector<int>* of = wakesOf(ev.eventClass);
+        return of && ev.element >= 1 && static_cast<size_t>(ev.element) < of->size()
+                   ? (*of)[static_cast<size_t>(ev.element)]
+                   : 0;
+    }
+
 private:
+    const std::vector<int>* wakesOf(EventClass c) const
+    {
+        return c == EventClass::Machine ? &wokeByMachine_ : c == EventClass::PartSource ? &wokeBySource_ : nullptr;
+    }
+    std::vector<int>* wakesOf(EventClass c)
+    {
+        return c == EventClass::Machine ? &wokeByMachine_ : c == EventClass::PartSource ? &wokeBySource_ : nullptr;
+    }
     bool nodesUnchanged() const;
     void wakeOne(int machine);
     void wakeWatchers(int bufferSlot);
@@ -69,6 +91,11 @@ private:
     std::vector<uint8_t> watched_ = std::vector<uint8_t>(kMaxBuffers + 1, 0);
     // The machines that slept watching each buffer (some may have woken since).
     std::vector<std::vector<int>> watchers_ = std::vector<std::vector<int>>(kMaxBuffers + 1);
+    // The machine woken last since forgetWake(), and the last one each machine's and each part
+    // source's events woke.
+    int woken_ = 0;
+    std::vector<int> wokeByMachine_ = std::vector<int>(kMaxMachines + 1, 0);
+    std::vector<int> wokeBySource_ = std::vector<int>(kMaxParts + 1, 0);
 };
 
 SleepingStarts& sleeping_Starts();

@@ -239,7 +239,11 @@ RunEnd run_Loop(const LoopSettings& settings)
         const float length = settings.runLength ? *settings.runLength : 0.0f;
         if (settings.watched)
             showClock(d, length, panelSeen);
+        if (warm)
+            sleeping_Starts().forgetWake();
         const HandlerResult result = dispatch_Event(ev);
+        if (warm)
+            sleeping_Starts().noteWake(ev);
         ++g_lastEvents;
         if (g_budget > 0 && --g_budget == 0)
             exit_ID = 1;  // acts at the next yield, after the event in hand
