@@ -7,6 +7,8 @@
 #include <cassert>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace kova {
 
 namespace {
@@ -43,6 +45,26 @@ size_t countNotLater(const float* a, size_t n, float t)
     return k;
 }
 
+// The index of the first entry of a sorted a[0, q) later than t, q when none; q is 8 or 16. The
+// compares' lanes are narrowed to bytes and read as one mask: summed across, the count took more
+// instructions, and a longer chain of them, on the insertion's way.
+template <size_t q>
+size_t firstLater(const float* a, float t)
+{
+    static_assert(q == 8 || q == 16);
+    const __m128 tt = _mm_set1_ps(t);
+    const __m128i c0 = _mm_castps_si128(_mm_cmplt_ps(tt, _mm_loadu_ps(a)));
+    const __m128i c1 = _mm_castps_si128(_mm_cmplt_ps(tt, _mm_loadu_ps(a + 4)));
+    __m128i c23 = _mm_setzero_si128();
+    if constexpr (q == 16) {
+        const __m128i c2 = _mm_castps_si128(_mm_cmplt_ps(tt, _mm_loadu_ps(a + 8)));
+        const __m128i c3 = _mm_castps_si128(_mm_cmplt_ps(tt, _mm_loadu_ps(a + 12)));
+        c23 = _mm_packs_epi32(c2, c3);
+    }
+    const auto later = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(c0, c1), c23)));
+    return static_cast<size_t>(__builtin_ctz(later | 1u << q));
+}
+
 // Entries of a sorted a[0, n) not later than t, n a multiple of 16: the quarter that holds the
 // first later entry is told by the quarters' last entries, and only it is counted (a block's 64
 // times counted whole were a third of the hold model's instructions). When every quarter's last
@@ -54,7 +76,7 @@ size_t countNotLaterSorted(const float* a, float t)
     constexpr size_t q = n / 4;
     const size_t k = static_cast<size_t>(!(t < a[q - 1])) + !(t < a[2 * q - 1]) + !(t < a[3 * q - 1]);
     const size_t from = k * q;
-    return from + q - countLater(a + from, q, t);
+    return from + firstLater<q>(a + from, t);
 }
 }  // namespace
 
@@ -182,6 +204,22 @@ void EventList::Block::append(const Block& other, int32_t from, int32_t n, int32
         *takeRow(to + j) = other.at(from + j);
 }
 
+void EventList::Block::takeRun(Block& other, int32_t from, int32_t n, int32_t to)
+{
+    assert(size == 0 && freeRows == ~uint64_t{0} && n < 64);
+    std::memcpy(times() + to, other.times() + from, static_cast<size_t>(n) * sizeof(float));
+    uint64_t freed = 0;
+    for (int32_t j = 0; j < n; ++j) {
+        const uint8_t r = other.rowOf()[from + j];
+        rowOf()[to + j] = static_cast<uint8_t>(j);
+        rows[j] = other.rows[r];
+        freed |= uint64_t{1} << r;
+    }
+    freeRows = ~uint64_t{0} << n;
+    size = n;
+    other.freeRows |= freed;
+}
+
 void EventList::Block::fillBack()
 {
     std::fill(times() + start + size, times() + kBlock, kNever);
@@ -192,10 +230,13 @@ void EventList::Block::fillBack()
 int32_t EventList::Block::rowsNotLater(float t) const
 {
     if (size < kShortBlock) {
-        int32_t k = 0;
-        for (int32_t r = start; r < start + size; ++r)
-            k += !(t < times()[r]);
-        return k;
+        // The run and the room behind it, +infinity within the block and in its back pad, are
+        // sorted: the first later time is found among the first 16, or else the next 16.
+        const float* run = times() + start;
+        size_t k = firstLater<16>(run, t);
+        if (k == 16)
+            k += firstLater<16>(run + 16, t);
+        return std::min(static_cast<int32_t>(k), size);
     }
     const auto notLater = static_cast<int32_t>(countNotLaterSorted<kBlock>(times(), t));
     return std::clamp(notLater - start, 0, size);
@@ -221,10 +262,7 @@ void EventList::split(size_t i)
     Block& n = blocks_[nb];
     const int32_t half = b.size / 2;
     n.start = (kBlock - (b.size - half)) / 2;  // in the middle: room on both sides
-    n.append(b, b.start + half, b.size - half, n.start);
-    for (int32_t p = b.start + half; p < b.start + b.size; ++p)
-        b.freeRow(p);
-    n.size = b.size - half;
+    n.takeRun(b, b.start + half, b.size - half, n.start);
     b.size = half;
     b.fillBack();
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(i + 1), nb);
@@ -259,12 +297,16 @@ void EventList::regroup(size_t i)
     std::fill(groupLast_.begin() + static_cast<std::ptrdiff_t>(groups_), groupLast_.end(), kNever);
 }
 
+void EventList::firstBlock(float t)
+{
+    order_.push_back(takeBlock());
+    last_.insert(last_.begin(), t);
+}
+
 EventRecord* EventList::slotFor(float t)
 {
-    if (order_.empty()) {
-        order_.push_back(takeBlock());
-        last_.insert(last_.begin(), t);
-    }
+    if (order_.empty())
+        firstBlock(t);
     // The first block whose last event is later than the new one takes it; none: the last block.
     size_t i = order_.size() - gone_ > 1 ? blockFor(t) : gone_;
     int32_t k = blockAt(i).rowsNotLater(t);
@@ -316,6 +358,11 @@ void EventList::removeAt(int32_t pos)
         removeHead();
         return;
     }
+    removeBehindHead(pos);
+}
+
+void EventList::removeBehindHead(int32_t pos)
+{
     const auto [i, k] = locate(pos);
     Block& b = blockAt(i);
     --count_;
@@ -339,6 +386,11 @@ void EventList::removeHead()
     Block& b = blockAt(gone_);
     --count_;
     b.dropFirst();
+    // The head kAhead events later: at 30 000 pending its row is no longer in the second-level
+    // cache, and the next events wait for it (the hold model at 30 000 pending, bound to one
+    // core under load, 100.5 -> 95.7 ns an event at best).
+    if (b.size > kAhead)
+        __builtin_prefetch(&b.at(b.start + kAhead));
     if (b.size == 0)
         dropBlock(gone_);
 }
@@ -502,20 +554,21 @@ void settleHeld()
         listHandled();
 }
 
-// The list's name as a view: a QString made at every insertion cost its construction and release.
-void tellFull(bool& told, QStringView what)
+// The list's name as a bare pointer, its text made only for the message: a QString made at every
+// insertion cost its construction and release, and a view its length, counted at every insertion.
+void tellFull(bool& told, const char16_t* what)
 {
     run_OK = 0;
     if (told)
         return;
     told = true;
-    desktop().msgBox(what.toString() + QStringLiteral("已满（最多") + QString::number(EventList::kCapacity)
+    desktop().msgBox(QString::fromUtf16(what) + QStringLiteral("已满（最多") + QString::number(EventList::kCapacity)
                      + QStringLiteral("个事件），新事件未能加入，仿真将停止，请核查！"));
 }
 
 // An insertion into the calendar while an event is held: a pending one goes in first (its place
 // is before the new event's), one being handled counts as a row.
-bool insertBesideHeld(bool& told, QStringView what, EventClass eventClass, int element, int subKind,
+bool insertBesideHeld(bool& told, const char16_t* what, EventClass eventClass, int element, int subKind,
                       float time, int32_t extra)
 {
     settlePending();
@@ -529,7 +582,7 @@ bool insertBesideHeld(bool& told, QStringView what, EventClass eventClass, int e
     return true;
 }
 
-bool insertInto(EventList& list, bool& told, QStringView what, EventClass eventClass, int element,
+bool insertInto(EventList& list, bool& told, const char16_t* what, EventClass eventClass, int element,
                 int subKind, float time, int32_t extra)
 {
     if (g_held.state != HeldState::None && &list == &event_List)

@@ -72,7 +72,7 @@ public:
     void removeAt(int32_t pos);
     void clear();
     // Position of the event with this identity, 0 when not listed.
-    int32_t positionOf(uint64_t seq) const;
+    [[gnu::noinline]] int32_t positionOf(uint64_t seq) const;
     // First / last position whose row satisfies pred, 0 when none.
     template <typename Pred>
     int32_t findFirst(Pred pred) const;
@@ -85,13 +85,17 @@ private:
     // The free rows of a block's store are one 64-bit mask.
     static constexpr int32_t kBlock = 64;
     static constexpr size_t kGroup = 32;
-    // A block of fewer rows is counted row by row: the hold model at 5 pending took 356
-    // instructions an event so, 496 with every block counted whole.
+    // A block of fewer rows is counted from its run's first position, 16 times at a time, not by
+    // its quarters (the hold model at 5 pending, release options: 281.7 instructions an event so,
+    // 299.7 by the quarters, 307.7 row by row; the store line's count at a few pending events,
+    // dev tree, 39.5 instructions row by row, 30.0 so).
     static constexpr int32_t kShortBlock = 32;
     static constexpr float kNever = std::numeric_limits<float>::infinity();
     // An insertion or removal moves the block's shorter side, at most half a block, by one
     // fixed window of that length.
     static constexpr int32_t kWindow = kBlock / 2;
+    // Taking the head fetches the row of the head this many events later.
+    static constexpr int32_t kAhead = 4;
     // A block's sorted run holds the times of its rows and their places in its store: an
     // insertion counts a few lines of times and moves 5 bytes a row, while the rows (32 bytes)
     // stay where they were written (with the rows in the run, 30 000 pending rows filled 1.5 MB,
@@ -121,7 +125,7 @@ private:
         void shiftWindow(int32_t w, int32_t step);
         // The run in the middle of the block, room on both sides (on the front side when front
         // is 1 and there is room for one row only).
-        void center(int32_t front);
+        [[gnu::noinline]] void center(int32_t front);
         // No rows, the run's place in the middle.
         void reset();
         // A free row of the store, taken for run position p.
@@ -145,6 +149,11 @@ private:
         }
         // Rows [from, from + n) of other's run join this run at position to.
         void append(const Block& other, int32_t from, int32_t n, int32_t to);
+        // Rows [from, from + n) of other's run, given up there, become this empty block's run at
+        // position to, in its first store rows (other's run keeps its length: the caller cuts it).
+        // At a split (the hold model at 30 000 pending) the rows taken one by one from the free
+        // ones and given up one by one cost about 980 instructions, taken so about 640.
+        void takeRun(Block& other, int32_t from, int32_t n, int32_t to);
         // The room behind the run to +infinity.
         void fillBack();
         // Rows at or before t, the new event's place.
@@ -160,9 +169,15 @@ private:
     // The block (list order) and the offset in it of row pos (1-based, within the list).
     std::pair<size_t, int32_t> locate(int32_t pos) const;
     uint32_t takeBlock();
-    void split(size_t i);
+    // Out of line (noinline here, center and positionOf): what seldom runs, kept out of an
+    // insertion and of taking the head, leaves them fewer registers to save (the hold model,
+    // release options: 10 000 pending 422.6 -> 405.6 instructions an event, 30 000 453.9 -> 436.9).
+    [[gnu::noinline]] void split(size_t i);
+    // The first block of an empty list.
+    [[gnu::noinline]] void firstBlock(float t);
     void removeHead();
-    void dropBlock(size_t i);
+    [[gnu::noinline]] void removeBehindHead(int32_t pos);
+    [[gnu::noinline]] void dropBlock(size_t i);
     void dropHeadBlock();
     void mergeAfterRemoval(size_t i);
     void merge(size_t left);
