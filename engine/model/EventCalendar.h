@@ -152,7 +152,7 @@ private:
         // Rows [from, from + n) of other's run, given up there, become this empty block's run at
         // position to, in its first store rows (other's run keeps its length: the caller cuts it).
         // At a split (the hold model at 30 000 pending) the rows taken one by one from the free
-        // ones and given up one by one cost about 980 instructions, taken so about 640.
+        // ones and given up one by one cost about 1 000 instructions, taken so about 630.
         void takeRun(Block& other, int32_t from, int32_t n, int32_t to);
         // The room behind the run to +infinity.
         void fillBack();
