@@ -289,7 +289,7 @@ bool ScriptControl::execute(Prepared& statement)
             }
         }
         // The unit stays while it runs even when a callback drops the handle's (Unit::running).
-        return guarded([&](Engine& e) { e.runUnit(statement.unit_, nullptr, nullptr); });
+        return guarded([&](Engine& e) { e.runText(statement.unit_, nullptr, nullptr); });
     }
     return guarded([&](Engine& e) {
         statement.unit_.reset();

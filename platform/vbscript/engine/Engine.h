@@ -593,6 +593,7 @@ struct Engine {
     // Running
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
+    Variant runText(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);  // runUnit inline
     // Points the unit's global slots at their variables; false when one is no variable now.
     bool bindGlobalSlots(const Unit& u, Variant* slots);
     Variant runWithSlotRefs(const Unit& u, Frame& fr);

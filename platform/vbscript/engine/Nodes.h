@@ -1344,6 +1344,64 @@ struct RandomizeStmt final : SNode {
     return fs.takeResult();
 }
 
+// Marks a unit as running; one its last owner dropped meanwhile goes when the last run ends.
+struct RunningUnit {
+    Unit& u;
+    explicit RunningUnit(Unit& x) : u(x) { ++u.running; }
+    ~RunningUnit()
+    {
+        if (--u.running == 0 && u.orphaned) [[unlikely]]
+            delete &u;
+    }
+};
+
+// The text of unit u in its frame: its expression's value, else its statements' run.
+[[gnu::always_inline]] inline Variant Engine::runFrame(const Unit& u, Frame& fr)
+{
+    if (u.expr) {
+        try {
+            return u.expr->eval(fr);
+        } catch (const VbError&) {
+            if (!errPos.set)
+                errPos = ErrorPos{true, u.expr->line, u.expr->col, u.src};
+            throw;
+        }
+    }
+    u.top.exec(fr);
+    return Variant();
+}
+
+// `up` may be the only owner and be dropped while the text runs (a host callback replacing a
+// prepared statement): only the unit itself is used after the definitions. What most texts the
+// program runs again and again need none of (definitions, Execute's variables, slots) is out of
+// line: inline, its registers and stack made the way in and out of every text 135 instructions.
+// runUnit's body, inline in the control's run of a prepared statement as well: the rules'
+// expressions (a source's interval, a buffer's threshold) come that way at every event.
+[[gnu::always_inline]] inline Variant Engine::runText(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
+{
+    Unit& u = *up;
+    if (depth == 0 && !retiredProcs.empty()) [[unlikely]]
+        retiredProcs.clear();
+    RunningUnit running(u);
+    DepthGuard dg(*this);
+    if (u.defines)
+        define(up);
+    if (outer && !u.extraDims.empty()) [[unlikely]]
+        addExtraDims(u, *outer);
+    Frame fr;
+    fr.eng = this;
+    fr.me = me;
+    fr.outer = outer;
+    fr.unit = &u;
+    // A text with temporaries (With, For Each, loops over script variables) takes them from the
+    // value stack; one without needs none.
+    if (u.ntemps > 0) [[unlikely]]
+        return runWithSlots(u, fr);
+    Variant noSlot;
+    fr.locals = &noSlot;
+    return runFrame(u, fr);
+}
+
 // Inline in the control's execute: the rules' literal statements (a source's batch and interval,
 // the push rules' presets) take this way at every event, and as three calls with their frames
 // (execute, runDirect, directTaken) the way in and out was a third of a literal statement.
