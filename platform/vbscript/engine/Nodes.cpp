@@ -714,15 +714,22 @@ Variant LiteralPool::make()
     return v;
 }
 
+// Rnd alone (the rules draw it at every event) takes a way without the argument count, which
+// it always meets, and without the frame of the arguments' way (Rnd 44 -> 19 instructions, dev tree).
 KOVA_HOT Variant BuiltinNode::eval(Frame& f)
 {
     if (g && (g->kind == GKind::Proc || g->kind == GKind::Variable)) [[unlikely]]
         return overridden(f);
+    if (plainRnd)
+        return Variant(rnd(f.eng->rt, nullptr));
+    return callLibrary(f);
+}
+
+[[gnu::noinline]] Variant BuiltinNode::callLibrary(Frame& f)
+{
     const size_t n = args.size();
     if (int(n) < def->minArgs || (def->maxArgs >= 0 && int(n) > def->maxArgs))
         raiseNamed(vberr::WrongArgCount, QString::fromLatin1(def->name));
-    if (plainRnd)
-        return Variant(rnd(f.eng->rt, nullptr));
     // No argument or one (Rnd, Log, Int, Len...): no argument buffer.
     if (n == 0) {
         BuiltinArgs call{{}, f.eng->rt};

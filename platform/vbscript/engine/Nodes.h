@@ -431,6 +431,7 @@ struct BuiltinNode final : ENode {
     bool plainRnd = false;  // Rnd without an argument (the simulation's rules draw it at every event)
     Variant eval(Frame& f) override;
     Variant overridden(Frame& f);
+    Variant callLibrary(Frame& f);  // the counted arguments and the library's function
 };
 
 // A script procedure or variable named Array (g) stands for the library function.
