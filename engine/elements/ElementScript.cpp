@@ -85,15 +85,6 @@ size_t StatementText::directTargetCount() const
     return frmMDI::mysc().directTargetCount(prepared_);
 }
 
-const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
-{
-    cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);
-    vbs::ScriptControl& sc = frmMDI::mysc();
-    if (!cache.run(sc, err))
-        return nullptr;
-    return &sc.value(cache.ref(QStringLiteral("push_to")));
-}
-
 Variant script_Global(const QString& name)
 {
     return frmMDI::mysc().global(name);

@@ -160,7 +160,16 @@ QString element_FullName(int eleID, NodeKind typeID, const QString& fallback);
 // (the rule may then leave "NULL" in place), and push_to read back; false with err.
 // The value is push_to in place: valid until the next statement runs (a copy kept alive would
 // stop the engine from reusing the array of an unchanged literal). nullptr with err on failure.
-const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err);
+// Inline in the push steps of sources and buffers, which run it at every event.
+inline const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
+{
+    cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    if (!cache.run(sc, err))
+        return nullptr;
+    static const QString pushTo = QStringLiteral("push_to");  // no text made and dropped a call
+    return &sc.value(cache.ref(pushTo));
+}
 
 // Whether a push_to head is the preset "NULL" (the rule named no destination); most heads are
 // not, and a length test answers those without a comparison call.
