@@ -770,7 +770,7 @@ uint8_t toByte(const Variant& v0)
     return uint8_t(r);
 }
 
-int16_t toInteger(const Variant& v0)
+int16_t toIntegerOther(const Variant& v0)
 {
     const Variant& v = v0.deref();
     switch (v.type()) {
@@ -815,7 +815,7 @@ int32_t toLong(const Variant& v0)
     }
 }
 
-float toSingle(const Variant& v0)
+float toSingleOther(const Variant& v0)
 {
     const Variant& v = v0.deref();
     if (v.type() == Variant::Type::Single)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 
 namespace kova::vb {
@@ -16,13 +17,46 @@ namespace kova::vb {
 // CDate reads a date text, else a number text as a serial; an object converts its default value.
 bool toBool(const Variant& v);
 uint8_t toByte(const Variant& v);
-int16_t toInteger(const Variant& v);
+inline int16_t toInteger(const Variant& v);  // below
 int32_t toLong(const Variant& v);
-float toSingle(const Variant& v);
+inline float toSingle(const Variant& v);  // below
+// toInteger and toSingle of any value (what they do past their inline cases).
+int16_t toIntegerOther(const Variant& v);
+float toSingleOther(const Variant& v);
 double toDouble(const Variant& v);
 int64_t toCurrency(const Variant& v);
 double toDate(const Variant& v);
 QString toString(const Variant& v);
+
+// CInt and CSng of the values a model's expressions mostly give, inline: the sources' batches and
+// intervals and the buffers' thresholds convert one at every event (a call and, for a Double or an
+// Integer made a Single, the call of toDouble: 10 to 30 instructions). A Double beyond a Single's
+// range goes the whole way, which tells an overflow.
+inline int16_t toInteger(const Variant& v0)
+{
+    const Variant& v = v0.deref();
+    return v.type() == Variant::Type::Integer ? v.intValue() : toIntegerOther(v);
+}
+
+inline float toSingle(const Variant& v0)
+{
+    const Variant& v = v0.deref();
+    switch (v.type()) {
+    case Variant::Type::Single:
+        return v.singleValue();
+    case Variant::Type::Integer:
+        return float(v.intValue());
+    case Variant::Type::Double: {
+        const float f = float(v.doubleValue());
+        if (!std::isinf(f))
+            return f;
+        break;
+    }
+    default:
+        break;
+    }
+    return toSingleOther(v);
+}
 
 // The same conversions giving a Variant of the target subtype (what the script's CInt etc. return).
 Variant cbool(const Variant& v);

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 using namespace kova;
 using namespace kova::vb;
@@ -179,6 +180,38 @@ TEST(Convert, CSngCCurCDate)
     EXPECT_EQ(cdate(Variant(1.5)).type(), Variant::Type::Date);
     EXPECT_VBERR(toDate(Variant("not a date")), 13);
     EXPECT_VBERR(toDate(Variant(1e10)), 6);
+}
+
+// The values CSng and CInt take inline (a Single, an Integer, a Double within a Single's range)
+// and the ones past them, directly and through a reference.
+TEST(Convert, CSngAndCIntOfNumbersAndReferences)
+{
+    Variant dbl(2.5);
+    Variant small(int16_t(-7));
+    struct Case {
+        Variant in;
+        float single;
+    };
+    const Case singles[] = {
+        {Variant(0.25f), 0.25f},
+        {Variant(int16_t(-32768)), -32768.0f},
+        {Variant(0.1), float(0.1)},
+        {Variant(-double(FLT_MAX)), -FLT_MAX},
+        {Variant(int32_t(16777217)), 16777216.0f},  // the nearest Single
+        {Variant("1.5"), 1.5f},
+        {Variant::byRef(&dbl), 2.5f},
+        {Variant::byRef(&small), -7.0f},
+    };
+    for (const Case& c : singles)
+        EXPECT_EQ(toSingle(c.in), c.single);
+    EXPECT_VBERR(toSingle(Variant(-1e39)), 6);
+    EXPECT_VBERR(toSingle(Variant::null()), 94);
+    // An infinite Double stays infinite: nothing overflowed on the way.
+    EXPECT_EQ(toSingle(Variant(std::numeric_limits<double>::infinity())), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(toInteger(Variant(int16_t(-32768))), -32768);
+    EXPECT_EQ(toInteger(Variant::byRef(&small)), -7);
+    EXPECT_EQ(toInteger(Variant::byRef(&dbl)), 2);  // 2.5 rounds to even
+    EXPECT_VBERR(toInteger(Variant(int32_t(32768))), 6);
 }
 
 TEST(Convert, ObjectsStandForTheirDefaultValue)
