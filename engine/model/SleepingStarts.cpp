@@ -33,9 +33,8 @@ void SleepingStarts::noteWake(const EventRecord& ev)
 {
     if (woken_ == 0)
         return;  // a push that woke none keeps the machine it woke before
-    std::vector<int>* of = wakesOf(ev.eventClass);
-    if (of && ev.element >= 1 && static_cast<size_t>(ev.element) < of->size())
-        (*of)[static_cast<size_t>(ev.element)] = woken_;
+    if (int* last = wakeOf(ev))
+        *last = woken_;
     woken_ = 0;
 }
 

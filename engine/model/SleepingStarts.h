@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kova::Model_base {
@@ -63,21 +64,22 @@ public:
     void noteWake(const EventRecord& ev);
     int wokeLast(const EventRecord& ev) const
     {
-        const std::vector<int>* of = wakesOf(ev.eventClass);
-        return of && ev.element >= 1 && static_cast<size_t>(ev.element) < of->size()
-                   ? (*of)[static_cast<size_t>(ev.element)]
-                   : 0;
+        const int* last = wakeOf(ev);
+        return last ? *last : 0;
     }
 
 private:
-    const std::vector<int>* wakesOf(EventClass c) const
+    // The event's element's entry of the wakes kept; nullptr for other events.
+    const int* wakeOf(const EventRecord& ev) const
     {
-        return c == EventClass::Machine ? &wokeByMachine_ : c == EventClass::PartSource ? &wokeBySource_ : nullptr;
+        const std::vector<int>* of = ev.eventClass == EventClass::Machine      ? &wokeByMachine_
+                                     : ev.eventClass == EventClass::PartSource ? &wokeBySource_
+                                                                               : nullptr;
+        return of && ev.element >= 1 && static_cast<size_t>(ev.element) < of->size()
+                   ? &(*of)[static_cast<size_t>(ev.element)]
+                   : nullptr;
     }
-    std::vector<int>* wakesOf(EventClass c)
-    {
-        return c == EventClass::Machine ? &wokeByMachine_ : c == EventClass::PartSource ? &wokeBySource_ : nullptr;
-    }
+    int* wakeOf(const EventRecord& ev) { return const_cast<int*>(std::as_const(*this).wakeOf(ev)); }
     bool nodesUnchanged() const;
     void wakeOne(int machine);
     void wakeWatchers(int bufferSlot);
