@@ -22,10 +22,9 @@ namespace kova {
 
 using namespace Model_base;
 
-buffer::Statements& buffer::statements()
+buffer::Statements& buffer::make_Statements()
 {
-    if (!statements_)
-        statements_ = std::make_shared<Statements>();
+    statements_ = std::make_shared<Statements>();
     return *statements_;
 }
 
@@ -39,8 +38,9 @@ QString buffer::own_FullName(const QString& reserved) const
 float buffer::get_threT()
 {
     float value = 0.0f;
-    vbs::ScriptError err;
-    StatementText& slot = statements().threshold;
+    Statements& st = statements();
+    vbs::ScriptError& err = st.err;
+    StatementText& slot = st.threshold;
     slot.of(u"buf_thre =", thre_T);
     if (eval_ToSingle(slot, QStringLiteral("buf_thre"), value, err))
         return value;
@@ -54,14 +54,15 @@ int buffer::F_condition()
 {
     dest_Type = 0;
     dest_Index = 0;
-    vbs::ScriptError err;
+    Statements& st = statements();
+    vbs::ScriptError& err = st.err;
     try {
-        if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
+        if (const Variant* pushTo = run_PushRule(st.push, pushStr0, err)) {
             QString scratch;
             if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
                 if (is_NullHead(*head))
                     return 1;
-                return push_Decoded(decode_PushTarget(*head, statements().pushTarget));
+                return push_Decoded(decode_PushTarget(*head, st.pushTarget));
             }
         }
     } catch (const VbError& e) {

@@ -200,13 +200,18 @@ int32_t rule_UBound(const SafeArray& a);
 namespace kova {
 
 // The statements of a part source, of a buffer and of a machine (private to their classes).
+// The error record is the one their failures are told from: each failure replaces it whole and
+// is reported at once, so an event reads it only after a failure (made and dropped at every event,
+// its three texts were about 33 instructions).
 struct Part::Statements {
     Model_base::StatementText push, interval, batch, observe;
     Model_base::KeptTarget pushTarget;
+    vbs::ScriptError err;
 };
 struct buffer::Statements {
     Model_base::StatementText push, threshold;
     Model_base::KeptTarget pushTarget;
+    vbs::ScriptError err;
 };
 struct machine::Statements {
     // The rules behind the presets of their arrays, and the destinations they name; a start

@@ -24,8 +24,7 @@ using namespace Model_base;
 
 int Part::F_condition()
 {
-    vbs::ScriptError err;
-    return F_condition(err);
+    return F_condition(statements().err);
 }
 
 int Part::F_condition(vbs::ScriptError& err)

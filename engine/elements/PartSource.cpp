@@ -29,10 +29,9 @@ QString Part::source_FullName() const
     return element_FullName(cre_ID, NodeKind::Part, QStringLiteral("系统保留第prt"));
 }
 
-Part::Statements& Part::statements()
+Part::Statements& Part::make_Statements()
 {
-    if (!statements_)
-        statements_ = std::make_shared<Statements>();
+    statements_ = std::make_shared<Statements>();
     return *statements_;
 }
 
@@ -86,7 +85,7 @@ HandlerResult Part::Start_Action()
     if (Max_num > 0 && prt_Serial[p] + 1 > Max_num)
         return HandlerResult::Done;
     // Each statement's failure is told where it happens; a later one's replaces the record whole.
-    vbs::ScriptError err;
+    vbs::ScriptError& err = statements().err;
     if (F_condition(err) == 0)
         return HandlerResult::Stop;
 
@@ -210,8 +209,7 @@ float evalSingle(StatementText& slot, const QString& variable, const FullName& f
 
 float Part::get_interval()
 {
-    vbs::ScriptError err;
-    return get_interval(err);
+    return get_interval(statements().err);
 }
 
 float Part::get_interval(vbs::ScriptError& err)
@@ -233,10 +231,9 @@ float Part::get_Observe()
 {
     StatementText& slot = statements().observe;
     slot.of(u"prt_Oberve =", element_Name);
-    vbs::ScriptError err;
     return evalSingle(slot, QStringLiteral("prt_Oberve"),
                       [this] { return source_FullName(); },
-                      QStringLiteral(" 观察间隔定义语法错误，请核查: 错误行号："), err);
+                      QStringLiteral(" 观察间隔定义语法错误，请核查: 错误行号："), statements().err);
 }
 
 void Part::get_prtSta()

@@ -149,7 +149,14 @@ public:
 private:
     // push_TO with the destination already decoded (the rule's head is read once).
     int push_Decoded(const Model_base::PushTarget& t);
-    Statements& statements();
+    // Inline up to the making: every statement of an event asks for them.
+    Statements& statements()
+    {
+        if (statements_) [[likely]]
+            return *statements_;
+        return make_Statements();
+    }
+    Statements& make_Statements();
     void route_nextPath();
     // A kit leaving a station's package buffer goes to the buffer its package_Dest names; false
     // after the message when there is none.

@@ -209,8 +209,8 @@ private:
     bool ships_Unseen() const;
     // push_TO with the destination already decoded (the rule's head is read once).
     int push_Decoded(const Model_base::PushTarget& t);
-    // F_condition and get_interval with the arrival's error record: an arrival makes one for its
-    // three statements (a record's three texts made and dropped were about 28 instructions).
+    // F_condition and get_interval with the error record they tell a failure from (the one kept
+    // with the source's statements, which the arrival's three statements share).
     int F_condition(vbs::ScriptError& err);
     float get_interval(vbs::ScriptError& err);
     // The source's name in messages: its node's full name, or the reserved-source text.
@@ -222,8 +222,15 @@ private:
     // The statements a source builds from its rule and expression texts, made on first use (parts
     // that are no source never need them). Defined with the element statements they hold; shared
     // ownership lets a part be destroyed where that type is unknown.
+    // Inline up to the making: every statement of an event asks for them.
     struct Statements;
-    Statements& statements();
+    Statements& statements()
+    {
+        if (statements_) [[likely]]
+            return *statements_;
+        return make_Statements();
+    }
+    Statements& make_Statements();
     std::shared_ptr<Statements> statements_;
 
 public:
