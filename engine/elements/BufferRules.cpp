@@ -42,7 +42,7 @@ float buffer::get_threT()
     vbs::ScriptError& err = st.err;
     StatementText& slot = st.threshold;
     slot.of(u"buf_thre =", thre_T);
-    if (eval_ToSingle(slot, QStringLiteral("buf_thre"), value, err))
+    if (eval_ToSingle(slot, u"buf_thre", value, err))
         return value;
     show_ScriptError(QStringLiteral("元素：") + own_FullName(QStringLiteral("系统保留第buf"))
                          + QStringLiteral(" thre_T 规则语法错误，请核查: 错误描述"),

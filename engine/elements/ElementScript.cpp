@@ -99,45 +99,10 @@ vbs::ScriptError conversion_Error(int number, const QString& description, const 
     return e;
 }
 
-namespace {
-// Inline in each conversion's function: the statement run and its value read in the one engine.
-template <class T, class Convert>
-[[gnu::always_inline]] inline bool eval_Converted(StatementText& slot, vbs::ScriptControl::GlobalRef& variable,
-                                                  T& out, vbs::ScriptError& err, Convert convert)
+bool conversion_Failed(const VbError& e, vbs::ScriptError& err)
 {
-    vbs::ScriptControl& sc = frmMDI::mysc();
-    if (!slot.run(sc, err))
-        return false;
-    try {
-        // Converted where it lies; an object's default value runs script, which may replace the
-        // variable, so that one is converted from a copy.
-        const Variant& live = sc.value(variable);
-        out = live.type() == Variant::Type::Object ? convert(Variant(live)) : convert(live);
-    } catch (const VbError& e) {
-        err = conversion_Error(e.number, e.description, e.source);
-        return false;
-    }
-    return true;
-}
-
-const auto toSingle = [](const Variant& v) { return vb::toSingle(v); };
-const auto toDouble = [](const Variant& v) { return vb::toDouble(v); };
-const auto toInteger = [](const Variant& v) { return vb::toInteger(v); };
-}  // namespace
-
-bool eval_ToSingle(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, float& out, vbs::ScriptError& err)
-{
-    return eval_Converted(slot, variable, out, err, toSingle);
-}
-
-bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, double& out, vbs::ScriptError& err)
-{
-    return eval_Converted(slot, variable, out, err, toDouble);
-}
-
-bool eval_ToInteger(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, int& out, vbs::ScriptError& err)
-{
-    return eval_Converted(slot, variable, out, err, toInteger);
+    err = conversion_Error(e.number, e.description, e.source);
+    return false;
 }
 
 QString element_FullName(int eleID, NodeKind typeID, const QString& fallback)

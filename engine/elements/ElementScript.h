@@ -8,9 +8,11 @@
 #include "engine/model/Machine.h"
 #include "engine/model/Model.h"
 #include "engine/model/Part.h"
+#include "platform/automation/Convert.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/SafeArray.h"
 #include "platform/automation/Variant.h"
+#include "platform/automation/VbError.h"
 #include "platform/vbscript/ScriptControl.h"
 #include "engine/script/ScriptHost.h"
 
@@ -78,6 +80,15 @@ public:
             [[unlikely]] return refOf(variable);
         return *variable_;
     }
+    // The same by a literal name (u"prt_interv"): no text made and dropped at every call.
+    template <size_t N>
+    vbs::ScriptControl::GlobalRef& ref(const char16_t (&variable)[N])
+    {
+        const QChar* name = reinterpret_cast<const QChar*>(variable);
+        if (!variable_ || (variable_->name().constData() != name && variable_->name() != QStringView(name, qsizetype(N - 1))))
+            [[unlikely]] return refOf(QString::fromRawData(name, qsizetype(N - 1)));
+        return *variable_;
+    }
 
 private:
     vbs::ScriptControl::GlobalRef& refOf(const QString& variable);
@@ -126,32 +137,74 @@ bool eval_Slot(const QString& head, const QString& expression, const QString& va
 // Runs the statement of slot (built by of()) and reads variable back; false with err.
 bool eval_Statement(StatementText& slot, const QString& variable, Variant& out, vbs::ScriptError& err);
 
+// The error of a failed conversion, in the engine's error form (line 0).
+vbs::ScriptError conversion_Error(int number, const QString& description, const QString& source);
+// err filled from a conversion's error; false.
+bool conversion_Failed(const VbError& e, vbs::ScriptError& err);
+
+namespace detail {
+// The statement run and its value read and converted in the one engine, inline in the caller:
+// the sources' intervals and batches and the buffers' thresholds come this way at every event
+// (a call level of its own with its frame was about 20 instructions).
+template <class T, class Convert>
+[[gnu::always_inline]] inline bool eval_Converted(StatementText& slot, vbs::ScriptControl::GlobalRef& variable,
+                                                  T& out, vbs::ScriptError& err, Convert convert)
+{
+    vbs::ScriptControl& sc = frmMDI::mysc();
+    if (!slot.run(sc, err)) [[unlikely]]
+        return false;
+    try {
+        // Converted where it lies; an object's default value runs script, which may replace the
+        // variable, so that one is converted from a copy.
+        const Variant& live = sc.value(variable);
+        out = live.type() == Variant::Type::Object ? convert(Variant(live)) : convert(live);
+    } catch (const VbError& e) {
+        return conversion_Failed(e, err);
+    }
+    return true;
+}
+}  // namespace detail
+
 // eval_Statement with the value converted as CSng / CDbl / CInt into out (left alone on failure); false
 // with err filled when the statement fails or the value does not convert. The variable is read
 // through a handle: the caller's (one for many statements), or the statement's own.
-bool eval_ToSingle(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, float& out, vbs::ScriptError& err);
-bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, double& out, vbs::ScriptError& err);
-bool eval_ToInteger(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, int& out, vbs::ScriptError& err);
-// By name, the handle found inline: the sources' intervals and batches and the buffers'
-// thresholds come this way at every event (a call level of its own was 32 instructions).
-inline bool eval_ToSingle(StatementText& slot, const QString& variable, float& out, vbs::ScriptError& err)
+[[gnu::always_inline]] inline bool eval_ToSingle(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, float& out,
+                          vbs::ScriptError& err)
+{
+    return detail::eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toSingle(v); });
+}
+[[gnu::always_inline]] inline bool eval_ToDouble(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, double& out,
+                          vbs::ScriptError& err)
+{
+    return detail::eval_Converted(slot, variable, out, err, [](const Variant& v) { return vb::toDouble(v); });
+}
+[[gnu::always_inline]] inline bool eval_ToInteger(StatementText& slot, vbs::ScriptControl::GlobalRef& variable, int& out,
+                           vbs::ScriptError& err)
+{
+    return detail::eval_Converted(slot, variable, out, err, [](const Variant& v) { return int(vb::toInteger(v)); });
+}
+// By name (a text or a literal), the statement's own handle.
+template <class Name>
+[[gnu::always_inline]] inline bool eval_ToSingle(StatementText& slot, const Name& variable, float& out,
+                                                 vbs::ScriptError& err)
 {
     return eval_ToSingle(slot, slot.ref(variable), out, err);
 }
-inline bool eval_ToDouble(StatementText& slot, const QString& variable, double& out, vbs::ScriptError& err)
+template <class Name>
+[[gnu::always_inline]] inline bool eval_ToDouble(StatementText& slot, const Name& variable, double& out,
+                                                 vbs::ScriptError& err)
 {
     return eval_ToDouble(slot, slot.ref(variable), out, err);
 }
-inline bool eval_ToInteger(StatementText& slot, const QString& variable, int& out, vbs::ScriptError& err)
+template <class Name>
+[[gnu::always_inline]] inline bool eval_ToInteger(StatementText& slot, const Name& variable, int& out,
+                                                  vbs::ScriptError& err)
 {
     return eval_ToInteger(slot, slot.ref(variable), out, err);
 }
 
 // Reads a global of the main engine.
 Variant script_Global(const QString& name);
-
-// The error of a failed conversion, in the engine's error form (line 0).
-vbs::ScriptError conversion_Error(int number, const QString& description, const QString& source);
 
 // The full name of the node of an element (kind by type_ID); fallback when it has none.
 QString element_FullName(int eleID, NodeKind typeID, const QString& fallback);
@@ -161,7 +214,7 @@ QString element_FullName(int eleID, NodeKind typeID, const QString& fallback);
 // The value is push_to in place: valid until the next statement runs (a copy kept alive would
 // stop the engine from reusing the array of an unchanged literal). nullptr with err on failure.
 // Inline in the push steps of sources and buffers, which run it at every event.
-inline const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
+[[gnu::always_inline]] inline const Variant* run_PushRule(StatementText& cache, const QString& rule, vbs::ScriptError& err)
 {
     cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);
     vbs::ScriptControl& sc = frmMDI::mysc();

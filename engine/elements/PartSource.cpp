@@ -150,7 +150,7 @@ HandlerResult Part::Start_Action()
         // and stops the run, the batch keeps its size.
         StatementText& slot = statements().batch;
         slot.of(u"prt_batch = ", element_Name);
-        if (!eval_ToInteger(slot, QStringLiteral("prt_batch"), N, err))
+        if (!eval_ToInteger(slot, u"prt_batch", N, err))
             show_ScriptError(QStringLiteral("元素：")
                                  + element_FullName(p, NodeKind::Part, QStringLiteral("系统保留prt"))
                                  + QStringLiteral(" 的到达批量描述错误，请核查: 错误描述"),
@@ -194,15 +194,16 @@ HandlerResult Part::Finish_action()
 
 namespace {
 // Evaluates head + expression into a single; on failure the source's message with the label
-// (the source's name is looked up only then: the arrivals evaluate at every event).
-template <class FullName>
-float evalSingle(StatementText& slot, const QString& variable, const FullName& fullName, const QString& label,
-                 vbs::ScriptError& err)
+// (the source's name is looked up and the label's text made only then: the arrivals evaluate at
+// every event).
+template <size_t V, size_t L, class FullName>
+float evalSingle(StatementText& slot, const char16_t (&variable)[V], const FullName& fullName,
+                 const char16_t (&label)[L], vbs::ScriptError& err)
 {
     float value = 0.0f;
-    if (eval_ToSingle(slot, variable, value, err))
+    if (eval_ToSingle(slot, variable, value, err)) [[likely]]
         return value;
-    report_ScriptError(fullName(), label, err);
+    report_ScriptError(fullName(), QString::fromRawData(reinterpret_cast<const QChar*>(label), qsizetype(L - 1)), err);
     return 0.0f;
 }
 }  // namespace
@@ -222,18 +223,16 @@ float Part::get_interval(vbs::ScriptError& err)
     }
     StatementText& slot = statements().interval;
     slot.of(u"prt_interv =", interval);
-    return evalSingle(slot, QStringLiteral("prt_interv"),
-                      [this] { return source_FullName(); },
-                      QStringLiteral(" 零件到达间隔定义语法错误，请核查: 错误行号："), err);
+    return evalSingle(slot, u"prt_interv", [this] { return source_FullName(); },
+                      u" 零件到达间隔定义语法错误，请核查: 错误行号：", err);
 }
 
 float Part::get_Observe()
 {
     StatementText& slot = statements().observe;
     slot.of(u"prt_Oberve =", element_Name);
-    return evalSingle(slot, QStringLiteral("prt_Oberve"),
-                      [this] { return source_FullName(); },
-                      QStringLiteral(" 观察间隔定义语法错误，请核查: 错误行号："), statements().err);
+    return evalSingle(slot, u"prt_Oberve", [this] { return source_FullName(); },
+                      u" 观察间隔定义语法错误，请核查: 错误行号：", statements().err);
 }
 
 void Part::get_prtSta()

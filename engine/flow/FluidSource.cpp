@@ -50,7 +50,7 @@ float fluid::get_interval()
     s.of(u"fluid_interv =", interval);
     float rate = 0.0f;
     vbs::ScriptError err;
-    if (eval_ToSingle(s, QStringLiteral("fluid_interv"), rate, err))
+    if (eval_ToSingle(s, u"fluid_interv", rate, err))
         return rate;
     report_ScriptError(element_FullName(p_ID, NodeKind::Fluid, display_Name()),
                        QStringLiteral(" 零件到达间隔定义语法错误，请核查: 错误行号："), err);

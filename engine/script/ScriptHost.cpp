@@ -48,8 +48,17 @@ void set_MonitorText(const Variant& v)
     g_monitorText = vb::toString(v);
 }
 
-// Static objects, so references to their members stay valid across engine changes.
-HostEngine g_main;
+}  // namespace
+
+// Static objects, so references to their members stay valid across engine changes (the main
+// one is the header's, for mysc() inline).
+namespace frmMDI {
+HostEngine g_mainHost;
+}  // namespace frmMDI
+
+namespace {
+
+HostEngine& g_main = frmMDI::g_mainHost;
 HostEngine g_test;
 int g_scriptTimeout = vbs::ScriptControl::kDefaultTimeout;
 
@@ -244,13 +253,6 @@ int& vbs_Declared = g_main.declared;
 }  // namespace Model_base
 
 namespace frmMDI {
-
-vbs::ScriptControl& mysc()
-{
-    if (!g_main.sc)
-        return Model_function::new_MainEngine();
-    return *g_main.sc;
-}
 
 HostEngine& mysc_Host()
 {

@@ -56,11 +56,24 @@ struct HostEngine {
 // The host engine that owns sc, nullptr when sc is no engine of the host.
 HostEngine* host_Of(const vbs::ScriptControl& sc);
 
+namespace Model_function {
+vbs::ScriptControl& new_MainEngine();  // below
+}
+
 // ---- the main window's part (no widgets) ----
 namespace frmMDI {
 
-// The main engine. Made by new_MainEngine on first use when none exists yet.
-vbs::ScriptControl& mysc();
+// The main engine's holder; reached through mysc() and mysc_Host().
+extern HostEngine g_mainHost;
+
+// The main engine. Made by new_MainEngine on first use when none exists yet. Inline up to the
+// making: every statement of a run asks for it.
+inline vbs::ScriptControl& mysc()
+{
+    if (vbs::ScriptControl* sc = g_mainHost.sc.get()) [[likely]]
+        return *sc;
+    return Model_function::new_MainEngine();
+}
 HostEngine& mysc_Host();
 
 // The hidden text box: its text ("0" at start) survives every engine change; scripts toggle it.

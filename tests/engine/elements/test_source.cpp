@@ -253,6 +253,23 @@ TEST_F(Sources, BatchExpressionErrorStopsTheRunWithTheBatchMessage)
     EXPECT_FALSE(shown.contains(QStringLiteral("错误行号")));
 }
 
+TEST_F(Sources, EachFailedStatementOfAnArrivalTellsItsOwnError)
+{
+    // The interval does not compile, then the batch's text does not convert to an Integer: the
+    // second message has its own number and source, nothing of the first failure's.
+    Part& s = source(QStringLiteral("Src"), QStringLiteral("1 +"));
+    s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+    s.element_Name = QStringLiteral("\"abc\"");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Src 零件到达间隔定义语法错误，请核查: 错误行号："), vbOK);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_Src 的到达批量描述错误，请核查: 错误描述类型不匹配 错误编号：13  Source：VBScript 运行时错误"));
+    EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+    const QStringList shown = test::desktop().messages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("  Source：VBScript 编译器错误"))) << shown[0].toStdString();
+    EXPECT_EQ(run_OK, 0);
+    EXPECT_EQ(s.N, 1);
+}
+
 TEST_F(Sources, IntervalZeroArrivesAgainAfterEventsAlreadyDue)
 {
     Part& a = source(QStringLiteral("A"), QStringLiteral("0"), 0.0f, 2);
