@@ -58,8 +58,7 @@ int buffer::F_condition()
     vbs::ScriptError& err = st.err;
     try {
         if (const Variant* pushTo = run_PushRule(st.push, pushStr0, err)) {
-            QString scratch;
-            if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
+            if (const QString* head = rule_ArrayHeadText(*pushTo, st.headText, err)) {
                 if (is_NullHead(*head))
                     return 1;
                 return push_Decoded(decode_PushTarget(*head, st.pushTarget));

@@ -113,7 +113,7 @@ QString element_FullName(int eleID, NodeKind typeID, const QString& fallback)
     return found == 1 ? node->fullName() : fallback;
 }
 
-const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err)
+const QString* rule_ArrayHeadAny(const Variant& value, QString& scratch, vbs::ScriptError& err)
 {
     const Variant& v = value.deref();
     if (!v.isArray() || !v.arrayRef()) {

@@ -76,7 +76,7 @@ public:
     // The statement's own handle on that global (inline: every evaluation asks for it).
     vbs::ScriptControl::GlobalRef& ref(const QString& variable)
     {
-        if (!variable_ || (variable_->name().constData() != variable.constData() && variable_->name() != variable))
+        if (!variable_ || (!same_TextData(variable_->name(), variable) && variable_->name() != variable))
             [[unlikely]] return refOf(variable);
         return *variable_;
     }
@@ -85,7 +85,8 @@ public:
     vbs::ScriptControl::GlobalRef& ref(const char16_t (&variable)[N])
     {
         const QChar* name = reinterpret_cast<const QChar*>(variable);
-        if (!variable_ || (variable_->name().constData() != name && variable_->name() != QStringView(name, qsizetype(N - 1))))
+        if (!variable_ || (reinterpret_cast<const QChar*>(variable_->name().data_ptr().data()) != name
+                           && variable_->name() != QStringView(name, qsizetype(N - 1))))
             [[unlikely]] return refOf(QString::fromRawData(name, qsizetype(N - 1)));
         return *variable_;
     }
@@ -95,7 +96,7 @@ private:
     static bool failed(const vbs::ScriptControl& sc, vbs::ScriptError& err);
     bool changed(const QString& body) const
     {
-        return !built_ || body.size() != body_.size() || (body.constData() != body_.constData() && body != body_);
+        return !built_ || body.size() != body_.size() || (!same_TextData(body, body_) && body != body_);
     }
     [[gnu::noinline]] void build(const QString& head, const QString& body, const QString& tail)
     {
@@ -238,8 +239,25 @@ inline bool is_NullHead(const QString& head)
 // that is no array is a type mismatch, an array without element 0 a subscript out of range.
 bool rule_ArrayHead(const Variant& value, QString& head, vbs::ScriptError& err);
 // The same text in place: a pointer into the array (valid while value holds it), or to scratch
-// when element 0 is no text; nullptr with err filled as above.
-const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err);
+// when element 0 is no text; nullptr with err filled as above. Inline up to a text at element 0,
+// what a push rule's array holds at every event; any other value takes rule_ArrayHeadAny.
+const QString* rule_ArrayHeadAny(const Variant& value, QString& scratch, vbs::ScriptError& err);
+inline const QString* rule_ArrayHeadText(const Variant& value, QString& scratch, vbs::ScriptError& err)
+{
+    const Variant& v = value.deref();
+    if (v.type() == Variant::Type::Array && v.arrayRef()) [[likely]] {
+        // Element 0 by its offset from the lower bound kept beside the storage (count 0 for any
+        // shape but one dimension).
+        const SafeArray& a = *v.arrayRef();
+        const uint64_t at = uint64_t(-int64_t(a.lower1()));
+        if (at < a.count1()) [[likely]] {
+            const Variant& first = a.data()[size_t(at)];
+            if (first.type() == Variant::Type::String) [[likely]]
+                return &first.stringValue();
+        }
+    }
+    return rule_ArrayHeadAny(value, scratch, err);
+}
 
 // A rule array or a service's array argument: a value that is no array is a type mismatch, a
 // missing element a subscript out of range (VbError, for the rule or the script that called).
@@ -255,16 +273,19 @@ namespace kova {
 // The statements of a part source, of a buffer and of a machine (private to their classes).
 // The error record is the one their failures are told from: each failure replaces it whole and
 // is reported at once, so an event reads it only after a failure (made and dropped at every event,
-// its three texts were about 33 instructions).
+// its three texts were about 33 instructions). The push rule's head is read into headText only
+// when element 0 of push_to is no text (rule_ArrayHeadText).
 struct Part::Statements {
     Model_base::StatementText push, interval, batch, observe;
     Model_base::KeptTarget pushTarget;
     vbs::ScriptError err;
+    QString headText;
 };
 struct buffer::Statements {
     Model_base::StatementText push, threshold;
     Model_base::KeptTarget pushTarget;
     vbs::ScriptError err;
+    QString headText;
 };
 struct machine::Statements {
     // The rules behind the presets of their arrays, and the destinations they name; a start

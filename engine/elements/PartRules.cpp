@@ -34,15 +34,15 @@ int Part::F_condition(vbs::ScriptError& err)
     if (pushStr0.isEmpty())
         return 1;
     try {
-        if (const Variant* pushTo = run_PushRule(statements().push, pushStr0, err)) {
-            QString scratch;
-            if (const QString* head = rule_ArrayHeadText(*pushTo, scratch, err)) {
+        Statements& st = statements();
+        if (const Variant* pushTo = run_PushRule(st.push, pushStr0, err)) {
+            if (const QString* head = rule_ArrayHeadText(*pushTo, st.headText, err)) {
                 if (is_NullHead(*head)) {
                     bf_Type = 4;
                     dest_Index = 0;
                     return 1;
                 }
-                return push_Decoded(decode_PushTarget(*head, statements().pushTarget));
+                return push_Decoded(decode_PushTarget(*head, st.pushTarget));
             }
         }
     } catch (const VbError& e) {

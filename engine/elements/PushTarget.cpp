@@ -51,12 +51,6 @@ namespace {
 // answers.
 std::array<KeptTarget, 4> g_kept;
 size_t g_nextKept = 0;
-
-bool keeps(const KeptTarget& e, uint64_t generation, const QString& text)
-{
-    return e.generation == generation && e.text.constData() == text.constData() && e.text.size() == text.size()
-           && !e.text.isNull();
-}
 }  // namespace
 
 const PushTarget& decode_PushTarget(const QString& text)
@@ -65,7 +59,7 @@ const PushTarget& decode_PushTarget(const QString& text)
     const uint64_t generation = all_Node.generation();
     // The same text data first (a rule handing back its literal), then equal texts.
     for (const KeptTarget& e : last) {
-        if (keeps(e, generation, text))
+        if (keeps_Answer(e, generation, text))
             return e.target;
     }
     for (const KeptTarget& e : last) {
@@ -78,19 +72,12 @@ const PushTarget& decode_PushTarget(const QString& text)
     return e.target;
 }
 
-const PushTarget& decode_PushTarget(const QString& text, KeptTarget& kept)
+const PushTarget& decode_Kept(const QString& text, KeptTarget& kept)
 {
     const uint64_t generation = all_Node.generation();
-    if (!keeps(kept, generation, text)) {
-        const PushTarget& t = decode_PushTarget(text);
-        kept = KeptTarget{text, generation, t};
-    }
+    const PushTarget& t = decode_PushTarget(text);
+    kept = KeptTarget{text, generation, t};
     return kept.target;
-}
-
-bool keeps_Answer(const KeptTarget& kept, const QString& text)
-{
-    return keeps(kept, all_Node.generation(), text);
 }
 
 void reset_PushTargets()

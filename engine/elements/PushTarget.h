@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/model/Model.h"
+#include "engine/model/ModelTree.h"
 
 #include <QString>
 
@@ -36,10 +37,33 @@ struct alignas(64) KeptTarget {
     uint64_t generation = 0;
     PushTarget target;
 };
-// decode_PushTarget(text) kept in kept: valid until kept changes.
-const PushTarget& decode_PushTarget(const QString& text, KeptTarget& kept);
-// Whether kept holds the answer for this very text (its data, with the node list as it stood).
-bool keeps_Answer(const KeptTarget& kept, const QString& text);
+// Whether two texts start at the same data (a text handed back as it was kept): the pointers
+// themselves, without constData()'s test for a text without data.
+inline bool same_TextData(const QString& a, const QString& b)
+{
+    return a.data_ptr().data() == b.data_ptr().data();
+}
+
+// Whether kept holds the answer for this very text (its data, with the node list of that
+// generation as it stood).
+inline bool keeps_Answer(const KeptTarget& kept, uint64_t generation, const QString& text)
+{
+    return kept.generation == generation && same_TextData(kept.text, text) && kept.text.size() == text.size()
+           && !kept.text.isNull();
+}
+inline bool keeps_Answer(const KeptTarget& kept, const QString& text)
+{
+    return keeps_Answer(kept, all_Node.generation(), text);
+}
+// decode_PushTarget(text) kept in kept: valid until kept changes. Inline up to the kept answer,
+// which a rule's unchanged text finds at every event; decode_Kept decodes and keeps anew.
+const PushTarget& decode_Kept(const QString& text, KeptTarget& kept);
+inline const PushTarget& decode_PushTarget(const QString& text, KeptTarget& kept)
+{
+    if (keeps_Answer(kept, text)) [[likely]]
+        return kept.target;
+    return decode_Kept(text, kept);
+}
 
 // Decodes element 0 of a push_to array; a value that is no such array throws VbError as well.
 PushTarget decode_PushArray(const Variant& pushTo);
