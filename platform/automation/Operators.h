@@ -61,34 +61,47 @@ inline double quickNumberValue(const Variant& v)
     }
 }
 
-// Requires isSingleMix(a.type(), b.type()).
+// singleMix's number for operand values x and y of types ta and tb: false where its rule raises (a
+// zero divisor, a result past the Double range), else the result in r, a Single where `single`
+// says so (singleMixResult). The engine's short paths make it in place without raising.
 template <QuickOp op>
-inline Variant singleMix(const Variant& a, const Variant& b)
+inline bool singleMixValue(Variant::Type ta, Variant::Type tb, double x, double y, double& r, bool& single)
 {
     using T = Variant::Type;
-    const T ta = a.type();
-    const T tb = b.type();
-    const double x = quickNumberValue(a);
-    const double y = quickNumberValue(b);
-    double r;
-    bool single;
     if constexpr (op == QuickOp::Div) {
         if (y == 0) [[unlikely]]
-            raiseArithmetic(x == 0 ? vberr::Overflow : vberr::DivisionByZero);
+            return false;
         r = x / y;
         single = (ta == T::Single || ta == T::Integer) && (tb == T::Single || tb == T::Integer);
     } else {
         r = op == QuickOp::Add ? x + y : op == QuickOp::Sub ? x - y : x * y;
         single = ta != T::Long && ta != T::Double && tb != T::Long && tb != T::Double;
     }
-    if (!std::isfinite(r)) [[unlikely]]
-        raiseArithmetic(vberr::Overflow);
+    return std::isfinite(r);
+}
+
+// A Single where the result is one and fits its range, else the Double.
+inline Variant singleMixResult(double r, bool single)
+{
     if (single) {
         const float f = float(r);
         if (!std::isinf(f)) [[likely]]
             return Variant(f);
     }
     return Variant(r);
+}
+
+// Requires isSingleMix(a.type(), b.type()).
+template <QuickOp op>
+inline Variant singleMix(const Variant& a, const Variant& b)
+{
+    const double x = quickNumberValue(a);
+    const double y = quickNumberValue(b);
+    double r;
+    bool single;
+    if (!singleMixValue<op>(a.type(), b.type(), x, y, r, single)) [[unlikely]]
+        raiseArithmetic(op == QuickOp::Div && y == 0 && x != 0 ? vberr::DivisionByZero : vberr::Overflow);
+    return singleMixResult(r, single);
 }
 
 // Comparison result: -1, 0, 1, or Null when either side is Null.

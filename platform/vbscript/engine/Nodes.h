@@ -669,19 +669,23 @@ template <Arith Op, class Y>
     return std::isfinite(v);
 }
 
-// The rest of an operator's rules: Single mixes by their short path, everything else by the
-// general operators (objects give their default value, texts read in the locale's style).
+// The operators with a rule for a Single beside another number (vb::singleMix).
 template <Arith Op>
-Variant generalArith(Frame& f, const Variant& x, const Variant& y)
+constexpr bool kHasSingleMix = Op != Arith::IntDiv && Op != Arith::Mod;
+template <Arith Op>
+constexpr vb::QuickOp quickOpOf()
 {
-    constexpr vb::QuickOp q = Op == Arith::Add ? vb::QuickOp::Add
-                              : Op == Arith::Sub ? vb::QuickOp::Sub
-                              : Op == Arith::Mul ? vb::QuickOp::Mul
-                                                 : vb::QuickOp::Div;
-    if constexpr (Op != Arith::IntDiv && Op != Arith::Mod) {
-        if (vb::isSingleMix(x.type(), y.type()))
-            return vb::singleMix<q>(x, y);
-    }
+    static_assert(kHasSingleMix<Op>);
+    return Op == Arith::Add ? vb::QuickOp::Add
+           : Op == Arith::Sub ? vb::QuickOp::Sub
+           : Op == Arith::Mul ? vb::QuickOp::Mul
+                              : vb::QuickOp::Div;
+}
+// The general operators' rules (objects give their default value, texts read in the locale's
+// style).
+template <Arith Op>
+Variant generalOperators(Frame& f, const Variant& x, const Variant& y)
+{
     Opnd p(x), o(y);
     Variant n1, n2;
     const RuntimeState& st = f.eng->rt;
@@ -699,6 +703,31 @@ Variant generalArith(Frame& f, const Variant& x, const Variant& y)
         default: return vb::mod(u, w);
         }
     }
+}
+// The rest of an operator's rules: Single mixes by their short path, everything else by the
+// general operators.
+template <Arith Op>
+Variant generalArith(Frame& f, const Variant& x, const Variant& y)
+{
+    if constexpr (kHasSingleMix<Op>) {
+        if (vb::isSingleMix(x.type(), y.type()))
+            return vb::singleMix<quickOpOf<Op>()>(x, y);
+    }
+    return generalOperators<Op>(f, x, y);
+}
+// A Single mix's number made in r as quickArith makes its own (r may be an operand), for the
+// statements that make an operator's number in its destination (`t = 2 * Rnd`); false, r
+// untouched, where the rule raises. Requires vb::isSingleMix(x.type(), y.type()).
+template <Arith Op>
+[[gnu::always_inline]] inline bool singleMixInPlace(const Variant& x, const Variant& y, Variant& r)
+{
+    double v;
+    bool single;
+    if (!vb::singleMixValue<quickOpOf<Op>()>(x.type(), y.type(), vb::quickNumberValue(x), vb::quickNumberValue(y), v, single))
+        [[unlikely]]
+        return false;
+    new (numberSlot(r)) Variant(vb::singleMixResult(v, single));
+    return true;
 }
 
 // + - * / \ Mod. The operands are read in place when they are literals or locals. Plain: both
@@ -769,6 +798,10 @@ struct ArithNode final : BinNode {
     }
     [[gnu::noipa]] static void storeByRules(Frame& f, int slot, const Variant& x, const Variant& y)
     {
+        if constexpr (kHasSingleMix<Op>) {
+            if (vb::isSingleMix(x.type(), y.type()) && singleMixInPlace<Op>(x, y, f.locals[slot].deref()))
+                return;
+        }
         Variant r = generalByRules(f, x, y);
         f.locals[slot].deref() = std::move(r);
     }
@@ -1068,7 +1101,17 @@ struct AssignGlobalArithStmt final : AssignGlobalStmt {
     }
     [[gnu::noipa]] void byRules(Frame& f, const Variant& x, const Variant& y)
     {
-        store(f, generalArith<Op>(f, x, y));
+        // A Single mix (`t = 2 * Rnd`) made in the variable's value, not returned and moved: 116 ->
+        // 69 instructions past the short path (dev tree). generalArith's own test of it is left to
+        // that case.
+        if constexpr (kHasSingleMix<Op>) {
+            if (vb::isSingleMix(x.type(), y.type())) {
+                if (g->kind != GKind::Variable || !singleMixInPlace<Op>(x, y, g->value))
+                    store(f, generalArith<Op>(f, x, y));
+                return;
+            }
+        }
+        store(f, generalOperators<Op>(f, x, y));
     }
 };
 
