@@ -49,12 +49,18 @@ struct BuiltinArgs {
 };
 
 using BuiltinFn = Variant (*)(BuiltinArgs& call);
+// A function of one argument's real value whose result is a Double (Log, Exp, Sqr, Atn, Cos, Sin,
+// Tan): fn's result for an Integer, Long, Single or Double argument, raising as fn does.
+using RealFn = double (*)(double x);
 
 struct BuiltinDef {
     const char* name;  // as documented ("Left", "FormatNumber"); looked up without regard to case
     BuiltinFn fn;
     int minArgs;
     int maxArgs;  // -1: any number
+    // fn as a function of a real number, where it is one: the engine calls it with the argument's
+    // value, without the list of arguments and the Variant of the result's way.
+    RealFn real = nullptr;
 };
 
 // Every library function (string, conversion, math, date and time, formatting, arrays, inspection,

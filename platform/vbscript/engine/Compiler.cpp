@@ -666,7 +666,8 @@ private:
                 std::vector<EPtr> args = argList(c.args);
                 if (EPtr lit = literalArray(fi->second, r.g, args, c.line, c.col))
                     return lit;
-                auto n = at(std::make_unique<BuiltinNode>(), c.line, c.col);
+                const bool real = fi->second->real && args.size() == 1 && args[0];
+                auto n = at(real ? std::make_unique<RealBuiltinNode>() : std::make_unique<BuiltinNode>(), c.line, c.col);
                 n->def = fi->second;
                 n->g = r.g;
                 n->args = std::move(args);

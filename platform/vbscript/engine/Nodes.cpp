@@ -718,11 +718,23 @@ Variant LiteralPool::make()
 // it always meets, and without the frame of the arguments' way (Rnd 44 -> 19 instructions, dev tree).
 KOVA_HOT Variant BuiltinNode::eval(Frame& f)
 {
-    if (g && (g->kind == GKind::Proc || g->kind == GKind::Variable)) [[unlikely]]
+    if (isOverridden()) [[unlikely]]
         return overridden(f);
     if (plainRnd)
         return Variant(rnd(f.eng->rt, nullptr));
     return callLibrary(f);
+}
+
+// Log(1 - Rnd) around its argument's node and std::log: 107 -> 55 instructions (dev tree).
+KOVA_HOT Variant RealBuiltinNode::eval(Frame& f)
+{
+    if (isOverridden()) [[unlikely]]
+        return overridden(f);
+    Variant a = args[0]->eval(f);
+    if (vb::isQuickNumber(a.type())) [[likely]]
+        return Variant(def->real(vb::quickNumberValue(a)));
+    BuiltinArgs call{std::span<Variant>(&a, 1), f.eng->rt};
+    return def->fn(call);
 }
 
 [[gnu::noinline]] Variant BuiltinNode::callLibrary(Frame& f)

@@ -424,14 +424,23 @@ struct GlobalCallNode final : ENode {
 
 // A library function. Its name's global record is kept: a procedure or variable a later text
 // defines under that name takes over, as it does for texts compiled after the definition.
-struct BuiltinNode final : ENode {
+struct BuiltinNode : ENode {
     const BuiltinDef* def;
     Global* g = nullptr;
     std::vector<EPtr> args;
     bool plainRnd = false;  // Rnd without an argument (the simulation's rules draw it at every event)
     Variant eval(Frame& f) override;
+    bool isOverridden() const { return g && (g->kind == GKind::Proc || g->kind == GKind::Variable); }
     Variant overridden(Frame& f);
     Variant callLibrary(Frame& f);  // the counted arguments and the library's function
+};
+
+// A function of one real number (BuiltinDef::real) with its one argument (`Log(1 - Rnd)`, the rules'
+// draws): a number goes to the real form, any other value to the library's function as
+// callLibrary gives it. A node of its own: a test of the way in BuiltinNode's eval cost every
+// other library call an instruction.
+struct RealBuiltinNode final : BuiltinNode {
+    Variant eval(Frame& f) override;
 };
 
 // A script procedure or variable named Array (g) stands for the library function.

@@ -161,34 +161,39 @@ double realArg(const Variant& in)
     }
 }
 
-Variant fnAtn(BuiltinArgs& c) { return Variant(std::atan(realArg(c[0]))); }
-Variant fnCos(BuiltinArgs& c) { return Variant(std::cos(realArg(c[0]))); }
-Variant fnSin(BuiltinArgs& c) { return Variant(std::sin(realArg(c[0]))); }
+// The transcendental functions of their argument's real value (BuiltinDef::real); fnReal gives
+// the library function of each.
+double realAtn(double x) { return std::atan(x); }
+double realCos(double x) { return std::cos(x); }
+double realSin(double x) { return std::sin(x); }
+double realTan(double x) { return std::tan(x); }
 
-Variant fnTan(BuiltinArgs& c) { return Variant(std::tan(realArg(c[0]))); }
-
-Variant fnExp(BuiltinArgs& c)
+double realExp(double x)
 {
-    const double r = std::exp(realArg(c[0]));
+    const double r = std::exp(x);
     if (!std::isfinite(r))
         raise(vberr::Overflow);
-    return Variant(r);
+    return r;
 }
 
-Variant fnLog(BuiltinArgs& c)
+double realLog(double x)
 {
-    const double x = realArg(c[0]);
     if (!(x > 0))
         raise(vberr::InvalidCall);
-    return Variant(std::log(x));
+    return std::log(x);
 }
 
-Variant fnSqr(BuiltinArgs& c)
+double realSqr(double x)
 {
-    const double x = realArg(c[0]);
     if (x < 0)
         raise(vberr::InvalidCall);
-    return Variant(std::sqrt(x));
+    return std::sqrt(x);
+}
+
+template <RealFn F>
+Variant fnReal(BuiltinArgs& c)
+{
+    return Variant(F(realArg(c[0])));
 }
 
 Variant fnRnd(BuiltinArgs& c)
@@ -214,19 +219,19 @@ Variant fnRGB(BuiltinArgs& c)
 
 const BuiltinDef kMath[] = {
     {"Abs", fnAbs, 1, 1},
-    {"Atn", fnAtn, 1, 1},
-    {"Cos", fnCos, 1, 1},
-    {"Exp", fnExp, 1, 1},
+    {"Atn", fnReal<realAtn>, 1, 1, realAtn},
+    {"Cos", fnReal<realCos>, 1, 1, realCos},
+    {"Exp", fnReal<realExp>, 1, 1, realExp},
     {"Fix", fnFix, 1, 1},
     {"Int", fnInt, 1, 1},
-    {"Log", fnLog, 1, 1},
+    {"Log", fnReal<realLog>, 1, 1, realLog},
     {"RGB", fnRGB, 3, 3},
     {"Rnd", fnRnd, 0, 1},
     {"Round", fnRound, 1, 2},
     {"Sgn", fnSgn, 1, 1},
-    {"Sin", fnSin, 1, 1},
-    {"Sqr", fnSqr, 1, 1},
-    {"Tan", fnTan, 1, 1},
+    {"Sin", fnReal<realSin>, 1, 1, realSin},
+    {"Sqr", fnReal<realSqr>, 1, 1, realSqr},
+    {"Tan", fnReal<realTan>, 1, 1, realTan},
 };
 
 }  // namespace

@@ -283,11 +283,15 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         {"x = 1\r\nFor i = Null To 3\r\n  x = x + 1\r\nNext\r\n", 94, "VBScript 运行时错误", 2},
         {"Sub s\r\n  Dim i\r\n  For i = 0 To Null\r\n  Next\r\nEnd Sub\r\ns\r\n", 94, "VBScript 运行时错误", 3},
         {"Sub s\r\n  Dim i, a(3)\r\n  For i = 0 To 3 Step Null\r\n    a(i) = i\r\n  Next\r\nEnd Sub\r\ns\r\n", 94, "VBScript 运行时错误", 3},
-        // A Single beside a number assigned to a script variable and to a local: the statement's
-        // line
+        // A Single beside a number assigned to a script variable and to a local, and a function of
+        // a real number: the statement's line
         {"Dim s, g\r\ns = CSng(1.5)\r\ng = s / 0\r\n", 11, "VBScript 运行时错误", 3},
         {"Dim s, g\r\ns = CSng(2 ^ 127)\r\ng = s * 1E+308\r\n", 6, "VBScript 运行时错误", 3},
         {"Sub p\r\n  Dim s, x\r\n  s = CSng(0)\r\n  x = s / 0\r\nEnd Sub\r\np\r\n", 6, "VBScript 运行时错误", 4},
+        {"x = 1\r\ny = -Log(1 - x)\r\n", 5, "VBScript 运行时错误", 2},
+        {"Sub p(v)\r\n  v = Sqr(v - 2)\r\nEnd Sub\r\np 1\r\n", 5, "VBScript 运行时错误", 2},
+        {"x = 2\r\ny = 1 + Exp(CSng(710) * x)\r\n", 6, "VBScript 运行时错误", 2},
+        {"x = Null\r\ny = Sqr(x)\r\n", 94, "VBScript 运行时错误", 2},
     };
     for (const Case& c : cases) {
         ScriptControl sc;
