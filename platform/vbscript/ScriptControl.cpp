@@ -258,7 +258,7 @@ bool ScriptControl::addCode(const QString& code)
 {
     return guarded([&](Engine& eng) {
         const std::shared_ptr<Unit>& u = eng.cached(code, false);
-        eng.runUnit(u, nullptr, nullptr);
+        eng.runStatements(u);
     });
 }
 
@@ -266,7 +266,7 @@ bool ScriptControl::executeStatement(const QString& statement)
 {
     return guarded([&](Engine& eng) {
         const std::shared_ptr<Unit>& u = eng.cached(statement, false);
-        eng.runUnit(u, nullptr, nullptr);
+        eng.runStatements(u);
     });
 }
 
@@ -289,13 +289,13 @@ bool ScriptControl::execute(Prepared& statement)
             }
         }
         // The unit stays while it runs even when a callback drops the handle's (Unit::running).
-        return guarded([&](Engine& e) { e.runText(statement.unit_, nullptr, nullptr); });
+        return guarded([&](Engine& e) { e.runStatementsText(statement.unit_); });
     }
     return guarded([&](Engine& e) {
         statement.unit_.reset();
         statement.unit_ = e.cached(statement.text_, false);
         statement.engine_ = e.serial;
-        e.runUnit(statement.unit_, nullptr, nullptr);
+        e.runStatements(statement.unit_);
     });
 }
 

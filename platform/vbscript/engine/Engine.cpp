@@ -562,6 +562,11 @@ Variant Engine::runUnit(const std::shared_ptr<Unit>& up, Frame* outer, ClassInst
     return runText(up, outer, me);
 }
 
+void Engine::runStatements(const std::shared_ptr<Unit>& up)
+{
+    runStatementsText(up);
+}
+
 [[gnu::noinline]] void Engine::addExtraDims(const Unit& u, Frame& outer)
 {
     for (const QString& k : u.extraDims)

@@ -22,6 +22,7 @@
 #include <new>
 #include <typeinfo>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -594,6 +595,14 @@ struct Engine {
     void define(const std::shared_ptr<Unit>& u);
     Variant runUnit(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);
     Variant runText(const std::shared_ptr<Unit>& u, Frame* outer, ClassInstance* me);  // runUnit inline
+    // A text the host runs at the global level, compiled as statements (not as an expression):
+    // runUnit(u, nullptr, nullptr) without a value to make and let go of.
+    void runStatements(const std::shared_ptr<Unit>& u);
+    void runStatementsText(const std::shared_ptr<Unit>& u);  // runStatements inline
+    // runText and runStatementsText: the unit marked running, the level entered, the definitions
+    // made, the frame set up, and its run (with its value when Value).
+    template <bool Value>
+    std::conditional_t<Value, Variant, void> textRun(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me);
     // Points the unit's global slots at their variables; false when one is no variable now.
     bool bindGlobalSlots(const Unit& u, Variant* slots);
     Variant runWithSlotRefs(const Unit& u, Frame& fr);

@@ -1428,9 +1428,9 @@ struct RunningUnit {
 // prepared statement): only the unit itself is used after the definitions. What most texts the
 // program runs again and again need none of (definitions, Execute's variables, slots) is out of
 // line: inline, its registers and stack made the way in and out of every text 135 instructions.
-// runUnit's body, inline in the control's run of a prepared statement as well: the rules'
-// expressions (a source's interval, a buffer's threshold) come that way at every event.
-[[gnu::always_inline]] inline Variant Engine::runText(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
+template <bool Value>
+[[gnu::always_inline]] inline std::conditional_t<Value, Variant, void> Engine::textRun(const std::shared_ptr<Unit>& up,
+                                                                                      Frame* outer, ClassInstance* me)
 {
     Unit& u = *up;
     if (depth == 0 && !retiredProcs.empty()) [[unlikely]]
@@ -1449,10 +1449,28 @@ struct RunningUnit {
     // A text with temporaries (With, For Each, loops over script variables) takes them from the
     // value stack; one without needs none.
     if (u.ntemps > 0) [[unlikely]]
-        return runWithSlots(u, fr);
+        return static_cast<std::conditional_t<Value, Variant, void>>(runWithSlots(u, fr));
     Variant noSlot;
     fr.locals = &noSlot;
-    return runFrame(u, fr);
+    if constexpr (Value)
+        return runFrame(u, fr);
+    else
+        u.top.exec(fr);
+}
+
+// runUnit's body.
+[[gnu::always_inline]] inline Variant Engine::runText(const std::shared_ptr<Unit>& up, Frame* outer, ClassInstance* me)
+{
+    return textRun<true>(up, outer, me);
+}
+
+// runStatements' body, inline in the control's run of a prepared statement as well: the rules'
+// expressions (a source's interval, a buffer's threshold) come that way at every event. No
+// expression to test for, no value made and let go of: 131 -> 121 instructions around their
+// statement (dev tree).
+[[gnu::always_inline]] inline void Engine::runStatementsText(const std::shared_ptr<Unit>& up)
+{
+    textRun<false>(up, nullptr, nullptr);
 }
 
 // Inline in the control's execute: the rules' literal statements (a source's batch and interval,
