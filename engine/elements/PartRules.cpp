@@ -63,15 +63,20 @@ int Part::push_TO(const Variant& pushTo)
 
 int Part::push_Decoded(const PushTarget& t)
 {
-    if (t.code == -2) {
-        desktop().msgBox(QStringLiteral("part id==") + QString::number(p_ID)
-                         + QStringLiteral("push to Wait 为非法输出规则， 请核查！"));
-        return 0;
-    }
     if (t.code == -1) {
         bf_Type = 3;
         dest_Index = 0;
         return 1;
+    }
+    return push_ToNode(t);
+}
+
+int Part::push_ToNode(const PushTarget& t)
+{
+    if (t.code == -2) {
+        desktop().msgBox(QStringLiteral("part id==") + QString::number(p_ID)
+                         + QStringLiteral("push to Wait 为非法输出规则， 请核查！"));
+        return 0;
     }
     model* target = push_Node(t);
     if (!target)

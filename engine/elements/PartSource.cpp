@@ -167,12 +167,20 @@ bool Part::interval_Runs(float interval)
     // evaluation has told its error already.
     if (p < 3 || run_OK == 0)
         return true;
+    if (interval > 0.0f && std::isfinite(interval)) [[likely]] {
+        prt_SameInstant[p] = 0;
+        return true;
+    }
+    return interval_NotAbove0(interval);
+}
+
+bool Part::interval_NotAbove0(float interval)
+{
+    const int p = p_ID;
     QString why;
     if (!std::isfinite(interval) || interval < 0.0f) {
         why = QStringLiteral(" 的零件到达间隔为") + vb::formatSingle(interval)
               + QStringLiteral("，到达间隔须为不小于0的数，请核查！");
-    } else if (interval > 0.0f) {
-        prt_SameInstant[p] = 0;
     } else if (++prt_SameInstant[p] > kMaxSameInstantArrivals) {
         // An interval of 0 brings the next arrival at the same instant; one that keeps doing so
         // would hold the clock there for ever.

@@ -207,8 +207,13 @@ private:
     // No rule on create or exit, no role (the reserved animation and flow sources step on
     // create) and no layout to draw it: a part shipped at once is seen through cur_Part alone.
     bool ships_Unseen() const;
-    // push_TO with the destination already decoded (the rule's head is read once).
+    // push_TO with the destination already decoded (the rule's head is read once); a node's
+    // destination in push_ToNode, so that shipping, what most rules answer, takes no frame.
     int push_Decoded(const Model_base::PushTarget& t);
+    int push_ToNode(const Model_base::PushTarget& t);
+    // interval_Runs for an interval of 0, below 0 or no finite number (out of line: an interval
+    // above 0 is answered without the messages' frame).
+    bool interval_NotAbove0(float interval);
     // F_condition and get_interval with the error record they tell a failure from (the one kept
     // with the source's statements, which the arrival's three statements share).
     int F_condition(vbs::ScriptError& err);
