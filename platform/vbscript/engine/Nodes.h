@@ -764,11 +764,17 @@ struct ArithNode final : BinNode {
             return evalComputed(f);
         }
     }
+    // A literal or a local on the left (`1 - Rnd`) has no temporary of its own to make and let
+    // go of; it is read after the right operand, as `in` reads it.
     [[gnu::always_inline]] KOVA_HOT Variant evalComputed(Frame& f)
     {
-        const Variant t1 = oa.value(f);
+        if (oa.plain()) {
+            const Variant t2 = ob.n->eval(f);
+            return apply(f, oa.read(f), t2);
+        }
+        const Variant t1 = oa.n->eval(f);
         const Variant t2 = ob.value(f);
-        return apply(f, oa.in(f, t1), ob.in(f, t2));
+        return apply(f, t1, ob.in(f, t2));
     }
     // Out of line even in a flattened caller (which inlines a noinline function).
     [[gnu::noipa]] static Variant generalByRules(Frame& f, const Variant& x, const Variant& y)
@@ -1059,16 +1065,17 @@ struct AssignGlobalStmt : SNode {
         return Flow::Normal;
     }
     [[gnu::noipa]] void assignValue(Frame& f) { store(f, value->eval(f)); }
+    // The value is taken where it was made: a copy of it moved in and let go of made
+    // `prt_interv = -Log(1 - Rnd)` 52 instructions past its value's node, 38 so (dev tree).
     [[gnu::always_inline]] void store(Frame& f, Variant&& made)
     {
-        Variant v = std::move(made);
-        if (v.type() == VT::Object) [[unlikely]]
-            v = defaultValue(v);
+        if (made.type() == VT::Object) [[unlikely]]
+            made = defaultValue(made);
         if (g->kind == GKind::Variable) [[likely]] {
-            g->value = std::move(v);
+            g->value = std::move(made);
             return;
         }
-        node->assign(f, std::move(v), false);
+        node->assign(f, std::move(made), false);
     }
 };
 
@@ -1098,15 +1105,24 @@ struct AssignGlobalArithStmt final : AssignGlobalStmt {
     KOVA_HOT Flow exec(Frame& f) override
     {
         const auto& n = static_cast<const BinNode&>(*value);
-        const Variant t1 = n.oa.value(f);
+        // A literal or a local on the left (`t = 2 * Rnd`) has no temporary of its own to make and
+        // let go of; it is read after the right operand, as `in` reads it.
+        if (n.oa.plain()) {
+            const Variant t2 = n.ob.value(f);
+            put(f, n.oa.read(f), n.ob.in(f, t2));
+            return Flow::Normal;
+        }
+        const Variant t1 = n.oa.n->eval(f);
         const Variant t2 = n.ob.value(f);
-        const Variant& x = n.oa.in(f, t1);
-        const Variant& y = n.ob.in(f, t2);
+        put(f, t1, n.ob.in(f, t2));
+        return Flow::Normal;
+    }
+    [[gnu::always_inline]] void put(Frame& f, const Variant& x, const Variant& y)
+    {
         // The kind after the operands: a call among them may have made the name something else.
         if (g->kind == GKind::Variable && quickArith<Op>(x, y, g->value)) [[likely]]
-            return Flow::Normal;
+            return;
         byRules(f, x, y);
-        return Flow::Normal;
     }
     [[gnu::noipa]] void byRules(Frame& f, const Variant& x, const Variant& y)
     {
