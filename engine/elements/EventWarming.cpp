@@ -145,11 +145,15 @@ void machine::warm_Statements(int step) const
     if (!st)
         return;
     if (step == 0) {
-        // The lines an event reads (ElementScript.h): a third of the record.
-        for (const void* p : {static_cast<const void*>(&st->pull), static_cast<const void*>(&st->pullTarget),
-                              static_cast<const void*>(&st->pullFrom), static_cast<const void*>(&st->push),
-                              static_cast<const void*>(&st->pushTarget), static_cast<const void*>(&st->ct)})
+        // The lines an event reads (ElementScript.h): the destinations, the rule arrays' handles and
+        // the statements' first two lines.
+        for (const void* p : {static_cast<const void*>(&st->pullTarget), static_cast<const void*>(&st->pullFrom),
+                              static_cast<const void*>(&st->pushTarget)})
             __builtin_prefetch(p);
+        for (const Model_base::StatementText* t : {&st->pull, &st->push, &st->ct}) {
+            __builtin_prefetch(t);
+            __builtin_prefetch(t->warmLine());
+        }
         return;
     }
     for (const Model_base::StatementText* t : {&st->pull, &st->push, &st->ct})
@@ -164,9 +168,11 @@ void Part::warm_Statements(int step) const
     if (!st)
         return;
     if (step == 0) {
-        for (const void* p : {static_cast<const void*>(&st->push), static_cast<const void*>(&st->interval),
-                              static_cast<const void*>(&st->pushTarget)})
-            __builtin_prefetch(p);
+        __builtin_prefetch(&st->pushTarget);
+        for (const Model_base::StatementText* t : {&st->push, &st->interval}) {
+            __builtin_prefetch(t);
+            __builtin_prefetch(t->warmLine());
+        }
         return;
     }
     for (const Model_base::StatementText* t : {&st->push, &st->interval})

@@ -204,6 +204,26 @@ struct LoopHoldsNext {
     LoopHoldsNext& operator=(const LoopHoldsNext&) = delete;
 };
 
+// A loop that warms its coming events has the main engine note where its rules' arrays lie
+// (ScriptControl::noteArrays) while it runs.
+struct LoopNotesArrays {
+    explicit LoopNotesArrays(bool on) : on_(on)
+    {
+        if (on_)
+            frmMDI::mysc().noteArrays(true);
+    }
+    ~LoopNotesArrays()
+    {
+        if (on_)
+            frmMDI::mysc().noteArrays(false);
+    }
+    LoopNotesArrays(const LoopNotesArrays&) = delete;
+    LoopNotesArrays& operator=(const LoopNotesArrays&) = delete;
+
+private:
+    bool on_;
+};
+
 // A part cur_Part holds is made as the loop ends: between runs the model may be edited.
 struct LoopSettlesPart {
     LoopSettlesPart() = default;
@@ -222,6 +242,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     const LoopSettlesPart settles;
     const LoopHoldsNext holds;
     const bool warm = warm_Worthwhile();
+    const LoopNotesArrays notes(warm);
     const bool panelSeen = d.showsRuns() || g_view.notify != nullptr;
     while (n_Event > 0 || next_EventHeld() || n_retryEvent() > 0) {
         yield();

@@ -270,6 +270,20 @@ bool ScriptControl::executeStatement(const QString& statement)
     });
 }
 
+// Inline in the direct run: once the array is noted, a run compares one pointer.
+[[gnu::always_inline]] inline void ScriptControl::noteArray(Prepared& statement, const Unit& u)
+{
+    const Unit::DirectAssign& d = u.direct.back();
+    if (!d.isArray || d.g->value.type() != Variant::Type::Array)
+        return;
+    const SafeArray* a = d.g->value.arrayRef().get();
+    if (statement.array_ == a)
+        return;
+    statement.pool_ = d.pool;
+    statement.array_ = a;
+    statement.storage_ = a->data().data();
+}
+
 bool ScriptControl::execute(Prepared& statement)
 {
     Engine& eng = *eng_;
@@ -281,6 +295,8 @@ bool ScriptControl::execute(Prepared& statement)
             case Engine::Direct::Done:
                 if (hasError_) [[unlikely]]
                     clearError();
+                if (notesArrays_)
+                    noteArray(statement, u);
                 return true;
             case Engine::Direct::OutOfMemory:
                 return directOutOfMemory(u, failed);
@@ -296,6 +312,8 @@ bool ScriptControl::execute(Prepared& statement)
         statement.unit_ = e.cached(statement.text_, false);
         statement.engine_ = e.serial;
         e.runStatements(statement.unit_);
+        if (notesArrays_ && statement.unit_ && !statement.unit_->direct.empty())
+            noteArray(statement, *statement.unit_);
     });
 }
 
@@ -310,8 +328,20 @@ void ScriptControl::Prepared::warm(int step) const
     if (!u)
         return;
     if (step == 0) {
+        __builtin_prefetch(&u->ntemps);  // what any run reads first (Engine::runText)
         __builtin_prefetch(&u->direct);
         __builtin_prefetch(&u->running);
+        if (array_) {
+            // The pool's arrays and its text, the array's count and shape (after its own count
+            // block), its one element (LiteralPool::assignTo).
+            const char* pool = static_cast<const char*>(pool_);
+            const char* array = static_cast<const char*>(array_);
+            __builtin_prefetch(pool);
+            __builtin_prefetch(pool + sizeof(detail::LiteralPool) - 1);
+            __builtin_prefetch(array - 16);
+            __builtin_prefetch(array + sizeof(SafeArray) - 1);
+            __builtin_prefetch(storage_);
+        }
     } else if (step == 1 && !u->direct.empty()) {
         // The assignments and the targets checked before them.
         const char* c = reinterpret_cast<const char*>(u->direct.data());

@@ -85,9 +85,9 @@ public:
         // Array(literals) to global names: it runs without a frame whenever its targets allow.
         bool direct() const;
         // Asks the processor to fetch what a run of the compiled statement reads, a step of its
-        // chain of records at a time (0 the unit, 1 its assignments): a caller that takes the
-        // steps some events apart, as a run loop warming its coming events, never waits on
-        // memory for them. Nothing a run does changes.
+        // chain of records at a time (0 the unit and the array kept below, 1 its assignments): a
+        // caller that takes the steps some events apart, as a run loop warming its coming events,
+        // never waits on memory for them. Nothing a run does changes.
         void warm(int step) const;
 
     private:
@@ -96,10 +96,21 @@ public:
         // bytes (the unit's count is not read).
         uint64_t engine_ = 0;
         std::shared_ptr<detail::Unit> unit_;
+        // Where the next run finds the array its last array assignment hands out: the pool, the
+        // array its last run left in the variable and the array's storage, each a record of its
+        // own that is four records down the unit's chain. Kept while the control notes them
+        // (noteArrays), for warm() only: addresses, never read through by a run.
+        const void* pool_ = nullptr;
+        const void* array_ = nullptr;
+        const void* storage_ = nullptr;
         QString text_;
     };
     Prepared prepare(const QString& statement) { return Prepared(statement); }
     bool execute(Prepared& statement);
+    // Whether a direct run notes in its handle where its last array assignment's array lies, for
+    // Prepared::warm: a run loop over a model too large for the cache asks for it while it warms
+    // (a few instructions a run, which a model that stays in the cache would pay for nothing).
+    void noteArrays(bool on) { notesArrays_ = on; }
     // Whether running statement again in this engine does nothing but assign its literals and
     // Array(literals) to script variables: it ran here last, was compiled to such assignments
     // only, every target is still a variable and no procedure or variable stands for Array.
@@ -233,12 +244,14 @@ private:
     void fillPosition(const detail::Engine& eng);
     void outOfMemory(const detail::Engine& eng);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
+    static void noteArray(Prepared& statement, const detail::Unit& u);
     void newEngine();
 
     std::unique_ptr<detail::Engine> eng_;
     uint64_t serial_ = 0;  // eng_'s serial, for the inline reads of handles
     ScriptError error_;
     bool hasError_ = false;  // error_ differs from ScriptError()
+    bool notesArrays_ = false;  // noteArrays
     bool resetPending_ = false;
     int calls_ = 0;
     int timeoutMs_ = kDefaultTimeout;

@@ -86,10 +86,14 @@ struct Case {
     std::vector<const char*> globals;  // compared after every step
 };
 
-void runCase(const Case& c)
+// warmed: the handle's control notes its arrays and each run of the handle comes after the
+// warming's steps, as in a run loop over a large model; nothing may differ from the text's runs.
+void runCase(const Case& c, bool warmed)
 {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(warmed ? "warmed" : "not warmed");
     Side byHandle, byText;
+    byHandle.sc.noteArrays(warmed);
     const QString statement = QString::fromUtf8(c.statement);
     // The first run of a handle compiles it on the general path; the steps that matter come after
     // a first run.
@@ -99,6 +103,10 @@ void runCase(const Case& c)
         SCOPED_TRACE("step " + std::to_string(++n));
         switch (s.kind) {
         case RunIt: {
+            if (warmed) {
+                p.warm(0);
+                p.warm(1);
+            }
             const bool a = byHandle.sc.execute(p);
             const bool b = byText.sc.executeStatement(statement);
             EXPECT_EQ(a, b);
@@ -191,8 +199,10 @@ TEST(DirectStatements, AgreeWithTheGeneralPath)
          {{RunIt}, {Code, "Dim fixed(3)\r\nfixed(0) = \"x\"\r\n"}, {RunIt}, {RunIt}},
          {"fixed"}},
     };
-    for (const Case& c : cases)
-        runCase(c);
+    for (const Case& c : cases) {
+        runCase(c, false);
+        runCase(c, true);
+    }
 }
 
 // Texts that assign the same Array(texts) to the same variable share one pool of arrays in the
