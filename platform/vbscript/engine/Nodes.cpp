@@ -721,7 +721,7 @@ KOVA_HOT Variant BuiltinNode::eval(Frame& f)
     if (isOverridden()) [[unlikely]]
         return overridden(f);
     if (plainRnd)
-        return Variant(rnd(f.eng->rt, nullptr));
+        return Variant(nextRnd(f.eng->rt));
     return callLibrary(f);
 }
 

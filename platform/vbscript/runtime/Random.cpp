@@ -10,12 +10,6 @@ namespace kova::vbs {
 
 namespace {
 
-constexpr uint32_t kMask = 0xFFFFFF;
-
-uint32_t step(uint32_t seed) { return (seed * 0xFD43FDu + 0xC39EC3u) & kMask; }
-
-float toUnit(uint32_t seed) { return float(seed & kMask) / 16777216.0f; }
-
 // The 16 bits of a 32-bit pattern folded into the middle bytes of the state; the low byte stays.
 void mix(RuntimeState& state, uint32_t bits)
 {
@@ -35,12 +29,12 @@ float rnd(RuntimeState& state, const Variant* arg)
         if (x < 0.0f) {
             uint32_t bits;
             std::memcpy(&bits, &x, sizeof bits);
-            seed = (bits + (bits >> 24)) & kMask;
+            seed = (bits + (bits >> 24)) & kRndMask;
         }
-        seed = step(seed);
+        seed = rndStep(seed);
     }
     state.rndSeed = seed;
-    state.lastRnd = toUnit(seed);
+    state.lastRnd = rndUnit(seed);
     return state.lastRnd;
 }
 
