@@ -83,6 +83,8 @@ size_t countNotLaterSorted(const float* a, float t)
 const EventRecord& EventList::row(int32_t pos) const
 {
     assert(pos >= 1 && pos <= count_);
+    if (!inBlocks_)
+        return fewAt(pos - 1);
     const auto [i, k] = locate(pos);
     const Block& b = blockAt(i);
     return b.at(b.start + k);
@@ -297,16 +299,67 @@ void EventList::regroup(size_t i)
     std::fill(groupLast_.begin() + static_cast<std::ptrdiff_t>(groups_), groupLast_.end(), kNever);
 }
 
-void EventList::firstBlock(float t)
+// The rows of few_ in the middle of the block, its last time theirs.
+void EventList::firstBlock()
 {
     order_.push_back(takeBlock());
-    last_.insert(last_.begin(), t);
+    Block& b = blockAt(0);
+    b.start = (kBlock - count_) / 2;
+    for (int32_t j = 0; j < count_; ++j) {
+        b.times()[b.start + j] = fewAt(j).time;
+        *b.takeRow(b.start + j) = fewAt(j);
+    }
+    b.size = count_;
+    b.fillBack();
+    last_.insert(last_.begin(), b.lastTime());
+    inBlocks_ = true;
+}
+
+void EventList::backToFew()
+{
+    int32_t n = 0;
+    for (size_t i = gone_; i < order_.size(); ++i) {
+        const Block& b = blockAt(i);
+        for (int32_t j = 0; j < b.size; ++j)
+            few_[n++] = b.at(b.start + j);
+        free_.push_back(order_[i]);
+    }
+    fewFrom_ = 0;
+    order_.clear();
+    last_.assign(kGroup, kNever);
+    groupLast_.clear();
+    groups_ = 0;
+    gone_ = 0;
+    inBlocks_ = false;
+}
+
+// From the back, the later rows moving one on as it goes: one loop, where a walk from the front
+// and then a move of the rows behind was compiled into a call of the library's move.
+EventRecord* EventList::fewSlotFor(float t)
+{
+    constexpr int32_t wrap = kFewRows - 1;
+    int32_t j = fewFrom_ + count_;
+    while (j != fewFrom_ && t < few_[(j - 1) & wrap].time) {
+        few_[j & wrap] = few_[(j - 1) & wrap];
+        --j;
+    }
+    return few_ + (j & wrap);
+}
+
+void EventList::removeFew(int32_t pos)
+{
+    for (int32_t j = pos; j < count_; ++j)
+        fewAt(j - 1) = fewAt(j);
+    --count_;
 }
 
 EventRecord* EventList::slotFor(float t)
 {
-    if (order_.empty())
-        firstBlock(t);
+    if (!inBlocks_) {
+        if (count_ < kFewRows)
+            return fewSlotFor(t);
+        firstBlock();
+    }
     // The first block whose last event is later than the new one takes it; none: the last block.
     size_t i = order_.size() - gone_ > 1 ? blockFor(t) : gone_;
     int32_t k = blockAt(i).rowsNotLater(t);
@@ -363,6 +416,17 @@ void EventList::removeAt(int32_t pos)
 
 void EventList::removeBehindHead(int32_t pos)
 {
+    if (!inBlocks_) {
+        removeFew(pos);
+        return;
+    }
+    removeBlockRow(pos);
+    if (count_ <= kBackToFew)
+        backToFew();
+}
+
+void EventList::removeBlockRow(int32_t pos)
+{
     const auto [i, k] = locate(pos);
     Block& b = blockAt(i);
     --count_;
@@ -383,15 +447,28 @@ void EventList::removeBehindHead(int32_t pos)
 // The head is taken by stepping over it; the head block is left to drain, never merged.
 void EventList::removeHead()
 {
-    Block& b = blockAt(gone_);
     --count_;
+    if (!inBlocks_) {
+        fewFrom_ = (fewFrom_ + 1) & (kFewRows - 1);
+        return;
+    }
+    Block& b = blockAt(gone_);
     b.dropFirst();
     // The head kAhead events later: at 30 000 pending its row is no longer in the second-level
     // cache, and the next events wait for it (the hold model at 30 000 pending, bound to one
     // core under load, 100.5 -> 95.7 ns an event at best).
-    if (b.size > kAhead)
+    if (b.size > kAhead) {
         __builtin_prefetch(&b.at(b.start + kAhead));
-    if (b.size == 0)
+        return;
+    }
+    headBlockLow();
+}
+
+void EventList::headBlockLow()
+{
+    if (count_ <= kBackToFew)
+        backToFew();
+    else if (blockAt(gone_).size == 0)
         dropBlock(gone_);
 }
 
@@ -470,6 +547,8 @@ void EventList::clear()
     free_.clear();
     gone_ = 0;
     count_ = 0;
+    inBlocks_ = false;
+    fewFrom_ = 0;
 }
 
 int32_t EventList::positionOf(uint64_t seq) const
@@ -492,6 +571,7 @@ namespace {
 uint64_t g_seq = 0;
 bool g_handling = false;
 uint64_t g_handledSeq = 0;
+constexpr const char16_t* kCalendarName = u"仿真事件表";
 // One message per list until it has room again.
 bool g_fullCalendar = false;
 bool g_fullInit = false;
@@ -567,26 +647,26 @@ void tellFull(bool& told, const char16_t* what)
 }
 
 // An insertion into the calendar while an event is held: a pending one goes in first (its place
-// is before the new event's), one being handled counts as a row.
-bool insertBesideHeld(bool& told, const char16_t* what, EventClass eventClass, int element, int subKind,
-                      float time, int32_t extra)
+// is before the new event's), one being handled counts as a row. The rows are counted once.
+// Called from insert_Event alone; inline, or the release options kept it a call of its own (the
+// store line's events on the calendar alone: 165.6 -> 176.2 instructions an event).
+inline bool insertBesideHeld(EventClass eventClass, int element, int subKind, float time, int32_t extra)
 {
     settlePending();
-    if (calendarRows() >= EventList::kCapacity) {
-        tellFull(told, what);
+    const int32_t rows = calendarRows();
+    if (rows >= EventList::kCapacity) {
+        tellFull(g_fullCalendar, kCalendarName);
         return false;
     }
     event_List.insert(eventClass, element, subKind, time, extra, ++g_seq);
-    if (calendarRows() < EventList::kCapacity)
-        told = false;
+    if (rows + 1 < EventList::kCapacity)
+        g_fullCalendar = false;
     return true;
 }
 
 bool insertInto(EventList& list, bool& told, const char16_t* what, EventClass eventClass, int element,
                 int subKind, float time, int32_t extra)
 {
-    if (g_held.state != HeldState::None && &list == &event_List)
-        return insertBesideHeld(told, what, eventClass, element, subKind, time, extra);
     if (!list.insert(eventClass, element, subKind, time, extra, ++g_seq)) {
         tellFull(told, what);
         return false;
@@ -612,7 +692,9 @@ int32_t n_retryEvent()
 
 bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra)
 {
-    return insertInto(event_List, g_fullCalendar, u"仿真事件表", eventClass, element, subKind,
+    if (g_held.state != HeldState::None)
+        return insertBesideHeld(eventClass, element, subKind, time, extra);
+    return insertInto(event_List, g_fullCalendar, kCalendarName, eventClass, element, subKind,
                       time, extra);
 }
 
@@ -665,30 +747,48 @@ const EventRecord* head_Event()
         return nullptr;
     }
     g_handling = true;
-    g_handledSeq = event_List.head().seq;
-    return &event_List.head();
+    // Read once: the serial's store might have changed the head, for all the compiler knows.
+    const EventRecord& head = event_List.head();
+    g_handledSeq = head.seq;
+    return &head;
 }
 
 namespace {
+void removed()
+{
+    if (event_List.count() < EventList::kCapacity)
+        g_fullCalendar = false;
+}
+
+// The handled event no longer the head: the handler put an earlier one first or withdrew its own.
+[[gnu::noinline]] void popBehindHead(HandlerResult result)
+{
+    const int32_t pos = event_List.positionOf(g_handledSeq);
+    if (pos == 0)
+        return;  // the handler withdrew its own event
+    if (result == HandlerResult::Blocked)
+        append_RetryEvent(event_List.row(pos));
+    event_List.removeAt(pos);
+    removed();
+}
+
 void popHead(HandlerResult result)
 {
-    int32_t pos = 1;
     if (g_handling) {
         g_handling = false;
         // Handlers insert behind the events of their time, so the handled event is nearly
         // always still the head.
-        if (event_List.empty() || event_List.head().seq != g_handledSeq)
-            pos = event_List.positionOf(g_handledSeq);
-        if (pos == 0)
-            return;  // the handler withdrew its own event
-    }
-    if (pos > event_List.count())
+        if (event_List.empty() || event_List.head().seq != g_handledSeq) {
+            popBehindHead(result);
+            return;
+        }
+    } else if (event_List.empty()) {
         return;
+    }
     if (result == HandlerResult::Blocked)
-        append_RetryEvent(event_List.row(pos));
-    event_List.removeAt(pos);
-    if (event_List.count() < EventList::kCapacity)
-        g_fullCalendar = false;
+        append_RetryEvent(event_List.head());
+    event_List.removeHead();
+    removed();
 }
 
 // The held event handled: a negative result appends it to the retry list, as for a listed one.
@@ -697,8 +797,7 @@ void popHeld(HandlerResult result)
     g_held.state = HeldState::None;
     if (result == HandlerResult::Blocked)
         append_RetryEvent(g_held.ev);
-    if (event_List.count() < EventList::kCapacity)
-        g_fullCalendar = false;
+    removed();
 }
 }  // namespace
 

@@ -48,15 +48,23 @@ struct RetryRecord {
     uint64_t rank = 0;    // the order of blocking: rising along the list
 };
 
-// A list of events ordered by time, equal times in insertion order. The rows lie in blocks of at
-// most kBlock, each a sorted run of times and row numbers with room at both ends, the rows
-// themselves in the block's own store; the blocks in list order are indexed by the time of their
-// last rows in one array, and every kGroup-th of those times again in a short one, so an
-// insertion counts in the short array, then in one group, then in one block, and moves at most
-// half a block's times and row numbers. Taking the head steps over it.
+// A list of events ordered by time, equal times in insertion order. A list of few rows (up to
+// kFewRows) is one ring of them in list order, where an insertion walks and moves a few rows. A
+// longer one lies in blocks of at most kBlock rows, each a sorted run of times and row numbers
+// with room at both ends, the rows themselves in the block's own store; the blocks in list order
+// are indexed by the time of their last rows in one array, and every kGroup-th of those times
+// again in a short one, so an insertion counts in the short array, then in one group, then in one
+// block, and moves at most half a block's times and row numbers. Taking the head steps over it.
 class EventList {
 public:
     static constexpr int32_t kCapacity = 50000;
+    // Up to kFewRows rows lie in the ring few_, in list order from fewFrom_: an insertion walks
+    // them from the back, moving the later ones one on (the store line's events on the calendar
+    // alone, release options: 246.1 -> 165.6 instructions an event, the hold model at 5 pending
+    // 310.7 -> 187.1, at 15 309.7 -> 253.7). Beyond, the rows go into blocks, until a removal
+    // leaves kBackToFew or fewer.
+    static constexpr int32_t kFewRows = 16;
+    static constexpr int32_t kBackToFew = 4;
 
     EventList() = default;
 
@@ -65,11 +73,14 @@ public:
     bool empty() const { return count_ == 0; }
     // Row pos (1-based); pos must lie within 1..count.
     const EventRecord& row(int32_t pos) const;
-    const EventRecord& head() const { return blockAt(gone_).first(); }
+    // The list is not empty.
+    const EventRecord& head() const { return inBlocks_ ? blockAt(gone_).first() : few_[fewFrom_]; }
     // Behind every event of equal or earlier time. False when the list is full.
     bool insert(const EventRecord& ev);
     bool insert(EventClass eventClass, int element, int subKind, float time, int32_t extra, uint64_t seq);
     void removeAt(int32_t pos);
+    // removeAt(1); the list is not empty.
+    void removeHead();
     void clear();
     // Position of the event with this identity, 0 when not listed.
     [[gnu::noinline]] int32_t positionOf(uint64_t seq) const;
@@ -96,6 +107,10 @@ private:
     static constexpr int32_t kWindow = kBlock / 2;
     // Taking the head fetches the row of the head this many events later.
     static constexpr int32_t kAhead = 4;
+    // Where taking the head leaves kAhead rows or fewer in the head block, a list of kBackToFew
+    // or fewer goes back to the ring; the head's removal of a longer list pays no test for it.
+    static_assert(kBackToFew <= kAhead && kBackToFew < kFewRows);
+    static_assert((kFewRows & (kFewRows - 1)) == 0, "the ring's positions wrap by a mask");
     // A block's sorted run holds the times of its rows and their places in its store: an
     // insertion counts a few lines of times and moves 5 bytes a row, while the rows (32 bytes)
     // stay where they were written (with the rows in the run, 30 000 pending rows filled 1.5 MB,
@@ -162,6 +177,14 @@ private:
     static_assert(kBlock <= 64, "a block's free rows are one 64-bit mask");
     Block& blockAt(size_t i) { return blocks_[order_[i]]; }
     const Block& blockAt(size_t i) const { return blocks_[order_[i]]; }
+    // Row j (0-based) of the ring.
+    EventRecord& fewAt(int32_t j) { return few_[(fewFrom_ + j) & (kFewRows - 1)]; }
+    const EventRecord& fewAt(int32_t j) const { return few_[(fewFrom_ + j) & (kFewRows - 1)]; }
+    // The row of few_ where an event of time t goes, made room for; fewer than kFewRows rows.
+    EventRecord* fewSlotFor(float t);
+    void removeFew(int32_t pos);
+    // The rows of the blocks into few_, the blocks freed.
+    [[gnu::noinline]] void backToFew();
     // The row where an event of time t goes, made room for; the list is not full.
     EventRecord* slotFor(float t);
     // The block (list order) that takes an event of time t; there are at least two.
@@ -173,10 +196,12 @@ private:
     // insertion and of taking the head, leaves them fewer registers to save (the hold model,
     // release options: 10 000 pending 422.6 -> 405.6 instructions an event, 30 000 453.9 -> 436.9).
     [[gnu::noinline]] void split(size_t i);
-    // The first block of an empty list.
-    [[gnu::noinline]] void firstBlock(float t);
-    void removeHead();
+    // The first block, which takes the rows of few_.
+    [[gnu::noinline]] void firstBlock();
+    // The head block left with kAhead rows or fewer.
+    [[gnu::noinline]] void headBlockLow();
     [[gnu::noinline]] void removeBehindHead(int32_t pos);
+    void removeBlockRow(int32_t pos);
     [[gnu::noinline]] void dropBlock(size_t i);
     void dropHeadBlock();
     void mergeAfterRemoval(size_t i);
@@ -201,12 +226,21 @@ private:
     std::vector<uint32_t> free_;
     size_t gone_ = 0;
     int32_t count_ = 0;
+    bool inBlocks_ = false;  // else the rows are in few_ from fewFrom_ on, order_ empty
+    int32_t fewFrom_ = 0;
+    EventRecord few_[kFewRows];
 };
 
 // A position is counted once a block, not at every row.
 template <typename Pred>
 int32_t EventList::findFirst(Pred pred) const
 {
+    if (!inBlocks_) {
+        for (int32_t j = 0; j < count_; ++j)
+            if (pred(fewAt(j)))
+                return j + 1;
+        return 0;
+    }
     int32_t before = 0;  // rows in the blocks ahead
     for (auto b = order_.begin() + static_cast<std::ptrdiff_t>(gone_); b != order_.end(); ++b) {
         const Block& block = blocks_[*b];
@@ -222,6 +256,12 @@ int32_t EventList::findFirst(Pred pred) const
 template <typename Pred>
 int32_t EventList::findLast(Pred pred) const
 {
+    if (!inBlocks_) {
+        for (int32_t j = count_ - 1; j >= 0; --j)
+            if (pred(fewAt(j)))
+                return j + 1;
+        return 0;
+    }
     int32_t through = count_;  // rows up to this block's last
     for (auto b = order_.rbegin(); b != order_.rend() - static_cast<std::ptrdiff_t>(gone_); ++b) {
         const Block& block = blocks_[*b];

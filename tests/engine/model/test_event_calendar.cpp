@@ -488,6 +488,57 @@ TEST_F(Calendar, FreedRowsAreReusedAndNeverListedAgain)
     }
 }
 
+// A list of up to kFewRows rows lies in one ring, a longer one in blocks, and one in blocks goes
+// back to the ring when removals leave kBackToFew rows or fewer. Lists that cross between the two
+// again and again, growing to a random size past the array and thinning to a random one at or
+// below the way back (both insertions, heads and rows anywhere taken, times with many ties or
+// none), are checked after every step; at each turn a copy of the list replaces it.
+TEST_F(Calendar, ListsCrossingBetweenFewRowsAndBlocksMatchAPlainOrderedList)
+{
+    struct Case {
+        const char* name;
+        std::function<float(std::mt19937&, int)> time;
+        int headShare;  // of the removals, in percent; the others take a row anywhere
+    };
+    const Case cases[] = {
+        {"uniform", [](std::mt19937& g, int) { return std::uniform_real_distribution<float>(0.0f, 100.0f)(g); }, 50},
+        {"few times, many ties", [](std::mt19937& g, int) { return static_cast<float>(g() % 4); }, 50},
+        {"later than the clock, heads taken", [](std::mt19937& g, int step) { return static_cast<float>(step / 3 + static_cast<int>(g() % 9)); }, 90},
+        {"rows anywhere taken", [](std::mt19937& g, int) { return static_cast<float>(g() % 30); }, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 gen(16);
+        Mirrored m;
+        int step = 0;
+        for (int turn = 0; turn < 60; ++turn) {
+            const int32_t high = EventList::kFewRows + 1 + static_cast<int32_t>(gen() % 40);
+            const int32_t low = static_cast<int32_t>(gen() % (EventList::kBackToFew + 1));
+            for (const int32_t target : {high, low}) {
+                const bool growing = m.size() < target;
+                while (growing ? m.size() < target : m.size() > target) {
+                    ++step;
+                    const bool insert = gen() % 100 < (growing ? 70u : 30u) || m.size() == 0;
+                    if (insert && step % 2 == 0) {
+                        ASSERT_NO_FATAL_FAILURE(m.insert(c.time(gen, step)));
+                    } else if (insert) {
+                        ASSERT_NO_FATAL_FAILURE(m.insertFields(c.time(gen, step)));
+                    } else if (static_cast<int>(gen() % 100) < c.headShare) {
+                        m.removeAt(1);
+                    } else {
+                        m.removeAt(static_cast<int32_t>(1 + gen() % static_cast<uint32_t>(m.size())));
+                    }
+                    ASSERT_NO_FATAL_FAILURE(m.check()) << "turn " << turn << ", step " << step;
+                }
+            }
+            const EventList copy = m.list;
+            m.list.clear();
+            m.list = copy;
+            ASSERT_NO_FATAL_FAILURE(m.check()) << "copied at turn " << turn;
+        }
+    }
+}
+
 // A list at its capacity refuses one more and keeps its rows; thinned by three rows of four and
 // filled to its capacity again, its order and positions still hold.
 TEST_F(Calendar, AListAtItsCapacityKeepsItsOrderAndPositions)
@@ -584,27 +635,46 @@ TEST_F(Calendar, BlockedHeadsGoToTheRetryList)
     EXPECT_EQ(n_retryEvent(), 1);
 }
 
+// With no other events pending behind the two, and with enough that the calendar lies in blocks.
 TEST_F(Calendar, TheHandledEventIsRemovedEvenWhenTheHandlerPutAnEarlierOneFirst)
 {
-    insert_Event(EventClass::Machine, 1, 1, 5.0f, 0);
-    insert_Event(EventClass::Machine, 2, 1, 6.0f, 0);
-    const EventRecord* head = head_Event();
-    ASSERT_EQ(head->element, 1);
-    insert_Event(EventClass::Machine, 3, 1, 1.0f, 0);  // earlier than the clock: becomes the head
-    pop_Event(HandlerResult::Blocked);
-    EXPECT_EQ(elements(), (QList<int>{3, 2}));
-    ASSERT_EQ(n_retryEvent(), 1);
-    EXPECT_EQ(event_retryList[0].event.element, 1);
+    for (const int later : {0, 30}) {
+        SCOPED_TRACE(later);
+        reset_All();
+        insert_Event(EventClass::Machine, 1, 1, 5.0f, 0);
+        insert_Event(EventClass::Machine, 2, 1, 6.0f, 0);
+        QList<int> expected{3, 2};
+        for (int i = 0; i < later; ++i) {
+            insert_Event(EventClass::Machine, 100 + i, 1, 7.0f + static_cast<float>(i), 0);
+            expected << 100 + i;
+        }
+        const EventRecord* head = head_Event();
+        ASSERT_EQ(head->element, 1);
+        insert_Event(EventClass::Machine, 3, 1, 1.0f, 0);  // earlier than the clock: becomes the head
+        pop_Event(HandlerResult::Blocked);
+        EXPECT_EQ(elements(), expected);
+        ASSERT_EQ(n_retryEvent(), 1);
+        EXPECT_EQ(event_retryList[0].event.element, 1);
+    }
 }
 
 TEST_F(Calendar, AHandlerThatWithdrawsItsOwnEventLeavesTheOthers)
 {
-    insert_Event(EventClass::Machine, 1, 1, 5.0f, 0);
-    insert_Event(EventClass::Machine, 2, 1, 6.0f, 0);
-    head_Event();
-    del_Event(EventClass::Machine, 1);
-    pop_Event(HandlerResult::Done);
-    EXPECT_EQ(elements(), QList<int>{2});
+    for (const int later : {0, 30}) {
+        SCOPED_TRACE(later);
+        reset_All();
+        insert_Event(EventClass::Machine, 1, 1, 5.0f, 0);
+        insert_Event(EventClass::Machine, 2, 1, 6.0f, 0);
+        QList<int> expected{2};
+        for (int i = 0; i < later; ++i) {
+            insert_Event(EventClass::Machine, 100 + i, 1, 7.0f + static_cast<float>(i), 0);
+            expected << 100 + i;
+        }
+        head_Event();
+        del_Event(EventClass::Machine, 1);
+        pop_Event(HandlerResult::Done);
+        EXPECT_EQ(elements(), expected);
+    }
 }
 
 TEST_F(Calendar, AFullListRefusesWithOneMessageAndStopsTheRun)
