@@ -96,6 +96,29 @@ struct Mirrored {
         model.erase(model.begin() + (pos - 1));
     }
     int32_t size() const { return static_cast<int32_t>(model.size()); }
+    // Random steps until the list holds target rows, checked after each: an insertion (the two
+    // kinds in turn, of a time drawn by time) insertShare times in a hundred while growing and
+    // 100 - insertShare while thinning, else a removal, of the head headShare times in a hundred
+    // (drawn only between 0 and 100), else of a row anywhere.
+    void walkTo(int32_t target, std::mt19937& gen, int& step, const std::function<float(std::mt19937&, int)>& time,
+                unsigned insertShare, unsigned headShare)
+    {
+        const bool growing = size() < target;
+        while (growing ? size() < target : size() > target) {
+            ++step;
+            const bool insertion = gen() % 100 < (growing ? insertShare : 100 - insertShare) || size() == 0;
+            if (insertion && step % 2 == 0) {
+                ASSERT_NO_FATAL_FAILURE(insert(time(gen, step)));
+            } else if (insertion) {
+                ASSERT_NO_FATAL_FAILURE(insertFields(time(gen, step)));
+            } else if (headShare == 100 || (headShare > 0 && gen() % 100 < headShare)) {
+                removeAt(1);
+            } else {
+                removeAt(static_cast<int32_t>(1 + gen() % static_cast<uint32_t>(size())));
+            }
+            ASSERT_NO_FATAL_FAILURE(check()) << "step " << step;
+        }
+    }
     void check() const
     {
         ASSERT_EQ(list.count(), size());
@@ -468,37 +491,23 @@ TEST_F(Calendar, FreedRowsAreReusedAndNeverListedAgain)
         std::mt19937 gen(64);
         Mirrored m;
         int step = 0;
-        for (int round = 0; round < 4; ++round) {
-            for (const int32_t target : {c.high, c.low}) {
-                const bool growing = m.size() < target;
-                while (growing ? m.size() < target : m.size() > target) {
-                    ++step;
-                    const bool insert = gen() % 100 < (growing ? 75u : 25u) || m.size() == 0;
-                    if (insert && step % 2 == 0) {
-                        ASSERT_NO_FATAL_FAILURE(m.insert(c.time(gen, step)));
-                    } else if (insert) {
-                        ASSERT_NO_FATAL_FAILURE(m.insertFields(c.time(gen, step)));
-                    } else {
-                        m.removeAt(c.headsOnly ? 1 : static_cast<int32_t>(1 + gen() % static_cast<uint32_t>(m.size())));
-                    }
-                    ASSERT_NO_FATAL_FAILURE(m.check()) << "step " << step;
-                }
-            }
-        }
+        for (int round = 0; round < 4; ++round)
+            for (const int32_t target : {c.high, c.low})
+                ASSERT_NO_FATAL_FAILURE(m.walkTo(target, gen, step, c.time, 75, c.headsOnly ? 100 : 0));
     }
 }
 
 // A list of up to kFewRows rows lies in one ring, a longer one in blocks, and one in blocks goes
 // back to the ring when removals leave kBackToFew rows or fewer. Lists that cross between the two
-// again and again, growing to a random size past the array and thinning to a random one at or
-// below the way back (both insertions, heads and rows anywhere taken, times with many ties or
+// again and again, growing to a random size past the ring (up to a few blocks) and thinning to a
+// random one at or below the way back (both insertions, heads and rows anywhere taken, times with many ties or
 // none), are checked after every step; at each turn a copy of the list replaces it.
 TEST_F(Calendar, ListsCrossingBetweenFewRowsAndBlocksMatchAPlainOrderedList)
 {
     struct Case {
         const char* name;
         std::function<float(std::mt19937&, int)> time;
-        int headShare;  // of the removals, in percent; the others take a row anywhere
+        unsigned headShare;  // of the removals, in percent; the others take a row anywhere
     };
     const Case cases[] = {
         {"uniform", [](std::mt19937& g, int) { return std::uniform_real_distribution<float>(0.0f, 100.0f)(g); }, 50},
@@ -511,26 +520,11 @@ TEST_F(Calendar, ListsCrossingBetweenFewRowsAndBlocksMatchAPlainOrderedList)
         std::mt19937 gen(16);
         Mirrored m;
         int step = 0;
-        for (int turn = 0; turn < 60; ++turn) {
-            const int32_t high = EventList::kFewRows + 1 + static_cast<int32_t>(gen() % 40);
+        for (int turn = 0; turn < 40; ++turn) {
+            const int32_t high = EventList::kFewRows + 1 + static_cast<int32_t>(gen() % 150);
             const int32_t low = static_cast<int32_t>(gen() % (EventList::kBackToFew + 1));
-            for (const int32_t target : {high, low}) {
-                const bool growing = m.size() < target;
-                while (growing ? m.size() < target : m.size() > target) {
-                    ++step;
-                    const bool insert = gen() % 100 < (growing ? 70u : 30u) || m.size() == 0;
-                    if (insert && step % 2 == 0) {
-                        ASSERT_NO_FATAL_FAILURE(m.insert(c.time(gen, step)));
-                    } else if (insert) {
-                        ASSERT_NO_FATAL_FAILURE(m.insertFields(c.time(gen, step)));
-                    } else if (static_cast<int>(gen() % 100) < c.headShare) {
-                        m.removeAt(1);
-                    } else {
-                        m.removeAt(static_cast<int32_t>(1 + gen() % static_cast<uint32_t>(m.size())));
-                    }
-                    ASSERT_NO_FATAL_FAILURE(m.check()) << "turn " << turn << ", step " << step;
-                }
-            }
+            for (const int32_t target : {high, low})
+                ASSERT_NO_FATAL_FAILURE(m.walkTo(target, gen, step, c.time, 70, c.headShare)) << "turn " << turn;
             const EventList copy = m.list;
             m.list.clear();
             m.list = copy;
