@@ -91,6 +91,11 @@ int buffer::push_Decoded(const PushTarget& t)
         dest_Index = 0;
         return 1;
     }
+    return push_ToNode(t);
+}
+
+int buffer::push_ToNode(const PushTarget& t)
+{
     model* target = push_Node(t);
     if (!target)
         return 0;

@@ -147,8 +147,10 @@ public:
     void get_bufferSta();
 
 private:
-    // push_TO with the destination already decoded (the rule's head is read once).
+    // push_TO with the destination already decoded (the rule's head is read once); a node's
+    // destination in push_ToNode, so that shipping and waiting take no frame.
     int push_Decoded(const Model_base::PushTarget& t);
+    int push_ToNode(const Model_base::PushTarget& t);
     // Inline up to the making: every statement of an event asks for them.
     Statements& statements()
     {
