@@ -306,6 +306,9 @@ struct machine::Statements {
     QString newPartName;
     uint64_t newPartGeneration = 0;
     ModelPtr newPartNode;
+    // As a source's and a buffer's: the record failures are told from, the head's text.
+    vbs::ScriptError err;
+    QString headText;
 };
 
 }  // namespace kova

@@ -115,7 +115,7 @@ void machine::S_condition(int& flag, PullTicket* ticket)
         return;
     input_Type = 0;
     Statements& st = statements();
-    vbs::ScriptError err;
+    vbs::ScriptError& err = st.err;
     try {
         st.pull.of(u"pull_from = array(\"NULL\")\r\nmatch_any = array(\"NULL\")\r\n"
                    u"match_attribute = array(\"NULL\")\r\n",
@@ -140,9 +140,8 @@ void machine::S_condition(int& flag, PullTicket* ticket)
             {st.matchAttribute.get(), &machine::match_attribute},
         };
         for (const auto& [ref, operation] : arrays) {
-            QString scratch;
             const Variant& value = sc.value(*ref);
-            const QString* head = rule_ArrayHeadText(value, scratch, err);
+            const QString* head = rule_ArrayHeadText(value, st.headText, err);
             if (!head)
                 throw VbError(err.number, err.description, err.source);
             if (!is_NullHead(*head)) {
@@ -179,13 +178,12 @@ void machine::F_condition(int& flag)
         output_Type = 0;
         output_Index = 0;
         Statements& st = statements();
-        vbs::ScriptError err;
+        vbs::ScriptError& err = st.err;
         try {
             st.push.of(u"push_to = array(\"NULL\")\r\npush_withLabor = array(\"NULL\")\r\n", pushStr0, false);
             if (runWithPreset(st.push, 2, err)) {
                 // The head is read in place: nothing runs between the read and the decode.
-                QString scratch;
-                const QString* head = rule_ArrayHeadText(st.push.read(QStringLiteral("push_to")), scratch, err);
+                const QString* head = rule_ArrayHeadText(st.push.read(QStringLiteral("push_to")), st.headText, err);
                 if (head) {
                     if (!is_NullHead(*head))
                         flag = push_Decoded(decode_PushTarget(*head, st.pushTarget));

@@ -16,7 +16,9 @@ namespace kova {
 using namespace Model_base;
 
 namespace {
-StatementText& slot(StatementText& s, const QString& head, const QString& expression)
+// The head a literal: no text made and dropped at every call.
+template <size_t N>
+StatementText& slot(StatementText& s, const char16_t (&head)[N], const QString& expression)
 {
     s.of(head, expression);
     return s;
@@ -34,17 +36,16 @@ void machine::report_Error(const QString& label, const vbs::ScriptError& err) co
     report_ScriptError(name, label, err);
 }
 
-machine::Statements& machine::statements()
+machine::Statements& machine::make_Statements()
 {
-    if (!statements_)
-        statements_ = std::make_shared<Statements>();
+    statements_ = std::make_shared<Statements>();
     return *statements_;
 }
 
 float machine::eval_Single(StatementText& slot, const QString& variable, const QString& label)
 {
     float value = 0.0f;
-    vbs::ScriptError err;
+    vbs::ScriptError& err = statements().err;
     if (eval_ToSingle(slot, variable, value, err))
         return value;
     report_Error(label, err);
@@ -54,7 +55,7 @@ float machine::eval_Single(StatementText& slot, const QString& variable, const Q
 int machine::eval_Integer(StatementText& slot, const QString& variable, const QString& label)
 {
     int value = 0;
-    vbs::ScriptError err;
+    vbs::ScriptError& err = statements().err;
     if (eval_ToInteger(slot, variable, value, err))
         return value;
     report_Error(label, err);
@@ -66,9 +67,9 @@ int machine::input_Num()
     if (used_ID == MachineRole::LaborAnswer)
         return num_Answered;  // the answer machine of a Labor group
     int n = 0;
-    vbs::ScriptError err;
-    if (!eval_ToInteger(slot(statements().inputNum, QStringLiteral("Mac_inputNum ="), input_NumStr),
-                        QStringLiteral("Mac_inputNum"), n, err)) {
+    Statements& st = statements();
+    vbs::ScriptError& err = st.err;
+    if (!eval_ToInteger(slot(st.inputNum, u"Mac_inputNum =", input_NumStr), u"Mac_inputNum", n, err)) {
         report_Error(QStringLiteral(" 零件输入数量语法错误，请核查: 错误行号："), err);
         return 0;
     }
@@ -85,28 +86,28 @@ int machine::input_Num()
 
 int machine::output_Num()
 {
-    return eval_Integer(slot(statements().outputNum, QStringLiteral("Mac_outputNum ="), output_NumStr),
+    return eval_Integer(slot(statements().outputNum, u"Mac_outputNum =", output_NumStr),
                         QStringLiteral("Mac_outputNum"),
                         QStringLiteral(" 零件输出数量语法错误，请核查: 错误行号："));
 }
 
 float machine::get_CT()
 {
-    return eval_Single(slot(statements().ct, QStringLiteral("Mac_CT ="), ct), QStringLiteral("Mac_CT"),
+    return eval_Single(slot(statements().ct, u"Mac_CT =", ct), QStringLiteral("Mac_CT"),
                        QStringLiteral(" 机器加工时间CT定义语法错误，请核查: 错误行号："));
 }
 
 float machine::get_setupT(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, QStringLiteral("Mac_setupT ="), get_setupTime(idd)), QStringLiteral("Mac_setupT"),
+    return eval_Single(slot(once, u"Mac_setupT =", get_setupTime(idd)), QStringLiteral("Mac_setupT"),
                        entryLabel(idd, "个setup Time定义语法错误，请核查: 错误行号："));
 }
 
 float machine::get_setupValue(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, QStringLiteral("Mac_setupValue ="), get_valueStr(idd)),
+    return eval_Single(slot(once, u"Mac_setupValue =", get_valueStr(idd)),
                        QStringLiteral("Mac_setupValue"),
                        entryLabel(idd, "个setup Value定义语法错误，请核查: 错误行号："));
 }
@@ -114,14 +115,14 @@ float machine::get_setupValue(int idd)
 float machine::get_brkBTW(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, QStringLiteral("Mac_brkBTW ="), get_btwStr(idd)), QStringLiteral("Mac_brkBTW"),
+    return eval_Single(slot(once, u"Mac_brkBTW =", get_btwStr(idd)), QStringLiteral("Mac_brkBTW"),
                        entryLabel(idd, "个BTW故障间隔定义语法错误，请核查: 错误行号："));
 }
 
 float machine::get_brkCT(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, QStringLiteral("Mac_brkCT ="), get_breakTime(idd)), QStringLiteral("Mac_brkCT"),
+    return eval_Single(slot(once, u"Mac_brkCT =", get_breakTime(idd)), QStringLiteral("Mac_brkCT"),
                        entryLabel(idd, "个break CT 故障时间定义语法错误，请核查: 错误行号："));
 }
 

@@ -279,7 +279,14 @@ private:
         float t = 0.0f;
         int idd = 0;
     };
-    Statements& statements();
+    // Inline up to the making: every statement of an event asks for them.
+    Statements& statements()
+    {
+        if (statements_) [[likely]]
+            return *statements_;
+        return make_Statements();
+    }
+    Statements& make_Statements();
 
 public:
     // Step 0.. of warming the statements of a coming event (engine/elements/EventWarming.h):
