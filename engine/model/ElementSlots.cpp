@@ -58,24 +58,12 @@ int take_Slot(std::vector<int>& flags, int& lastSlot, int& maxSlot, const QStrin
 }
 
 namespace {
-template <typename T>
-T* at(const std::vector<std::shared_ptr<T>>& v, int slot)
-{
-    return slot >= 1 && slot < static_cast<int>(v.size()) ? v[slot].get() : nullptr;
-}
 void clearFlag(std::vector<int>& flags, int slot)
 {
     if (slot >= 1 && slot < static_cast<int>(flags.size()))
         flags[slot] = 0;
 }
 }  // namespace
-
-machine* machine_At(int slot) { return at(all_Machine, slot); }
-in_buffer* inBuffer_At(int slot) { return at(all_inBuffer, slot); }
-buffer* buffer_At(int slot) { return at(all_Buffer, slot); }
-Part* part_At(int slot) { return at(all_Part, slot); }
-fluid* fluid_At(int slot) { return at(all_Fluid, slot); }
-pipe* pipe_At(int slot) { return at(all_Pipe, slot); }
 
 QString first_QueuedPartName(int slot)
 {

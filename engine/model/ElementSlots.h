@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace kova::Model_base {
@@ -65,13 +66,20 @@ int alloc_Slot(std::vector<int>& flags);
 // telling the user which kind ran out (kindName: "机器", "缓冲区", "零件", "流体", "管道").
 int take_Slot(std::vector<int>& flags, int& lastSlot, int& maxSlot, const QString& kindName);
 
-// Elements by slot, nullptr for a slot out of range or without an object.
-machine* machine_At(int slot);
-in_buffer* inBuffer_At(int slot);
-buffer* buffer_At(int slot);
-Part* part_At(int slot);
-fluid* fluid_At(int slot);
-pipe* pipe_At(int slot);
+// Elements by slot, nullptr for a slot out of range or without an object. Inline: a run looks
+// elements up at every event (a store line's part shipped, six look-ups of 15 instructions each
+// as calls).
+template <typename T>
+T* element_At(const std::vector<std::shared_ptr<T>>& v, int slot)
+{
+    return slot >= 1 && slot < static_cast<int>(v.size()) ? v[static_cast<size_t>(slot)].get() : nullptr;
+}
+inline machine* machine_At(int slot) { return element_At(all_Machine, slot); }
+inline in_buffer* inBuffer_At(int slot) { return element_At(all_inBuffer, slot); }
+inline buffer* buffer_At(int slot) { return element_At(all_Buffer, slot); }
+inline Part* part_At(int slot) { return element_At(all_Part, slot); }
+inline fluid* fluid_At(int slot) { return element_At(all_Fluid, slot); }
+inline pipe* pipe_At(int slot) { return element_At(all_Pipe, slot); }
 
 // The name of the first part waiting in the input queue of machine slot, which becomes cur_Part;
 // empty (cur_Part unchanged) when none waits.

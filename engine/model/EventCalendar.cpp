@@ -685,11 +685,6 @@ void delLast(EventList& list, EventClass eventClass, int element)
 }
 }  // namespace
 
-int32_t n_retryEvent()
-{
-    return static_cast<int32_t>(event_retryList.size() + retry_AsideCount());
-}
-
 bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra)
 {
     if (g_held.state != HeldState::None)
@@ -811,7 +806,7 @@ void pop_Event(HandlerResult result)
     // A held event stays held only where it is the next event anyway: a retry pass may add events
     // before it, and an event due by its time comes first.
     if (g_held.state == HeldState::Pending
-        && (n_retryEvent() > 0 || (!event_List.empty() && !(event_List.head().time > g_held.ev.time))))
+        && (retry_Waits() || (!event_List.empty() && !(event_List.head().time > g_held.ev.time))))
         settlePending();
 }
 

@@ -285,7 +285,11 @@ extern EventList event_initList;  // the initial-event list
 extern std::vector<RetryRecord> event_retryList;
 extern const int32_t& n_Event;
 extern const int32_t& n_initEvent;
-int32_t n_retryEvent();
+// The entries set aside (RetryAside.h); n_retryEvent inline, since the run loop asks at every turn.
+extern const size_t& n_retryAside;
+inline int32_t n_retryEvent() { return static_cast<int32_t>(event_retryList.size() + n_retryAside); }
+// n_retryEvent() > 0 without the count.
+inline bool retry_Waits() { return !event_retryList.empty() || n_retryAside != 0; }
 
 extern float simu_Clock;
 extern int run_OK;

@@ -21,6 +21,8 @@ struct Aside {
 };
 std::vector<Aside> g_order;
 size_t g_takenOut = 0;
+// The entries of g_order not taken out, kept as they change: the run loop asks at every turn.
+size_t g_aside = 0;
 // Each machine's entries aside, in the order they were set aside.
 std::vector<std::vector<RetryRecord>> g_byMachine(kMaxMachines + 1);
 
@@ -42,6 +44,7 @@ std::vector<Aside>::iterator entryOf(uint64_t rank)
 void takeOut(std::vector<Aside>::iterator at)
 {
     at->machine = 0;
+    --g_aside;
     if (++g_takenOut * 2 > g_order.size()) {
         g_order.erase(std::remove_if(g_order.begin(), g_order.end(), [](const Aside& a) { return a.machine == 0; }),
                       g_order.end());
@@ -62,6 +65,8 @@ void insertListed(const RetryRecord& r)
 }
 }  // namespace
 
+const size_t& n_retryAside = g_aside;
+
 void retry_SetAside(size_t index)
 {
     const RetryRecord r = event_retryList[index];
@@ -73,6 +78,7 @@ void retry_SetAside(size_t index)
     } else {
         g_order.insert(at, Aside{r.rank, r.event.element});
     }
+    ++g_aside;
     g_byMachine[static_cast<size_t>(r.event.element)].push_back(r);
 }
 
@@ -107,11 +113,6 @@ void retry_PutBackAll()
     merged.insert(merged.end(), listed, event_retryList.end());
     event_retryList.swap(merged);
     retry_ClearAside();
-}
-
-size_t retry_AsideCount()
-{
-    return g_order.size() - g_takenOut;
 }
 
 const RetryRecord* retry_LastAsideBetween(uint64_t after, uint64_t before)
@@ -162,6 +163,7 @@ void retry_ClearAside()
         g_byMachine[static_cast<size_t>(a.machine)].clear();  // machine 0's stays empty
     g_order.clear();
     g_takenOut = 0;
+    g_aside = 0;
 }
 
 int32_t retry_IndexOfRank(uint64_t rank)

@@ -19,7 +19,7 @@ void retry_SetAside(size_t index);
 void retry_PutBack(int machine);
 // Every entry back, in rank order.
 void retry_PutBackAll();
-size_t retry_AsideCount();
+inline size_t retry_AsideCount() { return n_retryAside; }
 // The entry set aside with the highest rank in (after, before); nullptr when none.
 const RetryRecord* retry_LastAsideBetween(uint64_t after, uint64_t before);
 // The highest rank set aside, 0 when none.

@@ -109,7 +109,7 @@ size_t nextListed(uint64_t rank, size_t hint)
 
 int retry_Events()
 {
-    if (event_retryList.empty() && retry_AsideCount() == 0)
+    if (!retry_Waits())
         return 1;
     g_blocked.clear();
     SleepingStarts& sleeping = sleeping_Starts();

@@ -244,7 +244,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     const bool warm = warm_Worthwhile();
     const LoopNotesArrays notes(warm);
     const bool panelSeen = d.showsRuns() || g_view.notify != nullptr;
-    while (n_Event > 0 || next_EventHeld() || n_retryEvent() > 0) {
+    while (n_Event > 0 || next_EventHeld() || retry_Waits()) {
         yield();
         if (settings.stop && *settings.stop == 1)
             return RunEnd::Stopped;
@@ -273,7 +273,7 @@ RunEnd run_Loop(const LoopSettings& settings)
         pop_Event(result);
         if (warm)
             warmComing();
-        if (result == HandlerResult::Done && n_retryEvent() > 0 && retry_Events() == 0)
+        if (result == HandlerResult::Done && retry_Waits() && retry_Events() == 0)
             return RunEnd::RetryStop;
         if (length > 0.0f && !(simu_Clock < length)) {
             // Every further event of exactly this time is still handled (a held one is at the clock).
