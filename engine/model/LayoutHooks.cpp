@@ -3,28 +3,21 @@
 namespace kova {
 
 namespace {
-LayoutHooks& noHooks()
-{
-    static LayoutHooks none;
-    return none;
-}
-LayoutHooks* g_hooks = nullptr;
+// Constant-initialised, so hooks asked for while statics are still being made find it.
+constinit LayoutHooks g_none;
 }  // namespace
 
-LayoutHooks& layoutHooks()
-{
-    return g_hooks ? *g_hooks : noHooks();
-}
+LayoutHooks* detail::layoutHooksInUse = &g_none;
 
 bool layoutHooks_Installed()
 {
-    return g_hooks != nullptr;
+    return detail::layoutHooksInUse != &g_none;
 }
 
 LayoutHooks* setLayoutHooks(LayoutHooks* h)
 {
-    LayoutHooks* prev = g_hooks;
-    g_hooks = h;
+    LayoutHooks* prev = layoutHooks_Installed() ? detail::layoutHooksInUse : nullptr;
+    detail::layoutHooksInUse = h ? h : &g_none;
     return prev;
 }
 

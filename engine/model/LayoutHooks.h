@@ -50,8 +50,16 @@ public:
     virtual void pipeFluids() {}
 };
 
+namespace detail {
+// The hooks in use, never null: a run asks for them at every part made and moved.
+extern LayoutHooks* layoutHooksInUse;
+}  // namespace detail
+
 // The hooks in use (a no-op set until somebody installs others).
-LayoutHooks& layoutHooks();
+inline LayoutHooks& layoutHooks()
+{
+    return *detail::layoutHooksInUse;
+}
 // Installs h (not owned; nullptr restores the no-op set). Returns the previous one.
 LayoutHooks* setLayoutHooks(LayoutHooks* h);
 // Whether hooks are installed (without them nothing draws or keeps a part).
