@@ -212,7 +212,7 @@ HandlerResult buffer::exit_Action(int partType, int32_t serial)
         action_on_Output();
         del_Node(part);
         target->add_Node(part);
-        target->action_on_Input();
+        target->action_on_Input(std::move(part));
         return HandlerResult::Done;
     }
     case 2: {

@@ -150,7 +150,11 @@ int buffer::push_ToNode(const PushTarget& t)
 
 void buffer::action_on_Input()
 {
-    PartPtr part = cur_Part;
+    action_on_Input(cur_Part);
+}
+
+void buffer::action_on_Input(PartPtr part)
+{
     if (!part)
         return;
     if (bf_Type == BufferMode::Path

@@ -330,7 +330,7 @@ HandlerResult machine::output_Buffer()
         action_on_Output();
         part->arrive_T = simu_Clock;
         b->add_Node(part);
-        b->action_on_Input();
+        b->action_on_Input(std::move(part));
     }
     if (q && q->head->NextNode) {
         status_ID = MachineStatus::Blocked;

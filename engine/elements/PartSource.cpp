@@ -103,7 +103,7 @@ HandlerResult Part::Start_Action()
             if (b && b->Nparts() < b->num_limit) {
                 PartPtr part = make_Part();
                 b->add_Node(part);
-                b->action_on_Input();
+                b->action_on_Input(std::move(part));
             } else {
                 ++prt_Refused[p];
             }

@@ -48,11 +48,6 @@ PartPtr buffer::tail_Node() const
     return NodeChain::last(*head);
 }
 
-int buffer::Nparts() const
-{
-    return NodeChain::count(*head);
-}
-
 int buffer::Nlabor() const
 {
     int n = 0;

@@ -1,6 +1,7 @@
 // The queue element of a model: parts wait under a dwell mode and leave by a pull or a timed exit.
 #pragma once
 
+#include "engine/model/NodeChain.h"
 #include "engine/model/Part.h"
 
 #include <QString>
@@ -104,7 +105,8 @@ public:
     void del_Node(const PartPtr& part);
     void destroy_Node(const PartPtr& part);
     PartPtr tail_Node() const;
-    int Nparts() const;
+    // Inline: every entry asks whether the queue has room.
+    int Nparts() const { return NodeChain::count(*head); }
     int Nlabor() const;
     int Nparts_exit() const;
 
@@ -141,6 +143,9 @@ public:
     int push_TO(const Variant& pushTo);
     // The input rule event for cur_Part, which its mover has just appended.
     void action_on_Input();
+    // The same for a mover that hands its own hold on that part over (part is cur_Part), instead
+    // of the event taking a hold of its own (a count up and one down at every entry).
+    void action_on_Input(PartPtr part);
     // The output rule event for cur_Part.
     void action_on_Output();
     // Appends this buffer's rows to the general statistics table.

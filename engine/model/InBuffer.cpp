@@ -26,11 +26,6 @@ PartPtr in_buffer::popup_Node()
     return part;
 }
 
-int in_buffer::Nparts() const
-{
-    return NodeChain::count(*head);
-}
-
 PartPtr in_buffer::tail_Node() const
 {
     return NodeChain::last(*head);

@@ -1,6 +1,7 @@
 // The input queue of a machine: a first-in, first-out list of parts behind a bare head part.
 #pragma once
 
+#include "engine/model/NodeChain.h"
 #include "engine/model/Part.h"
 
 #include <QString>
@@ -27,7 +28,8 @@ public:
     void add_Node(const PartPtr& part);
     // The first part (nullptr on an empty queue), unlinked.
     PartPtr popup_Node();
-    int Nparts() const;
+    // Inline: every entry asks whether the queue has room.
+    int Nparts() const { return NodeChain::count(*head); }
     PartPtr tail_Node() const;
     void del_Node(const PartPtr& part);
     void destroy_Node(const PartPtr& part);

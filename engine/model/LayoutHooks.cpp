@@ -2,22 +2,14 @@
 
 namespace kova {
 
-namespace {
 // Constant-initialised, so hooks asked for while statics are still being made find it.
-constinit LayoutHooks g_none;
-}  // namespace
-
-LayoutHooks* detail::layoutHooksInUse = &g_none;
-
-bool layoutHooks_Installed()
-{
-    return detail::layoutHooksInUse != &g_none;
-}
+constinit LayoutHooks detail::noLayoutHooks;
+LayoutHooks* detail::layoutHooksInUse = &detail::noLayoutHooks;
 
 LayoutHooks* setLayoutHooks(LayoutHooks* h)
 {
     LayoutHooks* prev = layoutHooks_Installed() ? detail::layoutHooksInUse : nullptr;
-    detail::layoutHooksInUse = h ? h : &g_none;
+    detail::layoutHooksInUse = h ? h : &detail::noLayoutHooks;
     return prev;
 }
 

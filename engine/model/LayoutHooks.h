@@ -53,6 +53,8 @@ public:
 namespace detail {
 // The hooks in use, never null: a run asks for them at every part made and moved.
 extern LayoutHooks* layoutHooksInUse;
+// The no-op set.
+extern LayoutHooks noLayoutHooks;
 }  // namespace detail
 
 // The hooks in use (a no-op set until somebody installs others).
@@ -63,6 +65,9 @@ inline LayoutHooks& layoutHooks()
 // Installs h (not owned; nullptr restores the no-op set). Returns the previous one.
 LayoutHooks* setLayoutHooks(LayoutHooks* h);
 // Whether hooks are installed (without them nothing draws or keeps a part).
-bool layoutHooks_Installed();
+inline bool layoutHooks_Installed()
+{
+    return detail::layoutHooksInUse != &detail::noLayoutHooks;
+}
 
 }  // namespace kova
