@@ -150,6 +150,17 @@ public:
     const ArrayPtr& arrayRef() const noexcept { return *reinterpret_cast<const ArrayPtr*>(u_.raw); }
     // The array for writing: detaches a shared array first (value semantics on assignment).
     SafeArray& arrayForWrite();
+    // *this = Variant(a); a value holding an array already takes a's pointer in place, with no
+    // Variant made, moved and let go of (the script engine's literal arrays handed from one
+    // rule's pool to the next at every event: 24 instructions a part shipped of the store line).
+    void setArray(const ArrayPtr& a)
+    {
+        if (t_ == Type::Array) {
+            *reinterpret_cast<ArrayPtr*>(u_.raw) = a;
+            return;
+        }
+        *this = Variant(a);
+    }
 
     // VarType() and TypeName() as the script language reports them (of the dereferenced value).
     int varType() const;

@@ -190,7 +190,7 @@ struct LiteralPool {
             if (a.use_count() == 1) {
                 if (!unchanged(*a)) [[unlikely]]
                     refill(*a);
-                v = Variant(a);
+                v.setArray(a);
                 return;
             }
         }
