@@ -10,6 +10,7 @@
 #include "engine/run/RunPrepare.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/vbscript/ScriptControl.h"
 #include "engine/script/ScriptHost.h"
 
 #include <algorithm>
