@@ -3,6 +3,7 @@
 #include "engine/model/ElementSlots.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace kova::Model_base {
@@ -18,20 +19,41 @@ namespace {
 struct Aside {
     uint64_t rank;
     int32_t machine;  // 0: taken out
+    bool first;       // its machine's first record (MachineAside)
 };
 std::vector<Aside> g_order;
 size_t g_takenOut = 0;
 // The entries of g_order not taken out, kept as they change: the run loop asks at every turn.
 size_t g_aside = 0;
-// Each machine's entries aside, in the order they were set aside.
-std::vector<std::vector<RetryRecord>> g_byMachine(kMaxMachines + 1);
+// Each machine's entries aside: the first in a line of its own, with the position of its entry
+// in g_order (kept through compactions; checked against the rank before use, since an entry put
+// in before it moves it, and then searched), any further ones in a list of their own. A wake
+// read the list's head and its storage and searched g_order, some five lines out of the cache at
+// 30 000 nodes; a machine seldom has more than one start aside (docs/benchmarks.md).
+struct alignas(64) MachineAside {
+    RetryRecord first;
+    uint32_t at = 0;
+    uint32_t count = 0;
+};
+std::vector<MachineAside> g_byMachine(kMaxMachines + 1);
+std::vector<std::vector<RetryRecord>> g_more(kMaxMachines + 1);
+
+// Where the last search or wake found its entry: the retry pass reaches a woken start right
+// after its wake and asks for the entry aside before that very rank, whose search would read
+// the lines the wake's did, out of the cache at 30 000 nodes.
+size_t g_finger = 0;
 
 // The first entry, marked or not, ranked at or after rank (one entry a rank: a rank set aside
 // again takes its marked entry back).
 std::vector<Aside>::iterator firstAtOrAfter(uint64_t rank)
 {
-    return std::lower_bound(g_order.begin(), g_order.end(), rank,
-                            [](const Aside& a, uint64_t r) { return a.rank < r; });
+    const size_t n = g_order.size();
+    if (g_finger < n && g_order[g_finger].rank >= rank && (g_finger == 0 || g_order[g_finger - 1].rank < rank))
+        return g_order.begin() + static_cast<std::ptrdiff_t>(g_finger);
+    const auto at = std::lower_bound(g_order.begin(), g_order.end(), rank,
+                                     [](const Aside& a, uint64_t r) { return a.rank < r; });
+    g_finger = static_cast<size_t>(at - g_order.begin());
+    return at;
 }
 
 // The entry of this rank aside, or the end.
@@ -41,20 +63,78 @@ std::vector<Aside>::iterator entryOf(uint64_t rank)
     return at != g_order.end() && at->rank == rank && at->machine != 0 ? at : g_order.end();
 }
 
+// The marks out, and the machines' first records told where their entries went.
+void compact()
+{
+    size_t kept = 0;
+    for (const Aside& a : g_order) {
+        if (a.machine == 0)
+            continue;
+        if (a.first)
+            g_byMachine[static_cast<size_t>(a.machine)].at = static_cast<uint32_t>(kept);  // written, not read
+        g_order[kept++] = a;
+    }
+    g_order.resize(kept);
+    g_takenOut = 0;
+}
+
 void takeOut(std::vector<Aside>::iterator at)
 {
     at->machine = 0;
     --g_aside;
-    if (++g_takenOut * 2 > g_order.size()) {
-        g_order.erase(std::remove_if(g_order.begin(), g_order.end(), [](const Aside& a) { return a.machine == 0; }),
-                      g_order.end());
-        g_takenOut = 0;
-    }
+    if (++g_takenOut * 2 > g_order.size())
+        compact();
 }
 
-std::vector<RetryRecord>::iterator recordOf(std::vector<RetryRecord>& records, uint64_t rank)
+// The machine's record aside of this rank (it must be aside).
+RetryRecord& recordOf(int32_t machine, uint64_t rank)
 {
-    return std::find_if(records.begin(), records.end(), [rank](const RetryRecord& r) { return r.rank == rank; });
+    MachineAside& m = g_byMachine[static_cast<size_t>(machine)];
+    if (m.first.rank == rank)
+        return m.first;
+    std::vector<RetryRecord>& more = g_more[static_cast<size_t>(machine)];
+    return *std::find_if(more.begin(), more.end(), [rank](const RetryRecord& r) { return r.rank == rank; });
+}
+
+// The entry of the machine's first record aside: at its noted position while nothing moved it.
+std::vector<Aside>::iterator entryOfFirst(const MachineAside& m)
+{
+    if (m.at < g_order.size() && g_order[m.at].rank == m.first.rank && g_order[m.at].machine != 0) {
+        g_finger = m.at;
+        return g_order.begin() + static_cast<std::ptrdiff_t>(m.at);
+    }
+    return entryOf(m.first.rank);
+}
+
+// Whether it became its machine's first record.
+bool noteAside(const RetryRecord& r, size_t at)
+{
+    MachineAside& m = g_byMachine[static_cast<size_t>(r.event.element)];
+    if (m.count++ == 0) {
+        m.first = r;
+        m.at = static_cast<uint32_t>(at);
+        return true;
+    }
+    g_more[static_cast<size_t>(r.event.element)].push_back(r);
+    return false;
+}
+
+// The machine's record of this rank no longer aside; a further one becomes the first, its
+// position not known (found by its rank at the wake).
+void dropRecord(int32_t machine, uint64_t rank)
+{
+    MachineAside& m = g_byMachine[static_cast<size_t>(machine)];
+    std::vector<RetryRecord>& more = g_more[static_cast<size_t>(machine)];
+    if (m.first.rank == rank) {
+        if (!more.empty()) {
+            m.first = more.front();
+            m.at = UINT32_MAX;
+            more.erase(more.begin());
+        }
+    } else {
+        more.erase(std::find_if(more.begin(), more.end(), [rank](const RetryRecord& r) { return r.rank == rank; }));
+    }
+    --m.count;
 }
 
 void insertListed(const RetryRecord& r)
@@ -71,28 +151,38 @@ void retry_SetAside(size_t index)
 {
     const RetryRecord r = event_retryList[index];
     event_retryList.erase(event_retryList.begin() + static_cast<std::ptrdiff_t>(index));
-    const auto at = firstAtOrAfter(r.rank);
+    auto at = firstAtOrAfter(r.rank);
+    const size_t position = static_cast<size_t>(at - g_order.begin());
     if (at != g_order.end() && at->rank == r.rank) {
         at->machine = r.event.element;  // its marked entry (it was aside before)
         --g_takenOut;
     } else {
-        g_order.insert(at, Aside{r.rank, r.event.element});
+        at = g_order.insert(at, Aside{r.rank, r.event.element, false});
     }
     ++g_aside;
-    g_byMachine[static_cast<size_t>(r.event.element)].push_back(r);
+    at->first = noteAside(r, position);
 }
 
 void retry_PutBack(int machine)
 {
     if (machine < 1 || machine > kMaxMachines)
         return;
-    std::vector<RetryRecord>& records = g_byMachine[static_cast<size_t>(machine)];
-    for (const RetryRecord& r : records) {
-        if (const auto at = entryOf(r.rank); at != g_order.end())
-            takeOut(at);
-        insertListed(r);
+    MachineAside& m = g_byMachine[static_cast<size_t>(machine)];
+    if (m.count == 0)
+        return;
+    if (const auto at = entryOfFirst(m); at != g_order.end())
+        takeOut(at);
+    insertListed(m.first);
+    if (m.count > 1) {
+        std::vector<RetryRecord>& more = g_more[static_cast<size_t>(machine)];
+        for (const RetryRecord& r : more) {
+            if (const auto at = entryOf(r.rank); at != g_order.end())
+                takeOut(at);
+            insertListed(r);
+        }
+        more.clear();
     }
-    records.clear();
+    m.count = 0;
 }
 
 void retry_PutBackAll()
@@ -107,8 +197,7 @@ void retry_PutBackAll()
             continue;
         for (; listed != event_retryList.end() && listed->rank < a.rank; ++listed)
             merged.push_back(*listed);
-        std::vector<RetryRecord>& records = g_byMachine[static_cast<size_t>(a.machine)];
-        merged.push_back(*recordOf(records, a.rank));
+        merged.push_back(recordOf(a.machine, a.rank));
     }
     merged.insert(merged.end(), listed, event_retryList.end());
     event_retryList.swap(merged);
@@ -122,7 +211,7 @@ const RetryRecord* retry_LastAsideBetween(uint64_t after, uint64_t before)
         if (it->rank <= after)
             return nullptr;
         if (it->machine != 0)
-            return &*recordOf(g_byMachine[static_cast<size_t>(it->machine)], it->rank);
+            return &recordOf(it->machine, it->rank);
     }
     return nullptr;
 }
@@ -140,8 +229,7 @@ bool retry_DropAside(uint64_t rank)
     const auto at = entryOf(rank);
     if (at == g_order.end())
         return false;
-    std::vector<RetryRecord>& records = g_byMachine[static_cast<size_t>(at->machine)];
-    records.erase(recordOf(records, rank));
+    dropRecord(at->machine, rank);
     takeOut(at);
     return true;
 }
@@ -150,8 +238,11 @@ uint64_t retry_LastAsideMatch(int machine, int32_t extra)
 {
     if (machine < 1 || machine > kMaxMachines)
         return 0;
-    uint64_t last = 0;
-    for (const RetryRecord& r : g_byMachine[static_cast<size_t>(machine)])
+    const MachineAside& m = g_byMachine[static_cast<size_t>(machine)];
+    if (m.count == 0)
+        return 0;
+    uint64_t last = m.first.event.extra == extra ? m.first.rank : 0;
+    for (const RetryRecord& r : g_more[static_cast<size_t>(machine)])
         if (r.rank > last && r.event.extra == extra)
             last = r.rank;
     return last;
@@ -159,8 +250,10 @@ uint64_t retry_LastAsideMatch(int machine, int32_t extra)
 
 void retry_ClearAside()
 {
-    for (const Aside& a : g_order)
-        g_byMachine[static_cast<size_t>(a.machine)].clear();  // machine 0's stays empty
+    for (const Aside& a : g_order) {
+        g_byMachine[static_cast<size_t>(a.machine)].count = 0;  // machine 0's stays empty
+        g_more[static_cast<size_t>(a.machine)].clear();
+    }
     g_order.clear();
     g_takenOut = 0;
     g_aside = 0;
