@@ -51,13 +51,15 @@ void model::setFullName(const QString& text)
 
 void model::set_eleID(int slot, int position)
 {
-    if (position >= 1 && position <= kMaxGroupIds)
+    if (position == 1)
+        eleId1_ = slot;
+    else if (position >= 2 && position <= kMaxGroupIds)
         eleIds_.slot(position) = slot;
 }
 
 QString model::get_eleID(int position) const
 {
-    return QString::number(position >= 1 && position <= kMaxGroupIds ? eleIds_[position] : 0);
+    return QString::number(position == 1 ? eleId1_ : position >= 2 && position <= kMaxGroupIds ? eleIds_[position] : 0);
 }
 
 void model::set_varStr(const QString& text, int position)

@@ -190,6 +190,10 @@ private:
     // Parameters (functions), element ids (group heads) and display items (drawn nodes).
     LazyArray<QString, kMaxParams + 1> varStr_;
     LazyArray<QString, kMaxParams + 1> varType_;
+    // A node's first element id in place, the rest of a group's in their list: every node read
+    // from a file writes its first, and the list of 201 took 804 bytes of each node for it (24 MB
+    // of the 30 000-node line model's heap).
+    int eleId1_ = 0;
     LazyArray<int, kMaxGroupIds + 1> eleIds_;
     LazyArray<int, kMaxDisplayItems + 1> disItems_;
 };

@@ -37,6 +37,17 @@ TEST(ModelNode, ElementIdListAnswersDecimalText)
     EXPECT_EQ(n->get_eleID(0), QStringLiteral("0"));
     n->set_eleID(9, 200);
     EXPECT_EQ(n->get_eleID(200), QStringLiteral("9"));
+    // The first position and the ones after it each keep their own.
+    EXPECT_EQ(n->get_eleID(1), QStringLiteral("0"));
+    n->set_eleID(4, 1);
+    n->set_eleID(6, 2);
+    EXPECT_EQ(n->get_eleID(1), QStringLiteral("4"));
+    EXPECT_EQ(n->get_eleID(2), QStringLiteral("6"));
+    EXPECT_EQ(n->get_eleID(3), QStringLiteral("12"));
+    auto single = model::create();
+    single->set_eleID(8, 1);
+    EXPECT_EQ(single->get_eleID(1), QStringLiteral("8"));
+    EXPECT_EQ(single->get_eleID(2), QStringLiteral("0"));
 }
 
 namespace {
