@@ -646,6 +646,20 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
 // Compiling runs no script and looks up no cached text; a text that fails leaves no entry.
 [[gnu::noinline]] const std::shared_ptr<Unit>& Engine::cacheMiss(const QString& text, size_t hash, bool expressionMode)
 {
+    // A full cache lets its oldest entry go for this one, after the compile. With more texts than
+    // it keeps (a model of thousands of elements, each with texts of its own) that entry was
+    // compiled thousands of compiles ago, and what letting it go reads is out of the cache: its
+    // index slot, its text's storage and its unit, which it frees where nothing else holds it.
+    // Asked for now, they come while the compile runs; the entry itself is in the cache (the
+    // last eviction wrote its link).
+    if (cacheIndex.size() >= cacheCapacity && oldestCached) {
+        cacheIndex.warmSlotOf(*oldestCached);
+        const char* key = reinterpret_cast<const char*>(oldestCached->key.constData());
+        __builtin_prefetch(key - 1);  // the storage's count stands before its characters
+        if (const char* u = reinterpret_cast<const char*>(oldestCached->unit.get()))
+            for (size_t line = 0; line < sizeof(Unit); line += 64)
+                __builtin_prefetch(u + line);
+    }
     auto made = std::make_unique<CacheEntry>();
     made->unit = compile(text, expressionMode, nullptr);
     made->key = text;

@@ -492,6 +492,12 @@ public:
     }
     CacheEntry* insert(std::unique_ptr<CacheEntry> e);
     void erase(const CacheEntry* e);  // and deletes it
+    // Asks for the slot erase(e) reads first.
+    void warmSlotOf(const CacheEntry& e) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[e.hash & mask_]);
+    }
     void clear();
     size_t size() const { return count_; }
 
