@@ -2,6 +2,7 @@
 
 #include "engine/elements/ElementScript.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/RetryAside.h"
 #include "engine/model/SleepingStarts.h"
 
 namespace kova::Model_base {
@@ -109,8 +110,11 @@ void warmWoken(const EventRecord& ev, int step)
     if (ev.subKind != (ev.eventClass == EventClass::Machine ? 3 : 1))
         return;
     const SleepingStarts& sleeping = sleeping_Starts();
-    if (const int m = sleeping.wokeLast(ev); m != 0 && sleeping.asleep(m))
+    if (const int m = sleeping.wokeLast(ev); m != 0 && sleeping.asleep(m)) {
+        if (step == 0)
+            retry_WarmAside(m);  // its wake takes its start back first
         warmMachine(m, step);
+    }
 }
 }  // namespace
 

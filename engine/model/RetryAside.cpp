@@ -259,6 +259,12 @@ void retry_ClearAside()
     g_aside = 0;
 }
 
+void retry_WarmAside(int machine)
+{
+    if (machine >= 1 && machine <= kMaxMachines)
+        __builtin_prefetch(&g_byMachine[static_cast<size_t>(machine)]);
+}
+
 int32_t retry_IndexOfRank(uint64_t rank)
 {
     const auto at = std::lower_bound(event_retryList.begin(), event_retryList.end(), rank,

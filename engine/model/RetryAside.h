@@ -29,6 +29,9 @@ bool retry_DropAside(uint64_t rank);
 // Rank of the last start of this machine with this extra set aside, 0 when none.
 uint64_t retry_LastAsideMatch(int machine, int32_t extra);
 void retry_ClearAside();
+// Asks for the line of the machine's records aside: its start is about to be set aside, or the
+// machine about to wake (only a prefetch; nothing changes).
+void retry_WarmAside(int machine);
 
 // Index in event_retryList of the entry of this rank, or -1.
 int32_t retry_IndexOfRank(uint64_t rank);

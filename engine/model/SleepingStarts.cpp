@@ -74,6 +74,7 @@ void SleepingStarts::sleep(int machine, std::span<const int> buffers)
         watched_[b] = 1;
     }
     asleep_[machine] = 1;
+    retry_WarmAside(machine);  // the retry pass sets its start aside next
 }
 
 bool SleepingStarts::nodesUnchanged() const
