@@ -31,22 +31,6 @@ int Model_base::count_AssParts(const Part& carrier)
     return n;
 }
 
-namespace {
-
-// Unlinks part from the queue behind head; true when it was there.
-bool unlink(Part& head, const PartPtr& part)
-{
-    for (Part* p = &head; p; p = p->NextNode.get()) {
-        if (p->NextNode == part) {
-            p->NextNode = part->NextNode;
-            part->NextNode.reset();
-            return true;
-        }
-    }
-    return false;
-}
-}  // namespace
-
 void buffer::dim_machineID(int n)
 {
     machineIds_.assign(static_cast<size_t>(std::max(n, 0)) + 1, 0);
@@ -93,7 +77,7 @@ int buffer::Npop()
 
 bool buffer::has_Pop()
 {
-    return bf_Type != BufferMode::Min ? head->NextNode != nullptr : Npop() > 0;
+    return bf_Type != BufferMode::Min ? Nparts() > 0 : Npop() > 0;
 }
 
 int buffer::NParts_END()
@@ -127,7 +111,7 @@ PartPtr buffer::popup_Node()
     if (!part)
         return part;
     cur_Part = part;
-    unlink(*head, part);
+    del_Node(part);
     if (bf_Type == BufferMode::Max || bf_Type == BufferMode::Path) {
         del_EventExact(EventClass::BufferExit, bf_ID, part->cre_ID, part->serial);
         del_RetryEvent(EventClass::BufferExit, bf_ID, part->cre_ID, part->serial);
@@ -142,7 +126,7 @@ PartPtr buffer::popup_labor()
     while (p && p->used_ID != PartRole::LaborUnit)
         p = p->NextNode;
     if (p)
-        unlink(*head, p);
+        del_Node(p);
     return p;
 }
 
@@ -243,7 +227,7 @@ void buffer::release_Part(int32_t assID)
             p = p->NextNode;
         if (!p)
             break;
-        unlink(*store->head, p);
+        store->del_Node(p);
         if (p->used_ID != PartRole::LaborUnit) {
             layoutHooks().bufRelease(*p, 2, bf_ID);
             ++count;

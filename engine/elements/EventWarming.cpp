@@ -88,6 +88,11 @@ void warm_Target(const KeptTarget& kept, int step)
         return;
     if (step == 0) {
         __builtin_prefetch(node);  // its kind, element and group size (Model.h)
+        // The buffer the last event reached: its queue and counters, and its queue's head.
+        if (kept.reachedRecord) {
+            prefetch_Bytes(kept.reachedRecord, 2 * 64);
+            __builtin_prefetch(kept.reachedQueue);
+        }
         return;
     }
     if (step != 1)
@@ -151,8 +156,9 @@ void machine::warm_Statements(int step) const
     if (step == 0) {
         // The lines an event reads (ElementScript.h): the destinations, the rule arrays' handles and
         // the statements' first two lines.
-        for (const void* p : {static_cast<const void*>(&st->pullTarget), static_cast<const void*>(&st->pullFrom),
-                              static_cast<const void*>(&st->pushTarget)})
+        for (const void* p : {static_cast<const void*>(&st->pullTarget), static_cast<const void*>(&st->pullTarget.reachedRecord),
+                              static_cast<const void*>(&st->pullFrom), static_cast<const void*>(&st->pushTarget),
+                              static_cast<const void*>(&st->pushTarget.reachedRecord)})
             __builtin_prefetch(p);
         for (const Model_base::StatementText* t : {&st->pull, &st->push, &st->ct}) {
             __builtin_prefetch(t);
@@ -173,6 +179,7 @@ void Part::warm_Statements(int step) const
         return;
     if (step == 0) {
         __builtin_prefetch(&st->pushTarget);
+        __builtin_prefetch(&st->pushTarget.reachedRecord);
         for (const Model_base::StatementText* t : {&st->push, &st->interval}) {
             __builtin_prefetch(t);
             __builtin_prefetch(t->warmLine());

@@ -325,6 +325,8 @@ HandlerResult machine::output_Buffer()
 {
     in_buffer* q = inBuffer_At(mac_ID);
     buffer* b = buffer_At(output_Index);
+    if (b)
+        note_Reached(statements().pushTarget, b, b->head.get());
     while (q && b && q->head->NextNode && b->Nparts() < b->num_limit) {
         PartPtr part = q->popup_Node();
         action_on_Output();

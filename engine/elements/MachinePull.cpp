@@ -93,7 +93,7 @@ template <class Ticket>
 void noteSource(Ticket& ticket, const model& node)
 {
     const buffer* b = node.type_ID == NodeKind::Buffer && node.Qty < 2 ? buffer_At(node.ele_ID) : nullptr;
-    if (b && b->bf_ID == node.ele_ID && !b->head->NextNode)
+    if (b && b->bf_ID == node.ele_ID && b->Nparts() == 0)
         ticket.watch(node.ele_ID);
     else
         ticket.valid = false;
@@ -227,13 +227,16 @@ int machine::pull_From(const Variant& sources, PullTicket* ticket)
             return 1;
         }
         const bool machines = node.type_ID == NodeKind::Machine;
-        auto ready = [machines](int id) {
+        auto ready = [machines, &kept](int id) {
             if (machines) {
                 const machine* m = machine_At(id);
                 return m && machine_Ready(*m);
             }
             const buffer* b = buffer_At(id);
-            return b && buffer_Ready(*b);
+            if (!b)
+                return false;
+            note_Reached(kept, b, b->head.get());
+            return buffer_Ready(*b);
         };
         // A group's members first, then the node's own element.
         for (int i = 1; node.Qty > 1 && i <= node.Qty && i <= model::kMaxGroupIds; ++i) {

@@ -98,6 +98,8 @@ HandlerResult Part::Start_Action()
         break;
     case 1: {
         buffer* b = buffer_At(dest_Index);
+        if (b)
+            note_Reached(statements().pushTarget, b, b->head.get());
         while (cur_Batch < N) {
             ++cur_Batch;
             if (b && b->Nparts() < b->num_limit) {

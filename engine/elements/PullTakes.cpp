@@ -228,8 +228,11 @@ bool machine_Ready(const machine& m)
 
 bool buffer_Ready(const buffer& b)
 {
+    // Outside Min mode by the kept count: the queue's head is a record of its own.
+    if (b.bf_Type != BufferMode::Min)
+        return b.Nparts() > 0;
     const Part* first = b.head->NextNode.get();
-    return first && (b.bf_Type != BufferMode::Min || first->exit_ID == 1);
+    return first && first->exit_ID == 1;
 }
 
 void machine_after_output(int i)

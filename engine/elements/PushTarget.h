@@ -36,7 +36,18 @@ struct alignas(64) KeptTarget {
     QString text;
     uint64_t generation = 0;
     PushTarget target;
+    // The record and queue head of the buffer the rule's last event reached, for the run loop's
+    // warming to ask for ahead (two steps past the node's slot entry, beyond the warming's reach).
+    // Only ever prefetched: a note stale after an edit of the model asks for a line nobody reads.
+    const void* reachedRecord = nullptr;
+    const void* reachedQueue = nullptr;
 };
+// Notes where the buffer an event reached through kept lies (its record and queue head).
+inline void note_Reached(KeptTarget& kept, const void* record, const void* queue)
+{
+    kept.reachedRecord = record;
+    kept.reachedQueue = queue;
+}
 // Whether two texts start at the same data (a text handed back as it was kept): the pointers
 // themselves, without constData()'s test for a text without data.
 inline bool same_TextData(const QString& a, const QString& b)

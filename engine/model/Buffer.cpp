@@ -1,7 +1,6 @@
 #include "engine/model/Buffer.h"
 
 #include "engine/model/Model.h"
-#include "engine/model/NodeChain.h"
 #include "engine/model/SleepingStarts.h"
 
 namespace kova {
@@ -25,17 +24,35 @@ int buffer::get_machineID(int idd) const
 void buffer::add_Node(const PartPtr& part)
 {
     Model_base::set_CurPart(part);
-    tail = part;
-    const int n = NodeChain::append(*head, part);
+    const int n = queued_ + 1;
     if (n > max_Length)
         max_Length = n;
+    if (part) {
+        // Linked at the kept tail: walking the queue to its end read every part queued.
+        (tail ? tail->NextNode : head->NextNode) = part;
+        const PartPtr* last = &part;
+        for (++queued_; (*last)->NextNode; ++queued_)
+            last = &(*last)->NextNode;
+        tail = *last;
+    }
     Model_base::sleeping_Starts().gained(bf_ID);
 }
 
 void buffer::del_Node(const PartPtr& part)
 {
-    NodeChain::unlink(*head, part);
-    NodeChain::keepTail(tail, *head);
+    const PartPtr* before = nullptr;  // the link that holds p (none for the head)
+    Part* p = head.get();
+    while (p->NextNode && p->NextNode != part) {
+        before = &p->NextNode;
+        p = p->NextNode.get();
+    }
+    if (!p->NextNode)
+        return;
+    if (tail == p->NextNode)
+        tail = before ? *before : PartPtr();
+    // Through p's own link: part may be that very link.
+    p->NextNode = std::move(p->NextNode->NextNode);
+    --queued_;
 }
 
 void buffer::destroy_Node(const PartPtr& part)
@@ -43,9 +60,16 @@ void buffer::destroy_Node(const PartPtr& part)
     del_Node(part);
 }
 
+PartPtr buffer::take_Queue()
+{
+    queued_ = 0;
+    tail.reset();
+    return head ? std::move(head->NextNode) : PartPtr();
+}
+
 PartPtr buffer::tail_Node() const
 {
-    return NodeChain::last(*head);
+    return tail;
 }
 
 int buffer::Nlabor() const

@@ -44,13 +44,20 @@ public:
     // First what a run reads at every part that enters or leaves: a few cache lines together,
     // where in the interface's order they were spread over the record. The rest in that order.
     PartPtr head;
-    PartPtr tail;
+    PartPtr tail;  // the last part queued; empty with the queue (the buffer's members keep it)
     int bf_ID = 0;
     BufferMode bf_Type{};
     int used_ID = 0;
     int dest_Type = 0;
     int dest_Index = 0;
     int32_t num_limit = 0;
+
+private:
+    // The parts queued behind head, kept by the members that link and unlink them: a push asks
+    // for room at every entry, and counting walked every queued part, each out of the cache.
+    int32_t queued_ = 0;
+
+public:
     int32_t total_In = 0;
     int32_t total_Out = 0;
     int32_t max_Length = 0;
@@ -101,12 +108,15 @@ public:
     int get_machineID(int idd) const;
 
     // ---- queue ----
+    // Links part, and any parts behind it, after the last part.
     void add_Node(const PartPtr& part);
     void del_Node(const PartPtr& part);
     void destroy_Node(const PartPtr& part);
+    // Unlinks the whole queue and hands it over; the queue is empty after.
+    PartPtr take_Queue();
     PartPtr tail_Node() const;
     // Inline: every entry asks whether the queue has room.
-    int Nparts() const { return NodeChain::count(*head); }
+    int Nparts() const { return queued_; }
     int Nlabor() const;
     int Nparts_exit() const;
 

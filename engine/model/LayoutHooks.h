@@ -60,14 +60,14 @@ extern LayoutHooks noLayoutHooks;
 // The hooks in use (a no-op set until somebody installs others).
 inline LayoutHooks& layoutHooks()
 {
-    return *detail::layoutHooksInUse;
+    return *kova::detail::layoutHooksInUse;
 }
 // Installs h (not owned; nullptr restores the no-op set). Returns the previous one.
 LayoutHooks* setLayoutHooks(LayoutHooks* h);
 // Whether hooks are installed (without them nothing draws or keeps a part).
 inline bool layoutHooks_Installed()
 {
-    return detail::layoutHooksInUse != &detail::noLayoutHooks;
+    return kova::detail::layoutHooksInUse != &kova::detail::noLayoutHooks;
 }
 
 }  // namespace kova

@@ -12,13 +12,10 @@
 namespace kova {
 
 namespace {
-// Hides the pictures of the queued parts and empties the queue behind its bare head. The links
-// are cut one by one: a long queue must not free itself recursively.
-void clearQueue(const PartPtr& head)
+// Hides the pictures of the parts of a queue taken whole and lets go of them. The links are cut
+// one by one: a long queue must not free itself recursively.
+void clearQueue(PartPtr p)
 {
-    if (!head)
-        return;
-    PartPtr p = std::move(head->NextNode);
     while (p) {
         if (p->image_ID > 0 && p->cre_ID > 0)
             Model_drawings::free_ImageSlot(p->image_ID);
@@ -53,8 +50,7 @@ void reset_Model()
         b->max_Length = 0;
         b->queing_Length = b->totoal_Move = b->last_MoveT = b->first_VehicleArriveT = 0.0f;
         b->cycle_startT = b->cycle_finishT = b->work_T = 0.0f;
-        clearQueue(b->head);
-        b->tail.reset();
+        clearQueue(b->take_Queue());
     }
     for (int slot : parts_InUse()) {
         if (slot < static_cast<int>(prt_Serial.size())) {
@@ -77,7 +73,8 @@ void reset_Model()
         m->setup_T = m->break_T = m->wait_laborT = m->startT_forLabor = m->endT_forLabor = 0.0f;
         m->Operation_Num = 0;
         if (in_buffer* q = inBuffer_At(slot)) {
-            clearQueue(q->head);
+            if (q->head)
+                clearQueue(std::move(q->head->NextNode));
             q->tail.reset();
         }
     }

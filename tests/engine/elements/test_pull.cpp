@@ -148,7 +148,7 @@ TEST_F(Pulls, MatchAnyCountsEverySourceBeforeItTakes)
     EXPECT_EQ(b1->source_TYPE, 3);
     EXPECT_EQ(a.Nparts(), 1);
     // The start takes them from the staging buffer.
-    buffer_At(1)->head->NextNode.reset();
+    buffer_At(1)->take_Queue();
     EXPECT_EQ(a.head->NextNode, a3);
 }
 

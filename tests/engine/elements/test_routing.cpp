@@ -111,7 +111,7 @@ TEST_F(Routing, GroupsGiveTheFirstMemberThatCanTakeIt)
     // Every member full: wait at once, and labour is not asked for.
     m.push_withLabor = 2;
     EXPECT_EQ(push(m, pushToNode(QStringLiteral("MM_Model_H"))), (Out{0, 0, 1}));
-    all_Buffer[bufs[1]->ele_ID]->head->NextNode.reset();
+    all_Buffer[bufs[1]->ele_ID]->take_Queue();
     m.push_withLabor = 0;
     EXPECT_EQ(push(m, pushToNode(QStringLiteral("MM_Model_H"))), (Out{2, bufs[1]->ele_ID, 1}));
 }

@@ -299,7 +299,7 @@ TEST_F(ConveyorTest, AFixedBandReleasesItsFrontPartOnceAndStandsUntilItLeaves)
     EXPECT_EQ(value(*g, "move_T"), 0.5f);
 
     // In breakdown the band does not move (the front part has left).
-    path(*g).head->NextNode = path(*g).head->NextNode->NextNode;
+    path(*g).del_Node(path(*g).head->NextNode);
     pull(*g).status_ID = MachineStatus::Breakdown;
     step(*g);
     EXPECT_EQ(heads(*g), (std::vector<double>{4.0, 1.0}));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 using namespace kova;
@@ -168,10 +169,13 @@ namespace {
 // Random appends, removals (from anywhere, of parts not queued too) and, for an input queue, pops,
 // checked against a plain list: the queue holds the very parts in order with their serials and
 // attributes, the tail is the part last appended and after a removal the last one queued,
-// cur_Part is the part last appended or popped, and a part nobody holds any more is gone.
+// cur_Part is the part last appended or popped, and a part nobody holds any more is gone. A
+// buffer also takes pops, chains of parts appended at once and its whole queue taken, and its
+// tail is the last part queued after every move.
 template <class Queue>
-void checkRandomMoves(Queue& q, bool pops, unsigned seed)
+void checkRandomMoves(Queue& q, unsigned seed)
 {
+    constexpr bool isBuffer = std::is_same_v<Queue, buffer>;
     std::mt19937 gen(seed);
     std::vector<PartPtr> model;
     std::vector<std::weak_ptr<Part>> dropped;
@@ -183,15 +187,39 @@ void checkRandomMoves(Queue& q, bool pops, unsigned seed)
         return p;
     };
     for (int step = 0; step < 3000; ++step) {
-        const int op = std::uniform_int_distribution<int>(0, 9)(gen);
+        const int op = std::uniform_int_distribution<int>(0, 19)(gen);
         const std::string at = "step " + std::to_string(step);
-        if (op < 5 || model.empty()) {
+        if (op < 9 || model.empty()) {
             PartPtr p = make();
             q.add_Node(p);
             model.push_back(p);
             ASSERT_EQ(q.tail, p) << at;
             ASSERT_EQ(Model_base::cur_Part, p) << at;
-        } else if (op < 8 || !pops) {
+        } else if (op < 11 && isBuffer) {
+            // Two to four parts linked beforehand go in behind the last one.
+            const int n = std::uniform_int_distribution<int>(2, 4)(gen);
+            PartPtr first = make();
+            model.push_back(first);
+            for (int i = 1; i < n; ++i) {
+                model.back()->NextNode = make();
+                model.push_back(model.back()->NextNode);
+            }
+            q.add_Node(first);
+            ASSERT_EQ(q.tail, model.back()) << at;
+            ASSERT_EQ(Model_base::cur_Part, first) << at;
+        } else if (op == 19 && isBuffer) {
+            if constexpr (isBuffer) {
+                PartPtr chain = q.take_Queue();
+                for (const PartPtr& p : model) {
+                    ASSERT_EQ(chain, p) << at;
+                    chain = std::move(p->NextNode);
+                    dropped.push_back(p);
+                }
+                ASSERT_EQ(chain, nullptr) << at;
+                model.clear();
+                ASSERT_EQ(q.tail, nullptr) << at;
+            }
+        } else if (op < 16) {
             // Mostly a queued part, sometimes one that is not queued (nothing changes then).
             const size_t i = std::uniform_int_distribution<size_t>(0, model.size())(gen);
             PartPtr p = i < model.size() ? model[i] : make();
@@ -217,6 +245,9 @@ void checkRandomMoves(Queue& q, bool pops, unsigned seed)
         }
         ASSERT_EQ(n, model.size()) << at;
         ASSERT_EQ(q.Nparts(), static_cast<int>(model.size())) << at;
+        if (isBuffer) {
+            ASSERT_EQ(q.tail, model.empty() ? nullptr : model.back()) << at;
+        }
     }
     // Out of the queue, out of the list and no longer current: nothing else may hold a part.
     Model_base::cur_Part.reset();
@@ -231,9 +262,9 @@ TEST_F(Records, QueuesKeepTheirPartsInOrderThroughRandomMoves)
     for (unsigned seed : {1u, 37u, 2026u}) {
         SCOPED_TRACE(seed);
         buffer b;
-        checkRandomMoves(b, false, seed);
+        checkRandomMoves(b, seed);
         in_buffer q;
-        checkRandomMoves(q, true, seed);
+        checkRandomMoves(q, seed);
     }
 }
 
