@@ -65,6 +65,8 @@ void warmMachine(int slot, int step)
         m->warm_Statements(step - 2);
 }
 
+// An arrival makes a part of its source's settings, and an interval's end has the arrival come at
+// once after it: the calendar gains that event too late for the warming to reach it.
 void warmSource(int slot, int step)
 {
     if (step == 0) {
@@ -75,7 +77,7 @@ void warmSource(int slot, int step)
     if (!p)
         return;
     if (step == 1)
-        __builtin_prefetch(p);
+        p->warm_Settings();
     else
         p->warm_Statements(step - 2);
 }
@@ -170,6 +172,12 @@ void machine::warm_Statements(int step) const
             t->warm(step - 1);
     warm_Target(st->pullTarget, step - 1);
     warm_Target(st->pushTarget, step - 1);
+}
+
+void Part::warm_Settings() const
+{
+    const char* end = reinterpret_cast<const char*>(&icon_ID + 1);
+    prefetch_Bytes(this, static_cast<size_t>(end - reinterpret_cast<const char*>(this)));
 }
 
 void Part::warm_Statements(int step) const

@@ -56,9 +56,9 @@ const QList<Part::AttrEntry>& Part::builtIn_Attrs()
 // The settings a part takes from its source (copy_Data, the new part's constructor), in the
 // order of their declaration, which the constructor's initialisers must follow.
 #define KOVA_PART_SETTINGS(X)                                                                              \
-    X(prt_Type) X(used_ID) X(Length) X(first_Arrival) X(interval) X(name) X(BOM) X(element_Name) X(Max_num) \
-    X(bf_Type) X(dest_Index) X(actOnCre) X(actOnExit) X(pushStr) X(actOnCre0) X(actOnExit0) X(pushStr0)     \
-    X(actOnCre_RTF) X(actOnExit_RTF) X(pushStr_RTF) X(width) X(height) X(Weight) X(Volume) X(density)       \
+    X(prt_Type) X(used_ID) X(Length) X(interval) X(name) X(BOM) X(element_Name) X(actOnCre) X(actOnExit)      \
+    X(pushStr) X(actOnCre0) X(actOnExit0) X(pushStr0) X(actOnCre_RTF) X(actOnExit_RTF) X(pushStr_RTF)         \
+    X(first_Arrival) X(Max_num) X(bf_Type) X(dest_Index) X(width) X(height) X(Weight) X(Volume) X(density)    \
     X(quality) X(speed) X(capacity)
 
 Part::Part()

@@ -52,7 +52,7 @@ public:
 
     // ---- public fields ----
     // First what a part's every move reads, its queue link among them (which stood 770 bytes
-    // into the record): one line of memory. The rest in interface order.
+    // into the record): one line of memory.
     PartPtr NextNode;
     int prt_Type = 0;  // 1 Active, 2 Passive, 3 File
     int used_ID = 0;
@@ -65,28 +65,14 @@ public:
     double head_Pos = 0.0;
     float Length = 1.0f;
     int start_DelayID = 0;
-    int model_ID = 0;
-    std::shared_ptr<model> prt_Node;
-    int p_ID = 0;
-    int N = 1;
-    int cur_Batch = 0;
-    int icon_ID = 0;
-    int32_t image_ID = 0;  // image slots go to 50000, so wider than 16 bits
-    QString image_iconStr;
-    float X = 0.0f;
-    float Y = 0.0f;
-    int source_drawID = 0;
-    int source_TYPE = 0;
-    float first_Arrival = 0.0f;
+    // Then what a new part takes from its source (copy_Data) and what a part freed lets go of,
+    // together: in a model of many sources an arrival reads its source's settings, and a part
+    // freed its texts and counted pointers, from lines out of the cache, where they were spread
+    // over the whole record (docs/benchmarks.md). The settings' texts first, in interface order.
     QString interval;
     QString name;
     QString BOM;
     QString element_Name;
-    int32_t oberserve_Num = 0;
-    Variant evt_addr;
-    int32_t Max_num = 0;
-    int bf_Type = 0;
-    int dest_Index = 0;
     QString actOnCre;
     QString actOnExit;
     QString pushStr;
@@ -96,13 +82,10 @@ public:
     QString actOnCre_RTF;
     QString actOnExit_RTF;
     QString pushStr_RTF;
-    int32_t ass_ID = 0;
-    QString NameStr;
-    int source_ID = 0;
-    int peipan_ID = 0;
-    int peipan_destID = 0;
-    int package_Type = 0;
-    QString package_Dest;
+    float first_Arrival = 0.0f;
+    int32_t Max_num = 0;
+    int bf_Type = 0;
+    int dest_Index = 0;
     float width = 1.0f;
     float height = 1.0f;
     float Weight = 1.0f;
@@ -110,11 +93,52 @@ public:
     float density = 1.0f;
     float quality = 1.0f;
     float speed = 1.0f;
+    float capacity = 1.0f;
+    // What an arrival reads of its source besides, and the picture a part shipped gives back.
+    int p_ID = 0;
+    int N = 1;
+    int cur_Batch = 0;
+    int icon_ID = 0;
+    int32_t image_ID = 0;  // image slots go to 50000, so wider than 16 bits
+    std::shared_ptr<model> prt_Node;
+    QString image_iconStr;
+    QString NameStr;
+    QString package_Dest;
+    Variant evt_addr;
+
+private:
+    // The attribute table: entries 1..num_Attr at positions 0..num_Attr-1, at most kMaxAttr.
+    struct AttrEntry {
+        QString attr_Name;
+        float attr_Value = 0.0f;
+        QString attr_Text;
+        int attr_Kind = 0;
+    };
+    // Empty until the first write: the part reads the shared table of built-in attributes.
+    QList<AttrEntry> attrs_;
+    // The statements a source builds from its rule and expression texts, made on first use (parts
+    // that are no source never need them). Defined with the element statements they hold; shared
+    // ownership lets a part be destroyed where that type is unknown.
+    struct Statements;
+    std::shared_ptr<Statements> statements_;
+
+public:
+    // The rest in interface order.
+    int model_ID = 0;
+    float X = 0.0f;
+    float Y = 0.0f;
+    int source_drawID = 0;
+    int source_TYPE = 0;
+    int32_t oberserve_Num = 0;
+    int32_t ass_ID = 0;
+    int source_ID = 0;
+    int peipan_ID = 0;
+    int peipan_destID = 0;
+    int package_Type = 0;
     float unload_Speed = 1.0f;
     float loaded_Speed = 1.0f;
     float start_Delay = 0.0f;
     float stop_Delay = 0.0f;
-    float capacity = 1.0f;
     int destination_ID = 0;
     int calling_IDD = 0;
     int calling_typeID = 0;
@@ -224,11 +248,8 @@ private:
     // A vehicle's settings are attributes as well: each goes to the field and the table.
     void carry_VehicleSettings(const Part& source);
 
-    // The statements a source builds from its rule and expression texts, made on first use (parts
-    // that are no source never need them). Defined with the element statements they hold; shared
-    // ownership lets a part be destroyed where that type is unknown.
-    // Inline up to the making: every statement of an event asks for them.
-    struct Statements;
+    // The source's statements (statements_), inline up to the making: every statement of an event
+    // asks for them.
     Statements& statements()
     {
         if (statements_) [[likely]]
@@ -236,23 +257,15 @@ private:
         return make_Statements();
     }
     Statements& make_Statements();
-    std::shared_ptr<Statements> statements_;
 
 public:
     // Step 0.. of warming the statements of a coming event (engine/elements/EventWarming.h):
     // their record, then their compiled forms and kept destinations step by step.
     void warm_Statements(int step) const;
+    // Step 1 of warming a coming event of a source: its record through what an arrival reads.
+    void warm_Settings() const;
 
 private:
-    // The attribute table: entries 1..num_Attr at positions 0..num_Attr-1, at most kMaxAttr.
-    struct AttrEntry {
-        QString attr_Name;
-        float attr_Value = 0.0f;
-        QString attr_Text;
-        int attr_Kind = 0;
-    };
-    // Empty until the first write: the part reads the shared table of built-in attributes.
-    QList<AttrEntry> attrs_;
     static const QList<AttrEntry>& builtIn_Attrs();
     const QList<AttrEntry>& attrs_Read() const { return attrs_.isEmpty() ? builtIn_Attrs() : attrs_; }
     QList<AttrEntry>& attrs_ForWrite();
