@@ -49,9 +49,9 @@ public:
     const QString& text() const { return text_; }
     // Step 0.. of fetching what a run of the compiled form reads (ScriptControl::Prepared::warm).
     void warm(int step) const { prepared_.warm(step); }
-    // The line of the record that warm's first step reads beyond the first (the compiled form's
-    // kept array).
-    const void* warmLine() const { return reinterpret_cast<const char*>(&prepared_ + 1) - 1; }
+    // The line of the record that warm's first step reads beyond the first (what the compiled
+    // form's handle notes of its reads).
+    const void* warmLine() const { return prepared_.notesEnd(); }
 
     // Runs the statement (built by of()) in the main engine, compiled once per engine. Inline up
     // to the call: every rule and expression of a run comes this way.

@@ -205,21 +205,21 @@ struct LoopHoldsNext {
     LoopHoldsNext& operator=(const LoopHoldsNext&) = delete;
 };
 
-// A loop that warms its coming events has the main engine note where its rules' arrays lie
-// (ScriptControl::noteArrays) while it runs.
-struct LoopNotesArrays {
-    explicit LoopNotesArrays(bool on) : on_(on)
+// A loop that warms its coming events has the main engine note where its rules' arrays, nodes
+// and globals lie (ScriptControl::noteReads) while it runs.
+struct LoopNotesReads {
+    explicit LoopNotesReads(bool on) : on_(on)
     {
         if (on_)
-            frmMDI::mysc().noteArrays(true);
+            frmMDI::mysc().noteReads(true);
     }
-    ~LoopNotesArrays()
+    ~LoopNotesReads()
     {
         if (on_)
-            frmMDI::mysc().noteArrays(false);
+            frmMDI::mysc().noteReads(false);
     }
-    LoopNotesArrays(const LoopNotesArrays&) = delete;
-    LoopNotesArrays& operator=(const LoopNotesArrays&) = delete;
+    LoopNotesReads(const LoopNotesReads&) = delete;
+    LoopNotesReads& operator=(const LoopNotesReads&) = delete;
 
 private:
     bool on_;
@@ -243,7 +243,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     const LoopSettlesPart settles;
     const LoopHoldsNext holds;
     const bool warm = warm_Worthwhile();
-    const LoopNotesArrays notes(warm);
+    const LoopNotesReads notes(warm);
     const bool panelSeen = d.showsRuns() || g_view.notify != nullptr;
     while (n_Event > 0 || next_EventHeld() || retry_Waits()) {
         yield();

@@ -7,6 +7,8 @@
 
 #include "platform/automation/Convert.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 namespace kova::vbs {
@@ -295,7 +297,7 @@ bool ScriptControl::execute(Prepared& statement)
             case Engine::Direct::Done:
                 if (hasError_) [[unlikely]]
                     clearError();
-                if (notesArrays_)
+                if (notesReads_)
                     noteArray(statement, u);
                 return true;
             case Engine::Direct::OutOfMemory:
@@ -311,10 +313,57 @@ bool ScriptControl::execute(Prepared& statement)
         statement.unit_.reset();
         statement.unit_ = e.cached(statement.text_, false);
         statement.engine_ = e.serial;
+        statement.nodes_ = 0;
+        statement.nodeLines_ = 0;
+        std::fill(std::begin(statement.far_), std::end(statement.far_), nullptr);
+        if (notesReads_ && statement.unit_ && statement.unit_->direct.empty())
+            noteNodes(statement, *statement.unit_);
         e.runStatements(statement.unit_);
-        if (notesArrays_ && statement.unit_ && !statement.unit_->direct.empty())
+        if (notesReads_ && statement.unit_ && !statement.unit_->direct.empty())
             noteArray(statement, *statement.unit_);
     });
+}
+
+// Once a compile: the nodes and globals stay where they are while the unit lives.
+void ScriptControl::noteNodes(Prepared& statement, const Unit& u)
+{
+    ReadRecords r;
+    r.note(u.top.stmts.data(), u.top.stmts.size() * sizeof(SPtr));
+    noteReadsOf(u.expr.get(), r);
+    for (const SPtr& s : u.top.stmts) {
+        if (r.full())
+            break;
+        s->noteReads(r);
+    }
+    noteLines(statement, r);
+}
+
+// The records' lines within 32 lines either side of the first record's go to the mask; of the
+// others, the first kFarNotes lines.
+void ScriptControl::noteLines(Prepared& statement, const ReadRecords& r)
+{
+    constexpr uintptr_t kLine = 64;
+    if (r.count == 0)
+        return;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(r.records[0].at) & ~(kLine - 1);
+    const uintptr_t from = first >= 32 * kLine ? first - 32 * kLine : 0;
+    uint64_t lines = 0;
+    int far = 0;
+    for (size_t k = 0; k < r.count; ++k) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(r.records[k].at);
+        const uintptr_t last = (at + std::max<size_t>(r.records[k].bytes, 1) - 1) & ~(kLine - 1);
+        for (uintptr_t line = at & ~(kLine - 1); line <= last; line += kLine) {
+            if (line >= from && line - from < 64 * kLine) {
+                lines |= uint64_t(1) << ((line - from) / kLine);
+                continue;
+            }
+            const void* p = reinterpret_cast<const void*>(line);
+            if (far < Prepared::kFarNotes && std::find(statement.far_, statement.far_ + far, p) == statement.far_ + far)
+                statement.far_[far++] = p;
+        }
+    }
+    statement.nodes_ = from;
+    statement.nodeLines_ = lines;
 }
 
 bool ScriptControl::Prepared::direct() const
@@ -341,6 +390,12 @@ void ScriptControl::Prepared::warm(int step) const
             __builtin_prefetch(array - 16);
             __builtin_prefetch(array + sizeof(SafeArray) - 1);
             __builtin_prefetch(storage_);
+        }
+        for (uint64_t m = nodeLines_; m != 0; m &= m - 1)
+            __builtin_prefetch(reinterpret_cast<const char*>(nodes_ + 64 * uintptr_t(__builtin_ctzll(m))));
+        for (const void* p : far_) {
+            if (p)
+                __builtin_prefetch(p);
         }
     } else if (step == 1 && !u->direct.empty()) {
         // The assignments and the targets checked before them.

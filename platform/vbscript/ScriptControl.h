@@ -21,6 +21,7 @@ struct Engine;
 struct Unit;
 struct Global;
 struct SNode;
+struct ReadRecords;
 }
 
 // The last error of a call: number 0 when the call succeeded.
@@ -85,10 +86,12 @@ public:
         // Array(literals) to global names: it runs without a frame whenever its targets allow.
         bool direct() const;
         // Asks the processor to fetch what a run of the compiled statement reads, a step of its
-        // chain of records at a time (0 the unit and the array kept below, 1 its assignments): a
+        // chain of records at a time (0 the unit and what is noted below, 1 its assignments): a
         // caller that takes the steps some events apart, as a run loop warming its coming events,
         // never waits on memory for them. Nothing a run does changes.
         void warm(int step) const;
+        // The last byte of what warm's first step reads of the handle besides its first 16 bytes.
+        const void* notesEnd() const { return reinterpret_cast<const char*>(far_ + kFarNotes) - 1; }
 
     private:
         friend class ScriptControl;
@@ -99,18 +102,29 @@ public:
         // Where the next run finds the array its last array assignment hands out: the pool, the
         // array its last run left in the variable and the array's storage, each a record of its
         // own that is four records down the unit's chain. Kept while the control notes them
-        // (noteArrays), for warm() only: addresses, never read through by a run.
+        // (noteReads), for warm() only: addresses, never read through by a run.
         const void* pool_ = nullptr;
         const void* array_ = nullptr;
         const void* storage_ = nullptr;
+        // Where a run of any other text reads beyond its unit, noted when it is compiled while the
+        // control notes (the chain from the unit through its statements' nodes to the globals
+        // they read and set, several records below the unit): the lines of the 4 KB about its
+        // first records marked in nodeLines_ (bit i the line at nodes_ + 64 i), and lines outside
+        // them in far_. For warm() only, as the array's.
+        static constexpr int kFarNotes = 2;
+        uintptr_t nodes_ = 0;
+        uint64_t nodeLines_ = 0;
+        const void* far_[kFarNotes] = {};
         QString text_;
     };
     Prepared prepare(const QString& statement) { return Prepared(statement); }
     bool execute(Prepared& statement);
-    // Whether a direct run notes in its handle where its last array assignment's array lies, for
-    // Prepared::warm: a run loop over a model too large for the cache asks for it while it warms
-    // (a few instructions a run, which a model that stays in the cache would pay for nothing).
-    void noteArrays(bool on) { notesArrays_ = on; }
+    // Whether a handle notes what a run of its statement reads below the unit, for
+    // Prepared::warm: a direct run where its last array assignment's array lies, a compile of any
+    // other text where its nodes and globals lie. A run loop over a model too large for the cache
+    // asks for it while it warms (a few instructions a direct run, which a model that stays in
+    // the cache would pay for nothing).
+    void noteReads(bool on) { notesReads_ = on; }
     // Whether running statement again in this engine does nothing but assign its literals and
     // Array(literals) to script variables: it ran here last, was compiled to such assignments
     // only, every target is still a variable and no procedure or variable stands for Array.
@@ -245,13 +259,15 @@ private:
     void outOfMemory(const detail::Engine& eng);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
     static void noteArray(Prepared& statement, const detail::Unit& u);
+    static void noteNodes(Prepared& statement, const detail::Unit& u);
+    static void noteLines(Prepared& statement, const detail::ReadRecords& r);
     void newEngine();
 
     std::unique_ptr<detail::Engine> eng_;
     uint64_t serial_ = 0;  // eng_'s serial, for the inline reads of handles
     ScriptError error_;
     bool hasError_ = false;  // error_ differs from ScriptError()
-    bool notesArrays_ = false;  // noteArrays
+    bool notesReads_ = false;  // noteReads
     bool resetPending_ = false;
     int calls_ = 0;
     int timeoutMs_ = kDefaultTimeout;

@@ -48,6 +48,28 @@ enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
 enum class NodeKind : uint8_t { Other, Literal, Local, Global, Paren, LocalElement, GlobalCall, Add, Sub, Mul, Div, IntDiv, Mod };
 constexpr bool isArithmetic(NodeKind k) { return k >= NodeKind::Add; }  // + - * / \ Mod
 
+// The records a run of compiled code reads, for a caller that asks the processor to fetch them
+// ahead of the run (ScriptControl::Prepared::warm): each record's address and the bytes a run
+// reads of it, in the order the run reaches them, up to kMax. Addresses only: nothing reads
+// through them.
+struct ReadRecords {
+    static constexpr size_t kMax = 16;
+    struct Record {
+        const void* at;
+        size_t bytes;
+    };
+    Record records[kMax];
+    size_t count = 0;
+    void note(const void* at, size_t bytes)
+    {
+        if (at && count < kMax)
+            records[count++] = Record{at, bytes};
+    }
+    template <class T>
+    void noteWhole(const T* record) { note(record, sizeof(T)); }
+    bool full() const { return count == kMax; }
+};
+
 struct ENode {
     int line = 0;
     int col = 0;
@@ -68,8 +90,16 @@ struct ENode {
     // The value as the condition of an If, ElseIf or Do takes it (a comparison answers without
     // making its Boolean).
     virtual bool truth(Frame& f);
+    // The records eval reads: the node's first line, and more where a node knows them.
+    virtual void noteReads(ReadRecords& r) const { r.note(this, 1); }
 };
 using EPtr = std::unique_ptr<ENode>;
+// n's records while there is room: a deep tree is walked no deeper than ReadRecords::kMax.
+inline void noteReadsOf(const ENode* n, ReadRecords& r)
+{
+    if (n && !r.full())
+        n->noteReads(r);
+}
 
 struct Code;
 enum class StmtKind : uint8_t { Other, Assign, AssignLocal, Call };
@@ -83,6 +113,8 @@ struct SNode {
     virtual Flow exec(Frame& f) = 0;
     // The register code this statement is (a block inside a loop is one), or null.
     virtual Code* code() { return nullptr; }
+    // The records exec reads: the statement's first line, and more where a statement knows them.
+    virtual void noteReads(ReadRecords& r) const { r.note(this, 1); }
 };
 using SPtr = std::unique_ptr<SNode>;
 
@@ -109,6 +141,11 @@ struct Global {
     DispatchPtr host;
     int32_t hostId = DISPID_UNKNOWN;
     int bindTried = -1;  // bind generation of the last failed add-members lookup
+    // What a run reads of it: its kind, then its value.
+    void noteReads(ReadRecords& r) const
+    {
+        r.note(&kind, size_t(reinterpret_cast<const char*>(&value + 1) - reinterpret_cast<const char*>(&kind)));
+    }
 };
 
 // The text a unit was compiled from; a line is cut out only when an error reports it.

@@ -199,6 +199,7 @@ struct LitNode final : ENode {
         pure = true;
     }
     Variant eval(Frame&) override { return v; }
+    void noteReads(ReadRecords& r) const override { r.noteWhole(this); }
 };
 
 // n when it is a literal (n may be null), else null.
@@ -246,6 +247,11 @@ struct GlobalNode final : ENode {
     Variant slowRead(Frame& f);
     Variant* ref(Frame& f) override;
     void assign(Frame& f, Variant&& v, bool isSet) override;
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        g->noteReads(r);
+    }
 };
 
 // An undeclared name assigned inside a procedure: the global when one exists, else a local.
@@ -298,6 +304,11 @@ struct ParenNode final : ENode {
         pure = a->pure;
     }
     KOVA_HOT Variant eval(Frame& f) override { return a->eval(f); }
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        noteReadsOf(a.get(), r);
+    }
 };
 
 struct NewNode final : ENode {
@@ -433,6 +444,14 @@ struct BuiltinNode : ENode {
     bool isOverridden() const { return g && (g->kind == GKind::Proc || g->kind == GKind::Variable); }
     Variant overridden(Frame& f);
     Variant callLibrary(Frame& f);  // the counted arguments and the library's function
+    // The name's global is left out: every text calling the function shares it.
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        r.note(args.data(), args.size() * sizeof(EPtr));
+        for (const EPtr& a : args)
+            noteReadsOf(a.get(), r);
+    }
 };
 
 // A function of one real number (BuiltinDef::real) with its one argument (`Log(1 - Rnd)`, the rules'
@@ -550,6 +569,12 @@ struct BinNode : ENode {
         if (!b->pure)
             oa.slot = -1;
         plainOps = oa.plain() && ob.plain();
+    }
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        noteReadsOf(a.get(), r);
+        noteReadsOf(b.get(), r);
     }
 };
 
@@ -937,6 +962,11 @@ struct LogicNode final : BinNode {
 struct NegNode final : ENode {
     EPtr a;
     explicit NegNode(EPtr x) : a(std::move(x)) { pure = a->pure; }
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        noteReadsOf(a.get(), r);
+    }
     KOVA_HOT Variant eval(Frame& f) override
     {
         Variant x = a->eval(f);
@@ -955,6 +985,11 @@ struct NegNode final : ENode {
 struct NotNode final : ENode {
     EPtr a;
     explicit NotNode(EPtr x) : a(std::move(x)) { pure = a->pure; }
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        noteReadsOf(a.get(), r);
+    }
     KOVA_HOT Variant eval(Frame& f) override
     {
         Variant x = a->eval(f);
@@ -984,12 +1019,23 @@ struct AssignStmt final : SNode {
     bool memberTarget = false;  // a class or host member: it takes the value as a Let receives it
     EPtr target, value;
     Flow exec(Frame& f) override;
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        noteReadsOf(value.get(), r);
+        noteReadsOf(target.get(), r);
+    }
 };
 
 struct AssignLocalStmt : SNode {
     AssignLocalStmt() : SNode(StmtKind::AssignLocal) {}
     int slot;
     EPtr value;
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        noteReadsOf(value.get(), r);
+    }
     KOVA_HOT Flow exec(Frame& f) override
     {
         // (An operator's value is made in the slot by the forms below.) A local (`Fib = n`)
@@ -1059,6 +1105,13 @@ struct AssignGlobalStmt : SNode {
     EPtr value;
     GlobalNode* node;  // for the slow path
     EPtr own;
+    // The value's records, then the global it sets.
+    void noteReads(ReadRecords& r) const override
+    {
+        r.noteWhole(this);
+        noteReadsOf(value.get(), r);
+        g->noteReads(r);
+    }
     KOVA_HOT Flow exec(Frame& f) override
     {
         assignValue(f);

@@ -1,8 +1,9 @@
 // Prepared texts of nothing but literal assignments to globals run without a frame when nothing
-// can tell; each case here runs the same steps on two controls, one executing the prepared handle
-// (that path), one executing the text (the general path), and everything visible must agree:
-// success, error number, source, description, line, column and text, values and their subtypes,
-// host calls, and when Class_Terminate runs.
+// can tell, and a handle notes where its runs read for a warming caller; each case here runs the
+// same steps on two controls, one executing the prepared handle (that path), one executing the
+// text (the general path), and everything visible must agree: success, error number, source,
+// description, line, column and text, values and their subtypes, host calls, and when
+// Class_Terminate runs.
 #include "platform/automation/Convert.h"
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/SafeArray.h"
@@ -86,14 +87,14 @@ struct Case {
     std::vector<const char*> globals;  // compared after every step
 };
 
-// warmed: the handle's control notes its arrays and each run of the handle comes after the
+// warmed: the handle's control notes its reads and each run of the handle comes after the
 // warming's steps, as in a run loop over a large model; nothing may differ from the text's runs.
 void runCase(const Case& c, bool warmed)
 {
     SCOPED_TRACE(c.name);
     SCOPED_TRACE(warmed ? "warmed" : "not warmed");
     Side byHandle, byText;
-    byHandle.sc.noteArrays(warmed);
+    byHandle.sc.noteReads(warmed);
     const QString statement = QString::fromUtf8(c.statement);
     // The first run of a handle compiles it on the general path; the steps that matter come after
     // a first run.
@@ -198,6 +199,25 @@ TEST(DirectStatements, AgreeWithTheGeneralPath)
          "fixed = 1\r\n",
          {{RunIt}, {Code, "Dim fixed(3)\r\nfixed(0) = \"x\"\r\n"}, {RunIt}, {RunIt}},
          {"fixed"}},
+        // Texts of other statements: warmed, their handles note their nodes and globals.
+        {"an operator's operands, a global among them, made a function",
+         "t = ct * f * 2\r\n",
+         {{RunIt}, {Code, "ct = 0.5\r\n"}, {RunIt}, {Code, "ct = \"3\"\r\n"}, {RunIt},
+          {Code, "Function f()\r\nf = 4\r\nEnd Function\r\n"}, {RunIt}},
+         {"t", "ct"}},
+        {"statements of several kinds",
+         "x = (y + 1) * 2\r\nH.Note x & \"/\" & Len(\"ab\")\r\ny = y + 1\r\nlevel = y\r\n",
+         {{RunIt}, {RunIt}, {Code, "y = \"7\"\r\n"}, {RunIt}},
+         {"x", "y"}},
+        {"a sum of more terms than a handle notes",
+         "s = a + a + a + a + a + a + a + a + a + a + a + a"
+         " + a + a + a + a + a + a + a + a + a + a + a + a\r\n",
+         {{Code, "a = 1\r\n"}, {RunIt}, {Code, "a = 2.5\r\n"}, {RunIt}},
+         {"s"}},
+        {"a statement that fails, then runs",
+         "z = 1 / d\r\n",
+         {{RunIt}, {Code, "d = 4\r\n"}, {RunIt}, {Fail, "ExecuteGlobal \"Const d = 3\""}, {RunIt}},
+         {"z"}},
     };
     for (const Case& c : cases) {
         runCase(c, false);
