@@ -262,7 +262,8 @@ public:
     // Step 0.. of warming the statements of a coming event (engine/elements/EventWarming.h):
     // their record, then their compiled forms and kept destinations step by step.
     void warm_Statements(int step) const;
-    // Step 1 of warming a coming event of a source: its record through what an arrival reads.
+    // For a source's coming event, after its first line is warmed: asks for the rest of its
+    // record that a new part copies and an arrival reads.
     void warm_Settings() const;
 
 private:
