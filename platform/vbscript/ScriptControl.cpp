@@ -399,11 +399,7 @@ void ScriptControl::Prepared::warm(int step) const
         }
     } else if (step == 1 && !u->direct.empty()) {
         // The assignments and the targets checked before them.
-        const char* c = reinterpret_cast<const char*>(u->direct.data());
-        const size_t bytes = u->direct.size() * sizeof(Unit::DirectAssign);
-        for (size_t at = 0; at < bytes; at += 64)
-            __builtin_prefetch(c + at);
-        __builtin_prefetch(c + bytes - 1);
+        prefetchSpan(u->direct.data(), u->direct.size() * sizeof(Unit::DirectAssign));
         __builtin_prefetch(u->directTargets.data());
     }
 }

@@ -656,9 +656,8 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
         cacheIndex.warmSlotOf(*oldestCached);
         const char* key = reinterpret_cast<const char*>(oldestCached->key.constData());
         __builtin_prefetch(key - 1);  // the storage's count stands before its characters
-        if (const char* u = reinterpret_cast<const char*>(oldestCached->unit.get()))
-            for (size_t line = 0; line < sizeof(Unit); line += 64)
-                __builtin_prefetch(u + line);
+        if (const Unit* u = oldestCached->unit.get())
+            prefetchSpan(u, sizeof(Unit));
     }
     auto made = std::make_unique<CacheEntry>();
     made->unit = compile(text, expressionMode, nullptr);

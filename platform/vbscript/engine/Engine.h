@@ -48,6 +48,16 @@ enum class Flow : uint8_t { Normal, ExitDo, ExitFor, ExitProc };
 enum class NodeKind : uint8_t { Other, Literal, Local, Global, Paren, LocalElement, GlobalCall, Add, Sub, Mul, Div, IntDiv, Mod };
 constexpr bool isArithmetic(NodeKind k) { return k >= NodeKind::Add; }  // + - * / \ Mod
 
+// Asks the processor for every line of [p, p + bytes), the last byte's among them.
+inline void prefetchSpan(const void* p, size_t bytes)
+{
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(c + at);
+    if (bytes != 0)
+        __builtin_prefetch(c + bytes - 1);
+}
+
 // The records a run of compiled code reads, for a caller that asks the processor to fetch them
 // ahead of the run (ScriptControl::Prepared::warm): each record's address and the bytes a run
 // reads of it, in the order the run reaches them, up to kMax. Addresses only: nothing reads
