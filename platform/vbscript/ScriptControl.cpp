@@ -38,6 +38,27 @@ inline void clearUpperVectorState()
 inline void clearUpperVectorState() {}
 #endif
 
+// A text of direct assignments runs them from its first run too, as every later run does: its
+// arrays then come from the engine's pool the later runs take them from (the tree's Array node
+// would hand out one of its own, kept for nothing, and the second run would make the pool's
+// first). false when the text takes its statements' way.
+bool runFirstDirect(Engine& eng, Unit& u)
+{
+    if (u.direct.empty())
+        return false;
+    const SNode* failed = nullptr;
+    switch (eng.runDirect(u, failed)) {
+    case Engine::Direct::Done:
+        return true;
+    case Engine::Direct::OutOfMemory:
+        eng.errPos = ErrorPos{true, failed->line, failed->col, u.src};
+        throw VbError(vberr::OutOfMemory);
+    case Engine::Direct::NotTaken:
+        break;
+    }
+    return false;
+}
+
 // The code object: globals as properties, procedures as methods.
 class CodeObject final : public Dispatch {
 public:
@@ -318,7 +339,8 @@ bool ScriptControl::execute(Prepared& statement)
         std::fill(std::begin(statement.far_), std::end(statement.far_), nullptr);
         if (notesReads_ && statement.unit_ && statement.unit_->direct.empty())
             noteNodes(statement, *statement.unit_);
-        e.runStatements(statement.unit_);
+        if (!statement.unit_ || !runFirstDirect(e, *statement.unit_))
+            e.runStatements(statement.unit_);
         if (notesReads_ && statement.unit_ && !statement.unit_->direct.empty())
             noteArray(statement, *statement.unit_);
     });

@@ -96,8 +96,8 @@ void runCase(const Case& c, bool warmed)
     Side byHandle, byText;
     byHandle.sc.noteReads(warmed);
     const QString statement = QString::fromUtf8(c.statement);
-    // The first run of a handle compiles it on the general path; the steps that matter come after
-    // a first run.
+    // The first run of a handle compiles it; a text of direct assignments runs them without a
+    // frame from that first run on, where its targets allow.
     ScriptControl::Prepared p = byHandle.sc.prepare(statement);
     int n = 0;
     for (const Step& s : c.steps) {
@@ -166,6 +166,15 @@ TEST(DirectStatements, AgreeWithTheGeneralPath)
          "x = \"a\"\r\nx = \"b\"\r\nz = 4\r\n",
          {{Code, kTerminating}, {RunIt}, {Code, "Set x = New C\r\nx.tag = \"twice\"\r\nz = 0\r\n"}, {RunIt}, {RunIt}},
          {"x", "z"}},
+        {"the first run with an object in the target",
+         "x = 1\r\nz = 5\r\n",
+         {{Code, kTerminating}, {Code, "Set x = New C\r\nx.tag = \"before\"\r\nz = 0\r\n"}, {RunIt}, {RunIt}},
+         {"x", "z"}},
+        {"the first run while another name holds the target's array",
+         "p = Array(\"NULL\")\r\n",
+         {{Code, "p = Array(\"NULL\")\r\nheld = p\r\n"}, {RunIt}, {Code, "held(0) = \"mine\"\r\n"}, {RunIt},
+          {Code, "p(0) = \"own\"\r\n"}, {RunIt}},
+         {"p", "held"}},
         {"Array made a procedure after the first runs",
          "p = Array(\"NULL\")\r\n",
          {{RunIt}, {Code, "Function Array(v)\r\nArray = \"own \" & v\r\nEnd Function\r\n"}, {RunIt}},
