@@ -98,9 +98,11 @@ void variableFailed(const model& node, const vbs::ScriptError& e)
                      vbOKOnly);
 }
 
+// Each text of a preparation is its own and runs once in the run's engine (its declarations name
+// a variable each): none is kept in the statement cache.
 bool exec(vbs::ScriptControl& engine, const QString& text)
 {
-    return execute_Statement(engine, text + kCrLf);
+    return execute_Once(engine, text + kCrLf);
 }
 
 // One element of an array variable: its script subscripts and the get_Data arguments reading it.

@@ -601,6 +601,13 @@ bool execute_Statement(vbs::ScriptControl& engine, const QString& text)
     return engine.executeStatement(text);
 }
 
+bool execute_Once(vbs::ScriptControl& engine, const QString& text)
+{
+    if (g_recorder)
+        g_recorder(engine, false, text);
+    return engine.executeOnce(text);
+}
+
 void set_ScriptRecorder(ScriptRecorder recorder)
 {
     g_recorder = std::move(recorder);

@@ -202,10 +202,12 @@ void report_ScriptError(const QString& fullName, const QString& ruleLabel, const
 // Any message of that pattern built with script_ErrorText: shown, run_OK cleared.
 void show_ScriptError(const QString& head, const vbs::ScriptError& e, bool withLine);
 
-// Every text the host's modules send to an engine goes through these two, so a recorder (tests,
-// diagnostics) sees the exact stream. They answer what addCode / executeStatement answer.
+// Every text the host's modules send to an engine goes through these, so a recorder (tests,
+// diagnostics) sees the exact stream. They answer what addCode / executeStatement answer;
+// execute_Once is for a text run once (ScriptControl::executeOnce), recorded as a statement.
 bool add_Code(vbs::ScriptControl& engine, const QString& text);
 bool execute_Statement(vbs::ScriptControl& engine, const QString& text);
+bool execute_Once(vbs::ScriptControl& engine, const QString& text);
 using ScriptRecorder = std::function<void(const vbs::ScriptControl& engine, bool addCode, const QString& text)>;
 // Installs (or with nullptr removes) the recorder; a reset removes it.
 void set_ScriptRecorder(ScriptRecorder recorder);

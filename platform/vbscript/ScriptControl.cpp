@@ -293,6 +293,11 @@ bool ScriptControl::executeStatement(const QString& statement)
     });
 }
 
+bool ScriptControl::executeOnce(const QString& statement)
+{
+    return guarded([&](Engine& eng) { eng.runStatements(eng.compile(statement, false, nullptr)); });
+}
+
 // Inline in the direct run: once the array is noted, a run compares one pointer.
 [[gnu::always_inline]] inline void ScriptControl::noteArray(Prepared& statement, const Unit& u)
 {

@@ -74,6 +74,10 @@ public:
     // Runs statement text at global level (several lines, declarations and procedure definitions
     // included; procedures stay defined). Compiled texts are cached by their exact text.
     bool executeStatement(const QString& statement);
+    // The same for a text the program runs once (a run's declaration of each of its variables):
+    // compiled for this run alone, it takes no place in the statement cache, where a model's
+    // thousands of them pushed out the texts its run goes on running.
+    bool executeOnce(const QString& statement);
     // A statement text kept with its compiled form, so that running it again needs no lookup by
     // text. Executing it is executeStatement(text) in every respect; the compiled form belongs to
     // one engine and is made again after reset() or on another control.

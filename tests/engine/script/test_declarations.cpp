@@ -93,6 +93,20 @@ TEST_F(DeclTest, ScalarVariablesPerKind)
     EXPECT_TRUE(sc().global(QStringLiteral("MM_Model_who")).isEmpty());
 }
 
+// Each variable's statements run once in the run's engine: they leave its statement cache as a
+// model without them does, for the texts the run goes on running.
+TEST_F(DeclTest, VariablesLeaveTheStatementCacheAsItWas)
+{
+    ASSERT_TRUE(prepareMain());
+    const size_t cached = sc().cachedTexts();
+    for (int i = 0; i < 20; ++i)
+        variable(main(), QStringLiteral("v%1").arg(i), i % 2, QString::number(i));
+    ASSERT_TRUE(prepareMain());
+    EXPECT_EQ(sc().cachedTexts(), cached);
+    EXPECT_EQ(num(sc().global(QStringLiteral("MM_Model_v0"))), 0);
+    EXPECT_EQ(num(sc().global(QStringLiteral("MM_Model_v19"))), 19);
+}
+
 TEST_F(DeclTest, ArrayValueStatementsPerShape)
 {
     ModelPtr a = variable(main(), "a(3)", 1);

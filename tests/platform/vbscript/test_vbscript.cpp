@@ -293,14 +293,18 @@ TEST(ScriptErrors, LineColumnAndSourceOfErrors)
         {"x = 2\r\ny = 1 + Exp(CSng(710) * x)\r\n", 6, "VBScript 运行时错误", 2},
         {"x = Null\r\ny = Sqr(x)\r\n", 94, "VBScript 运行时错误", 2},
     };
-    for (const Case& c : cases) {
-        ScriptControl sc;
-        EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(c.text))) << c.text;
-        EXPECT_EQ(sc.error().number, c.number) << c.text;
-        EXPECT_EQ(sc.error().source, QString::fromUtf8(c.source)) << c.text;
-        EXPECT_EQ(sc.error().line, c.line) << c.text;
-        EXPECT_GE(sc.error().column, 1) << c.text;
-        EXPECT_FALSE(sc.error().description.isEmpty()) << c.text;
+    // A text run once (not cached) fails as a cached one does, at the same place.
+    for (bool once : {false, true}) {
+        for (const Case& c : cases) {
+            ScriptControl sc;
+            const QString text = QString::fromUtf8(c.text);
+            EXPECT_FALSE(once ? sc.executeOnce(text) : sc.executeStatement(text)) << c.text;
+            EXPECT_EQ(sc.error().number, c.number) << c.text;
+            EXPECT_EQ(sc.error().source, QString::fromUtf8(c.source)) << c.text;
+            EXPECT_EQ(sc.error().line, c.line) << c.text;
+            EXPECT_GE(sc.error().column, 1) << c.text;
+            EXPECT_FALSE(sc.error().description.isEmpty()) << c.text;
+        }
     }
 }
 
@@ -484,6 +488,31 @@ TEST(ScriptEngine, StatementCacheIsBoundedAndReusesTexts)
     ASSERT_TRUE(sc.executeStatement(QStringLiteral("v0 = 0")));
     EXPECT_EQ(sc.compiledTexts(), 25u);
     EXPECT_EQ(sc.cachedTexts(), 8u);
+}
+
+// A text run once leaves the cache as it was: the texts cached before stay, and it is compiled at
+// each run. What it declares and defines stays, a procedure too after its text went.
+TEST(ScriptEngine, TextRunOnceTakesNoPlaceInTheCache)
+{
+    ScriptControl sc;
+    sc.setCacheCapacity(3);
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("a = 1")));
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("b = 2")));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(sc.executeOnce(QStringLiteral("Dim v%1\r\nv%1 = a + %1\r\n").arg(i)));
+    EXPECT_EQ(sc.cachedTexts(), 2u);
+    EXPECT_EQ(sc.compiledTexts(), 12u);
+    EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("v9"))), 10.0);
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("a = 1")));
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral("b = 2")));
+    EXPECT_EQ(sc.compiledTexts(), 12u);
+    ASSERT_TRUE(sc.executeOnce(QStringLiteral("b = b + 1")));
+    ASSERT_TRUE(sc.executeOnce(QStringLiteral("b = b + 1")));
+    EXPECT_EQ(sc.compiledTexts(), 14u);
+    EXPECT_DOUBLE_EQ(number(sc.global(QStringLiteral("b"))), 4.0);
+    ASSERT_TRUE(sc.executeOnce(QStringLiteral("Function twice(n)\r\n  twice = 2 * n\r\nEnd Function\r\n")));
+    EXPECT_DOUBLE_EQ(number(sc.eval(QStringLiteral("twice(b)"))), 8.0);
+    EXPECT_EQ(sc.cachedTexts(), 3u);
 }
 
 // A text found in the cache becomes its most recent: the one dropped for a new text is the one
