@@ -425,37 +425,36 @@ bool droppableHeld(const Variant& v)
     }
 }
 
+namespace {
+// The hash of a pool's key: the variable, then each text and its length.
+size_t poolHash(const Global* target, const SafeArray& proto)
+{
+    constexpr uint64_t k = 0x9e3779b97f4a7c15ull;
+    uint64_t h = foldedProduct(reinterpret_cast<quintptr>(target) ^ k, uint64_t(proto.size()) + k);
+    for (const Variant& e : proto.data())
+        h = foldedProduct(h ^ textHash(e.stringValue()), k);
+    return h;
+}
+}  // namespace
+
 LiteralPool* Engine::literalPool(const Global* target, const SafeArray& proto)
 {
-    // The key: the variable's address, then each text after its length (so no two lists of
-    // texts meet), in one buffer.
-    const quintptr address = reinterpret_cast<quintptr>(target);
-    qsizetype size = sizeof(address) / sizeof(char16_t);
     for (const Variant& e : proto.data()) {
-        if (e.type() != VT::String || e.stringValue().size() > 0xffff)
+        if (e.type() != VT::String)
             return nullptr;
-        size += 1 + e.stringValue().size();
     }
-    QString key(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(key.data());
-    std::memcpy(out, &address, sizeof(address));
-    out += sizeof(address) / sizeof(char16_t);
-    for (const Variant& e : proto.data()) {
-        const QString& t = e.stringValue();
-        *out++ = char16_t(t.size());
-        std::memcpy(out, t.utf16(), size_t(t.size()) * sizeof(char16_t));
-        out += t.size();
-    }
+    const size_t hash = poolHash(target, proto);
+    LiteralPool* found = literalPools.find(hash, [&](const LiteralPool& p) { return p.target == target && p.sameTexts(proto); });
+    if (found)
+        return found;
     // Texts made at run time (Execute) may bring new literals without end: past the bound the
     // node's own pool serves, as it would without the shared ones.
-    auto found = literalPools.find(key);
-    if (found != literalPools.end())
-        return found->second.get();
     if (literalPools.size() >= kMaxLiteralPools)
         return nullptr;
     auto p = std::make_unique<LiteralPool>();
     p->setProto(proto);
-    return literalPools.emplace(std::move(key), std::move(p)).first->second.get();
+    p->target = target;
+    return literalPools.insert(hash, std::move(p));
 }
 
 // Before the engine goes: the script variables are released one by one, so that the instances
@@ -633,7 +632,7 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
     // A hit is one hash; a miss is out of line (its registers and stack were set up for every
     // text the cache found).
     const size_t hash = textHash(text);
-    CacheEntry* e = cacheIndex.find(text, hash, expressionMode);
+    CacheEntry* e = cacheIndex.find(hash, [&](const CacheEntry& c) { return c.expr == expressionMode && sameText(c.key, text); });
     if (!e) [[unlikely]]
         return cacheMiss(text, hash, expressionMode);
     if (e != newestCached) {
@@ -653,7 +652,7 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
     // Asked for now, they come while the compile runs; the entry itself is in the cache (the
     // last eviction wrote its link).
     if (cacheIndex.size() >= cacheCapacity && oldestCached) {
-        cacheIndex.warmSlotOf(*oldestCached);
+        cacheIndex.warmSlot(oldestCached->hash);
         const char* key = reinterpret_cast<const char*>(oldestCached->key.constData());
         __builtin_prefetch(key - 1);  // the storage's count stands before its characters
         if (const Unit* u = oldestCached->unit.get())
@@ -664,54 +663,58 @@ const std::shared_ptr<Unit>& Engine::cached(const QString& text, bool expression
     made->key = text;
     made->hash = hash;
     made->expr = expressionMode;
-    CacheEntry& e = *cacheIndex.insert(std::move(made));
+    CacheEntry& e = *cacheIndex.insert(hash, std::move(made));
     cacheLinkNewest(e);
     while (cacheIndex.size() > cacheCapacity) {
         CacheEntry* last = oldestCached;
         cacheUnlink(*last);
-        cacheIndex.erase(last);
+        cacheIndex.erase(last->hash, last);
     }
     return e.unit;
 }
 
-CacheEntry* CacheIndex::insert(std::unique_ptr<CacheEntry> e)
+template <class Record>
+Record* HashIndex<Record>::insert(size_t hash, std::unique_ptr<Record> r)
 {
     if ((count_ + 1) * 2 > slots_.size())
         grow();
-    CacheEntry* kept = e.release();
-    place(Slot{kept->hash, kept});
+    Record* kept = r.release();
+    place(Slot{hash, kept});
     ++count_;
     return kept;
 }
 
-void CacheIndex::place(Slot s)
+template <class Record>
+void HashIndex<Record>::place(Slot s)
 {
     size_t i = s.hash & mask_;
-    while (slots_[i].e)
+    while (slots_[i].r)
         i = (i + 1) & mask_;
     slots_[i] = s;
 }
 
-void CacheIndex::grow()
+template <class Record>
+void HashIndex<Record>::grow()
 {
     std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
     old.swap(slots_);
     mask_ = slots_.size() - 1;
     for (const Slot& s : old) {
-        if (s.e)
+        if (s.r)
             place(s);
     }
 }
 
-// Backward-shift deletion: no marks of deleted entries, a lookup stops at the first empty slot.
-void CacheIndex::erase(const CacheEntry* e)
+// Backward-shift deletion: no marks of deleted records, a lookup stops at the first empty slot.
+template <class Record>
+void HashIndex<Record>::erase(size_t hash, const Record* r)
 {
-    size_t i = e->hash & mask_;
-    while (slots_[i].e != e)
+    size_t i = hash & mask_;
+    while (slots_[i].r != r)
         i = (i + 1) & mask_;
-    for (size_t j = (i + 1) & mask_; slots_[j].e; j = (j + 1) & mask_) {
+    for (size_t j = (i + 1) & mask_; slots_[j].r; j = (j + 1) & mask_) {
         const size_t home = slots_[j].hash & mask_;
-        // The entry at j may move into the hole at i unless its home lies cyclically in (i, j].
+        // The record at j may move into the hole at i unless its home lies cyclically in (i, j].
         const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
         if (!stays) {
             slots_[i] = slots_[j];
@@ -720,17 +723,21 @@ void CacheIndex::erase(const CacheEntry* e)
     }
     slots_[i] = Slot();
     --count_;
-    delete e;
+    delete r;
 }
 
-void CacheIndex::clear()
+template <class Record>
+void HashIndex<Record>::clear()
 {
     for (Slot& s : slots_) {
-        delete s.e;
+        delete s.r;
         s = Slot();
     }
     count_ = 0;
 }
+
+template class HashIndex<CacheEntry>;
+template class HashIndex<LiteralPool>;
 
 void Engine::clearCache()
 {

@@ -219,8 +219,11 @@ struct LiteralPool {
     const QChar* text = nullptr;  // the one text's buffer and length (oneText)
     int32_t textSize = 0;
     bool oneText = false;  // a 0-based array of one text, not fixed
+    const Global* target = nullptr;  // the variable its texts assign the array to
 
     void setProto(const SafeArray& p);
+    // Whether p holds the very texts of the prototype, in order.
+    bool sameTexts(const SafeArray& p) const;
     Variant make();
     // Makes v an array of the pool with the prototype's values: the one v holds already where
     // v alone sees it, else one nobody holds, else a new one. bad_alloc leaves v as it was.
@@ -505,6 +508,60 @@ inline size_t qHash(const TextKey& k, size_t seed) noexcept
     return TextHash{}(k.s) ^ seed;
 }
 
+// Records owned by their hash: open addressing with linear probing, at most half full, each slot
+// a record and its hash, so that a lookup reads a slot and only a record whose hash is the one
+// asked for, and a growth reads the slots alone. The statement cache's index (a hit is the hash,
+// a probe or two and the comparison of the equal text, inline: the standard map's lookup took a
+// call, a division and a walk through its nodes, 71 instructions of a hit's 212, the hash's 72
+// apart) and the literal pools' (whose standard map kept no hash: a lookup read the keys of its
+// bucket's other pools, and a growth read every key, out of the cache in a model whose thousands
+// of rules each have a pool of their own).
+template <class Record>
+class HashIndex {
+public:
+    HashIndex() = default;
+    HashIndex(const HashIndex&) = delete;
+    HashIndex& operator=(const HashIndex&) = delete;
+    ~HashIndex() { clear(); }
+
+    // The record of this hash that same(record) accepts.
+    template <class Same>
+    Record* find(size_t hash, Same same) const
+    {
+        if (slots_.empty())
+            return nullptr;
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.r)
+                return nullptr;
+            if (s.hash == hash && same(*s.r))
+                return s.r;
+        }
+    }
+    Record* insert(size_t hash, std::unique_ptr<Record> r);
+    void erase(size_t hash, const Record* r);  // and deletes it
+    // Asks for the slot erase(hash, ...) reads first.
+    void warmSlot(size_t hash) const
+    {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hash & mask_]);
+    }
+    void clear();
+    size_t size() const { return count_; }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        Record* r = nullptr;
+    };
+    void grow();
+    void place(Slot s);
+
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 // An entry of the statement cache: a text, compiled as a statement or as an expression.
 struct CacheEntry {
     QString key;
@@ -514,52 +571,7 @@ struct CacheEntry {
     CacheEntry* newer = nullptr;  // by last use
     CacheEntry* older = nullptr;
 };
-// The statement cache's entries by their text's hash, which owns them: open addressing with
-// linear probing, at most half full, each slot an entry and its hash. A hit is the hash, a probe
-// or two and the comparison of the equal text, inline: the standard map's lookup took a call, a
-// division and a walk through its nodes (71 instructions of a hit's 212, the hash's 72 apart).
-class CacheIndex {
-public:
-    CacheIndex() = default;
-    CacheIndex(const CacheIndex&) = delete;
-    CacheIndex& operator=(const CacheIndex&) = delete;
-    ~CacheIndex() { clear(); }
-
-    CacheEntry* find(QStringView text, size_t hash, bool expr) const
-    {
-        if (slots_.empty())
-            return nullptr;
-        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Slot& s = slots_[i];
-            if (!s.e)
-                return nullptr;
-            if (s.hash == hash && s.e->expr == expr && sameText(s.e->key, text))
-                return s.e;
-        }
-    }
-    CacheEntry* insert(std::unique_ptr<CacheEntry> e);
-    void erase(const CacheEntry* e);  // and deletes it
-    // Asks for the slot erase(e) reads first.
-    void warmSlotOf(const CacheEntry& e) const
-    {
-        if (!slots_.empty())
-            __builtin_prefetch(&slots_[e.hash & mask_]);
-    }
-    void clear();
-    size_t size() const { return count_; }
-
-private:
-    struct Slot {
-        size_t hash = 0;
-        CacheEntry* e = nullptr;
-    };
-    void grow();
-    void place(Slot s);
-
-    std::vector<Slot> slots_;
-    size_t mask_ = 0;
-    size_t count_ = 0;
-};
+using CacheIndex = HashIndex<CacheEntry>;
 
 struct Engine {
     Engine();
@@ -742,7 +754,7 @@ struct Engine {
     // unit's copies. nullptr when the literals are not all texts.
     LiteralPool* literalPool(const Global* target, const SafeArray& proto);
     static constexpr size_t kMaxLiteralPools = 65536;
-    TextMap<std::unique_ptr<LiteralPool>> literalPools;
+    HashIndex<LiteralPool> literalPools;
     // The global scope's name Array, as the direct texts' nodes hold it (a procedure or variable
     // of that name stands for the library function).
     Global* arrayName = nullptr;

@@ -688,6 +688,20 @@ void LiteralPool::setProto(const SafeArray& p)
     }
 }
 
+bool LiteralPool::sameTexts(const SafeArray& p) const
+{
+    const std::vector<Variant>& mine = proto.data();
+    const std::vector<Variant>& theirs = p.data();
+    if (mine.size() != theirs.size())
+        return false;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i].type() != VT::String || theirs[i].type() != VT::String
+            || !sameText(mine[i].stringValue(), theirs[i].stringValue()))
+            return false;
+    }
+    return true;
+}
+
 bool LiteralPool::unchangedValues(const SafeArray& a) const
 {
     return sameAsPrototype(a, proto);

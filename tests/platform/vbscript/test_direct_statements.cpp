@@ -338,6 +338,36 @@ TEST(DirectStatements, TextsSharingALiteralsArraysMatchAPlainModel)
     }
 }
 
+// A model of thousands of rules, each with Array(its own texts) and two variables: every text
+// hands out its own texts, whichever text ran last, as the same statements run by their text.
+TEST(DirectStatements, ThousandsOfLiteralsEachKeepTheirOwnTexts)
+{
+    constexpr int kTexts = 1500;
+    Side side;
+    struct Rule {
+        ScriptControl::Prepared handle;
+        QString name, pair, joined;  // the variable, its two texts' array, the other's one text
+    };
+    std::vector<Rule> rules;
+    for (int i = 0; i < kTexts; ++i) {
+        // Each rule its own texts; a third of the rules assign to v, the others to w.
+        const QString a = QStringLiteral("k%1").arg(i / 10), b = QString::number(i % 10);
+        const QString name = i % 3 == 0 ? QStringLiteral("v") : QStringLiteral("w");
+        const QString text = name + QStringLiteral(" = Array(\"") + a + QStringLiteral("\", \"") + b
+                             + QStringLiteral("\")\r\n") + name + QStringLiteral("x = Array(\"") + a + b
+                             + QStringLiteral("\")\r\n");
+        rules.push_back({side.sc.prepare(text), name, QStringLiteral("Array(String:%1,String:%2,)").arg(a, b),
+                         QStringLiteral("Array(String:%1%2,)").arg(a, b)});
+    }
+    std::mt19937 rng(7);
+    for (int step = 0; step < 4 * kTexts; ++step) {
+        Rule& r = rules[size_t(step < kTexts ? step : int(rng() % kTexts))];
+        ASSERT_TRUE(side.sc.execute(r.handle)) << step;
+        ASSERT_EQ(shown(side.sc.global(r.name)), r.pair) << step;
+        ASSERT_EQ(shown(side.sc.global(r.name + QLatin1Char('x'))), r.joined) << step;
+    }
+}
+
 // Which texts take the frameless path at all (it must stay an optimisation of exactly these).
 TEST(DirectStatements, OnlyPlainLiteralAssignmentsArePlanned)
 {
