@@ -377,8 +377,7 @@ void machine::assign_pushWithLabor(int target, PartPtr& carrier)
     if (q && store && q->head->NextNode) {
         for (Part* p = q->head->NextNode.get(); p; p = p->NextNode.get())
             p->ass_ID = ass;
-        PartPtr chain = std::move(q->head->NextNode);
-        store->add_Node(chain);
+        store->add_Node(q->take_Queue());
     }
     for (int k = 1; k <= num_Labor; ++k) {
         buffer& place = *requirement(*this, k).placeBuffer;
@@ -390,8 +389,11 @@ void machine::assign_pushWithLabor(int target, PartPtr& carrier)
             if (!unit)
                 break;
             if (unit == carrier) {
-                if (q)
-                    q->head->NextNode = unit;
+                if (q) {
+                    // The carrier alone is queued: whatever was left goes.
+                    q->take_Queue();
+                    q->add_Node(unit);
+                }
             } else if (unit->with_Prt == 1) {
                 unit->ass_ID = ass;
                 if (store)

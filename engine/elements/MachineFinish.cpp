@@ -47,7 +47,7 @@ void park(in_buffer& q)
     const int32_t ass = first->ass_ID != 0 ? first->ass_ID : ++last_AssID;
     for (Part* p = first; p; p = p->NextNode.get())
         p->ass_ID = ass;
-    PartPtr chain = std::move(first->NextNode);
+    PartPtr chain = q.take_BehindFirst();
     for (Part* p = chain.get(); p; p = p->NextNode.get()) {
         removePicture(*p);
         p->image_ID = 0;
@@ -56,7 +56,6 @@ void park(in_buffer& q)
         store->add_Node(chain);
         store->max_Length = std::max(store->max_Length, static_cast<int32_t>(store->Nparts()));
     }
-    q.tail = q.head->NextNode;
 }
 
 void bringBack(in_buffer& q)

@@ -12,7 +12,13 @@ void in_buffer::add_Node(const PartPtr& part)
 {
     Model_base::set_CurPart(part);
     tail = part;
-    NodeChain::append(*head, part);
+    if (!part)
+        return;
+    (last_ ? last_->NextNode : head->NextNode) = part;
+    Part* p = part.get();
+    for (++queued_; p->NextNode; ++queued_)
+        p = p->NextNode.get();
+    last_ = p;
 }
 
 PartPtr in_buffer::popup_Node()
@@ -21,9 +27,29 @@ PartPtr in_buffer::popup_Node()
     if (!part)
         return part;
     Model_base::cur_Part = part;
-    head->NextNode = part->NextNode;
-    part->NextNode.reset();
+    head->NextNode = std::move(part->NextNode);
+    --queued_;
+    if (!head->NextNode)
+        last_ = nullptr;
     return part;
+}
+
+PartPtr in_buffer::take_Queue()
+{
+    queued_ = 0;
+    last_ = nullptr;
+    return std::move(head->NextNode);
+}
+
+PartPtr in_buffer::take_BehindFirst()
+{
+    Part* first = head->NextNode.get();
+    if (!first)
+        return PartPtr();
+    queued_ = 1;
+    last_ = first;
+    tail = head->NextNode;
+    return std::move(first->NextNode);
 }
 
 PartPtr in_buffer::tail_Node() const
@@ -33,8 +59,10 @@ PartPtr in_buffer::tail_Node() const
 
 void in_buffer::del_Node(const PartPtr& part)
 {
-    NodeChain::unlink(*head, part);
+    if (NodeChain::unlink(*head, part))
+        --queued_;
     NodeChain::keepTail(tail, *head);
+    last_ = tail.get();
 }
 
 void in_buffer::dis_Buf() const

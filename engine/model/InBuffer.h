@@ -20,16 +20,31 @@ public:
     int bf_ID = 0;
     int N = 1;
     int bf_Type = 0;
+
+private:
+    // The parts queued behind head and the last of them, kept by the members that link and unlink
+    // parts: a machine asks for its queue's length at every start and push, and an append walked
+    // to the end, each part out of the cache in a large model. The queue's links own the last part.
+    int32_t queued_ = 0;
+    Part* last_ = nullptr;
+
+public:
     QString thre_T = QStringLiteral("0");
     int dest_Type = 0;
     int dest_Index = 0;
     int num_limit = 0;
 
+    // Links part, and any parts behind it, after the last part.
     void add_Node(const PartPtr& part);
     // The first part (nullptr on an empty queue), unlinked.
     PartPtr popup_Node();
+    // Unlinks the whole queue and hands it over; the queue is empty after (tail, as after a pop,
+    // is left as it was).
+    PartPtr take_Queue();
+    // Unlinks every part behind the first and hands them over; the first stays, as the tail.
+    PartPtr take_BehindFirst();
     // Inline: every entry asks whether the queue has room.
-    int Nparts() const { return NodeChain::count(*head); }
+    int Nparts() const { return queued_; }
     PartPtr tail_Node() const;
     void del_Node(const PartPtr& part);
     void destroy_Node(const PartPtr& part);

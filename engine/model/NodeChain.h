@@ -57,17 +57,19 @@ void keepTail(std::shared_ptr<T>& tail, const T& head)
         tail = last;
 }
 
-// Unlinks node where it stands; an entry out of a queue drags no chain along.
+// Unlinks node where it stands (false when it is not queued); an entry out of a queue drags no
+// chain along.
 template <class T>
-void unlink(T& head, const std::shared_ptr<T>& node)
+bool unlink(T& head, const std::shared_ptr<T>& node)
 {
     for (T* p = &head; p; p = p->NextNode.get()) {
         if (p->NextNode == node) {
             // The caller holds node, so dropping the link to it here ends nothing.
             p->NextNode = std::move(node->NextNode);
-            break;
+            return true;
         }
     }
+    return false;
 }
 
 // Drops the chain that hangs off link one entry at a time, so that a long chain does not unwind

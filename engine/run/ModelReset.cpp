@@ -74,7 +74,7 @@ void reset_Model()
         m->Operation_Num = 0;
         if (in_buffer* q = inBuffer_At(slot)) {
             if (q->head)
-                clearQueue(std::move(q->head->NextNode));
+                clearQueue(q->take_Queue());
             q->tail.reset();
         }
     }

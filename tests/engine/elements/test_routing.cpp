@@ -288,7 +288,7 @@ TEST_F(Routing, APushWithLabourSendsTheOutputWithACarrier)
     };
     element_Hooks().routeLink = [](int step, int) { return step == 1 ? 3 : 0; };
     element_Hooks().linkPathNode = [pathNode](int link) { return link == 3 ? pathNode : 0; };
-    queue(m).head->NextNode.reset();
+    queue(m).take_Queue();
     PartPtr companion = unit(crew->fullName());
     unit(crew->fullName());
     EXPECT_EQ(push(m, pushToNode(QStringLiteral("MM_Model_D"))), (Out{2, pathBuffer, 1}));

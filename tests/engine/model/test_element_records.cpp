@@ -166,16 +166,18 @@ TEST_F(Records, BufferDefaultsAndQueueCounts)
 }
 
 namespace {
-// Random appends, removals (from anywhere, of parts not queued too) and, for an input queue, pops,
-// checked against a plain list: the queue holds the very parts in order with their serials and
-// attributes, the tail is the part last appended and after a removal the last one queued,
-// cur_Part is the part last appended or popped, and a part nobody holds any more is gone. A
-// buffer also takes pops, chains of parts appended at once and its whole queue taken, and its
-// tail is the last part queued after every move.
+// Random appends (of chains of parts linked beforehand too), removals (from anywhere, of parts not
+// queued too), pops and the whole queue taken, checked against a plain list: the queue holds the
+// very parts in order with their serials and attributes and counts them, tail_Node is the last
+// one, cur_Part is the part last appended or popped, and a part nobody holds any more is gone. A
+// buffer's tail is the last part queued after every move. An input queue's tail is the part last
+// appended (the first of a chain), after a removal the last one queued, and a pop or a take
+// leaves it; an input queue also gives up every part behind its first.
 template <class Queue>
 void checkRandomMoves(Queue& q, unsigned seed)
 {
     constexpr bool isBuffer = std::is_same_v<Queue, buffer>;
+    PartPtr appended;  // an input queue's tail as its members keep it
     std::mt19937 gen(seed);
     std::vector<PartPtr> model;
     std::vector<std::weak_ptr<Part>> dropped;
@@ -193,9 +195,10 @@ void checkRandomMoves(Queue& q, unsigned seed)
             PartPtr p = make();
             q.add_Node(p);
             model.push_back(p);
+            appended = p;
             ASSERT_EQ(q.tail, p) << at;
             ASSERT_EQ(Model_base::cur_Part, p) << at;
-        } else if (op < 11 && isBuffer) {
+        } else if (op < 11) {
             // Two to four parts linked beforehand go in behind the last one.
             const int n = std::uniform_int_distribution<int>(2, 4)(gen);
             PartPtr first = make();
@@ -205,19 +208,30 @@ void checkRandomMoves(Queue& q, unsigned seed)
                 model.push_back(model.back()->NextNode);
             }
             q.add_Node(first);
-            ASSERT_EQ(q.tail, model.back()) << at;
+            appended = first;
+            ASSERT_EQ(q.tail, isBuffer ? model.back() : first) << at;
             ASSERT_EQ(Model_base::cur_Part, first) << at;
-        } else if (op == 19 && isBuffer) {
-            if constexpr (isBuffer) {
-                PartPtr chain = q.take_Queue();
-                for (const PartPtr& p : model) {
-                    ASSERT_EQ(chain, p) << at;
-                    chain = std::move(p->NextNode);
-                    dropped.push_back(p);
+        } else if (op == 19) {
+            PartPtr chain = q.take_Queue();
+            for (const PartPtr& p : model) {
+                ASSERT_EQ(chain, p) << at;
+                chain = std::move(p->NextNode);
+                dropped.push_back(p);
+            }
+            ASSERT_EQ(chain, nullptr) << at;
+            model.clear();
+        } else if (op == 18 && !isBuffer) {
+            if constexpr (!isBuffer) {
+                PartPtr chain = q.take_BehindFirst();
+                for (size_t i = 1; i < model.size(); ++i) {
+                    ASSERT_EQ(chain, model[i]) << at;
+                    chain = std::move(model[i]->NextNode);
+                    dropped.push_back(model[i]);
                 }
                 ASSERT_EQ(chain, nullptr) << at;
-                model.clear();
-                ASSERT_EQ(q.tail, nullptr) << at;
+                model.resize(1);
+                appended = model.front();
+                ASSERT_EQ(q.tail, appended) << at;
             }
         } else if (op < 16) {
             // Mostly a queued part, sometimes one that is not queued (nothing changes then).
@@ -228,6 +242,7 @@ void checkRandomMoves(Queue& q, unsigned seed)
                 model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
             ASSERT_EQ(p->NextNode, nullptr) << at;
             ASSERT_EQ(q.tail, model.empty() ? nullptr : model.back()) << at;
+            appended = q.tail;
             dropped.push_back(p);
         } else {
             PartPtr p = q.popup_Node();
@@ -245,13 +260,13 @@ void checkRandomMoves(Queue& q, unsigned seed)
         }
         ASSERT_EQ(n, model.size()) << at;
         ASSERT_EQ(q.Nparts(), static_cast<int>(model.size())) << at;
-        if (isBuffer) {
-            ASSERT_EQ(q.tail, model.empty() ? nullptr : model.back()) << at;
-        }
+        ASSERT_EQ(q.tail_Node(), model.empty() ? nullptr : model.back()) << at;
+        ASSERT_EQ(q.tail, isBuffer ? (model.empty() ? nullptr : model.back()) : appended) << at;
     }
     // Out of the queue, out of the list and no longer current: nothing else may hold a part.
     Model_base::cur_Part.reset();
     q.tail.reset();
+    appended.reset();
     for (const std::weak_ptr<Part>& w : dropped)
         EXPECT_TRUE(w.expired());
 }
