@@ -92,7 +92,7 @@ void warm_Target(const KeptTarget& kept, int step)
         __builtin_prefetch(node);  // its kind, element and group size (Model.h)
         // The buffer the last event reached: its queue and counters, and its queue's head.
         if (kept.reachedRecord) {
-            prefetch_Bytes(kept.reachedRecord, 2 * 64);
+            kept.reachedRecord->warm_Record();
             __builtin_prefetch(kept.reachedQueue);
         }
         return;
@@ -156,11 +156,13 @@ void machine::warm_Statements(int step) const
     if (!st)
         return;
     if (step == 0) {
-        // The lines an event reads (ElementScript.h): the destinations, the rule arrays' handles and
-        // the statements' first two lines.
+        // The lines an event reads (ElementScript.h): the destinations, the rule arrays' handles,
+        // the statements' first two lines and the input count's first line (a take reads it; its
+        // compiled form is every machine's with the same count, met in the cache).
         for (const void* p : {static_cast<const void*>(&st->pullTarget), static_cast<const void*>(&st->pullTarget.reachedRecord),
                               static_cast<const void*>(&st->pullFrom), static_cast<const void*>(&st->pushTarget),
-                              static_cast<const void*>(&st->pushTarget.reachedRecord)})
+                              static_cast<const void*>(&st->pushTarget.reachedRecord),
+                              static_cast<const void*>(&st->inputNum)})
             __builtin_prefetch(p);
         for (const Model_base::StatementText* t : {&st->pull, &st->push, &st->ct}) {
             __builtin_prefetch(t);
@@ -172,6 +174,12 @@ void machine::warm_Statements(int step) const
             t->warm(step - 1);
     warm_Target(st->pullTarget, step - 1);
     warm_Target(st->pushTarget, step - 1);
+}
+
+void buffer::warm_Record() const
+{
+    const char* end = reinterpret_cast<const char*>(&actOnOutputStr0 + 1);
+    prefetch_Bytes(this, static_cast<size_t>(end - reinterpret_cast<const char*>(this)));
 }
 
 void Part::warm_Settings() const

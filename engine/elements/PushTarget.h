@@ -10,6 +10,7 @@
 
 namespace kova {
 class Variant;
+class buffer;
 }
 
 namespace kova::Model_base {
@@ -39,11 +40,11 @@ struct alignas(64) KeptTarget {
     // The record and queue head of the buffer the rule's last event reached, for the run loop's
     // warming to ask for ahead (two steps past the node's slot entry, beyond the warming's reach).
     // Only ever prefetched: a note stale after an edit of the model asks for a line nobody reads.
-    const void* reachedRecord = nullptr;
+    const buffer* reachedRecord = nullptr;
     const void* reachedQueue = nullptr;
 };
 // Notes where the buffer an event reached through kept lies (its record and queue head).
-inline void note_Reached(KeptTarget& kept, const void* record, const void* queue)
+inline void note_Reached(KeptTarget& kept, const buffer* record, const void* queue)
 {
     kept.reachedRecord = record;
     kept.reachedQueue = queue;

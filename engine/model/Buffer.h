@@ -36,7 +36,9 @@ inline constexpr int StationInput = 5;
 inline constexpr int StationPackage = 6;
 }  // namespace BufferRole
 
-class buffer {
+// Starts on a line: what a part's entry and exit read (up to the rule texts they test) is the
+// record's first three lines, whatever the heap hands out.
+class alignas(64) buffer {
 public:
     buffer();
 
@@ -160,6 +162,9 @@ public:
     void action_on_Output();
     // Appends this buffer's rows to the general statistics table.
     void get_bufferSta();
+    // For a coming event that reaches this buffer (engine/elements/EventWarming.h): asks for the
+    // lines a part's entry and exit read.
+    void warm_Record() const;
 
 private:
     // push_TO with the destination already decoded (the rule's head is read once); a node's

@@ -10,7 +10,9 @@
 
 namespace kova {
 
-class in_buffer {
+// On a line of its own: what an event reads (the head, the kept count and last part) lies in the
+// first 64 bytes, which the run loop's warming asks for with one prefetch.
+class alignas(64) in_buffer {
 public:
     in_buffer();
 

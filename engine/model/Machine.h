@@ -52,7 +52,9 @@ inline constexpr int De_assembly = 3;
 inline constexpr int Create = 4;
 }  // namespace MachineType
 
-class machine : public SetupBreakTables {
+// Starts on a line, so that the fields first in the record are the six lines the run loop's
+// warming asks for.
+class alignas(64) machine : public SetupBreakTables {
 public:
     static constexpr int kMaxLabor = 20;
 
