@@ -409,14 +409,14 @@ void ScriptControl::Prepared::warm(int step) const
         __builtin_prefetch(&u->running);
         if (array_) {
             // The pool's arrays and its text, the array's count and shape (after its own count
-            // block), its one element (LiteralPool::assignTo).
-            const char* pool = static_cast<const char*>(pool_);
+            // block), its one element (LiteralPool::assignTo). Every line of each record: a pool
+            // of 112 bytes spans three lines in two allocations of four, and the middle one then
+            // holds its second array or its text, which every run reads.
             const char* array = static_cast<const char*>(array_);
-            __builtin_prefetch(pool);
-            __builtin_prefetch(pool + sizeof(detail::LiteralPool) - 1);
+            prefetchSpan(pool_, sizeof(detail::LiteralPool));
             __builtin_prefetch(array - 16);
             __builtin_prefetch(array + sizeof(SafeArray) - 1);
-            __builtin_prefetch(storage_);
+            prefetchSpan(storage_, sizeof(Variant));
         }
         for (uint64_t m = nodeLines_; m != 0; m &= m - 1)
             __builtin_prefetch(reinterpret_cast<const char*>(nodes_ + 64 * uintptr_t(__builtin_ctzll(m))));
@@ -427,7 +427,7 @@ void ScriptControl::Prepared::warm(int step) const
     } else if (step == 1 && !u->direct.empty()) {
         // The assignments and the targets checked before them.
         prefetchSpan(u->direct.data(), u->direct.size() * sizeof(Unit::DirectAssign));
-        __builtin_prefetch(u->directTargets.data());
+        prefetchSpan(u->directTargets.data(), u->directTargets.size() * sizeof(Global*));
     }
 }
 
