@@ -38,6 +38,13 @@ inline void clearUpperVectorState()
 inline void clearUpperVectorState() {}
 #endif
 
+// A direct assignment that ran out of memory fails as its statement does on the usual path.
+[[noreturn]] void failDirect(Engine& eng, const Unit& u, const SNode* s)
+{
+    eng.errPos = ErrorPos{true, s->line, s->col, u.src};
+    throw VbError(vberr::OutOfMemory);
+}
+
 // A text of direct assignments runs them from its first run too, as every later run does: its
 // arrays then come from the engine's pool the later runs take them from (the tree's Array node
 // would hand out one of its own, kept for nothing, and the second run would make the pool's
@@ -51,8 +58,7 @@ bool runFirstDirect(Engine& eng, Unit& u)
     case Engine::Direct::Done:
         return true;
     case Engine::Direct::OutOfMemory:
-        eng.errPos = ErrorPos{true, failed->line, failed->col, u.src};
-        throw VbError(vberr::OutOfMemory);
+        failDirect(eng, u, failed);
     case Engine::Direct::NotTaken:
         break;
     }
@@ -454,13 +460,10 @@ size_t ScriptControl::directTargetCount(const Prepared& statement) const
     return statement.unit_->directTargets.size();
 }
 
-// A direct assignment that ran out of memory fails as its statement does on the usual path.
+// Out of line: the direct run's way in and out stays short.
 [[gnu::noinline]] bool ScriptControl::directOutOfMemory(Unit& u, const SNode* s)
 {
-    return guarded([&](Engine& e) {
-        e.errPos = ErrorPos{true, s->line, s->col, u.src};
-        throw VbError(vberr::OutOfMemory);
-    });
+    return guarded([&](Engine& e) { failDirect(e, u, s); });
 }
 
 Variant ScriptControl::eval(const QString& expression)
