@@ -76,10 +76,13 @@ void warmSource(int slot, int step)
     const Part* p = at(all_Part, slot);
     if (!p)
         return;
-    if (step == 1)
+    if (step == 1) {
         p->warm_Settings();
-    else
-        p->warm_Statements(step - 2);
+        return;
+    }
+    if (step == 2)
+        p->warm_SettingTexts();
+    p->warm_Statements(step - 2);
 }
 }  // namespace
 
@@ -109,6 +112,27 @@ void warm_Target(const KeptTarget& kept, int step)
 }
 
 namespace {
+// machine::output_Type after a push rule that names "ship".
+constexpr int kOutputShip = 4;
+
+// The part a shipping machine lets go of leaves the model and is freed: its release reads the
+// record through its texts and counted pointers and the texts' storage, all out of the cache in a
+// model of many elements. At a cycle's end that is the queue's first part; while the queue is
+// empty, its tail, the part shipped last, which the next part queued frees. From the machine's
+// step 3, where its queue's step asks for the first part's first line.
+void warmLeaving(int slot, int step, bool cycleEnd)
+{
+    const machine* m = at(all_Machine, slot);
+    if (!m || m->output_Type != kOutputShip)
+        return;
+    const in_buffer* q = at(all_inBuffer, slot);
+    if (!q || !q->head)
+        return;
+    const Part* first = q->head->NextNode.get();
+    if (const Part* leaving = first ? (cycleEnd ? first : nullptr) : q->tail.get())
+        leaving->warm_Release(step);
+}
+
 // The sleeping machine the element's events woke last, whose start the retry pass offers right
 // after the event when the push wakes it again: in the calendar it has no event of its own. Only
 // the events that push (a cycle's end, an arrival).
@@ -121,6 +145,8 @@ void warmWoken(const EventRecord& ev, int step)
         if (step == 0)
             retry_WarmAside(m);  // its wake takes its start back first
         warmMachine(m, step);
+        if (step >= 3)
+            warmLeaving(m, step - 3, false);
     }
 }
 }  // namespace
@@ -131,6 +157,8 @@ void warm_Event(const EventRecord& ev, int step)
     case EventClass::Machine:
         warmMachine(ev.element, step);
         warmWoken(ev, step);
+        if (step >= 3)
+            warmLeaving(ev.element, step - 3, ev.subKind == 3);
         return;
     case EventClass::PartSource:
         warmSource(ev.element, step);
@@ -147,6 +175,15 @@ namespace kova {
 
 using Model_base::prefetch_Bytes;
 using Model_base::warm_Target;
+
+namespace {
+// A text's shared storage, whose count a copy raises and a release lowers.
+void warmText(const QString& t)
+{
+    if (const void* d = t.data_ptr().d)
+        __builtin_prefetch(d);
+}
+}  // namespace
 
 // The first step asks for the lines of the record an event reads, the next ones for the compiled
 // forms and kept destinations.
@@ -186,6 +223,37 @@ void Part::warm_Settings() const
 {
     const char* end = reinterpret_cast<const char*>(&icon_ID + 1);
     prefetch_Bytes(this, static_cast<size_t>(end - reinterpret_cast<const char*>(this)));
+}
+
+void Part::warm_Release(int step) const
+{
+    if (step == 0) {
+        const char* end = reinterpret_cast<const char*>(&statements_ + 1);
+        prefetch_Bytes(this, static_cast<size_t>(end - reinterpret_cast<const char*>(this)));
+        return;
+    }
+    warm_SettingTexts();
+    warmText(image_iconStr);
+    warmText(NameStr);
+    warmText(package_Dest);
+}
+
+void Part::warm_SettingTexts() const
+{
+    // Each text by name, not a loop over a list the call would build first.
+    warmText(interval);
+    warmText(name);
+    warmText(BOM);
+    warmText(element_Name);
+    warmText(actOnCre);
+    warmText(actOnExit);
+    warmText(pushStr);
+    warmText(actOnCre0);
+    warmText(actOnExit0);
+    warmText(pushStr0);
+    warmText(actOnCre_RTF);
+    warmText(actOnExit_RTF);
+    warmText(pushStr_RTF);
 }
 
 void Part::warm_Statements(int step) const

@@ -265,6 +265,12 @@ public:
     // For a source's coming event, after its first line is warmed: asks for the rest of its
     // record that a new part copies and an arrival reads.
     void warm_Settings() const;
+    // For a source's coming event, after warm_Settings: asks for the shared storage of the
+    // settings' texts, whose counts a new part raises.
+    void warm_SettingTexts() const;
+    // For a part about to be freed: step 0 asks for its record through what its release reads,
+    // step 1 for the storage of its texts, whose counts the release lowers.
+    void warm_Release(int step) const;
 
 private:
     static const QList<AttrEntry>& builtIn_Attrs();
