@@ -33,6 +33,8 @@ void machine::action_on_Input()
     }
     if (used_ID != 5 && used_ID != 6) {
         cycle_T = get_CT();
+        // The start after this input puts the cycle's end in the calendar by this time.
+        event_List.warmFor(simu_Clock + cycle_T);
         return;
     }
     // A track's load or unload machine: the vehicle alone adds its stop delay once.

@@ -1,4 +1,5 @@
 #include "engine/model/EventCalendar.h"
+#include "engine/model/Prefetch.h"
 #include "engine/model/RetryAside.h"
 
 #include "platform/desktop/Desktop.h"
@@ -374,7 +375,29 @@ EventRecord* EventList::slotFor(float t)
     Block& b = blockAt(i);
     if (k == b.size)
         setLast(i, t);
-    return b.open(k, t);
+    EventRecord* row = b.open(k, t);
+    if (b.size == kBlock)
+        warmSplit(b);
+    return row;
+}
+
+void EventList::warmSplit(const Block& b)
+{
+    const uint8_t* rowOf = b.rowOf() + b.start;
+    for (int32_t j = kBlock / 2; j < kBlock; ++j)
+        prefetch_Line(&b.rows[rowOf[j]]);
+}
+
+void EventList::warmFor(float t) const
+{
+    if (order_.size() - gone_ < kWarmBlocks)
+        return;  // also a list in the ring: order_ is empty
+    const Block& b = blockAt(blockFor(t));
+    prefetch_Line(&b.start);
+    const char* from = reinterpret_cast<const char*>(b.timeSlots);
+    const char* end = reinterpret_cast<const char*>(b.rows);
+    for (const char* p = from; p < end; p += 64)
+        prefetch_Line(p);
 }
 
 bool EventList::insert(const EventRecord& ev)

@@ -82,6 +82,10 @@ public:
     // removeAt(1); the list is not empty.
     void removeHead();
     void clear();
+    // Asks ahead for the lines an insertion of time t reads: the header, times and row numbers of
+    // the block it lands in (only prefetches; nothing changes). A list of fewer than kWarmBlocks
+    // blocks stays in the cache and is not warmed.
+    void warmFor(float t) const;
     // Position of the event with this identity, 0 when not listed.
     [[gnu::noinline]] int32_t positionOf(uint64_t seq) const;
     // First / last position whose row satisfies pred, 0 when none.
@@ -107,6 +111,9 @@ private:
     static constexpr int32_t kWindow = kBlock / 2;
     // Taking the head fetches the row of the head this many events later.
     static constexpr int32_t kAhead = 4;
+    // A list in fewer blocks than this is not warmed ahead of an insertion (warmFor): 16 blocks'
+    // headers, times and row numbers are 176 lines (11 KB), met in the cache.
+    static constexpr size_t kWarmBlocks = 16;
     // Where taking the head leaves kAhead rows or fewer in the head block, a list of kBackToFew
     // or fewer goes back to the ring; the head's removal of a longer list pays no test for it.
     static_assert(kBackToFew <= kAhead && kBackToFew < kFewRows);
@@ -196,6 +203,10 @@ private:
     // insertion and of taking the head, leaves them fewer registers to save (the hold model,
     // release options: 10 000 pending 422.6 -> 405.6 instructions an event, 30 000 453.9 -> 436.9).
     [[gnu::noinline]] void split(size_t i);
+    // A block an insertion left full is split by the next one into it, which copies its upper
+    // half's rows, long written and out of the cache in a calendar of thousands of rows: they
+    // are asked for now, some insertions ahead.
+    [[gnu::noinline]] static void warmSplit(const Block& b);
     // The first block, which takes the rows of few_.
     [[gnu::noinline]] void firstBlock();
     // The head block left with kAhead rows or fewer.

@@ -1,6 +1,7 @@
 #include "engine/model/RetryAside.h"
 
 #include "engine/model/ElementSlots.h"
+#include "engine/model/Prefetch.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -262,7 +263,7 @@ void retry_ClearAside()
 void retry_WarmAside(int machine)
 {
     if (machine >= 1 && machine <= kMaxMachines)
-        __builtin_prefetch(&g_byMachine[static_cast<size_t>(machine)]);
+        prefetch_Line(&g_byMachine[static_cast<size_t>(machine)]);
 }
 
 int32_t retry_IndexOfRank(uint64_t rank)

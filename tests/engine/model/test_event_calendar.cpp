@@ -217,6 +217,8 @@ TEST_F(Calendar, RandomOperationsMatchAPlainOrderedList)
                 if (target == 0 && n == 0)
                     break;
                 EventRecord ev{EventClass::Machine, 1, 1, static_cast<float>(std::uniform_int_distribution<int>(0, 50)(gen)), 0, ++seq};
+                if (op % 2 == 0)
+                    list.warmFor(ev.time);  // asks ahead for the insertion's lines, changing nothing
                 ASSERT_TRUE(list.insert(ev));
                 auto at = std::upper_bound(model.begin(), model.end(), ev.time,
                                            [](float t, const EventRecord& r) { return t < r.time; });
