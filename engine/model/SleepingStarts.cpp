@@ -50,7 +50,8 @@ void SleepingStarts::wakeAll()
     retry_PutBackAll();
     for (size_t b = 0; b < watched_.size(); ++b) {
         if (watched_[b] != 0) {
-            watchers_[b].clear();
+            watchers_[b].first = 0;
+            watchers_[b].more.clear();
             watched_[b] = 0;
         }
     }
@@ -68,9 +69,11 @@ void SleepingStarts::sleep(int machine, std::span<const int> buffers)
     generation_ = all_Node.generation();
     keyChanges_ = elementKey_Changes;
     for (int b : buffers) {
-        std::vector<int>& w = watchers_[b];
-        if (std::find(w.begin(), w.end(), machine) == w.end())
-            w.push_back(machine);
+        Watchers& w = watchers_[b];
+        if (w.first == 0)
+            w.first = machine;
+        else if (w.first != machine && std::find(w.more.begin(), w.more.end(), machine) == w.more.end())
+            w.more.push_back(machine);
         watched_[b] = 1;
     }
     asleep_[machine] = 1;
@@ -91,11 +94,14 @@ void SleepingStarts::wakeOne(int machine)
 
 void SleepingStarts::wakeWatchers(int bufferSlot)
 {
-    std::vector<int>& w = watchers_[bufferSlot];
-    for (int m : w)
+    Watchers& w = watchers_[bufferSlot];
+    if (asleep_[w.first] != 0)
+        wakeOne(w.first);
+    for (int m : w.more)
         if (asleep_[m] != 0)
             wakeOne(m);
-    w.clear();
+    w.first = 0;
+    w.more.clear();
     watched_[bufferSlot] = 0;
 }
 

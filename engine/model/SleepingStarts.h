@@ -91,8 +91,14 @@ private:
     uint64_t keyChanges_ = 0;
     std::vector<uint8_t> asleep_ = std::vector<uint8_t>(kMaxMachines + 1, 0);
     std::vector<uint8_t> watched_ = std::vector<uint8_t>(kMaxBuffers + 1, 0);
-    // The machines that slept watching each buffer (some may have woken since).
-    std::vector<std::vector<int>> watchers_ = std::vector<std::vector<int>>(kMaxBuffers + 1);
+    // The machines that slept watching each buffer (some may have woken since), the first in the
+    // buffer's entry: a buffer is mostly watched by one machine, whose wake then reads no list of
+    // its own (a line out of the cache at 30 000 nodes).
+    struct Watchers {
+        int first = 0;  // 0: none
+        std::vector<int> more;
+    };
+    std::vector<Watchers> watchers_ = std::vector<Watchers>(kMaxBuffers + 1);
     // The machine woken last since forgetWake(), and the last one each machine's and each part
     // source's events woke.
     int woken_ = 0;
