@@ -2,6 +2,7 @@
 
 #include "engine/elements/ElementScript.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/Prefetch.h"
 #include "engine/model/RetryAside.h"
 #include "engine/model/SleepingStarts.h"
 
@@ -16,7 +17,7 @@ void prefetch_Bytes(const void* p, size_t bytes)
 {
     const char* c = static_cast<const char*>(p);
     for (size_t at = 0; at < bytes; at += 64)
-        __builtin_prefetch(c + at);
+        prefetch_Line(c + at);
 }
 
 namespace {
@@ -30,7 +31,7 @@ template <class T>
 void warmSlot(const std::vector<std::shared_ptr<T>>& slots, int slot)
 {
     if (slot > 0 && static_cast<size_t>(slot) < slots.size())
-        __builtin_prefetch(&slots[static_cast<size_t>(slot)]);
+        prefetch_Line(&slots[static_cast<size_t>(slot)]);
 }
 
 // A queue from its head (step 0) to its first part and the one behind it.
@@ -40,7 +41,7 @@ void warmQueue(const Part* head, int step)
     for (int i = 0; p && i < step; ++i)
         p = p->NextNode.get();
     if (p)
-        __builtin_prefetch(p);
+        prefetch_Line(p);
 }
 
 void warmMachine(int slot, int step)
@@ -56,7 +57,7 @@ void warmMachine(int slot, int step)
         if (m)
             prefetch_Bytes(m, 6 * 64);  // the fields read at every event (Machine.h)
         if (q)
-            __builtin_prefetch(q);
+            prefetch_Line(q);
         return;
     }
     if (q && q->head)
@@ -92,11 +93,11 @@ void warm_Target(const KeptTarget& kept, int step)
     if (!node)
         return;
     if (step == 0) {
-        __builtin_prefetch(node);  // its kind, element and group size (Model.h)
+        prefetch_Line(node);  // its kind, element and group size (Model.h)
         // The buffer the last event reached: its queue and counters, and its queue's head.
         if (kept.reachedRecord) {
             kept.reachedRecord->warm_Record();
-            __builtin_prefetch(kept.reachedQueue);
+            prefetch_Line(kept.reachedQueue);
         }
         return;
     }
@@ -181,7 +182,7 @@ namespace {
 void warmText(const QString& t)
 {
     if (const void* d = t.data_ptr().d)
-        __builtin_prefetch(d);
+        prefetch_Line(d);
 }
 }  // namespace
 
@@ -200,10 +201,10 @@ void machine::warm_Statements(int step) const
                               static_cast<const void*>(&st->pullFrom), static_cast<const void*>(&st->pushTarget),
                               static_cast<const void*>(&st->pushTarget.reachedRecord),
                               static_cast<const void*>(&st->inputNum)})
-            __builtin_prefetch(p);
+            prefetch_Line(p);
         for (const Model_base::StatementText* t : {&st->pull, &st->push, &st->ct}) {
-            __builtin_prefetch(t);
-            __builtin_prefetch(t->warmLine());
+            prefetch_Line(t);
+            prefetch_Line(t->warmLine());
         }
         return;
     }
@@ -262,11 +263,11 @@ void Part::warm_Statements(int step) const
     if (!st)
         return;
     if (step == 0) {
-        __builtin_prefetch(&st->pushTarget);
-        __builtin_prefetch(&st->pushTarget.reachedRecord);
+        prefetch_Line(&st->pushTarget);
+        prefetch_Line(&st->pushTarget.reachedRecord);
         for (const Model_base::StatementText* t : {&st->push, &st->interval}) {
-            __builtin_prefetch(t);
-            __builtin_prefetch(t->warmLine());
+            prefetch_Line(t);
+            prefetch_Line(t->warmLine());
         }
         return;
     }

@@ -481,7 +481,7 @@ void EventList::removeHead()
     // cache, and the next events wait for it (the hold model at 30 000 pending, bound to one
     // core under load, 100.5 -> 95.7 ns an event at best).
     if (b.size > kAhead) {
-        __builtin_prefetch(&b.at(b.start + kAhead));
+        prefetch_Line(&b.at(b.start + kAhead));
         return;
     }
     headBlockLow();
