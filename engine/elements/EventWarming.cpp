@@ -119,8 +119,8 @@ constexpr int kOutputShip = 4;
 // The part a shipping machine lets go of leaves the model and is freed: its release reads the
 // record through its texts and counted pointers and the texts' storage, all out of the cache in a
 // model of many elements. At a cycle's end that is the queue's first part; while the queue is
-// empty, its tail, the part shipped last, which the next part queued frees. From the machine's
-// step 3, where its queue's step asks for the first part's first line.
+// empty, its tail, the part shipped last, which the next part queued frees. It starts once the
+// machine's own warming has asked for the first part's first line.
 void warmLeaving(int slot, int step, bool cycleEnd)
 {
     const machine* m = at(all_Machine, slot);

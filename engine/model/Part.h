@@ -268,8 +268,8 @@ public:
     // For a source's coming event, after warm_Settings: asks for the shared storage of the
     // settings' texts, whose counts a new part raises.
     void warm_SettingTexts() const;
-    // For a part about to be freed: step 0 asks for its record through what its release reads,
-    // step 1 for the storage of its texts, whose counts the release lowers.
+    // For a part about to be freed: first its record through what its release reads, then (at
+    // the next call, 1) the storage of its texts, whose counts the release lowers.
     void warm_Release(int step) const;
 
 private:
