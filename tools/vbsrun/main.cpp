@@ -104,9 +104,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: 无法打开文件\n", file.toLocal8Bit().constData());
         return 2;
     }
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // A byte-order mark that starts the file is the engine's to pass over, as in any text.
+    const QString text = QString::fromUtf8(f.readAll());
 
     bool quit = false;
     int quitCode = 0;

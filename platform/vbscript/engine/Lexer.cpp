@@ -151,7 +151,7 @@ bool isDigit(QChar c)
 bool isBlank(QChar c)
 {
     ushort u = c.unicode();
-    // A byte-order mark is no blank: in a text it is an invalid character.
+    // A byte-order mark is no blank: past the text's start it is an invalid character.
     return u == ' ' || u == '\t' || u == 0xA0 || u == 0x3000 || u == '\f' || u == '\v';
 }
 
@@ -168,9 +168,15 @@ public:
         out_.reserve(size_t(text.size() / 3) + 4);
     }
 
-    // text := { blank | line-end | comment | continuation | name | number | string | date | ":" | operator }
+    // text := [ byte-order-mark ] { blank | line-end | comment | continuation | name | number | string
+    //   | date | ":" | operator }; the mark (U+FEFF, or U+FFFE swapped) is passed over as at a
+    //   file's start, columns counting from after it
     std::vector<Token> run()
     {
+        if (n_ > 0 && (s_[0].unicode() == 0xFEFF || s_[0].unicode() == 0xFFFE)) {
+            i_ = 1;
+            lineStart_ = 1;
+        }
         while (i_ < n_) {
             const QChar c = s_[i_];
             const ushort u = c.unicode();
@@ -444,9 +450,10 @@ private:
     }
 
     // radixNumber := "&" ( ("h" | "H") hex-digits | [ "o" | "O" ] octal-digits ) [ "&" ]: at most
-    //   32 bits, read as a Long's bits; an Integer when that value fits one, whatever the
-    //   suffix (&hFFFF is 65535, &hFFFFFFFF& is -1). The digits end the literal: "&h01or&h02"
-    //   is 1 Or 2.
+    //   32 bits, two's complement. Without the suffix a value of up to 16 bits is an Integer's
+    //   bits (&hFFFF is -1, &h8000 is -32768), a wider one a Long's (&h10000 is 65536); with "&"
+    //   it is a Long's bits whatever its width (&hFFFF& is 65535, &hFFFFFFFF& is -1). The digits
+    //   end the literal: "&h01or&h02" is 1 Or 2.
     void radixNumber()
     {
         const int start = i_;
@@ -473,14 +480,14 @@ private:
                 fail(cerr::InvalidNumber, start);
             ++j;
         }
-        if (j < n_ && s_[j] == u'&')
+        const bool forceLong = j < n_ && s_[j] == u'&';
+        if (forceLong)
             ++j;
         Token& tk = push(Tok::Number, start);
-        const int32_t bits = int32_t(uint32_t(v));
-        if (bits >= INT16_MIN && bits <= INT16_MAX)
-            tk.value = Variant(int16_t(bits));
+        if (!forceLong && v <= 0xFFFFu)
+            tk.value = Variant(int16_t(uint16_t(v)));
         else
-            tk.value = Variant(bits);
+            tk.value = Variant(int32_t(uint32_t(v)));
         tokenEnds(j);
     }
 

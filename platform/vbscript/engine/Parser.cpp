@@ -845,8 +845,6 @@ private:
             return;
         }
         auto s = newStmt(SK::For, st);
-        if (cur().t == Tok::Number)
-            fail(cerr::ExpectedEndOfStatement);
         s->a = nameExpr(identifier());
         expectOp(OpEq, cerr::ExpectedEq);
         s->b = parseExpr();
@@ -930,10 +928,15 @@ private:
         return e;
     }
 
-    // The name right after the '.' at `at` ("o. x": no name follows the dot).
+    // The name right after the '.' at `at`, or first on the line a continuation after the dot
+    // joins ("o. _" then "x"). A blank between them is none: "o. x" expects a name (1010), and a
+    // With member's dot alone (". x") is a syntax error.
     ExprPtr memberName(ExprPtr obj, const Token& at)
     {
-        if (cur().t != Tok::Ident || cur().pos != at.pos + 1)
+        const bool follows = cur().pos == at.pos + 1 || cur().line != at.line;
+        if (!follows && !obj)
+            fail(cerr::Syntax);
+        if (cur().t != Tok::Ident || !follows)
             fail(cerr::ExpectedIdent);
         auto m = newExpr(EK::Member, at);
         m->name = cur().text;
@@ -979,8 +982,11 @@ private:
                 }
                 if (!acceptOp(OpComma))
                     break;
-                if (isOp(OpRParen))
+                // "f(a, )": the last argument is omitted.
+                if (isOp(OpRParen)) {
                     c->args.push_back(nullptr);
+                    break;
+                }
             }
         }
         sized(c, at);

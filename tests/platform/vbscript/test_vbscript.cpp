@@ -379,6 +379,23 @@ TEST(ScriptErrors, ErrorIsClearedByTheNextCall)
     EXPECT_TRUE(sc.error().description.isEmpty());
 }
 
+// A byte-order mark that starts a text the host adds or runs is passed over; the columns of an
+// error count from after it.
+TEST(ScriptErrors, ByteOrderMarkThatStartsAHostText)
+{
+    for (const QChar mark : {QChar(0xFEFF), QChar(0xFFFE)}) {
+        ScriptControl sc;
+        ASSERT_TRUE(sc.addCode(mark + QStringLiteral("Function Twice(n) : Twice = 2 * n : End Function")));
+        ASSERT_TRUE(sc.executeStatement(mark + QStringLiteral("x = Twice(&HFFFF)")));
+        EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("x"))), -2);
+        EXPECT_FALSE(sc.executeStatement(mark + QStringLiteral("x = (1 +")));
+        EXPECT_EQ(sc.error().number, 1023);
+        EXPECT_EQ(sc.error().column, 9);
+        EXPECT_FALSE(sc.executeStatement(QStringLiteral("x = 1") + mark));
+        EXPECT_EQ(sc.error().number, 1032);
+    }
+}
+
 TEST(ScriptErrors, RunawayRecursionRaisesOutOfStackSpace)
 {
     ScriptControl sc;
