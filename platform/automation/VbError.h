@@ -1,4 +1,5 @@
-// The run-time error of the automation layer and the script engine: number, description, source.
+// The run-time error of the automation layer and the script engine: number, description, source,
+// and the help file and context a script's Err.Raise gives it.
 #pragma once
 
 #include <QByteArray>
@@ -57,6 +58,8 @@ public:
     int number;
     QString description;
     QString source;
+    QString helpFile;     // "" and 0 but for Err.Raise
+    int helpContext = 0;
 
     // The Chinese description of a standard run-time error number, "" when unknown.
     static QString standardDescription(int number);

@@ -182,6 +182,8 @@ void ScriptControl::outOfMemory(const Engine& eng)
     error_.source = kRuntimeSource;
     error_.description = kOutOfMemoryText;
     error_.text = QString();
+    error_.helpFile = QString();
+    error_.helpContext = 0;
     if (eng.errPos.set) {
         error_.line = eng.errPos.line;
         error_.column = eng.errPos.col;
@@ -222,12 +224,16 @@ bool ScriptControl::guarded(F&& body)
         error_.description = compileErrorText(ce.number);
         error_.line = ce.line;
         error_.column = ce.col;
+        error_.helpFile = QString();
+        error_.helpContext = 0;
     } catch (const VbError& e) {
         try {
             hasError_ = true;
             error_.number = e.number;
             error_.source = e.source.isEmpty() ? kRuntimeSource : e.source;
             error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
+            error_.helpFile = e.helpFile;
+            error_.helpContext = e.helpContext;
             fillPosition(eng);
         } catch (const std::bad_alloc&) {
             outOfMemory(eng);
@@ -239,6 +245,8 @@ bool ScriptControl::guarded(F&& body)
         error_.description = VbError::standardDescription(vberr::Unexpected);
         if (error_.description.isEmpty())
             error_.description = QString::fromLocal8Bit(e.what());
+        error_.helpFile = QString();
+        error_.helpContext = 0;
         fillPosition(eng);
     }
     --calls_;
@@ -247,6 +255,8 @@ bool ScriptControl::guarded(F&& body)
         eng.err.number = error_.number;
         eng.err.description = error_.description;
         eng.err.source = error_.source;
+        eng.err.helpFile = error_.helpFile;
+        eng.err.helpContext = error_.helpContext;
         eng.errPos = ErrorPos();
     }
     eng.errPos.set = false;

@@ -32,6 +32,8 @@ struct ScriptError {
     int line = 0;         // 1-based, within the text that was added or executed
     int column = 0;       // 1-based
     QString text;         // the source line
+    QString helpFile;     // what an Err.Raise that left the call gave, else "" and 0
+    int helpContext = 0;
     explicit operator bool() const { return number != 0; }
 };
 

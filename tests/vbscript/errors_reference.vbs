@@ -40,7 +40,7 @@ Err.Raise &h8007000E& : WScript.Echo "8: Err.Raise &h8007000E&:", Err.Number : E
 Err.Raise 6, "src", "desc", "file.hlp", 12
 WScript.Echo "8: with a help file:", Err.Number, Err.HelpFile, Err.HelpContext
 Err.Raise 7
-WScript.Echo "8: Raise resets the help file:", Err.Number, "[" & Err.HelpFile & "]", Err.HelpContext : Err.Clear
+WScript.Echo "8: a Raise without them keeps the help file:", Err.Number, "[" & Err.HelpFile & "]", Err.HelpContext : Err.Clear
 
 WScript.Echo "9: hex literal types:", TypeName(&H8000), TypeName(&h10&), TypeName(&hFFFFFFFF&), TypeName(&hFFFF&)
 WScript.Echo "9: hex literal values:", &H8000, &h10&, &hFFFFFFFF&, &hFFFF&, &H7FFF

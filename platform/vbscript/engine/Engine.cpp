@@ -169,7 +169,8 @@ public:
                 n = vberr::OutOfMemory;
             if (n == 0 || n > 0xFFFF)
                 throw VbError(vberr::InvalidCall);
-            // What is not given comes from the Err object where it was not cleared.
+            // What is not given comes from the Err object where it was not cleared (the help
+            // file and context too).
             QString src = has(1) ? vb::toString(arg(1)) : e.source;
             QString desc = has(2) ? vb::toString(arg(2)) : e.description;
             if (desc.isEmpty())
@@ -177,9 +178,8 @@ public:
             if (desc.isEmpty())
                 desc = QStringLiteral("未知的运行时错误");
             VbError err(n, desc, src);
-            // The help file and context are the raise's own: not given, they are empty.
-            e.helpFile = has(3) ? vb::toString(arg(3)) : QString();
-            e.helpContext = has(4) ? vb::toLong(arg(4)) : 0;
+            err.helpFile = has(3) ? vb::toString(arg(3)) : e.helpFile;
+            err.helpContext = has(4) ? vb::toLong(arg(4)) : e.helpContext;
             throw err;
         }
         case Clear:
@@ -999,12 +999,18 @@ bool resumeError(Frame& f, const VbError& e)
 {
     if (!f.resumeNext || f.eng->timedOut)
         return false;
-    Engine& eng = *f.eng;
+    takeError(*f.eng, e);
+    return true;
+}
+
+void takeError(Engine& eng, const VbError& e)
+{
     eng.err.number = e.number;
     eng.err.description = e.description;
     eng.err.source = e.source.isEmpty() ? kRuntimeSource : e.source;
+    eng.err.helpFile = e.helpFile;
+    eng.err.helpContext = e.helpContext;
     eng.errPos.set = false;
-    return true;
 }
 
 bool stmtError(Frame& f, const SNode* s, const VbError& e)
@@ -1024,10 +1030,7 @@ bool stmtError(Frame& f, int line, int col, const VbError& e)
         }
         return false;
     }
-    eng.err.number = e.number;
-    eng.err.description = e.description;
-    eng.err.source = e.source.isEmpty() ? kRuntimeSource : e.source;
-    eng.errPos.set = false;
+    takeError(eng, e);
     return true;
 }
 

@@ -852,6 +852,8 @@ inline bool droppable(const Variant& v)
 // Under On Error Resume Next: records the error in Err and answers true (the caller goes on);
 // otherwise false (the caller rethrows).
 bool resumeError(Frame& f, const VbError& e);
+// Records e in Err, every field of it (an error the engine raises has no help file).
+void takeError(Engine& eng, const VbError& e);
 [[noreturn]] void raiseNamed(int number, const QString& name);
 Variant defaultValue(const Variant& obj);  // value of an object's default member
 inline Variant letValue(Variant&& v)

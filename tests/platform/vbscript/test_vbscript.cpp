@@ -379,6 +379,38 @@ TEST(ScriptErrors, ErrorIsClearedByTheNextCall)
     EXPECT_TRUE(sc.error().description.isEmpty());
 }
 
+// An Err.Raise that leaves the host's call gives its help file and context (its own, or what the
+// Err object held uncleared) to the control's error and to the Err object the next call reads; an
+// error of the engine's own gives "" and 0.
+TEST(ScriptErrors, HelpFileOfAnErrorThatLeavesTheCall)
+{
+    struct Case {
+        const char* failing;
+        int number;
+        const char* helpFile;
+        int helpContext;
+    };
+    const Case cases[] = {
+        {"Err.Raise 513, \"rules\", \"bad\", \"rules.chm\", 17", 513, "rules.chm", 17},
+        {"Err.Raise 514", 514, "old.chm", 3},  // what was not cleared
+        {"Err.Clear : Err.Raise 515", 515, "", 0},
+        {"x = 1 / 0", 11, "", 0},
+        {"x = (1 +", 1023, "", 0},
+    };
+    for (const Case& c : cases) {
+        ScriptControl sc;
+        // Left over in the Err object before: the failing call replaces it.
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("On Error Resume Next : Err.Raise 6, , , \"old.chm\", 3")));
+        EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(c.failing))) << c.failing;
+        EXPECT_EQ(sc.error().number, c.number) << c.failing;
+        EXPECT_EQ(sc.error().helpFile, QString::fromUtf8(c.helpFile)) << c.failing;
+        EXPECT_EQ(sc.error().helpContext, c.helpContext) << c.failing;
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("f = Err.HelpFile : n = Err.HelpContext")));
+        EXPECT_EQ(kova::vb::toString(sc.global(QStringLiteral("f"))), QString::fromUtf8(c.helpFile)) << c.failing;
+        EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("n"))), c.helpContext) << c.failing;
+    }
+}
+
 // A byte-order mark that starts a text the host adds or runs is passed over; the columns of an
 // error count from after it.
 TEST(ScriptErrors, ByteOrderMarkThatStartsAHostText)
