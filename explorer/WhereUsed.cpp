@@ -41,6 +41,7 @@ constexpr SlotLabel kLabels[] = {
     {RefSlot::BufThreshold, "Buffer thre_T"},
     {RefSlot::PartPush, "Part push 规则"},
     {RefSlot::FuncBody, "函数体定义"},
+    {RefSlot::VarValue, "变量值定义"},
     {RefSlot::MacOnInput, "Mac_ on Input"},
     {RefSlot::MacOnOutput, "Mac_on Output"},
     {RefSlot::MacOnStart, "Mac_on Start"},
@@ -212,6 +213,23 @@ bool pipeSlots(const pipe& e, const Probe& p, Hit& hit)
     return false;
 }
 
+// The texts a function or variable node holds itself, the ones a rename rewrites: a function's
+// body, a variable's value as typed and as it stands.
+template <class Hit>
+bool nodeTexts(const model& n, const Probe& p, Hit& hit)
+{
+    if (is_FunctionKind(n.type_ID))
+        return p.text(n.funcStr) && hit(RefSlot::FuncBody);
+    if (is_VariableKind(n.type_ID))
+        return (p.text(n.initial_ValueS) || (n.data && p.text(n.data->data_S))) && hit(RefSlot::VarValue);
+    return false;
+}
+
+bool holdsTexts(const model& n)
+{
+    return is_FunctionKind(n.type_ID) || is_VariableKind(n.type_ID);
+}
+
 // The slots of an element node n (element id 1 or more) by its kind.
 template <class Hit>
 bool elementSlots(const model& n, const Probe& p, Order order, Hit& hit)
@@ -355,9 +373,10 @@ RefSlot find_NameUse(const model& node, const QString& name, QString& referrer)
         // The node's own subtree (by ancestry, not by the text of its full name) and its instances.
         if (inSubtree(n, node) || instanceOf(n, node))
             continue;
-        if (n.ele_ID < 1 || n.fullName().compare(name, Qt::CaseInsensitive) == 0)
+        if (n.fullName().compare(name, Qt::CaseInsensitive) == 0)
             continue;
-        if (elementSlots(n, p, Order::Check, hit)) {
+        // What a rename of the node would rewrite names it: a function's body, a variable's value.
+        if (holdsTexts(n) ? nodeTexts(n, p, hit) : n.ele_ID >= 1 && elementSlots(n, p, Order::Check, hit)) {
             referrer = n.fullName();
             return found;
         }
@@ -409,18 +428,16 @@ void list_nodeRefs(const model& node)
     for (ModelPtr n; walk.next(n);) {
         if (instanceOf(*n, node) || plainModule(*n))
             continue;
-        if (is_FunctionKind(n->type_ID)) {
-            if (p.text(n->funcStr))
-                add_RefRow(node, n->fullName(), RefSlot::FuncBody);
-            continue;
-        }
-        if (n->ele_ID < 1 || n->fullName().compare(node.fullName(), Qt::CaseInsensitive) == 0)
-            continue;
         auto row = [&](RefSlot code) {
             add_RefRow(node, n->fullName(), code);
             return false;
         };
-        elementSlots(*n, p, Order::List, row);
+        // A function's own body counts too; a variable's own value does not.
+        const bool self = n->fullName().compare(node.fullName(), Qt::CaseInsensitive) == 0;
+        if (is_FunctionKind(n->type_ID) || (is_VariableKind(n->type_ID) && !self))
+            nodeTexts(*n, p, row);
+        else if (!self && n->ele_ID >= 1)
+            elementSlots(*n, p, Order::List, row);
     }
     if (n_staRow == first && n_staRow < kStaRows) {
         ++n_staRow;

@@ -1,7 +1,7 @@
-// Where a node is used: the texts of element records that name it, each known by a slot code, and
-// the lists of Path and Labor groups that hold its full name. The delete command asks first and
-// is refused while anything outside the node's subtree names it; the node information command
-// lists every use. Both lists go to the variable report window (explorer_Calls().show_References).
+// Where a node is used: the texts of element records, function bodies and variable values that
+// name it (what a rename rewrites), each known by a slot code, and the lists of Path and Labor
+// groups that hold its full name. The delete command asks first and is refused while anything
+// outside the node's subtree names it; the node information command lists every use. Both lists go to the variable report window (explorer_Calls().show_References).
 #pragma once
 
 #include "engine/model/Model.h"
@@ -25,6 +25,7 @@ enum class RefSlot : int {
     BufThreshold = 10,
     PartPush = 11,
     FuncBody = 12,
+    VarValue = 13,
     MacOnInput = 21,
     MacOnOutput = 22,
     MacOnStart = 23,

@@ -154,6 +154,58 @@ TEST_F(ExplorerDelete, AUsedNodeStopsTheCommandButNodesDeletedBeforeNoLongerCoun
     EXPECT_EQ(sta_Cell(1, 4), QStringLiteral("D"));
 }
 
+// A function's body and a variable's value are rewritten by a rename of the node they name, so
+// they hold the delete back the same way, and the list says where.
+TEST_F(ExplorerDelete, AFunctionBodyOrAVariableValueThatNamesTheNodeHoldsTheDeleteBack)
+{
+    ModelPtr m = element(QStringLiteral("M1"), CreateKind::Machine);
+    ModelPtr f = node(QStringLiteral("f"), CreateKind::Function);
+    ModelPtr v = node(QStringLiteral("target"), CreateKind::Variable, 3);
+    ASSERT_TRUE(v->data);
+    f->funcStr = QStringLiteral("f = MM_Model_M1.ct");
+    v->initial_ValueS = QStringLiteral("MM_Model_M1");
+    v->data->data_S = QStringLiteral("MM_Model_M1");
+    rebuild_NodeList();
+
+    check(*m);
+    expectMessage("节点MM_Model_M1需解除相关性才可被删除！");
+    deleteChecked();
+    EXPECT_TRUE(inTree(*m));
+    EXPECT_EQ(used_MachineID[size_t(m->ele_ID)], 1);
+    ui::ReportWindow* w = ui::report_Window(ReportKind::Variables);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("当前待删除节点MM_Model_M1被模型中的下列节点相关，请解除相关才可删除！"));
+    ASSERT_EQ(n_staRow, 2);
+    EXPECT_EQ((QStringList{sta_Cell(1, 3), sta_Cell(1, 4)}), (QStringList{"函数体定义", "f"}));
+    EXPECT_EQ((QStringList{sta_Cell(2, 3), sta_Cell(2, 4)}), (QStringList{"变量值定义", "target"}));
+
+    // Each one alone still holds it back: the value as it stands, then the value as typed.
+    const struct {
+        const char* body;
+        const char* typed;
+        const char* current;
+        const char* where;
+    } alone[] = {{"f = 1", "", "MM_Model_M1", "target"}, {"f = 1", "MM_Model_M1", "", "target"},
+                 {"Call MM_Model_M1", "", "", "f"}};
+    for (const auto& c : alone) {
+        f->funcStr = QString::fromUtf8(c.body);
+        v->initial_ValueS = QString::fromUtf8(c.typed);
+        v->data->data_S = QString::fromUtf8(c.current);
+        check(*m);
+        expectMessage("节点MM_Model_M1需解除相关性才可被删除！");
+        deleteChecked();
+        EXPECT_TRUE(inTree(*m)) << c.where;
+        ASSERT_EQ(n_staRow, 1) << c.where;
+        EXPECT_EQ(sta_Cell(1, 4), QString::fromUtf8(c.where));
+    }
+
+    // Named nowhere any more: it goes.
+    f->funcStr = QStringLiteral("f = 1");
+    check(*m);
+    deleteChecked();
+    EXPECT_FALSE(inTree(*m));
+}
+
 TEST_F(ExplorerDelete, NothingIsDeletedWhileARunWaitsForItsReset)
 {
     ModelPtr m = element(QStringLiteral("M"), CreateKind::Machine);
