@@ -600,18 +600,23 @@ bool insert_NodeName(const model& node)
     editor* e = current_Editor();
     if (!e)
         return false;
-    QString name;
-    if (is_VariableKind(node.type_ID))
-        name = Model_base::get_RelativeName(node);
-    else if (is_FunctionKind(node.type_ID))
-        name = Model_base::get_CallText(node);
-    else
-        name = QLatin1Char('"') + Model_base::get_RelativeName(node) + QLatin1Char('"');
+    // Only the name is blue: a quoted name without its quotes, a call without its parameters.
+    const QString relative = Model_base::get_RelativeName(node);
+    QString text = relative;
+    int blueFrom = 0;
+    int blueLength = int(relative.size());
+    if (is_FunctionKind(node.type_ID)) {
+        text = Model_base::get_CallText(node);
+        blueLength = Model_base::callName_Len;
+    } else if (!is_VariableKind(node.type_ID)) {
+        text = QLatin1Char('"') + relative + QLatin1Char('"');
+        blueFrom = 1;
+    }
     richtext::RichTextBox& box = e->box();
     const int at = box.selStart();
-    box.setSelText(name);
-    rules::color_Span(box, at, int(name.size()), kBlue);
-    box.setSelStart(at + int(name.size()));
+    box.setSelText(text);
+    rules::color_Span(box, at + blueFrom, blueLength, kBlue);
+    box.setSelStart(at + int(text.size()));
     box.setSelColor(kBlack);
     return true;
 }

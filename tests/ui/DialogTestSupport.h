@@ -87,20 +87,6 @@ protected:
         Model_base::sel_TreeNode = Model_base::model_tree().indexOf(n.fullName());
     }
 
-    // A double click on the node's model-tree entry, as the user makes it.
-    void doubleClick(const model& n)
-    {
-        const QModelIndex index = showEntry(n);
-        ASSERT_TRUE(index.isValid());
-        QTreeView* view = window->model_tree;
-        const QPoint at = view->visualRect(index).center();
-        // A click, then the second press as a double click and its release, as the mouse gives them.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
-        settle();
-    }
-
     // The dialog of a slot once it is open.
     template <class D>
     D* openDialog(const model& n, int slot)

@@ -413,11 +413,23 @@ TEST_F(RuleEditorTest, OwnerDialogsWaitForTheEditor)
     test::desktop().expectMsgBox(vbOK, QStringLiteral("规则编辑器正在编辑本窗口的代码，请先确认或取消规则编辑器！"));
     EXPECT_TRUE(ui::refuse_WhileEditing({101}));
 
-    EXPECT_TRUE(ui::insert_NodeName(*m2));
-    EXPECT_TRUE(ui::insert_NodeName(*variable));
-    EXPECT_EQ(box().text(), QStringLiteral("\"M2\"V"));
-    EXPECT_EQ(colours(box()), QStringLiteral("bbbbb"));
+    // A machine goes in quoted, a variable bare, a Sub as its call; only the name is blue (a
+    // Sub's "Call " with it), never the quotes or the parameters, and what follows is black.
+    ModelPtr pack = node(CreateKind::Function, "Pack", 0);
+    pack->num_var = 2;
+    pack->set_varStr(QStringLiteral("a"), 1);
+    pack->set_varStr(QStringLiteral("b"), 2);
+    Model_base::rebuild_NodeList();
+    doubleClick(*m2);
+    doubleClick(*variable);
+    doubleClick(*pack);
+    EXPECT_EQ(box().text(), QStringLiteral("\"M2\"VCall Pack(a, b)"));
+    EXPECT_EQ(colours(box()), QStringLiteral(".bb.b") + QStringLiteral("bbbbbbbbb") + QStringLiteral("......"));
     EXPECT_EQ(box().selColor(), kBlack);
+    EXPECT_EQ(box().selStart(), box().length());
+    // No dialog opened for any of them.
+    EXPECT_EQ(frmMDI::frm_OpenID[frmMDI::DialogSlot::init_machine], 0);
+    EXPECT_EQ(frmMDI::frm_OpenID[frmMDI::DialogSlot::init_Function], 0);
 }
 
 // The custom action's test run: refused names and translations with their messages, a script
