@@ -295,10 +295,12 @@ void cut_Pages(GridSlot& s)
 
 bool GridWindow::room(int rows, int lines) const
 {
-    const GridSlot& g = slot();
-    const int newRows = g.grid_rowTotal + rows;
-    const int newLines = find_allChuguan() + lines;
-    if (newRows <= kGridMaxRows && newLines <= kGridMaxLines && pagesFor(newRows, g.grid_pageRows) <= kGridMaxPages)
+    return fits(slot().grid_rowTotal + rows, find_allChuguan() + lines);
+}
+
+bool GridWindow::fits(int rows, int lines) const
+{
+    if (rows <= kGridMaxRows && lines <= kGridMaxLines && pagesFor(rows, slot().grid_pageRows) <= kGridMaxPages)
         return true;
     desktop().msgBox(QStringLiteral("数据表超限：最多") + QString::number(kGridMaxLines) + QStringLiteral("行、")
                      + QString::number(kGridMaxPages) + QStringLiteral("页，不能再增加，请核查！"));

@@ -140,6 +140,9 @@ public:
     // Room in the store for `rows` more rows of `lines` more lines (and the pages they make when
     // the rows are cut again); false after a message when there is none.
     bool room(int rows, int lines) const;
+    // The same limits for a whole table of `rows` rows and `lines` lines, as an import that
+    // replaces the table makes it; false after the same message.
+    bool fits(int rows, int lines) const;
     // A new row of one line after the page's last row; num is the new page line (the caller has
     // raised num_chuguan to it). Text cells repeat the line above (the count column "1"), picture
     // cells start empty.

@@ -191,6 +191,9 @@ bool import_Range(const xl::Range& range)
         desktop().msgBox(QStringLiteral("输入数据行数大于10000超限，请核查！"));
         return false;
     }
+    // The pages "增加" may fill: 200 of 20 rows; more would lie beyond the last page turned to.
+    if (!grid().fits(rows, rows))
+        return false;
     rebuild([&range, rows](GridSlot& s) {
         for (int i = 1; i <= rows; ++i)
             for (int j = 1; j <= kColumns; ++j)

@@ -155,6 +155,9 @@ QString rowsBook(const QString& folder)
     EXPECT_TRUE(b->setName(QStringLiteral("patterns"), QStringLiteral("Sheet1!$A$1:$D$3")).ok());
     // 10001 rows (two columns, so that the chooser can list it).
     EXPECT_TRUE(b->setName(QStringLiteral("tooMany"), QStringLiteral("Sheet1!$A$1:$B$10001")).ok());
+    // 200 pages of 20 rows fill the table; one row more makes a page past the last.
+    EXPECT_TRUE(b->setName(QStringLiteral("pagesFull"), QStringLiteral("Sheet1!$A$1:$B$4000")).ok());
+    EXPECT_TRUE(b->setName(QStringLiteral("pastPages"), QStringLiteral("Sheet1!$A$1:$B$4001")).ok());
     const QString path = folder + QStringLiteral("/班次.xlsx");
     EXPECT_TRUE(b->saveAs(path).ok());
     return path;
@@ -199,6 +202,25 @@ TEST_F(ShiftTable, ImportedRowsReplaceTheTableAndATooLongRangeIsRefusedWithTheTa
     EXPECT_EQ(line(g, 1)[0], QStringLiteral("旧"));
     click(ui::sheet_Chooser()->Command2);
     settle();
+
+    // More rows than 200 pages of 20 hold: refused as "增加" refuses a row past them, nothing kept.
+    const Module1::GridSlot& slot = Module1::grid_Slot(Module1::kTableShift);
+    importFrom(w, book, QStringLiteral("pastPages"), QStringLiteral("数据表超限：最多10000行、200页，不能再增加，请核查！"));
+    ASSERT_NE(ui::sheet_Chooser(), nullptr);
+    EXPECT_EQ(slot.grid_rowTotal, 1);
+    EXPECT_EQ(slot.grid_numPage, 1);
+    EXPECT_EQ(line(g, 1)[0], QStringLiteral("旧"));
+    click(ui::sheet_Chooser()->Command2);
+    settle();
+    // Exactly 200 pages are taken, the last one "下一页" can reach; then "增加" is refused there.
+    importFrom(w, book, QStringLiteral("pagesFull"));
+    EXPECT_EQ(ui::sheet_Chooser(), nullptr);
+    EXPECT_EQ(slot.grid_rowTotal, 4000);
+    EXPECT_EQ(slot.grid_numPage, 200);
+    EXPECT_EQ(slot.pageEnd(200), 4000);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("数据表超限：最多10000行、200页，不能再增加，请核查！"));
+    click(w->Command1);
+    EXPECT_EQ(slot.grid_rowTotal, 4000);
 
     importFrom(w, book, QStringLiteral("patterns"));
     EXPECT_EQ(ui::sheet_Chooser(), nullptr);
