@@ -106,6 +106,17 @@ void reportUnreadable(const model& node, const VbError& e)
     desktop().msgBox(QStringLiteral("变量") + node.fullName() + QStringLiteral("定义有误，请核查！错误描述：") + e.description);
 }
 
+// A list is one row whose items are its columns: a row added to it would be counted and its
+// cells dropped when the table is written back, so none is added (the refusal says why).
+bool refusedOnList()
+{
+    const ModelPtr& node = Model_base::cur_VarNode;
+    if (!node || !node->data || node->data->n_Dim != 2)
+        return false;
+    desktop().msgBox(QStringLiteral("一维数组变量只有一行数据，不能增加行，请核查！"));
+    return true;
+}
+
 bool isKeyColumn(int c)
 {
     const grid::GridWindow& g = grid();
@@ -299,6 +310,8 @@ bool m_prepage_Click()
 
 bool Command1_Click()
 {
+    if (refusedOnList())
+        return false;
     grid::GridWindow& g = grid();
     g.save_screenData();
     const int r = count_pageRows(g.cur_Sec);
@@ -312,6 +325,8 @@ bool Command1_Click()
 
 void m_add_Click()
 {
+    if (refusedOnList())
+        return;
     grid().add_Row();
 }
 
@@ -337,6 +352,8 @@ void m_copy_Click()
 
 bool m_paste_Click()
 {
+    if (refusedOnList())
+        return false;
     grid::GridWindow& g = grid();
     const int n = slot().grid_copyCount();
     const int r = count_pageRows(g.cur_Sec);

@@ -198,6 +198,54 @@ TEST_F(TableEditor, ATableTooLargeForTheGridIsRefused)
     EXPECT_EQ(ui::table_Editor(), nullptr);
 }
 
+// A list is one row of items: "增加", the menu's "增加" and "粘贴" would each add a row whose
+// typing the commit drops, so each is refused with a message and the row typed is what is kept.
+TEST_F(TableEditor, AListTakesNoSecondRowAndKeepsWhatIsTyped)
+{
+    ModelPtr table = customTable(QStringLiteral("t(2,3)"));
+    doubleClick(*table);
+    ui::init_array* editor = ui::table_Editor();
+    ASSERT_NE(editor, nullptr);
+    mark(editor->Picture1, 1);
+    editor->m_copy->trigger();  // a copy that could be pasted into the list below
+    click(editor->Confirm);
+    settle();
+
+    ModelPtr list = customTable(QStringLiteral("L(3)"));
+    doubleClick(*list);
+    editor = ui::table_Editor();
+    ASSERT_NE(editor, nullptr);
+    grid::GridWindow& g = editor->Picture1->grid();
+    ASSERT_EQ(g.num_guan, 1);
+    const QString refusal = QStringLiteral("一维数组变量只有一行数据，不能增加行，请核查！");
+    test::desktop().expectMsgBox(vbOK, refusal);
+    click(editor->Command1);
+    test::desktop().expectMsgBox(vbOK, refusal);
+    editor->m_add->trigger();
+    mark(editor->Picture1, 1);
+    test::desktop().expectMsgBox(vbOK, refusal);
+    editor->m_paste->trigger();
+    EXPECT_EQ(g.num_guan, 1);
+    EXPECT_EQ(Module1::grid_Slot(Module1::kTableEditor).grid_rowTotal, 1);
+    type(editor->Picture1, g.cellIndex(1, 1), QStringLiteral("a"));
+    type(editor->Picture1, g.cellIndex(1, 3), QStringLiteral("c"));
+    click(editor->Confirm);
+    settle();
+    EXPECT_EQ(list->name, QStringLiteral("L(3)"));
+    EXPECT_EQ(list->data->num_Guan, 1);
+    EXPECT_EQ(vb::toString(list->data->get_Data(7, 2, 1, 0, 0)), QStringLiteral("a"));
+    EXPECT_EQ(vb::toString(list->data->get_Data(7, 2, 3, 0, 0)), QStringLiteral("c"));
+
+    // A table still takes rows.
+    doubleClick(*table);
+    editor = ui::table_Editor();
+    ASSERT_NE(editor, nullptr);
+    click(editor->Command1);
+    EXPECT_EQ(editor->Picture1->grid().num_guan, 3);
+    click(editor->Confirm);
+    settle();
+}
+
 TEST_F(TableEditor, CopiedRowsSurviveAnotherTableAndPasteAsCopied)
 {
     ModelPtr a = customTable(QStringLiteral("a(3,2)"));
