@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace kova::init_Import {
 
 QString xl_FilePath;
@@ -13,9 +15,12 @@ KeptLists kept;
 
 Variant cell_Value(const QString& text)
 {
+    if (text.isEmpty())
+        return Variant();
     bool number = false;
     const double d = text.trimmed().toDouble(&number);
-    return number ? Variant(d) : Variant(text);
+    // "inf" and "nan" read as numbers but are names to a user, and no cell holds them.
+    return number && std::isfinite(d) ? Variant(d) : Variant(text);
 }
 
 bool kept_For(const QString& path)

@@ -39,7 +39,7 @@ struct KeptLists {
 extern KeptLists kept;
 
 // A text written into a cell as the application stores an assigned text: a text that reads whole
-// as a number becomes that number, any other stays text.
+// as a number becomes that number, any other stays text, and the empty text leaves the cell empty.
 Variant cell_Value(const QString& text);
 
 // A new or opened model: the kept lists belong to another workbook now.

@@ -148,34 +148,49 @@ TableCells cells_Of(int k)
     return term_FormUsed[size_t(k)] > 0 ? window_Cells(k) : store_Cells(k);
 }
 
-// Counts and cells written into a range: its size checked before anything changes; the range
-// emptied first when clear is set.
-xl::Status write_BookTable(const QString& rangeName, const TableCells& t, bool clear)
+// A table's range on the sheet and what goes into it. The counts and cells are written below the
+// range's corner and may reach past the range, as the reader reads past it: only the sheet's own
+// limits bound them.
+struct BookTarget {
+    xl::Range range;
+    TableCells table;
+    int rows() const { return table.rows + 1; }
+    int cols() const { return std::max(table.cols, 2); }
+};
+
+xl::Result<BookTarget> book_Target(const QString& rangeName, int k)
 {
     xl::Result<xl::Range> range = xlsheet->range(rangeName);
     if (!range)
         return xl::Status::failure(range.error());
-    const int needRows = t.rows + 1;
-    const int needCols = std::max(t.cols, 2);
-    if (needRows > range->rows() || needCols > range->columns())
-        return xl::Status::failure(QStringLiteral("数据表（") + QString::number(t.rows) + QStringLiteral("行、")
-                                   + QString::number(t.cols) + QStringLiteral("列）超出区域") + rangeName
-                                   + QStringLiteral("的大小"));
+    BookTarget t{*range, cells_Of(k)};
+    if (int64_t(t.range.row()) + t.rows() - 1 > xl::kMaxRows || int64_t(t.range.column()) + t.cols() - 1 > xl::kMaxColumns)
+        return xl::Status::failure(QStringLiteral("数据表（") + QString::number(t.table.rows) + QStringLiteral("行、")
+                                   + QString::number(t.table.cols) + QStringLiteral("列）从区域") + rangeName
+                                   + QStringLiteral("写起超出工作表") + xlsheet->name() + QStringLiteral("的大小"));
+    return t;
+}
+
+// Counts and cells written below the range's corner, the range emptied first when clear is set.
+// A cell whose text reads whole as a number is written as the number, any other as its text.
+xl::Status write_BookTable(BookTarget& t, bool clear)
+{
+    xl::Range& range = t.range;
     if (clear)
-        if (xl::Status s = range->setValue(Variant()); !s)
+        if (xl::Status s = range.setValue(Variant()); !s)
             return s;
-    auto block = SafeArray::create({ArrayBound{1, needRows}, ArrayBound{1, needCols}});
-    // Cells of the block that the table does not reach keep what the range holds.
-    for (int r = 1; r <= needRows; ++r)
-        for (int c = 1; c <= needCols; ++c)
-            block->at2(r, c) = range->cellValue(r, c);
-    block->at2(1, 1) = Variant(double(t.rows));
-    block->at2(1, 2) = Variant(double(t.cols));
-    for (int i = 1; i <= t.rows; ++i)
-        for (int j = 1; j <= t.cols; ++j)
-            block->at2(i + 1, j) = Variant(vb::val(t.cell(i, j)));
-    xl::Result<xl::Range> area = xlsheet->range(xl::Area{range->row(), range->column(), range->row() + needRows - 1,
-                                                         range->column() + needCols - 1});
+    auto block = SafeArray::create({ArrayBound{1, t.rows()}, ArrayBound{1, t.cols()}});
+    // Cells of the block that the table does not reach keep what the sheet holds.
+    for (int r = 1; r <= t.rows(); ++r)
+        for (int c = 1; c <= t.cols(); ++c)
+            block->at2(r, c) = range.cellValue(r, c);
+    block->at2(1, 1) = Variant(double(t.table.rows));
+    block->at2(1, 2) = Variant(double(t.table.cols));
+    for (int i = 1; i <= t.table.rows; ++i)
+        for (int j = 1; j <= t.table.cols; ++j)
+            block->at2(i + 1, j) = init_Import::cell_Value(t.table.cell(i, j));
+    xl::Result<xl::Range> area = xlsheet->range(
+        xl::Area{range.row(), range.column(), range.row() + t.rows() - 1, range.column() + t.cols() - 1});
     if (!area)
         return xl::Status::failure(area.error());
     return area->setValue(Variant(block));
@@ -338,11 +353,18 @@ xl::Status save_ALL()
     xlsheet = xlBook->worksheet(QString::fromUtf8(kTankSheet));
     if (!xlsheet)
         return xl::Status::failure(QStringLiteral("工作表不存在：") + QString::fromUtf8(kTankSheet));
-    if (xl::Status s = write_BookTable(QString::fromUtf8(kTankRange), cells_Of(kTankTable), true); !s)
+    // Both tables are checked before either is written.
+    xl::Result<BookTarget> tanks = book_Target(QString::fromUtf8(kTankRange), kTankTable);
+    if (!tanks)
+        return xl::Status::failure(tanks.error());
+    xl::Result<BookTarget> pumps = book_Target(QString::fromUtf8(kPumpRange), kPumpTable);
+    if (!pumps)
+        return xl::Status::failure(pumps.error());
+    if (xl::Status s = write_BookTable(*tanks, true); !s)
         return s;
     // The pump range is not emptied: rows below the new count keep their old values, which the
     // count in its first cell leaves unread.
-    return write_BookTable(QString::fromUtf8(kPumpRange), cells_Of(kPumpTable), false);
+    return write_BookTable(*pumps, false);
 }
 
 namespace {

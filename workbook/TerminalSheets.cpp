@@ -37,12 +37,6 @@ constexpr Fixed kPlaces[] = {
     {44, "单站槽车需求", "槽车比例", 400, 30},   {45, "单站管道需求", "外输气质", 400, 30},
 };
 
-// A table cell as the range takes it: an empty text leaves the cell empty.
-Variant sheet_Value(const QString& text)
-{
-    return text.isEmpty() ? Variant() : init_Import::cell_Value(text);
-}
-
 bool form_Kind(int kind)
 {
     return kind >= 1 && kind <= 18;
@@ -104,7 +98,7 @@ xl::Status write_Table(int k, const TableCells& t)
         if (kind == 12) {
             if (r > C)
                 return xl::Status::failure(too_Large(k, p));
-            block->at2(1, r) = sheet_Value(t.cell(r, 1));
+            block->at2(1, r) = init_Import::cell_Value(t.cell(r, 1));
             continue;
         }
         const int br = block_Row(kind, r);
@@ -116,7 +110,7 @@ xl::Status write_Table(int k, const TableCells& t)
                 continue;
             if (br > R || bc > C)
                 return xl::Status::failure(too_Large(k, p));
-            block->at2(br, bc) = sheet_Value(t.cell(r, c));
+            block->at2(br, bc) = init_Import::cell_Value(t.cell(r, c));
         }
     }
     return range->setValue(Variant(block));
@@ -371,7 +365,7 @@ xl::Status read_sendOutRecord(textfile::Reader& in)
     auto block = SafeArray::create({ArrayBound{1, kSendOutRows}, ArrayBound{1, kSendOutCols}});
     for (int i = 1; i <= kSendOutRows; ++i)
         for (int j = 1; j <= kSendOutCols; ++j)
-            block->at2(i, j) = sheet_Value(staged[size_t(i - 1)][j - 1]);
+            block->at2(i, j) = init_Import::cell_Value(staged[size_t(i - 1)][j - 1]);
     xl::Result<xl::Range> area = range->worksheet()->range(
         xl::Area{range->row(), range->column(), range->row() + kSendOutRows - 1, range->column() + kSendOutCols - 1});
     if (!area)

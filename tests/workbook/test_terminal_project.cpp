@@ -2,7 +2,7 @@
 // make_terminal.py: what lands in the terminal store, what is written back (byte for byte), and
 // the mended faults: a project replaced only when the new file is complete, cells that would
 // break a record refused, a cancelled or failed open that changes nothing, workbooks closed on
-// every path, sizes checked before a range is touched.
+// every path, sizes checked against the sheet before anything changes, texts kept as texts.
 #include "TerminalSupport.h"
 
 #include "engine/run/RunControl.h"
@@ -52,6 +52,12 @@ protected:
         xl::Result<xl::Range> rg = (*b)->range(QString::fromUtf8(range));
         EXPECT_TRUE(rg.ok()) << rg.error().toStdString();
         return rg ? rg->cellValue(r, c) : Variant();
+    }
+    // A cell as its kind and its text: "Double 3", "String T1".
+    static QString stored(const QString& book, const char* range, int r, int c)
+    {
+        const Variant v = rangeCell(book, range, r, c);
+        return v.typeName() + QLatin1Char(' ') + vb::toString(v);
     }
     TerminalFolder folder;
 };
@@ -244,13 +250,16 @@ TEST_F(TerminalProject, WorkbookFormReadsTheTankAndPumpTablesAndShowsTheirWindow
     EXPECT_EQ(term_Slot(1).grid_numRow, 3);
 }
 
-TEST_F(TerminalProject, WorkbookFormSavesNumbersFromTheWindowsAndKeepsOldPumpRowsBelowTheCount)
+// A cell whose whole text reads as a number is saved as that number, any other as its text:
+// the tank names come back as they were typed (they were saved as 0, and "12.5米" as 12.5).
+TEST_F(TerminalProject, WorkbookFormSavesNumbersAsNumbersTextsAsTextsAndKeepsOldPumpRowsBelowTheCount)
 {
     const QString project = folder.copy("tank.KV", QStringLiteral("tank.KV"));
     ui().expectOpenFile(project);
     read_ALL();
     grid::GridWindow& tanks = table_Grid(1);
     tanks.Text1[size_t(tanks.cellIndex(1, 3))] = QStringLiteral("12.5米");
+    tanks.Text1[size_t(tanks.cellIndex(2, 3))] = QStringLiteral(" 0.75 ");
     // The pump table shrinks to its first row in the store, its window closed.
     term_FormUsed[2] = 0;
     term_Slot(2).grid_numRow = 1;
@@ -259,35 +268,105 @@ TEST_F(TerminalProject, WorkbookFormSavesNumbersFromTheWindowsAndKeepsOldPumpRow
     const QString out = project;
     save_File(1);
     EXPECT_EQ(xlBook, nullptr);  // saved, closed, quit
-    EXPECT_EQ(vb::toDouble(rangeCell(out, "储罐设计", 1, 1)), 3.0);
-    EXPECT_EQ(vb::toDouble(rangeCell(out, "储罐设计", 1, 2)), 4.0);
-    EXPECT_EQ(vb::toDouble(rangeCell(out, "储罐设计", 2, 1)), 0.0);  // "T1" has no leading number
-    EXPECT_EQ(vb::toDouble(rangeCell(out, "储罐设计", 2, 3)), 12.5);
-    EXPECT_EQ(vb::toDouble(rangeCell(out, "储罐设计", 4, 2)), 200000.0);
-    EXPECT_EQ(vb::toDouble(rangeCell(out, "低压泵设计", 1, 1)), 1.0);
-    EXPECT_EQ(vb::toDouble(rangeCell(out, "低压泵设计", 2, 2)), 450.0);
+    EXPECT_EQ(stored(out, "储罐设计", 1, 1), QStringLiteral("Double 3"));
+    EXPECT_EQ(stored(out, "储罐设计", 1, 2), QStringLiteral("Double 4"));
+    const struct {
+        int r, c;
+        const char* cell;
+    } written[] = {{2, 1, "String T1"},    {3, 1, "String T2"},   {4, 1, "String T3"}, {2, 3, "String 12.5米"},
+                   {3, 3, "Double 0.75"}, {4, 2, "Double 200000"}, {4, 4, "Double 4"}};
+    for (const auto& w : written)
+        EXPECT_EQ(stored(out, "储罐设计", w.r, w.c), QString::fromUtf8(w.cell)) << w.r << "," << w.c;
+    EXPECT_EQ(stored(out, "低压泵设计", 1, 1), QStringLiteral("Double 1"));
+    EXPECT_EQ(stored(out, "低压泵设计", 2, 1), QStringLiteral("String P1"));
+    EXPECT_EQ(stored(out, "低压泵设计", 2, 2), QStringLiteral("Double 450"));
     // The pump range is not emptied first: its second row stays below the count of 1.
     EXPECT_EQ(vb::toDouble(rangeCell(out, "低压泵设计", 3, 2)), 400.0);
     // save_ID 1 keeps the working workbook.
     EXPECT_TRUE(QFileInfo::exists(working_Workbook()));
+
+    // Read again, the names and texts are what was typed.
+    ui().expectOpenFile(out);
+    read_ALL();
+    const Module1::GridSlot& back = term_Slot(1);
+    ASSERT_EQ(back.grid_numRow, 3);
+    EXPECT_EQ(back.cell(1, 1), QStringLiteral("T1"));
+    EXPECT_EQ(back.cell(1, 2), QStringLiteral("T2"));
+    EXPECT_EQ(back.cell(1, 3), QStringLiteral("T3"));
+    EXPECT_EQ(back.cell(3, 1), QStringLiteral("12.5米"));
+    EXPECT_EQ(back.cell(3, 2), QStringLiteral("0.75"));
+    EXPECT_EQ(back.cell(2, 3), QStringLiteral("200000"));
+    EXPECT_EQ(term_Slot(2).grid_numRow, 1);
+    EXPECT_EQ(term_Slot(2).cell(1, 1), QStringLiteral("P1"));
 }
 
-TEST_F(TerminalProject, ATableTooLargeForItsRangeIsRefusedBeforeAnythingChanges)
+// A terminal of 35 tanks: read, it must also save. The table goes below the range's corner past
+// the range's 31 rows (nothing else lies there), and reads back whole.
+TEST_F(TerminalProject, ATableLongerThanItsRangeIsSavedBelowItAndReadBackWhole)
 {
     const QString project = folder.copy("tank.KV", QStringLiteral("tank.KV"));
     ui().expectOpenFile(project);
     read_ALL();
-    term_FormUsed[1] = 0;
-    term_Slot(1).grid_numRow = 40;  // the range holds 30 rows below its counts
-    const QString out = folder.copy("tank.KV", QStringLiteral("old.KV"));
-    const QByteArray before = test::fileBytes(out);
+    Module1::GridSlot& tanks = term_Slot(1);
+    tanks.grid_numRow = 35;
+    for (int i = 1; i <= 35; ++i) {
+        tanks.setCell(1, i, QStringLiteral("T%1").arg(i));
+        tanks.setCell(2, i, QString::number(1000 * i));
+        tanks.setCell(3, i, QStringLiteral("0.5"));
+        tanks.setCell(4, i, i % 2 ? QStringLiteral("3") : QString());
+    }
+    rows_FromLines(kTankTable);
+    show_TableWindow(kTankTable);
+    ASSERT_EQ(table_Grid(1).num_chuguan, 35);
+    const QString out = folder.path(QStringLiteral("big.KV"));
     ui().expectSaveFile(out);
-    ui().expectMsgBox(vbYes, QStringLiteral(" 是否覆盖已有模型文件 ？"));
-    ui().expectMsgBoxContaining(QStringLiteral("超出区域储罐设计的大小"), vbOK);
     save_File(2);
-    EXPECT_EQ(test::fileBytes(out), before);
+    EXPECT_EQ(stored(out, "储罐设计", 1, 1), QStringLiteral("Double 35"));
+    EXPECT_EQ(stored(out, "储罐设计", 36, 1), QStringLiteral("String T35"));
+
+    for (int i = 1; i <= 35; ++i)
+        tanks.setCell(1, i, QString());
+    ui().expectOpenFile(out);
+    read_ALL();
+    const Module1::GridSlot& back = term_Slot(1);
+    ASSERT_EQ(back.grid_numRow, 35);
+    ASSERT_EQ(back.grid_numCol, 4);
+    for (int i = 1; i <= 35; ++i) {
+        EXPECT_EQ(back.cell(1, i), QStringLiteral("T%1").arg(i)) << i;
+        EXPECT_EQ(back.cell(2, i), QString::number(1000 * i)) << i;
+        EXPECT_EQ(back.cell(3, i), QStringLiteral("0.5")) << i;
+        EXPECT_EQ(back.cell(4, i), i % 2 ? QStringLiteral("3") : QString()) << i;
+    }
+    EXPECT_EQ(table_Grid(1).num_chuguan, 35);
+}
+
+// tank_foot.KV keeps its tank range on the sheet's last 17 rows: 16 tanks and their counts fit
+// below its corner, 17 do not, and that is refused before the project file changes.
+TEST_F(TerminalProject, ATableThatWouldPassTheSheetsFootIsRefusedBeforeAnythingChanges)
+{
+    const QString project = folder.copy("tank_foot.KV", QStringLiteral("foot.KV"));
+    const QByteArray before = test::fileBytes(project);
+    ui().expectOpenFile(project);
+    read_ALL();
+    ASSERT_EQ(term_Slot(1).grid_numRow, 3);
+    EXPECT_EQ(term_Slot(1).cell(1, 3), QStringLiteral("T3"));
+    term_FormUsed[1] = 0;
+    term_Slot(1).grid_numRow = 17;
+    frmMDI::new_FileID = 1;
+    ui().expectMsgBoxContaining(QStringLiteral("数据表（17行、4列）从区域储罐设计写起超出工作表储罐与低压泵的大小"), vbOK);
+    save_File(1);
+    EXPECT_EQ(test::fileBytes(project), before);
     EXPECT_EQ(xlBook, nullptr);
-    EXPECT_FALSE(QFileInfo::exists(working_Workbook()));
+
+    ui().expectOpenFile(project);
+    read_ALL();
+    term_FormUsed[1] = 0;
+    term_Slot(1).grid_numRow = 16;
+    term_Slot(1).setCell(1, 16, QStringLiteral("T16"));
+    frmMDI::new_FileID = 1;
+    save_File(1);
+    EXPECT_EQ(stored(project, "储罐设计", 1, 1), QStringLiteral("Double 16"));
+    EXPECT_EQ(stored(project, "储罐设计", 17, 1), QStringLiteral("String T16"));
 }
 
 TEST_F(TerminalProject, ACancelledWorkbookSaveClosesAndDeletesTheWorkingWorkbook)
@@ -335,14 +414,14 @@ TEST_F(TerminalProject, BothSavesDriveTheProgressBarAndHideItWhenTheyEnd)
     EXPECT_EQ(seen, workbookSave);
 
     // Refused half way: the same steps, and the bar is hidden.
-    ui().expectOpenFile(project);
+    ui().expectOpenFile(folder.copy("tank_foot.KV", QStringLiteral("foot.KV")));
     read_ALL();
     term_FormUsed[1] = 0;
     term_Slot(1).grid_numRow = 40;
+    frmMDI::new_FileID = 1;
     seen.clear();
-    ui().expectSaveFile(folder.path(QStringLiteral("big.KV")));
-    ui().expectMsgBoxContaining(QStringLiteral("超出区域储罐设计的大小"), vbOK);
-    save_File(2);
+    ui().expectMsgBoxContaining(QStringLiteral("超出工作表储罐与低压泵的大小"), vbOK);
+    save_File(1);
     EXPECT_EQ(seen, workbookSave);
 
     // The text form: shown at the value it had, 70 once written, hidden at 100.

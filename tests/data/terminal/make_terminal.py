@@ -9,6 +9,8 @@ Run once by hand (Debian: python3-openpyxl); the tests copy the files and never 
 - 数据表_V2.0.xlsx: the terminal data workbook: the template with a send-out record and an annual
   capacity table filled in. Also written to data/ as the program's terminal data workbook.
 - tank.KV: a workbook-form project: 3 tanks of 4 columns, 2 pumps of 3 columns.
+- tank_foot.KV: tank.KV with the tank range moved to the foot of its sheet (its 17 last rows),
+  so that below its corner there is room for 16 rows of a table and its counts.
 - terminal.KV: a text-form project (code page 936, CR LF) with the tanks and pumps (form sheets),
   the port entry windows (a paged table of 4 rows on 2 pages), the model parameters (point
   count 5 in row 9) and the running mode (TPA: 1 in row 1, column 5).
@@ -69,12 +71,28 @@ def template():
     return wb
 
 
-def put_table(ws, col, rows):
-    ws.cell(row=1, column=col, value=len(rows))
-    ws.cell(row=1, column=col + 1, value=len(rows[0]))
+def put_table(ws, col, rows, top=1):
+    ws.cell(row=top, column=col, value=len(rows))
+    ws.cell(row=top, column=col + 1, value=len(rows[0]))
     for i, row in enumerate(rows):
         for j, v in enumerate(row):
-            ws.cell(row=i + 2, column=col + j, value=v)
+            ws.cell(row=top + i + 1, column=col + j, value=v)
+
+
+SHEET_ROWS = 1048576
+
+
+def foot_project():
+    wb = template()
+    tanks = wb["储罐与低压泵"]
+    top = SHEET_ROWS - 16
+    tanks.cell(row=1, column=32, value=None)
+    tanks.cell(row=1, column=33, value=None)
+    wb.defined_names.delete("储罐设计")
+    wb.defined_names.append(DefinedName("储罐设计", attr_text="'储罐与低压泵'!" + area(32, top, 20, 17)))
+    put_table(tanks, 32, TANKS, top)
+    put_table(tanks, 53, PUMPS)
+    return wb
 
 
 TANKS = [["T1", 160000, 0.5, 3], ["T2", 160000, 0.6, 3], ["T3", 200000, 0.4, 4]]
@@ -152,6 +170,7 @@ def main():
     put_table(tanks, 32, TANKS)
     put_table(tanks, 53, PUMPS)
     wb.save(os.path.join(HERE, "tank.KV"))
+    foot_project().save(os.path.join(HERE, "tank_foot.KV"))
     text_project()
 
 
