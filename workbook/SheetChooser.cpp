@@ -63,10 +63,15 @@ xl::Range rangeOf(xl::Workbook& book, const xl::DefinedName& n)
     return r ? *r : xl::Range();
 }
 
-// The sheets and names of the workbook at path into the kept lists; false when it cannot be read
-// (a name that is no range, or counts beyond the 16-bit limits, make the whole workbook unusable
-// here, as they did for the original's lists).
-bool readLists(xl::Workbook& book, const QString& path)
+QString countLimit()
+{
+    return QString::number(kMaxCount);
+}
+
+// The sheets and names of the workbook at path into the kept lists; the reason when it cannot be
+// read (a name that is no range, or counts beyond the 16-bit limits, make the whole workbook
+// unusable here, as they did for the original's lists).
+xl::Status readLists(xl::Workbook& book, const QString& path)
 {
     KeptLists lists;
     lists.book = path;
@@ -74,11 +79,15 @@ bool readLists(xl::Workbook& book, const QString& path)
     for (const xl::WorksheetPtr& s : book.worksheets())
         lists.sheets.push_back(s->name());
     if (lists.sheets.size() > size_t(kMaxCount) || book.names().size() > size_t(kMaxCount))
-        return false;
+        return xl::Status::failure(QStringLiteral("工作表或定义名称的数量超过") + countLimit());
     for (const xl::DefinedName& n : book.names()) {
         const xl::Range r = rangeOf(book, n);
-        if (!r.valid() || r.count() > kMaxCount)
-            return false;
+        if (!r.valid())
+            return xl::Status::failure(QStringLiteral("定义名称") + n.name + QStringLiteral("（=") + n.refersTo
+                                       + QStringLiteral("）不是工作表上的数据区域"));
+        if (r.count() > kMaxCount)
+            return xl::Status::failure(QStringLiteral("定义名称") + n.name + QStringLiteral("的数据区域超过") + countLimit()
+                                       + QStringLiteral("个单元格"));
         KeptName k;
         k.name = n.name;
         k.sheet = r.worksheet()->name();
@@ -90,7 +99,7 @@ bool readLists(xl::Workbook& book, const QString& path)
         lists.names.push_back(k);
     }
     kept = std::move(lists);
-    return true;
+    return {};
 }
 
 QStringList namesOn(const QString& sheet)
@@ -283,9 +292,11 @@ bool Form_Load(int mode, QStringList& sheets, QStringList& names)
         auto app = std::make_unique<xl::Application>();
         app->visible = false;
         xl::Result<xl::WorkbookPtr> opened = app->open(path);
-        if (!opened || !readLists(**opened, path)) {
+        const xl::Status read = opened ? readLists(**opened, path) : xl::Status::failure(opened.error());
+        if (!read) {
             app->quit();
-            desktop().msgBox(QStringLiteral("EXCEL文件打开有误，或未安装EXCEL应用，请核查！"));
+            // The fixed text first, then what the reader found.
+            desktop().msgBox(QStringLiteral("EXCEL文件打开有误，或未安装EXCEL应用，请核查！\n") + read.error());
             return false;
         }
         if (ownBook) {

@@ -307,6 +307,44 @@ TEST_F(WorkbookExchange, AListsRangeIsCheckedAndACancelShowsTheBindingLine)
     EXPECT_EQ(l->initial_Value, 4.0f);
 }
 
+// A workbook the chooser cannot list: the fixed message, then why; the chooser closes and the
+// variable dialog comes back.
+TEST_F(WorkbookExchange, TheChooserTellsWhyAWorkbookCannotBeListed)
+{
+    ModelPtr s = variable(QStringLiteral("s"), 1);
+    const QString damaged = dir_.path() + QStringLiteral("/damaged.xlsx");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 not a workbook");
+    f.close();
+    const QString constant = dir_.path() + QStringLiteral("/constant.xlsx");
+    ASSERT_TRUE(QFile::copy(kova::test::dataPath("/workbook/constant.xlsx"), constant));
+    const QString missing = dir_.path() + QStringLiteral("/missing.xlsx");
+    const QString fixed = QStringLiteral("EXCEL文件打开有误，或未安装EXCEL应用，请核查！\n");
+    const struct {
+        QString book;
+        QString reason;
+    } cases[] = {
+        {missing, QStringLiteral("工作簿文件不存在：") + missing},
+        {damaged, QStringLiteral("工作簿文件已损坏或不是工作簿：") + damaged},
+        {constant, QStringLiteral("定义名称rate（=0.05）不是工作表上的数据区域")},
+    };
+    for (const auto& c : cases) {
+        dataWorkbook(c.book);
+        ui::init_varable* d = openDialog(s);
+        ASSERT_NE(d, nullptr);
+        test::desktop().expectMsgBoxContaining(fixed + c.reason, vbOK);
+        click(d->Command7);
+        settle();
+        EXPECT_EQ(ui::sheet_Chooser(), nullptr) << c.book.toStdString();
+        EXPECT_EQ(frmMDI::frm_OpenID[frmMDI::DialogSlot::init_Import], 0);
+        ASSERT_EQ(ui::variable_Dialog(), d);
+        EXPECT_TRUE(d->window()->isVisible());
+        d->window()->close();
+        settle();
+    }
+}
+
 TEST_F(WorkbookExchange, TheKeptListsBelongToTheirWorkbookAndGoWithANewModel)
 {
     ModelPtr s = variable(QStringLiteral("s"), 1);

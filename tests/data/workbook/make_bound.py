@@ -6,6 +6,9 @@ Run once by hand (Debian: python3-openpyxl); the tests copy the file and never c
 
 Sheet "数据" holds the ranges variables are bound to, sheet "其他" cells and a formula the export
 must leave as they are, sheet "空表" no names at all.
+
+constant.xlsx: one range name and one name that stands for a constant, which the chooser cannot
+list.
 """
 import os
 
@@ -49,5 +52,14 @@ def bound():
     wb.save(os.path.join(HERE, "bound.xlsx"))
 
 
+def constant():
+    wb = openpyxl.Workbook()
+    wb.active.title = "数据"
+    wb.defined_names.append(DefinedName("single", attr_text="'数据'!$B$1"))
+    wb.defined_names.append(DefinedName("rate", attr_text="0.05"))
+    wb.save(os.path.join(HERE, "constant.xlsx"))
+
+
 if __name__ == "__main__":
     bound()
+    constant()
