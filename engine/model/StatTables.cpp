@@ -18,13 +18,35 @@ int n_staItem = 0;
 std::vector<int> sta_typeList(2 * kStaTypes + 1, 0);
 
 namespace {
-void tableFull()
+int g_wholeTable = 0;  // StaWholeTable scopes open
+// Per limit: whether its refusal was told since a take last fitted.
+struct Told {
+    bool macRows = false;
+    bool lines = false;
+    bool items = false;
+} g_told;
+
+void tableFull(bool& told, bool fresh)
 {
-    desktop().msgBox(QStringLiteral("统计表行数已达上限") + QString::number(kStaRows)
-                     + QStringLiteral("行，不能再写入统计信息，请核查！"));
-    run_OK = 0;
+    // A stop always says why.
+    if (!told || fresh || g_wholeTable > 0)
+        desktop().msgBox(QStringLiteral("统计表行数已达上限") + QString::number(kStaRows)
+                         + QStringLiteral("行，不能再写入统计信息，请核查！"));
+    told = true;
+    if (g_wholeTable > 0)
+        run_OK = 0;
 }
 }  // namespace
+
+StaWholeTable::StaWholeTable()
+{
+    ++g_wholeTable;
+}
+
+StaWholeTable::~StaWholeTable()
+{
+    --g_wholeTable;
+}
 
 float& sta_MacCell(int row, int column)
 {
@@ -47,27 +69,30 @@ QString& sta_Cell(int row, int column)
 int next_staMacRow()
 {
     if (n_staMacRow >= kStaRows) {
-        tableFull();
+        tableFull(g_told.macRows, false);
         return 0;
     }
+    g_told.macRows = false;
     return ++n_staMacRow;
 }
 
 bool reserve_staRows(int count)
 {
     if (n_staRow + count > kStaRows) {
-        tableFull();
+        tableFull(g_told.lines, n_staRow == 0);
         return false;
     }
+    g_told.lines = false;
     return true;
 }
 
 int next_staItem()
 {
     if (n_staItem >= kStaRows) {
-        tableFull();
+        tableFull(g_told.items, false);
         return 0;
     }
+    g_told.items = false;
     return ++n_staItem;
 }
 
@@ -87,7 +112,8 @@ std::vector<std::pair<int, int>> part_TypeCounts(const Part* first, const QStrin
     if (tooMany) {
         desktop().msgBox(QStringLiteral("元素：") + ownerName + QStringLiteral(" 中零件类型超过") + QString::number(kStaTypes)
                          + QStringLiteral("种，统计只列出前") + QString::number(kStaTypes) + QStringLiteral("种，请核查！"));
-        run_OK = 0;
+        if (g_wholeTable > 0)
+            run_OK = 0;
     }
     return types;
 }
@@ -141,6 +167,7 @@ void reset_StatTables()
     std::fill(sta_itemLines.begin(), sta_itemLines.end(), 0);
     n_staItem = 0;
     std::fill(sta_typeList.begin(), sta_typeList.end(), 0);
+    g_told = Told();
 }
 
 }  // namespace kova::Model_base

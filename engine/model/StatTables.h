@@ -1,7 +1,8 @@
 // The statistics tables the element statistics write and the result windows read: the machine
 // table (single values, 30 columns of 1000 rows), the general text table (10 columns of 1000
 // rows) with the rows each listed element takes, and the per-queue part-type work list.
-// Writers check the row limits: a full table refuses with a message and clears run_OK.
+// Writers check the row limits: a full table takes nothing more and says so once in a
+// collection; the run goes on, unless a script service that needs the whole table asked.
 #pragma once
 
 #include <QString>
@@ -40,16 +41,31 @@ extern std::vector<int> sta_typeList;
 float& sta_MacCell(int row, int column);
 QString& sta_Cell(int row, int column);
 
-// Takes the next row of sta_MacTable (n_staMacRow + 1); 0 after the message when the table is full.
+// A script service that sums a whole collection (its answer would be wrong with rows left out)
+// holds one of these while it collects: a full table then also clears run_OK, so a run stops
+// after the event in hand. A statistics command holds none: it shows what fits, and a run in
+// progress goes on.
+class StaWholeTable {
+public:
+    StaWholeTable();
+    ~StaWholeTable();
+    StaWholeTable(const StaWholeTable&) = delete;
+    StaWholeTable& operator=(const StaWholeTable&) = delete;
+};
+
+// Takes the next row of sta_MacTable (n_staMacRow + 1); 0 when the table is full. The message
+// comes at the first refusal after a row was taken, so a collection that meets the full table
+// for every further element says so once.
 int next_staMacRow();
-// Reserves count rows of sta_Table after n_staRow; false after the message when they do not fit.
+// Reserves count rows of sta_Table after n_staRow; false when they do not fit (the message as
+// above; also when the collection has no line yet).
 bool reserve_staRows(int count);
-// Takes the next entry of sta_itemLines; 0 after the message when it is full.
+// Takes the next entry of sta_itemLines; 0 when it is full (the message as above).
 int next_staItem();
 
 // The part types of a queue (from its first part) in the order of their first occurrence, with
-// their counts. Past 500 types the rest is left out after a message naming ownerName, and run_OK
-// is cleared.
+// their counts. Past 500 types the rest is left out after a message naming ownerName (run_OK
+// cleared only under a StaWholeTable).
 std::vector<std::pair<int, int>> part_TypeCounts(const Part* first, const QString& ownerName);
 
 // The rows of one listed element in sta_Table: its first row (answered, 0 when the table is

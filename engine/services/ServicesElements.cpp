@@ -74,6 +74,8 @@ float get_MacStat(const model& node, int k)
         desktop().msgBox(QStringLiteral("当前仿真时间为0，没有统计数据！"));
         return -1.0f;
     }
+    // The sum needs every row: a full table stops the run.
+    const StaWholeTable whole;
     n_staMacRow = 0;
     if (machine* m = machine_At(node.ele_ID))
         m->get_machineSta();

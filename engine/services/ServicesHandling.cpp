@@ -135,6 +135,8 @@ void laborSum(int id, int column, const Family& f)
         const model* crew = familyNode(para_Text(), f);
         if (!crew)
             return;
+        // The sum needs every line: a full table stops the run.
+        const StaWholeTable whole;
         n_staRow = 0;
         n_staItem = 0;
         get_campSta(*crew);

@@ -194,6 +194,59 @@ TEST_F(Statistics, TheReportKeepsItsRowNamesAndClosingLeavesTheTreeAsTheRunSetIt
     EXPECT_TRUE(window->layoutWindow()->isVisible());
 }
 
+// The machine report asked for while the run goes on, with more machines ticked than its table's
+// 1000 rows: it shows the first 1000 with the message, said once, and the run goes on to its
+// length (it used to stop after the next event, with no word of its own).
+TEST_F(Statistics, AFullReportAskedForDuringARunShowsWhatFitsAndTheRunGoesOn)
+{
+    test::desktop().expectOpenFile(kGolden);
+    action("m_12")->trigger();
+    settle();
+    // 1001 machines beside the line, idle, every one ticked with the line's machine.
+    for (int i = 1; i <= 1001; ++i) {
+        ModelPtr n;
+        ASSERT_TRUE(Model_base::create_Node(*Model_base::model_MainNode, QStringLiteral("X%1").arg(i),
+                                            Model_base::CreateKind::Machine, 0, {}, n));
+        ASSERT_TRUE(Model_base::create_DefaultEle(n));
+        tick(n->fullName().toLatin1().constData());
+    }
+    tick("MM_Model_Line_M1");
+    window->Text2->setText(QStringLiteral("20"));
+    // The command at the run loop's first yield to the window system past clock 0.
+    float askedAt = -1.0f;
+    bool enabled = false;
+    test::desktop().setDoEventsHook([&] {
+        if (askedAt >= 0.0f || Model_base::simu_Clock <= 0.0f)
+            return;
+        askedAt = Model_base::simu_Clock;
+        enabled = action("m_74")->isEnabled();
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("统计表行数已达上限1000行，不能再写入统计信息，请核查！"));
+        action("m_74")->trigger();
+    });
+    window->Comd3->click();
+    settle();
+    test::desktop().setDoEventsHook({});
+    ASSERT_GT(askedAt, 0.0f);
+    EXPECT_LT(askedAt, 20.0f);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(Model_base::simu_Clock, 20.0f);
+    EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
+    EXPECT_EQ(Model_base::run_OK, 1);
+    ui::ReportWindow* w = ui::report_Window(ReportKind::Machines);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Module1::grid_Slot(int(ReportKind::Machines)).grid_rowTotal, 1000);
+    grid::GridWindow& g = w->Picture1->grid();
+    // The tree's order: the line's machine came first, then X1 onwards.
+    EXPECT_EQ(g.rowHeadText(1), QStringLiteral("Line_M1"));
+    EXPECT_EQ(g.rowHeadText(2), QStringLiteral("X1"));
+    // The line's machine as it stood when asked: its shares add up to the whole clock.
+    double sum = 0.0;
+    for (int c = 1; c <= 6; ++c)
+        sum += vb::toDouble(Variant(line(g, 1)[c - 1]));
+    EXPECT_NEAR(sum, 100.0, 0.01);
+    EXPECT_EQ(line(g, 2), (QStringList{"100", "0", "0", "0", "0", "0", "0"}));
+}
+
 // The two layouts no report command shows: the numbered heads and the buffer report's heads
 // begin where the head box stands; the numbered ones leave the title and the row head.
 TEST(ReportLayouts, TheNumberedAndBufferLayoutsKeepTheHeadBoxWhereItStands)

@@ -487,7 +487,12 @@ TEST_F(Buffers, StatisticsNeverPassTheTable)
     n_staRow = kStaRows - 1;  // room for one row, two needed
     test::desktop().expectMsgBoxContaining(QStringLiteral("统计表行数已达上限1000行"), vbOK);
     b.get_bufferSta();
+    b.get_bufferSta();  // told once
     EXPECT_EQ(n_staRow, kStaRows - 1);
+    EXPECT_EQ(run_OK, 1);  // a report leaves a run alone
+    const StaWholeTable whole;
+    test::desktop().expectMsgBoxContaining(QStringLiteral("统计表行数已达上限1000行"), vbOK);
+    b.get_bufferSta();
     EXPECT_EQ(run_OK, 0);
 }
 
@@ -534,5 +539,5 @@ TEST_F(Buffers, MoreThanFiveHundredPartTypesAreListedUpToTheLimit)
     EXPECT_EQ(n_staRow, kStaTypes);
     EXPECT_EQ(sta_Cell(1, 5), QStringLiteral("500"));
     EXPECT_EQ(sta_typeList[kStaTypes], 10 + kStaTypes - 1);
-    EXPECT_EQ(run_OK, 0);
+    EXPECT_EQ(run_OK, 1);  // a report leaves a run alone
 }

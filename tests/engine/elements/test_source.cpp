@@ -396,15 +396,32 @@ TEST_F(Sources, StatisticsRowOfASource)
     EXPECT_EQ(sta_MacCell(1, 4), 4.0f);
 }
 
+// A full table takes no row: a report says so once and leaves a run alone; a script service that
+// sums the whole table is told each time and stops the run.
 TEST_F(Sources, StatisticsTableIsNeverWrittenPastItsEnd)
 {
     Part& s = source(QStringLiteral("Src"));
     simu_Clock = 1.0f;
-    n_staMacRow = kStaRows;
-    test::desktop().expectMsgBoxContaining(QStringLiteral("统计表行数已达上限1000行"), vbOK);
-    s.get_prtSta();
+    n_staMacRow = kStaRows - 1;
+    s.get_prtSta();  // the last row
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("统计表行数已达上限1000行，不能再写入统计信息，请核查！"));
+    for (int i = 0; i < 3; ++i)
+        s.get_prtSta();
     EXPECT_EQ(n_staMacRow, kStaRows);
-    EXPECT_EQ(run_OK, 0);
+    EXPECT_EQ(run_OK, 1);
+    {
+        const StaWholeTable whole;
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("统计表行数已达上限1000行，不能再写入统计信息，请核查！"));
+        s.get_prtSta();
+        EXPECT_EQ(run_OK, 0);
+    }
+    // A new collection that fills the table again is told again.
+    run_OK = 1;
+    n_staMacRow = kStaRows - 1;
+    s.get_prtSta();
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("统计表行数已达上限1000行，不能再写入统计信息，请核查！"));
+    s.get_prtSta();
+    EXPECT_EQ(run_OK, 1);
 }
 
 // An interval that would send the clock back, or that is no finite number, stops the run at the
