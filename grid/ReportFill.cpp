@@ -37,6 +37,8 @@ struct VarFill {
     ReportLayout layout;
     int bengID;
     int cut1, cut2;
+    // A row of no lines still takes one empty line: its number means something (a plan's day).
+    bool emptyRowShown = false;
 };
 
 VarFill varFill(VarReport kind)
@@ -69,7 +71,7 @@ VarFill varFill(VarReport kind)
     case VarReport::DailyPlan:
         return {L{1480.0, -1.0, QString(), QStringLiteral(" 日序号 "),
                   strings({" 日加工产品种类 ", " 产品物料号 ", " 计划产出", " 实际产出"})},
-                1, 0, 0};
+                1, 0, 0, true};
     case VarReport::Buffers:
         return {L{1480.0, -1.0, QStringLiteral("Buffer库存状态信息统计"), QStringLiteral(" 序号 "),
                   strings({" 库存名称 ", "Total in", "Total Out", "Max_Length", "Part Type Now In", "Part Type",
@@ -226,13 +228,28 @@ void dis_VarReport(VarReport kind, int lines, int columns)
     const VarFill fill = varFill(kind);
     lines = std::clamp(lines, 0, kStaRows);
     columns = std::clamp(columns, 1, kStaColumns);
-    // A row of no lines (a station with nothing to list) shows nothing.
+    // The lines shown per row, and for each shown line the table's line it copies (0: empty). A
+    // row of no lines (a station with nothing to list) shows nothing, unless its kind shows it
+    // as one empty line.
     std::vector<int> rowLines;
-    for (int r = 1, line = 0; r <= n_staItem && line < lines; ++r)
-        if (const int n = sta_itemLines[size_t(r)]; n > 0) {
-            rowLines.push_back(std::min(n, lines - line));
-            line += n;
+    std::vector<int> source;
+    for (int r = 1, line = 0; r <= n_staItem; ++r) {
+        const int n = sta_itemLines[size_t(r)];
+        if (n < 1) {
+            if (fill.emptyRowShown) {
+                rowLines.push_back(1);
+                source.push_back(0);
+            }
+            continue;
         }
+        if (line >= lines)
+            break;
+        const int shown = std::min(n, lines - line);
+        rowLines.push_back(shown);
+        for (int k = 1; k <= shown; ++k)
+            source.push_back(line + k);
+        line += n;
+    }
     Module1::GridSlot& slot = prepareSlot(ReportKind::Variables, int(rowLines.size()), columns);
     applyLayout(ReportKind::Variables, var_Layout(kind, columns), columns);
     for (size_t r = 0; r < rowLines.size(); ++r)
@@ -242,10 +259,13 @@ void dis_VarReport(VarReport kind, int lines, int columns)
     slot.grid_bengID = fill.bengID;
     cutNames(fill.cut1, lines);
     cutNames(fill.cut2, lines);
-    slot.resizeCells(lines, columns);
-    for (int i = 1; i <= lines; ++i)
+    const int shownLines = std::max(lines, int(source.size()));
+    slot.resizeCells(shownLines, columns);
+    for (int i = 1; i <= shownLines; ++i) {
+        const int from = size_t(i) <= source.size() ? source[size_t(i - 1)] : i;
         for (int j = 1; j <= columns; ++j)
-            slot.setCell(j, i, sta_Cell(i, j));
+            slot.setCell(j, i, from > 0 ? sta_Cell(from, j) : QString());
+    }
     report_Grids::show_Report(ReportKind::Variables);
 }
 

@@ -6,12 +6,16 @@
 // on 4 parts, never holding more than one; the source made and shipped 4.
 #include "GridUiSupport.h"
 
+#include "datatables/Mdata.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/script/Declarations.h"
+#include "engine/script/ScriptHost.h"
 #include "engine/model/StatTables.h"
 #include "grid/ReportFill.h"
 #include "grid/ReportGrids.h"
 #include "ui/ReportWindows.h"
 #include "ui/Module1.h"
+#include "platform/vbscript/ScriptControl.h"
 #include "support/TestPaths.h"
 
 #include <QLineEdit>
@@ -245,6 +249,90 @@ TEST_F(Statistics, AFullReportAskedForDuringARunShowsWhatFitsAndTheRunGoesOn)
         sum += vb::toDouble(Variant(line(g, 1)[c - 1]));
     EXPECT_NEAR(sum, 100.0, 0.01);
     EXPECT_EQ(line(g, 2), (QStringList{"100", "0", "0", "0", "0", "0", "0"}));
+}
+
+// The daily plan report of a push station numbers its rows by day: a completed day without
+// products keeps its row, one empty line under its own number, and the days after it keep
+// theirs. A plan of days {2, 0, 1}: day 1 made A (10 planned, 9 made) and C (5, 5), day 2 had
+// nothing, day 3 has begun (the clock 25 is past two days of 10) with 8 of B, of which the
+// station's entry for product 2 counts 6.
+TEST_F(Statistics, TheDailyPlanReportKeepsADayWithoutProductsUnderItsNumber)
+{
+    using namespace Model_base;
+    // Variables real unless integer is asked for.
+    auto make = [](model& parent, const char* name, int kind, float initial = 0.0f, bool integer = false) {
+        ModelPtr n;
+        EXPECT_TRUE(create_Node(parent, QString::fromUtf8(name), kind, kind == CreateKind::Variable && !integer ? 1 : 0, {},
+                                n));
+        if (n)
+            n->initial_Value = initial;
+        return n;
+    };
+    ASSERT_TRUE(product_Node);
+    model* bom = nullptr;
+    for (model* c = product_Node->Child_Head->NextNode.get(); c; c = c->NextNode.get())
+        if (c->name.startsWith(QLatin1String("prt_BOM(")))
+            bom = c;
+    ASSERT_TRUE(bom && bom->data);
+    for (int j = 1; j <= 3; ++j)
+        bom->data->set_Data(7, 2, j, 0, 0, QString(QChar('A' + j - 1)));
+
+    ModelPtr t = make(*model_MainNode, "T1", CreateKind::Module);
+    t->initial_ValueS = QStringLiteral("TStation");
+    ModelPtr plan = make(*t, "Plan", CreateKind::Module);
+    for (const char* v : {"cur_day", "product_numPrt(5)", "product_Type(5,3)", "product_Round(5,3)", "product_Remain(5,3)"})
+        make(*plan, v, CreateKind::Variable);
+    make(*plan, "plan_Interval", CreateKind::Variable, 10.0f);
+    make(*t, "num_Product", CreateKind::Variable, 2.0f);
+    ModelPtr index = make(*t, "Sta_INDEX(4)", CreateKind::Variable, 0.0f, true);
+    index->data->set_Data(5, 2, 1, 0, 0, QStringLiteral("2"));
+    index->data->set_Data(5, 2, 2, 0, 0, QStringLiteral("1"));
+    ModelPtr info = make(*t, "Sta_info(4,2)", CreateKind::Variable);
+    info->data->set_Data(6, 3, 2, 2, 0, QStringLiteral("2"));  // entry 2 counts product 2
+    info->data->set_Data(6, 3, 1, 2, 0, QStringLiteral("3"));
+    rebuild_NodeList();
+    // The values as a run leaves them in the running script.
+    vbs::ScriptControl& sc = Model_function::new_MainEngine();
+    ASSERT_TRUE(re_genVBS(sc));
+    ASSERT_TRUE(init_varValue(sc));
+    ASSERT_TRUE(sc.executeStatement(QStringLiteral(
+        "MM_Model_T1_Plan_cur_day = 3\r\n"
+        "MM_Model_T1_Plan_product_numPrt(1) = 2 : MM_Model_T1_Plan_product_numPrt(2) = 0\r\n"
+        "MM_Model_T1_Plan_product_numPrt(3) = 1\r\n"
+        "MM_Model_T1_Plan_product_Type(1,1) = 1 : MM_Model_T1_Plan_product_Type(1,2) = 3\r\n"
+        "MM_Model_T1_Plan_product_Type(3,1) = 2\r\n"
+        "MM_Model_T1_Plan_product_Round(1,1) = 10 : MM_Model_T1_Plan_product_Round(1,2) = 5\r\n"
+        "MM_Model_T1_Plan_product_Round(3,1) = 8\r\n"
+        "MM_Model_T1_Plan_product_Remain(1,1) = 9 : MM_Model_T1_Plan_product_Remain(1,2) = 5\r\n"
+        "MM_Model_T1_Sta_info(2,1) = 6 : MM_Model_T1_Sta_info(1,1) = 99\r\n")));
+    simu_Clock = 25.0f;
+    tick("MM_Model_T1");
+    action("m_staPlan")->trigger();
+    settle();
+    ui::ReportWindow* w = ui::report_Window(ReportKind::Variables);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Text4->text(), QStringLiteral("推式工位：T1 日计划信息统计"));
+    grid::GridWindow& g = w->Picture1->grid();
+    EXPECT_EQ(Module1::grid_Slot(int(ReportKind::Variables)).grid_rowTotal, 3);
+    ASSERT_EQ(g.num_chuguan, 4);
+    EXPECT_EQ(g.num_guan, 3);
+    // Day numbers stand at each row's first line; the spanning column (the number of products)
+    // is shown once per row.
+    const struct {
+        int line;
+        const char* day;
+        QStringList cells;
+    } shown[] = {
+        {1, " 1", {"2", "A", "10", "9"}},
+        {3, " 2", {"", "", "", ""}},
+        {4, " 3", {"1", "B", "8", "6"}},
+    };
+    for (const auto& r : shown) {
+        EXPECT_EQ(g.rowHeadText(r.line), QString::fromUtf8(r.day)) << r.line;
+        EXPECT_EQ(line(g, r.line), r.cells) << r.line;
+    }
+    EXPECT_EQ(line(g, 2).mid(1), (QStringList{"C", "5", "5"}));
+    EXPECT_EQ(g.rowHeadText(2), QStringLiteral(" 1"));
 }
 
 // The two layouts no report command shows: the numbered heads and the buffer report's heads
