@@ -6,6 +6,7 @@
 #include "engine/run/RunControl.h"
 #include "engine/run/RunPrepare.h"
 #include "engine/script/Declarations.h"
+#include "engine/script/RandomNumbers.h"
 #include "engine/script/ScriptHost.h"
 #include "optimisation/ApplySolution.h"
 #include "optimisation/OptSetup.h"
@@ -249,6 +250,8 @@ TrialOutcome opt_RunSimu(const QString& runLength)
 TrialResult run_Trial(const TrialRequest& request)
 {
     using namespace Model_base;
+    // The same answer in this process as in any worker; the repeats go on drawing from it.
+    const FreshRandom fresh;
     for (int i = 1; i <= opt_numVar && i <= kOptVarCapacity && size_t(i) <= request.values.size(); ++i)
         opt_varValue[size_t(i)] = request.values[size_t(i - 1)];
     if (!apply_OPTsolution())

@@ -94,7 +94,9 @@ OptRunPanel& opt_Panel();
 // blocked events are left), Stopped at the stop request.
 TrialOutcome opt_RunSimu(const QString& runLength);
 
-// The request's values into opt_varValue and the model, then its runs: the trial in this process.
+// The request's values into opt_varValue and the model, then its runs: the trial in this process
+// and in a worker. Its runs draw from the program's random stream started afresh (the repeats go
+// on drawing from it); the stream is given back as it was, so a search's own draws go on.
 TrialResult run_Trial(const TrialRequest& request);
 
 // The request for the current solution with the panel's settings and a repeat count.

@@ -1,7 +1,6 @@
 #include "optimisation/TrialWorker.h"
 
 #include "engine/run/RunControl.h"
-#include "engine/script/RandomNumbers.h"
 #include "optimisation/OptSetup.h"
 #include "optimisation/TrialProcess.h"
 #include "optimisation/TrialRun.h"
@@ -122,7 +121,6 @@ int answerRequests(int inFd, int outFd)
         const std::optional<trialwire::Request> request = trialwire::decode_Request(line);
         if (!request)
             return 1;  // not our search at the other end
-        Model_base::reset_Random();
         desk.started();
         trialwire::Answer answer;
         answer.id = request->id;

@@ -1,7 +1,7 @@
 // The trial worker: a process that has read the model and its optimisation file once and runs the
-// trials sent to it (kovarun --trials). Each trial starts the program's random stream from its
-// start state, so a trial gives the same answer whichever worker runs it and whatever ran there
-// before; the repeats of a trial go on drawing from that stream as they do in the program.
+// trials sent to it (kovarun --trials). Each trial draws from the program's random stream started
+// afresh, as in the program (frmMDI::run_Trial), so a trial gives the same answer whichever
+// worker runs it and whatever ran there before.
 // Messages the trial would show are answered by their default button and sent back with the
 // answer, so the search shows them when it records the trial.
 #pragma once

@@ -81,4 +81,16 @@ void reset_Random()
     g = kStart;
 }
 
+FreshRandom::FreshRandom() : saved_{g.s[0], g.s[1], g.s[2], g.s[3]}, savedDraws_(g.draws)
+{
+    g = kStart;
+}
+
+FreshRandom::~FreshRandom()
+{
+    for (int k = 0; k < 4; ++k)
+        g.s[k] = saved_[k];
+    g.draws = savedDraws_;
+}
+
 }  // namespace kova::Model_base

@@ -19,4 +19,19 @@ float rand_exponential(float mean);
 // Back to the fixed start state.
 void reset_Random();
 
+// The stream from its start state for as long as it lives, and the stream as it was afterwards:
+// a trial draws the same numbers whichever process runs it and whatever ran there before, while
+// the draws of a search around it go on as if it had drawn none.
+class FreshRandom {
+public:
+    FreshRandom();
+    ~FreshRandom();
+    FreshRandom(const FreshRandom&) = delete;
+    FreshRandom& operator=(const FreshRandom&) = delete;
+
+private:
+    uint32_t saved_[4];
+    uint64_t savedDraws_;
+};
+
 }  // namespace kova::Model_base

@@ -5,11 +5,14 @@
 
 #include "OptTestSupport.h"
 
+#include "engine/model/ElementSlots.h"
 #include "engine/model/Part.h"
 #include "engine/run/RunControl.h"
 #include "optimisation/Searches.h"
 #include "optimisation/TrialRun.h"
+#include "persistence/ModelFiles.h"
 #include "persistence/SystemDefaults.h"
+#include "support/TestPaths.h"
 #include "platform/automation/Convert.h"
 
 #include <deque>
@@ -129,6 +132,21 @@ protected:
         if (!objective_)
             objective_ = make(main(), QStringLiteral("Obj"), Model_base::CreateKind::Function, 2);
         objective_->funcStr = body;
+    }
+    // The known model made to draw from the program's random stream, as the runners of the trials
+    // in this process and in the workers must give it afresh to every trial: the source's parts
+    // arrive at intervals drawn from a negative exponential of mean 1, and the objective adds a
+    // uniform draw in [0, 1) after the run (the built-in functions as kovarun reads them).
+    void drawRandomNumbers()
+    {
+        using namespace Model_base;
+        cur_FilePath = dataPath("/../../data/system_function.KVmdl");
+        ModelPtr system;
+        ASSERT_EQ(open_ModelMDL(model_Root, system), ReadResult::Done);
+        part_At(source_->ele_ID)->interval = QStringLiteral("MM_System_Math_negexp(1)");
+        objective(QStringLiteral("MM_Model_Obj = 100 - (MM_Model_X - 3) ^ 2 - (MM_Model_Y - 2) ^ 2"
+                                 " + MM_System_Math_uniform(0, 1)"));
+        rebuild_NodeList();
     }
     // The (x, y) cells of the trial rows, in list order.
     static std::vector<std::pair<QString, QString>> trialCells()

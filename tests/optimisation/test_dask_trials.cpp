@@ -61,6 +61,8 @@ TEST_F(Cluster, TrialsOnALocalClusterGiveWhatTheyGiveInTurnHere)
     const QString address = cluster.start(2);
     ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
 
+    // Runs and objective that draw random numbers, each trial from the stream's start.
+    drawRandomNumbers();
     ASSERT_EQ(frmMDI::opt_AllCombination(space_Size()), SearchStatus::Done);
     const std::vector<QStringList> expected = rows();
     ASSERT_EQ(expected.size(), 15u);

@@ -8,6 +8,7 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/script/Declarations.h"
+#include "engine/script/RandomNumbers.h"
 
 using namespace kova;
 using namespace kova::Model_base;
@@ -45,6 +46,34 @@ TEST_F(TrialTest, ASolutionIsAppliedRunAndItsObjectiveRead)
     opt_Running = 0;
     r = trialAt(3, 2);
     EXPECT_EQ(r.value, knownValue(0, 0));
+}
+
+TEST_F(TrialTest, ATrialDrawsFromTheStreamStartedAfreshAndLeavesTheSearchsStreamAsItWas)
+{
+    drawRandomNumbers();
+    // What a search would draw next, with and without a trial in between.
+    reset_Random();
+    rnd_Draw();
+    const float next = rnd_Draw();
+    const uint64_t draws = rnd_DrawCount();
+    reset_Random();
+    rnd_Draw();
+    const TrialResult first = trialAt(3, 2);
+    ASSERT_EQ(first.outcome, TrialOutcome::Good);
+    EXPECT_EQ(rnd_DrawCount(), draws - 1) << "the trial's draws are not the search's";
+    EXPECT_EQ(rnd_Draw(), next);
+    // Whatever ran before, the same solution gives the same value; the uniform draw is in it.
+    EXPECT_EQ(trialAt(0, 4).outcome, TrialOutcome::Good);
+    const TrialResult again = trialAt(3, 2);
+    EXPECT_EQ(again.value, first.value);
+    EXPECT_GE(first.value, 100.0f);
+    EXPECT_LT(first.value, 101.0f);
+    EXPECT_NE(first.value, 100.0f);
+    // The second repeat goes on drawing where the first one left the stream: another run.
+    const TrialResult twice = trialAt(3, 2, 2);
+    EXPECT_NE(twice.value, first.value);
+    EXPECT_GE(twice.value, 100.0f);
+    EXPECT_LT(twice.value, 101.0f);
 }
 
 TEST_F(TrialTest, TheRunLengthOfThePanelIsReadPerRun)

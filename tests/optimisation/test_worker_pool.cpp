@@ -163,6 +163,9 @@ protected:
 
 TEST_F(Pool, ASearchThroughWorkersRecordsWhatTheTrialsGiveInTurn)
 {
+    // Runs and objective that draw random numbers: in turn here each trial starts the stream
+    // afresh as a worker does, whatever ran before it.
+    drawRandomNumbers();
     const Search all = [](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); };
     const Search random = [](SearchTools t) {
         SeededRandom r(11);

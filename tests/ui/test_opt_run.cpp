@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cmath>
+
 using namespace kova;
 using namespace kova::test;
 
@@ -182,6 +184,29 @@ TEST_F(OptRun, AllCombinationsFromTheRunButtonFindTheOptimumAsTheHeadlessSearchD
     EXPECT_EQ(best.results, "100");
     EXPECT_EQ(init_OPTview::columns, (QStringList{"序号", "Results", "para 1", "para 2", "Best Results"}));
     EXPECT_EQ(resultCells(), headless);
+}
+
+TEST_F(OptRun, AModelWhoseRunsAndObjectiveDrawRandomNumbersListsWhatTheHeadlessSearchGives)
+{
+    // Its parts arrive at intervals of a negative exponential, its objective adds a uniform draw:
+    // the workers of the run button and the trials in this process each start the program's
+    // stream afresh for every trial.
+    test::desktop().expectOpenFile(dataPath("/optimisation/drawing.KVsim"));
+    action("m_12")->trigger();
+    settle();
+    window->SSTab1->setTab(3);
+    settle();
+    const std::vector<QStringList> headless =
+        headlessCells([] { return kova::frmMDI::opt_AllCombination(21); }, SearchStatus::Done);
+    ASSERT_EQ(headless.size(), 15u);
+    type(window->Text4, QStringLiteral("10"));
+    expectMessage("方案空间搜索完成！");
+    window->Command3->click();
+    settle();
+    EXPECT_EQ(resultCells(), headless);
+    // The draws are in the values: none is the whole number of the known objective.
+    for (size_t k = 1; k < headless.size(); ++k)
+        EXPECT_NE(vb::val(headless[k][1]), std::round(vb::val(headless[k][1]))) << k;
 }
 
 TEST_F(OptRun, BadSettingsAreRefusedInTheirOrderBeforeAnythingChanges)
