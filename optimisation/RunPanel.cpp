@@ -12,6 +12,7 @@
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -118,6 +119,25 @@ void call(const std::function<void()>& f)
 {
     if (f)
         f();
+}
+
+// The trials of a search that run side by side where the settings send them: no more than it has.
+TrialWidth sideBySide(double trials)
+{
+    TrialWidth w = frmMDI::trial_Width();
+    if (w.trials > 0 && double(w.trials) > trials)
+        w.trials = static_cast<int>(std::max(1.0, trials));
+    return w;
+}
+
+// What the estimate divided by.
+QString sideBySideText(const TrialWidth& w)
+{
+    if (w.trials <= 0)
+        return QStringLiteral("（分布式集群的工作线程数尚未知，按逐个运行试验估算）");
+    return (w.cluster ? QStringLiteral("（按分布式集群的%1个工作线程同时运行试验估算）")
+                      : QStringLiteral("（按本机%1个工作进程同时运行试验估算）"))
+        .arg(w.trials);
 }
 
 SearchStatus runMethod(const QString& method, int64_t S, int64_t F, const SearchTools& tools, bool& named)
@@ -279,6 +299,7 @@ void opt_Estimate()
     // The model's own parameters come back whatever the run did.
     const ModelParameters before = ModelParameters::save();
     std::optional<double> seconds;
+    TrialWidth side;
     {
         const QuietAnimation quiet;
         set_scenario_values(program_Random().intUniform(1, S));
@@ -288,7 +309,9 @@ void opt_Estimate()
         const double ms = double(d.tickCount() - start);
         if (trial.outcome == TrialOutcome::Good) {
             const double F = vb::val(g_view.feasibleText);
-            seconds = vb::roundBankers(double(R) * (F > 0 ? F : double(S)) * ms / 1000.0);
+            const double trials = F > 0 ? F : double(S);
+            side = sideBySide(trials);
+            seconds = vb::roundBankers(double(R) * trials * ms / 1000.0 / double(std::max(1, side.trials)));
         }
         before.restore();
         Comd5_Click();
@@ -298,7 +321,7 @@ void opt_Estimate()
     g_busy = false;
     if (seconds)
         desktop().msgBox(QStringLiteral("完成方案空间搜索需要花费时间大约为：") + vb::numberLineDouble(*seconds)
-                             + QStringLiteral("秒"),
+                             + QStringLiteral("秒") + sideBySideText(side),
                          vbOKOnly);
     else
         tell("运行评估的仿真运行失败，无法估计搜索时间，模型参数已恢复，请核查！");

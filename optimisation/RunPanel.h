@@ -41,8 +41,10 @@ void opt_FeasibleCount();
 void opt_Run();
 // "停止": the running search stops before its next trial.
 void opt_Stop();
-// "运行评估": one random solution of the space run once and timed, the estimate told; the model's
-// parameters are put back afterwards, and a run that failed is told instead of an estimate.
+// "运行评估": one random solution of the space run once and timed, the estimate told: the trials'
+// time divided by the trials that run side by side where the settings send them (the workers on
+// this machine, or the cluster's worker threads once a search has reached it), and which it was.
+// The model's parameters are put back afterwards, and a run that failed is told instead.
 void opt_Estimate();
 // The end of a search: animation and speeds back, the window unlocked, the node list rebuilt.
 void opt_finishSearch();

@@ -21,6 +21,9 @@ TrialSettings g_settings;
 // Timeout starts them again (WorkerPool::start), other settings make another pool.
 std::shared_ptr<WorkerPool> g_pool;
 int g_poolWorkers = 0;  // the worker count setting it was made for
+// The worker threads of the cluster the last search reached (0: none yet), and its scheduler.
+int g_clusterWidth = 0;
+QString g_clusterScheduler;
 
 void endPool()
 {
@@ -153,6 +156,8 @@ std::shared_ptr<TrialRunner> make_TrialRunner()
         auto cluster = std::make_shared<DaskTrials>(d);
         if (!cluster->start())
             return nullptr;
+        g_clusterWidth = cluster->width();
+        g_clusterScheduler = g_settings.scheduler;
         return cluster;
     }
     std::shared_ptr<WorkerPool> pool = sessionPool();
@@ -161,11 +166,20 @@ std::shared_ptr<TrialRunner> make_TrialRunner()
     return pool;
 }
 
+TrialWidth trial_Width()
+{
+    if (g_settings.scheduler.isEmpty())
+        return {worker_Count(g_settings.workers), false};
+    return {g_settings.scheduler == g_clusterScheduler ? g_clusterWidth : 0, true};
+}
+
 }  // namespace frmMDI
 
 void reset_TrialPlaces()
 {
     endPool();
+    g_clusterWidth = 0;
+    g_clusterScheduler.clear();
     g_settings = TrialSettings{};
     const QSettings file(frmMDI::user_SettingsFile(), QSettings::IniFormat);
     for (const Key& k : kKeys) {

@@ -27,6 +27,11 @@ struct TrialSettings {
 
 inline constexpr int kMaxTrialWorkers = 256;
 
+struct TrialWidth {
+    int trials = 1;  // 0: a cluster not reached yet in this session
+    bool cluster = false;
+};
+
 namespace frmMDI {
 // The settings of the trial places: the user's, kept in the user's settings file across models
 // and program starts. A setting the user never saved comes from the environment:
@@ -43,6 +48,10 @@ QString user_SettingsFile();
 // (settings that cannot be used, the model cannot be saved for the workers, the cluster cannot be
 // reached). The workers on this machine are the session's: the next search finds them ready.
 std::shared_ptr<TrialRunner> make_TrialRunner();
+
+// How many trials a search runs side by side where the settings send them: the workers on this
+// machine, or the worker threads of the cluster as the last search on it found them.
+TrialWidth trial_Width();
 }  // namespace frmMDI
 
 void reset_TrialPlaces();

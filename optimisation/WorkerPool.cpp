@@ -442,12 +442,17 @@ void WorkerPool::State::dropDead()
             hear(w);
 }
 
+int worker_Count(int workers)
+{
+    return workers > 0 ? workers : std::max(1, QThread::idealThreadCount());
+}
+
 WorkerPool::WorkerPool(PoolOptions options) : s_(std::make_unique<State>())
 {
     s_->options = std::move(options);
     if (s_->options.program.isEmpty())
         s_->options.program = QCoreApplication::applicationDirPath() + QStringLiteral("/kovarun");
-    s_->count = s_->options.workers > 0 ? s_->options.workers : std::max(1, QThread::idealThreadCount());
+    s_->count = worker_Count(s_->options.workers);
     s_->setTimeout(Model_base::script_Timeout());
     s_->workers.resize(size_t(s_->count));
 }

@@ -31,6 +31,9 @@ struct PoolOptions {
     int patienceMs = 0;  // 0: the script Timeout and 5 s (no limit when rules have none)
 };
 
+// The workers a pool of this setting runs (0: one per core).
+int worker_Count(int workers);
+
 class WorkerPool final : public TrialRunner {
 public:
     explicit WorkerPool(PoolOptions options = {});

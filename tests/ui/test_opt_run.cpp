@@ -16,6 +16,7 @@
 #include "optimisation/OptSetup.h"
 #include "optimisation/RunPanel.h"
 #include "optimisation/Searches.h"
+#include "optimisation/TrialPlaces.h"
 #include "optimisation/TrialRun.h"
 #include "persistence/ModelCommands.h"
 #include "persistence/SystemDefaults.h"
@@ -298,25 +299,34 @@ TEST_F(OptRun, TheEstimateTimesOneRunAndLeavesTheModelAsItWas)
     // A parameter of an element as a further variable: its value must come back.
     Model_base::add_OPTvarRow({{}, QStringLiteral("Interval"), QStringLiteral("S"), QStringLiteral("Set"), {}, {}, {},
                                QStringLiteral("7;9")});
-    // One run takes 500 ms: the space (42 scenarios, no feasible count asked) takes 21 s.
+    // Four workers on this machine run the trials side by side.
+    kova::frmMDI::trial_Settings().workers = 4;
+    // One run takes 500 ms: the space (42 scenarios, no feasible count asked) takes 42 x 0.5 / 4
+    // = 5.25 s.
     bool first = true;
     test::desktop().setDoEventsHook([&] {
         if (first)
             test::desktop().advanceTicks(500);
         first = false;
     });
-    expectMessage("完成方案空间搜索需要花费时间大约为： 21秒");
+    expectMessage("完成方案空间搜索需要花费时间大约为： 5秒（按本机4个工作进程同时运行试验估算）");
     w.Command5->click();
     EXPECT_EQ(source->interval, "1");
 
-    // With the feasible count asked first (28), and repeats 3: 3 x 28 x 0.5 = 42 s.
+    // With the feasible count asked first (28), and repeats 3: 3 x 28 x 0.5 / 4 = 10.5 s, to the
+    // even whole number.
     w.Command2->click();
     EXPECT_EQ(w.Text8->text(), " 28");
     type(w.Text5, QStringLiteral("3"));
     first = true;
-    expectMessage("完成方案空间搜索需要花费时间大约为： 42秒");
+    expectMessage("完成方案空间搜索需要花费时间大约为： 10秒（按本机4个工作进程同时运行试验估算）");
     w.Command5->click();
     EXPECT_EQ(source->interval, "1");
+    // More workers than trials: the 28 run side by side, each with its 3 repeats in turn (1.5 s).
+    kova::frmMDI::trial_Settings().workers = 64;
+    first = true;
+    expectMessage("完成方案空间搜索需要花费时间大约为： 2秒（按本机28个工作进程同时运行试验估算）");
+    w.Command5->click();
 }
 
 TEST_F(OptRun, AFailedEstimateIsToldAndTheModelIsPutBack)

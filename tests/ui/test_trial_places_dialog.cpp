@@ -87,9 +87,15 @@ TEST_F(TrialPlacesWindow, TheSchedulerSetInTheDialogRunsTheSearchesTrials)
               address);
 
     retype(w.Text4, QStringLiteral("10"));
+    // Before a search has reached the cluster its worker threads are not known.
+    test::desktop().expectMsgBoxContaining(QStringLiteral("秒（分布式集群的工作线程数尚未知，按逐个运行试验估算）"), vbOK);
+    w.Command5->click();
     test::desktop().expectMsgBox(vbOK, QStringLiteral("方案空间搜索完成！"));
     w.Command3->click();
     settle();
+    // Its two workers of one thread each ran the trials side by side.
+    test::desktop().expectMsgBoxContaining(QStringLiteral("秒（按分布式集群的2个工作线程同时运行试验估算）"), vbOK);
+    w.Command5->click();
     // Every feasible scenario (X + Y <= 6) once, in scenario order (X slowest, Y in 1, 2, 4); the
     // best row holds X = 3, Y = 2 and 100.
     std::vector<QStringList> points;
