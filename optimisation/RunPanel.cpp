@@ -140,9 +140,17 @@ QString sideBySideText(const TrialWidth& w)
         .arg(w.trials);
 }
 
-SearchStatus runMethod(const QString& method, int64_t S, int64_t F, const SearchTools& tools, bool& named)
+bool methodNamed(const QString& method)
 {
-    named = true;
+    for (const char* m : {"ALL_Combination", "Genetic", "Annealing", "Random"})
+        if (method == QLatin1String(m))
+            return true;
+    return false;
+}
+
+// A method text that names none of the four runs nothing.
+SearchStatus runMethod(const QString& method, int64_t S, int64_t F, const SearchTools& tools)
+{
     if (method == QLatin1String("ALL_Combination"))
         return frmMDI::opt_AllCombination(S, tools);
     if (method == QLatin1String("Genetic"))
@@ -151,7 +159,6 @@ SearchStatus runMethod(const QString& method, int64_t S, int64_t F, const Search
         return frmMDI::opt_Annealing(S, F, tools);
     if (method == QLatin1String("Random"))
         return frmMDI::opt_Random(S, F, tools);
-    named = false;
     return SearchStatus::Done;
 }
 
@@ -225,8 +232,10 @@ void opt_Run()
     const int64_t S = space_Size();
     const std::optional<int64_t> F = count_Feasible(S);
     SearchStatus status = SearchStatus::Stopped;
-    bool named = true;
-    if (F) {
+    // Constraints that exclude every scenario leave the methods nothing to try.
+    if (F && *F == 0 && methodNamed(p.method)) {
+        tell("没有满足约束条件的方案，方案空间搜索结束， 请核查！");
+    } else if (F) {
         n_Trial = 0;
         best_Max = best_Min = 0.0f;
         g_quiet.emplace();
@@ -239,7 +248,7 @@ void opt_Run()
         if (const std::shared_ptr<TrialRunner> trials = make_TrialRunner()) {
             SearchTools tools;
             tools.trials = trials.get();
-            status = runMethod(p.method, S, *F, tools, named);
+            status = runMethod(p.method, S, *F, tools);
         } else {
             status = SearchStatus::Failed;
         }

@@ -265,6 +265,36 @@ TEST_F(OptRun, ANoneObjectiveIsRefusedAfterTheSetUpChecksAndATypedUnknownMethodR
     EXPECT_TRUE(w.SSTab1->tabs()->isTabEnabled(0));
 }
 
+TEST_F(OptRun, ConstraintsThatExcludeEveryScenarioAreToldWhateverTheMethod)
+{
+    ui::frmMDI& w = *window;
+    type(w.Text4, QStringLiteral("10"));
+    // X >= 0 and Y >= 1: no scenario has X + Y <= 0.
+    ASSERT_EQ(Model_base::opt_conList.size(), 1u);
+    Model_base::opt_conList.front().value = QStringLiteral("0");
+    w.Command2->click();
+    EXPECT_EQ(w.Text8->text(), " 0");
+    for (const char* method : {"ALL_Combination", "Random", "Genetic", "Annealing"}) {
+        // Choosing the genetic or annealing method opens its settings: kept as they are.
+        if (QLatin1String(method) == QLatin1String("Genetic") || QLatin1String(method) == QLatin1String("Annealing"))
+            whenModalUp([](QWidget* d) {
+                auto* s = dynamic_cast<ui::SearchSettingsDialog*>(d);
+                ASSERT_NE(s, nullptr);
+                s->Command1->click();
+            });
+        pick(w.Combo3, QLatin1String(method));
+        settle();
+        ASSERT_EQ(kova::frmMDI::opt_Panel().method, QLatin1String(method));
+        expectMessage("没有满足约束条件的方案，方案空间搜索结束， 请核查！");
+        w.Command3->click();
+        settle();
+        EXPECT_EQ(Model_base::n_Trial, 0) << method;
+        EXPECT_TRUE(init_OPTview::rows.empty()) << method;
+        EXPECT_EQ(Model_base::opt_Running, 0) << method;
+        EXPECT_TRUE(w.Command3->isEnabled()) << method;
+    }
+}
+
 TEST_F(OptRun, StopEndsTheSearchWithoutAMessageAndTheProgressWindowComesAndGoes)
 {
     ui::frmMDI& w = *window;
