@@ -42,7 +42,7 @@ struct DaskTrials::State {
     uint64_t nextId = 1;
 
     QByteArray config() const;
-    // One turn: the client's lines into answers; false when it has ended.
+    // One turn: the client's lines into answers; false when it has ended or lost the scheduler.
     bool turn(std::map<uint64_t, trialwire::Answer>& answers);
 };
 
@@ -72,8 +72,16 @@ bool DaskTrials::State::turn(std::map<uint64_t, trialwire::Answer>& answers)
         open = client.read(lines);
         for (const QByteArray& text : lines) {
             trialwire::Answer a;
-            if (trialwire::decode_Answer(text, a) == trialwire::LineKind::Answer)
+            switch (trialwire::decode_Answer(text, a)) {
+            case trialwire::LineKind::Answer:
                 answers[a.id] = a;
+                break;
+            case trialwire::LineKind::Error:  // the scheduler is lost: no more answers come
+                open = false;
+                break;
+            default:
+                break;
+            }
         }
     }
     desktop().doEvents();

@@ -6,7 +6,8 @@
 // whatever order the tasks end; they are handed on in request order. The search's next request is
 // sent as each answer is handed on, eight a worker thread ahead. The client connects with the
 // TLS files of the settings when they are given. A lost task is tried once more by the cluster; a
-// second loss, or a client that ends, is a failed trial. The stop request ends the client.
+// second loss is a failed trial. A client that ends or loses the scheduler fails the search, told
+// once, after the answers already in have been handed on. The stop request ends the client.
 #pragma once
 
 #include "optimisation/TrialPlaces.h"

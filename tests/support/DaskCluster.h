@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -162,15 +163,43 @@ public:
             startWorker(address);
         return address;
     }
-    // The model files the workers were sent.
+    // The model files the workers hold, in the folders of the cluster (their directories and their
+    // temporary files).
     QStringList workerFiles() const
     {
         QStringList out;
-        const QDir tmp(dir_.filePath(QStringLiteral("worker-tmp")));
-        for (const QString& folder : tmp.entryList({QStringLiteral("kova-trials-*")}, QDir::Dirs))
-            for (const QString& f : QDir(tmp.filePath(folder)).entryList({QStringLiteral("*.KVsim")}, QDir::Files))
-                out << folder + QLatin1Char('/') + f;
+        QDirIterator folders(dir_.path(), {QStringLiteral("kova-trials-*")}, QDir::Dirs, QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QDir folder(folders.next());
+            for (const QString& f : folder.entryList({QStringLiteral("*.KVsim")}, QDir::Files))
+                out << folder.filePath(f);
+        }
         return out;
+    }
+    // The folders of model copies the workers left, with or without files in them.
+    int workerFolders() const
+    {
+        int n = 0;
+        QDirIterator folders(dir_.path(), {QStringLiteral("kova-trials-*")}, QDir::Dirs, QDirIterator::Subdirectories);
+        for (; folders.hasNext(); folders.next())
+            ++n;
+        return n;
+    }
+    // The process id of worker k (from 0, in the order they were started).
+    qint64 workerPid(int k) const { return processes_.at(size_t(k) + 1)->processId(); }
+    // Worker k ended as its command line ends it (SIGTERM: it closes, then exits); false when it
+    // had not exited within the time.
+    bool endWorker(int k)
+    {
+        QProcess* p = processes_.at(size_t(k) + 1);
+        p->terminate();
+        return p->waitForFinished(20000);
+    }
+    // The scheduler killed, as a machine that goes down takes it.
+    void killScheduler()
+    {
+        processes_.front()->kill();
+        processes_.front()->waitForFinished(5000);
     }
 
 private:

@@ -14,20 +14,28 @@ every worker once, and answers {"ready": true, "width": N} (N: the cluster's wor
 each becomes a task on the cluster, and its answer line is written back as soon as it is in, in
 whatever order. A task runs the headless runner kovarun --trials on a worker (KOVA_KOVARUN in the
 worker's environment names it; else the program's own path) and keeps it for the next task of the
-same model in that worker thread. A runner that ends or says nothing for longer than the patience
-fails its task; the task is tried once more, and a second failure answers the trial as failed.
-The client ends when its input ends.
+same model in that worker thread: one runner a thread at most, each on a copy of the model in a
+folder of its own in the worker's directory. A task of another model ends the thread's runner
+first, and the worker's closing ends them all; a runner's copy goes with it. A runner that ends or
+says nothing for longer than the patience fails its task; the task is tried once more, and a
+second failure answers the trial as failed. A scheduler that is lost cancels the tasks: that is
+told once, as {"error": "..."}, and no trial is answered after it. The client ends when its input
+ends.
 """
 
 import json
 import os
+import re
 import select
+import shutil
 import subprocess
 import sys
 import threading
 import uuid
 
 LOST = "优化试验的工作进程异常结束或无响应，重试一次仍未完成，该试验失败！"
+SCHEDULER_LOST = "与优化试验分布式调度器的连接已中断"
+RUNNERS = "_kova_runners"  # the worker's Runners, in its __dict__
 
 
 def say(stream, obj):
@@ -35,48 +43,121 @@ def say(stream, obj):
     stream.flush()
 
 
+class Runner:
+    """One kovarun --trials of a worker thread, on its own copy of one model."""
+
+    def __init__(self, digest, folder, proc):
+        self.digest = digest
+        self.folder = folder
+        self.proc = proc
+
+    def end(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Runners:
+    """The runners of one worker, by worker thread."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.lock = threading.Lock()
+        self.by_thread = {}
+        self.closed = False
+
+    def runner(self, digest, files, program, timeout, patience):
+        """This thread's runner of the model, started when it has none of it (its other one ended
+        first, and those of threads that are gone)."""
+        ident = threading.get_ident()
+        alive = {t.ident for t in threading.enumerate()}
+        with self.lock:
+            current = self.by_thread.get(ident)
+            stale = [k for k, r in self.by_thread.items()
+                     if k not in alive or (r is current and (r.digest != digest or r.proc.poll() is not None))]
+            ended = [self.by_thread.pop(k) for k in stale]
+            current = self.by_thread.get(ident)
+        for r in ended:
+            r.end()
+        if current is None:
+            current = self._start(digest, files, program, timeout, patience)
+            with self.lock:
+                kept = not self.closed
+                if kept:
+                    self.by_thread[ident] = current
+            if not kept:
+                current.end()
+                raise RuntimeError("the worker is closing")
+        return current
+
+    def end(self, runner):
+        with self.lock:
+            for k in [k for k, r in self.by_thread.items() if r is runner]:
+                del self.by_thread[k]
+        runner.end()
+
+    def end_all(self):
+        with self.lock:
+            self.closed = True
+            ended = list(self.by_thread.values())
+            self.by_thread.clear()
+        for r in ended:
+            r.end()
+
+    def _start(self, digest, files, program, timeout, patience):
+        import tempfile
+
+        folder = tempfile.mkdtemp(prefix="kova-trials-", dir=self.folder)
+        base = os.path.join(folder, "trial")
+        try:
+            for ext, data in ((".KVopt", files[1]), (".KVsim", files[0])):
+                with open(base + ext, "wb") as f:
+                    f.write(data)
+            proc = subprocess.Popen([program, "--trials", "--script-timeout", str(timeout), base + ".KVsim"],
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        except BaseException:
+            shutil.rmtree(folder, ignore_errors=True)
+            raise
+        runner = Runner(digest, folder, proc)
+        if not _answer(proc, None, max(60000, patience)):
+            runner.end()
+            raise RuntimeError("the trial runner did not start")
+        return runner
+
+
+class Cleanup:
+    """The worker plugin that ends the runners when the worker closes (a later client's
+    registration of it replaces it on a running worker, which ends nothing)."""
+
+    name = "kova-trials"
+
+    def teardown(self, worker):
+        if getattr(worker.status, "name", "") not in ("closing", "closing_gracefully", "closed", "failed"):
+            return
+        runners = worker.__dict__.get(RUNNERS)
+        if runners is not None:
+            runners.end_all()
+
+
 def run_trial(files, digest, runner, timeout, patience, request):
-    """On a worker: one trial through a kovarun of this thread, started once per model."""
-    import hashlib  # noqa: F401  (the function travels by value; keep its imports inside)
-    import tempfile
+    """On a worker: one trial through this thread's kovarun of the model."""
     from distributed import get_worker
 
     worker = get_worker()
-    cache = worker.__dict__.setdefault("_kova_trials", {})
-    key = (digest, threading.get_ident())
-    proc = cache.get(key)
-    if proc is None or proc.poll() is not None:
-        folder = worker.__dict__.get("_kova_folder")
-        if folder is None:
-            folder = tempfile.mkdtemp(prefix="kova-trials-")
-            worker.__dict__["_kova_folder"] = folder
-        base = os.path.join(folder, digest)
-        if not os.path.exists(base + ".KVsim"):
-            for ext, data in ((".KVopt", files[1]), (".KVsim", files[0])):
-                with open(base + ext + ".part", "wb") as f:
-                    f.write(data)
-                os.replace(base + ext + ".part", base + ext)
-        program = os.environ.get("KOVA_KOVARUN") or runner
-        proc = subprocess.Popen([program, "--trials", "--script-timeout", str(timeout), base + ".KVsim"],
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        cache[key] = proc
-        if not _answer(proc, None, max(60000, patience)):
-            _end(cache, key)
-            raise RuntimeError("the trial runner did not start")
-    proc.stdin.write(request.encode("utf-8") + b"\n")
-    proc.stdin.flush()
-    line = _answer(proc, json.loads(request)["id"], patience)
+    runners = worker.__dict__.setdefault(RUNNERS, Runners(worker.local_directory))
+    program = os.environ.get("KOVA_KOVARUN") or runner
+    current = runners.runner(digest, files, program, timeout, patience)
+    try:
+        current.proc.stdin.write(request.encode("utf-8") + b"\n")
+        current.proc.stdin.flush()
+        line = _answer(current.proc, json.loads(request)["id"], patience)
+    except OSError:  # it ended before it took the request
+        line = None
     if line is None:
-        _end(cache, key)
+        runners.end(current)
         raise RuntimeError("the trial runner ended or went silent")
     return line
-
-
-def _end(cache, key):
-    proc = cache.pop(key, None)
-    if proc is not None:
-        proc.kill()
-        proc.wait()
 
 
 def _answer(proc, ident, patience):
@@ -134,6 +215,42 @@ def handshake(address, security, seconds):
         raw.close()
 
 
+def _reason(error):
+    """The library's words, without the place in its source: "[SSL] PEM lib"."""
+    return re.sub(r"\s*\(_ssl\.c:\d+\)$", "", str(error))
+
+
+def check_tls(tls):
+    """The TLS files read as the client will read them, each told by name when it cannot be: the
+    library says only what went wrong, not in which file."""
+    import ssl
+
+    def context():
+        return ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+
+    ca, cert, key = tls.get("ca"), tls.get("cert"), tls.get("key")
+    for path, what in ((ca, "CA证书文件"), (cert, "本程序的证书文件")):
+        if not path:
+            continue
+        try:
+            context().load_verify_locations(cafile=path)
+        except (ssl.SSLError, OSError) as e:
+            raise RuntimeError("%s %s 无法读取或不是PEM格式的证书（%s），请核查TLS设置" % (what, path, _reason(e))) from e
+    if not cert:
+        return
+    try:
+        context().load_cert_chain(cert, key or None)
+    except ssl.SSLError as e:
+        if getattr(e, "reason", None) == "KEY_VALUES_MISMATCH":
+            raise RuntimeError("私钥文件 %s 与本程序的证书文件 %s 不匹配（%s），请核查TLS设置"
+                               % (key or cert, cert, _reason(e))) from e
+        if key:
+            raise RuntimeError("私钥文件 %s 无法读取或不是PEM格式的私钥（%s），请核查TLS设置" % (key, _reason(e))) from e
+        raise RuntimeError("本程序的证书文件 %s 中没有私钥（%s），请指定私钥文件或核查TLS设置" % (cert, _reason(e))) from e
+    except OSError as e:
+        raise RuntimeError("私钥文件 %s 无法读取（%s），请核查TLS设置" % (key or cert, _reason(e))) from e
+
+
 def connect(config):
     from distributed import Client
     from distributed.security import Security
@@ -142,17 +259,18 @@ def connect(config):
     security = None
     seconds = config.get("connect", 20)
     if any(tls.get(k) for k in ("ca", "cert", "key")):
+        check_tls(tls)
         security = Security(tls_ca_file=tls.get("ca") or None, tls_client_cert=tls.get("cert") or None,
                             tls_client_key=tls.get("key") or None, require_encryption=True)
         if config["scheduler"].startswith("tls://"):
             handshake(config["scheduler"], security, seconds)
-    return Client(config["scheduler"], security=security, timeout=seconds)
+    client = Client(config["scheduler"], security=security, timeout=seconds)
+    client.register_worker_plugin(Cleanup(), name=Cleanup.name)
+    return client
 
 
 def main():
     import hashlib
-
-    from distributed import as_completed
 
     stdin = sys.stdin
     stdout = sys.stdout
@@ -180,15 +298,23 @@ def main():
 
     lock = threading.Lock()
     session = uuid.uuid4().hex[:12]
+    state = {"lost": False, "closing": False}
 
     def answer(ident):
         def done(future):
-            try:
-                line = future.result()
-            except Exception:  # noqa: BLE001 (a lost runner, twice, or the task cancelled)
-                line = json.dumps({"id": ident, "outcome": "failed", "value": "0", "messages": [LOST]},
-                                  ensure_ascii=False)
             with lock:
+                if state["lost"] or state["closing"]:
+                    return
+                # Only a lost scheduler cancels our tasks (the client drops them to reconnect).
+                if future.cancelled():
+                    state["lost"] = True
+                    say(stdout, {"error": SCHEDULER_LOST})
+                    return
+                try:
+                    line = future.result()
+                except Exception:  # noqa: BLE001 (a lost runner, twice)
+                    line = json.dumps({"id": ident, "outcome": "failed", "value": "0", "messages": [LOST]},
+                                      ensure_ascii=False)
                 stdout.write(line + "\n")
                 stdout.flush()
         return done
@@ -204,6 +330,8 @@ def main():
         future.add_done_callback(answer(ident))
         kept.append(future)
         kept = [f for f in kept if not f.done()]
+    with lock:
+        state["closing"] = True
     client.close()
     return 0
 
