@@ -1,10 +1,12 @@
 #include "optimisation/ResultsList.h"
 
+#include "engine/run/RunControl.h"
 #include "grid/VariableView.h"
 #include "optimisation/ApplySolution.h"
 #include "optimisation/OptSetup.h"
 #include "optimisation/RunPanel.h"
 #include "planning/PlanningTables.h"
+#include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
 
 namespace kova::init_OPTview {
@@ -49,9 +51,21 @@ void m_setModel_Click(int row)
     if (row < 0 || row >= int(rows.size()) || frmMDI::opt_PanelView().searching)
         return;
     const ResultRow& r = rows[size_t(row)];
-    for (int i = 1; i <= opt_numVar && i <= kOptVarCapacity && i <= int(r.paras.size()); ++i)
+    QStringList set;
+    for (int i = 1; i <= opt_numVar && i <= kOptVarCapacity && i <= int(r.paras.size()); ++i) {
         opt_varValue[size_t(i)] = static_cast<float>(leading_Number(r.paras[i - 1]));
-    apply_OPTsolution();
+        if (const ModelPtr& node = opt_varNode[size_t(i)])
+            set << node->fullName() + QLatin1Char(':') + opt_varName[size_t(i)] + QStringLiteral(" = ")
+                       + vb::formatSingle(opt_varValue[size_t(i)]);
+    }
+    if (!apply_OPTsolution())
+        return;
+    // What was written into the model, in the status line.
+    frmMDI::run_View().panel5 = QStringLiteral("信息提示：")
+                                + (row == 0 ? QStringLiteral("已将最优结果（第1行）设置为模型：")
+                                            : QStringLiteral("已将结果第%1行设置为模型：").arg(row + 1))
+                                + set.join(QStringLiteral("，")) + QStringLiteral("\r\n");
+    frmMDI::view_Changed();
 }
 
 void reset_ResultsList()

@@ -27,7 +27,8 @@ int sub_ItemCount();
 // "导出到EXCEL": the rows counted, the file chosen, the count capped, the chooser opened.
 void Command1_Click();
 // "设置为模型" on the row at this index (0-based; -1: none clicked): its variable values become
-// the current solution and are applied to the model. Nothing for no row, or while a search runs.
+// the current solution and are applied to the model, and the status line tells the values set.
+// Nothing for no row, or while a search runs.
 void m_setModel_Click(int row);
 
 void reset_ResultsList();

@@ -263,6 +263,7 @@ void opt_Run()
     }
     g_busy = false;
     shown();
+    call(g_view.search_Ended);
 }
 
 void opt_Stop()
@@ -343,9 +344,12 @@ void reset_RunPanel()
 {
     g_quiet.reset();
     g_busy = false;
+    // The window's calls stay: they belong to the window, not to a model.
     auto notify = std::move(g_view.notify);
+    auto ended = std::move(g_view.search_Ended);
     g_view = OptPanelView{};
     g_view.notify = std::move(notify);
+    g_view.search_Ended = std::move(ended);
 }
 
 }  // namespace kova

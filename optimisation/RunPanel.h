@@ -27,6 +27,8 @@ struct OptPanelView {
     int list_Shown = 0;
     // Called after the core changed something shown here.
     std::function<void()> notify;
+    // Called when a search the run command started has ended, however it ended.
+    std::function<void()> search_Ended;
 };
 
 namespace frmMDI {

@@ -14,13 +14,19 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
+#include <QFont>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kova::ui {
 
@@ -173,6 +179,18 @@ QStringList cellsOf(const kova::init_OPTview::ResultRow& r)
     cells << r.best;
     return cells;
 }
+
+// The best row is no trial of its own: bold on a pale ground, its cells as the record has them.
+void markBest(QTreeWidgetItem& item)
+{
+    QFont bold = item.font(0);
+    bold.setBold(true);
+    for (int c = 0; c < item.columnCount(); ++c) {
+        item.setFont(c, bold);
+        item.setBackground(c, QColor(255, 244, 204));
+        item.setToolTip(c, QStringLiteral("最优结果"));
+    }
+}
 }  // namespace
 
 void init_OPTview::show_Rows()
@@ -198,6 +216,8 @@ void init_OPTview::show_Rows()
     QList<QTreeWidgetItem*> items;
     for (size_t k = size_t(shown_); k < rows.size(); ++k)
         items << new QTreeWidgetItem(cellsOf(rows[k]));
+    if (shown_ == 0 && !items.isEmpty())
+        markBest(*items.front());
     ListView1->addTopLevelItems(items);
     shown_ = int(rows.size());
 }
@@ -206,6 +226,35 @@ void init_OPTview::sync()
 {
     m_setModel->setEnabled(!kova::frmMDI::opt_PanelView().searching);
 }
+
+// ---- the end of a search ----
+
+namespace {
+// The windows the display switches show, in front of the others when a search ends: a layout
+// window maximised during the search (after a fast run it comes back so) covered them.
+void bringToFront()
+{
+    frmMDI* m = main_Window();
+    if (!m)
+        return;
+    const OptPanelView& v = kova::frmMDI::opt_PanelView();
+    std::vector<QMdiSubWindow*> front;
+    for (auto [shown, window] : {std::pair{v.list_Shown, m->init_OPTview}, {v.chart_Shown, m->init_OPTrun}})
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window); sub && shown == 1)
+            front.push_back(sub);
+    if (front.empty())
+        return;
+    // A maximised window covers the area, and the area maximises whichever window it activates.
+    for (QMdiSubWindow* w : m->mdiArea->subWindowList())
+        if (w->isVisible() && w->isMaximized() && std::find(front.begin(), front.end(), w) == front.end())
+            w->showNormal();
+    // Activated in turn, the chart last: each comes above the windows before it.
+    for (QMdiSubWindow* w : front) {
+        w->showNormal();
+        m->mdiArea->setActiveSubWindow(w);
+    }
+}
+}  // namespace
 
 // ---- loading ----
 
@@ -233,6 +282,7 @@ void load_OptWindows()
     };
     OptPanelView& v = kova::frmMDI::opt_PanelView();
     v.chart_Shown = v.list_Shown = 1;
+    v.search_Ended = [] { bringToFront(); };
 }
 
 init_OPTrun* chart_Window()
@@ -248,6 +298,7 @@ init_OPTview* results_Window()
 void unload_OptWindows()
 {
     kova::init_OPTview::view_Calls().rows_Changed = nullptr;
+    kova::frmMDI::opt_PanelView().search_Ended = nullptr;
     g_chart = nullptr;
     g_results = nullptr;
 }

@@ -26,8 +26,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -121,10 +123,26 @@ protected:
     }
 };
 
+// The best row's look: bold on a pale ground in every cell, where the trial rows are plain.
+bool markedBest(const QTreeWidgetItem& item)
+{
+    for (int c = 0; c < item.columnCount(); ++c)
+        if (!item.font(c).bold() || item.background(c).color() != QColor(255, 244, 204)
+            || item.toolTip(c) != QStringLiteral("最优结果"))
+            return false;
+    return true;
+}
+
 TEST_F(OptWindows, ASearchFillsTheResultsListRowByRow)
 {
     search();
     ASSERT_EQ(list()->topLevelItemCount(), 15);
+    // The first row is the best one, marked as such; no trial row is.
+    EXPECT_TRUE(markedBest(*list()->topLevelItem(0)));
+    for (int k = 1; k < 15; ++k) {
+        EXPECT_FALSE(list()->topLevelItem(k)->font(0).bold()) << k;
+        EXPECT_EQ(list()->topLevelItem(k)->background(0).style(), Qt::NoBrush) << k;
+    }
     QStringList headers;
     for (int c = 0; c < list()->columnCount(); ++c)
         headers << list()->headerItem()->text(c);
@@ -204,6 +222,31 @@ TEST_F(OptWindows, TheWindowViewMovesOnByItsLengthAndTheGlobalViewSpreadsEveryTr
     EXPECT_EQ(chart::Y_observe, 10);
 }
 
+TEST_F(OptWindows, TheChartAndTheResultsComeToTheFrontWhenTheSearchEnds)
+{
+    // A fast run first: the layout window comes back maximised during the search.
+    window->SSTab1->setTab(0);
+    settle();
+    window->Comd8->click();
+    settle();
+    window->SSTab1->setTab(3);
+    settle();
+    search();
+    auto* chartWindow = qobject_cast<QMdiSubWindow*>(window->init_OPTrun);
+    auto* resultsWindow = qobject_cast<QMdiSubWindow*>(window->init_OPTview);
+    ASSERT_TRUE(chartWindow && resultsWindow);
+    EXPECT_TRUE(chartWindow->isVisible());
+    EXPECT_TRUE(resultsWindow->isVisible());
+    // Both above every other window, and nothing maximised over the area.
+    const QList<QMdiSubWindow*> order = window->mdiArea->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ((QSet<QMdiSubWindow*>{order[order.size() - 2], order.back()}),
+              (QSet<QMdiSubWindow*>{chartWindow, resultsWindow}));
+    for (QMdiSubWindow* w : order)
+        EXPECT_FALSE(w->isVisible() && w->isMaximized()) << w->windowTitle().toStdString();
+    EXPECT_EQ(window->mdiArea->activeSubWindow(), chartWindow);
+}
+
 TEST_F(OptWindows, BeforeAnyTrialTheChartSettingsChangeNothing)
 {
     window->Text9->setText(QStringLiteral("8"));
@@ -242,14 +285,21 @@ TEST_F(OptWindows, SetToModelWritesTheClickedRowsValuesIntoTheModel)
     EXPECT_TRUE(ui::results_Window()->m_edit->isVisible());
     ui::results_Window()->m_setModel->trigger();
     ui::results_Window()->m_edit->close();
+    settle();
     EXPECT_EQ(source->interval, " 2");
     EXPECT_FLOAT_EQ(Model_base::opt_varValue[1], 0.0f);
     EXPECT_FLOAT_EQ(Model_base::opt_varValue[2], 2.0f);
+    // The status line tells what was set.
+    EXPECT_EQ(window->panels[5]->text(),
+              "信息提示：已将结果第4行设置为模型：MM_Model_X:Value = 0，MM_Model_Y:Value = 2，MM_Model_S:Interval = 2");
     // The best row (X = 3, Y = 2 and the first interval that gave 100).
     pressRow(0, Qt::LeftButton);
     ui::results_Window()->m_setModel->trigger();
+    settle();
     EXPECT_FLOAT_EQ(Model_base::opt_varValue[1], 3.0f);
     EXPECT_EQ(source->interval, " 2");
+    EXPECT_EQ(window->panels[5]->text(),
+              "信息提示：已将最优结果（第1行）设置为模型：MM_Model_X:Value = 3，MM_Model_Y:Value = 2，MM_Model_S:Interval = 2");
 }
 
 TEST_F(OptWindows, TheExportWritesTheBestRowFirstThenEveryTrial)
