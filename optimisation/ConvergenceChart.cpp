@@ -29,6 +29,10 @@ constexpr Rgb kTrials = rgb(140, 140, 140);
 constexpr Rgb kBest = rgb(255, 0, 0);
 constexpr Rgb kGrid = rgb(160, 160, 160);
 const QString kFont = QStringLiteral("微软雅黑");
+// The frame's left edge as the resize sets it, and the room between an axis and its labels
+// (twips).
+constexpr double kFrameLeft = 600;
+constexpr double kLabelGap = 60;
 
 canvas::Canvas& pic()
 {
@@ -105,10 +109,33 @@ int64_t windowOf(int64_t n)
     return n >= 1 ? (n - 1) / X() : 0;
 }
 
-// What both views draw before their trial ticks: axes, legend, title, value ticks.
+// The labels of the value ticks 1 .. Y_observe (none at Y_Min itself).
+QStringList valueLabels()
+{
+    QStringList labels;
+    for (int i = 1; i <= Y_observe; ++i)
+        labels << vb::formatSingle(Y_Min + float(i) * (Y_Max - Y_Min) / float(Y_observe));
+    return labels;
+}
+
+// The frame's left edge: where the resize puts it, further right when a value label would not fit
+// left of the axis (in the tick labels' font).
+float frameLeft(const QStringList& labels)
+{
+    double widest = 0;
+    for (const QString& l : labels)
+        widest = std::max(widest, pic().textWidth(l));
+    return float(std::max(kFrameLeft, widest + 2 * kLabelGap));
+}
+
+// What both views draw before their trial ticks: axes, legend, title, value ticks. The value
+// labels stand left of the axis, each centred on its tick, clear of the axis and the grid.
 void frame()
 {
     canvas::Canvas& c = pic();
+    font(9, false);
+    const QStringList labels = valueLabels();
+    c_X1 = frameLeft(labels);
     c.fillStyle = canvas::FillStyle::Transparent;
     c.drawWidth = 2;
     font(9, true);
@@ -128,15 +155,16 @@ void frame()
     for (int i = 1; i <= Y_observe; ++i) {
         const double yi = c_Y1 - H() * i / Y_observe;
         c.line(c_X1, yi, Y_grid >= 1 ? c_X1 + W() : c_X1 + 100, yi, kAxis);
-        const float label = Y_Min + float(i) * (Y_Max - Y_Min) / float(Y_observe);
-        text(c_X1 + 35, yi - 200, vb::formatSingle(label), kAxis);
+        const QString& label = labels[i - 1];
+        text(c_X1 - kLabelGap - c.textWidth(label), yi - c.textHeight(label) / 2, label, kAxis);
     }
 }
 
+// A trial tick, its label centred below the axis.
 void tick(double x, const QString& label)
 {
     pic().line(x, c_Y1, x, c_Y1 - 100, kAxis);
-    text(x - 130, c_Y1 + 60, label, kAxis);
+    text(x - pic().textWidth(label) / 2, c_Y1 + kLabelGap, label, kAxis);
 }
 
 // The trial ticks at l = 1, 1 + h, ... with their labels, and the end tick.
@@ -317,7 +345,7 @@ void Form_Resize(double width, double height)
     if (!(width > 1000 && height > 2000))
         return;
     pic().resize(width, height);
-    c_X1 = 600.0f;
+    c_X1 = float(kFrameLeft);
     c_Y1 = float(height - 1000);
     c_X2 = float(width - 2000);
     c_Y2 = 1000.0f;

@@ -15,7 +15,8 @@ extern int X_observe;  // trials per window (the "显示样本数" box at load)
 extern int Y_observe;  // value ticks
 extern int Y_grid;     // 1 or more: full-width lines at the value ticks, else short ticks
 extern int X_grid;     // non-zero: vertical grid lines
-// The plot frame in twips of the picture: left x, bottom y, right x, top y.
+// The plot frame in twips of the picture: left x, bottom y, right x, top y. The left edge moves
+// right of where the resize puts it when a value label needs the room (they stand left of it).
 extern float c_X1, c_Y1, c_X2, c_Y2;
 // Where the axis drawing puts the "全局视图" box (twips of the picture).
 extern float check_Left, check_Top;

@@ -179,6 +179,46 @@ TEST_F(OptWindows, TheChartDrawsEveryTrialInGreyAndTheBestSoFarInRed)
     EXPECT_EQ(greyBetween(20, 90), 0);
 }
 
+TEST_F(OptWindows, TheAxisLabelsStandClearOfTheAxesAndTheGrid)
+{
+    const QImage& im = image();
+    // Pixels of the axes' blue in a rectangle of pixels.
+    auto blue = [&](int x1, int x2, int y1, int y2) {
+        int n = 0;
+        for (int x = x1; x <= x2; ++x)
+            for (int y = y1; y <= y2; ++y)
+                if (im.rect().contains(x, y) && near(im.pixel(x, y), 0, 0, 255))
+                    ++n;
+        return n;
+    };
+    auto clearOfTheAxes = [&](const char* what) {
+        const int axis = px(chart::c_X1);
+        const int bottom = px(chart::c_Y1);
+        for (int i = 1; i <= chart::Y_observe; ++i) {
+            const int yi = px(chart::c_Y1 - H() * i / chart::Y_observe);
+            // Each label stands left of the axis, about its tick, with a gap before the axis line.
+            EXPECT_GT(blue(0, axis - 4, yi - 6, yi + 6), 0) << what << " tick " << i;
+            EXPECT_EQ(blue(axis - 3, axis - 2, yi - 8, yi + 8), 0) << what << " tick " << i;
+            // Right of the axis, above and below its tick line, nothing of it among the grid.
+            EXPECT_EQ(blue(axis + 2, axis + 60, yi - 10, yi - 2) + blue(axis + 2, axis + 60, yi + 2, yi + 10), 0)
+                << what << " tick " << i;
+        }
+        // The trial labels below the axis, none under the corner of the axes.
+        EXPECT_GT(blue(axis + 2, axis + 20, bottom + 3, bottom + 20), 0) << what;
+        EXPECT_EQ(blue(axis - 2, axis + 1, bottom + 2, bottom + 20), 0) << what;
+    };
+    search();
+    ASSERT_EQ(chart::c_X1, 600.0f) << "labels of three digits fit the frame's margin";
+    clearOfTheAxes("45 .. 135");
+    // Labels of seven digits are wider than the margin: the frame makes room for them.
+    init_OPTview::set_Columns(0);
+    kova::frmMDI::clear_TrialRecord();
+    record({1234.567f, 1300.25f});
+    ASSERT_EQ(chart::Y_Min, 1234.567f * 0.5f);
+    EXPECT_GT(chart::c_X1, 600.0f);
+    clearOfTheAxes("617.2835 .. 1851.85");
+}
+
 TEST_F(OptWindows, TheWindowViewMovesOnByItsLengthAndTheGlobalViewSpreadsEveryTrial)
 {
     // As after a search start with a window of 10 trials.
