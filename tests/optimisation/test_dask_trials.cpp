@@ -33,6 +33,12 @@ namespace {
 
 class Cluster : public SearchTest {
 protected:
+    void SetUp() override
+    {
+        SearchTest::SetUp();
+        if (!daskInstalled())
+            GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster is not tried";
+    }
     static DaskOptions options(const QString& scheduler)
     {
         DaskOptions o;
@@ -55,8 +61,6 @@ protected:
 
 TEST_F(Cluster, TrialsOnALocalClusterGiveWhatTheyGiveInTurnHere)
 {
-    if (!daskInstalled())
-        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
     LocalCluster cluster;
     const QString address = cluster.start(2);
     ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
@@ -101,8 +105,6 @@ std::vector<long> kovarunsUnder(long pid)
 
 TEST_F(Cluster, AWorkerThreadKeepsOneRunnerAndNoModelCopyOutlivesTheWorker)
 {
-    if (!daskInstalled())
-        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
     LocalCluster cluster;
     const QString address = cluster.start(1);
     ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
@@ -140,8 +142,6 @@ TEST_F(Cluster, AWorkerThreadKeepsOneRunnerAndNoModelCopyOutlivesTheWorker)
 
 TEST_F(Cluster, ASchedulerLostInASearchIsToldOnceAndTheRowsRecordedStay)
 {
-    if (!daskInstalled())
-        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
     LocalCluster cluster;
     const QString address = cluster.start(1);
     ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
@@ -180,8 +180,6 @@ TEST_F(Cluster, ASchedulerLostInASearchIsToldOnceAndTheRowsRecordedStay)
 
 TEST_F(Cluster, ATlsClusterGivesTheLocalRecordsAndACertificateEitherSideDoesNotTrustIsTold)
 {
-    if (!daskInstalled())
-        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
     const TestCertificates certificates;
     ASSERT_TRUE(certificates.ok()) << "openssl could not make the test's certificates";
     LocalCluster cluster(certificates.ca(), certificates.cluster());
@@ -233,8 +231,6 @@ TEST_F(Cluster, ATlsClusterGivesTheLocalRecordsAndACertificateEitherSideDoesNotT
 
 TEST_F(Cluster, TlsFilesTheLibraryRefusesAreToldByNameWithItsReason)
 {
-    if (!daskInstalled())
-        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's client is not tried";
     const TestCertificates certificates;
     ASSERT_TRUE(certificates.ok()) << "openssl could not make the test's certificates";
     QTemporaryDir dir;
@@ -281,8 +277,6 @@ TEST_F(Cluster, TlsFilesTheLibraryRefusesAreToldByNameWithItsReason)
 
 TEST_F(Cluster, ASchedulerNobodyListensAtIsTold)
 {
-    if (!daskInstalled())
-        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's client is not tried";
     // A port of the loopback address that nothing listens at: one a server had and gave back.
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(s, 0);
@@ -306,8 +300,6 @@ TEST_F(Cluster, ASchedulerNobodyListensAtIsTold)
 // files were sent before a worker had registered).
 TEST_F(Cluster, ASchedulerWithoutWorkersIsToldWhenTheConnectTimeRunsOut)
 {
-    if (!daskInstalled())
-        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's client is not tried";
     LocalCluster cluster;
     const QString address = cluster.start(0);
     ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();

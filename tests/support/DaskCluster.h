@@ -22,11 +22,15 @@ inline QString daskPython()
     return QStringLiteral("/usr/bin/python3");
 }
 
+// Asked once a test program: the import alone takes a second or more on a loaded machine.
 inline bool daskInstalled()
 {
-    QProcess p;
-    p.start(daskPython(), {QStringLiteral("-c"), QStringLiteral("import distributed")});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    static const bool installed = [] {
+        QProcess p;
+        p.start(daskPython(), {QStringLiteral("-c"), QStringLiteral("import distributed")});
+        return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    return installed;
 }
 
 // PEM files of one party: its certificate and key, signed by the authority of the set.
