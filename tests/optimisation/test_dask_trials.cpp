@@ -46,7 +46,9 @@ protected:
         o.python = daskPython();
         o.client = QFileInfo(kovarunPath()).dir().filePath(QStringLiteral("kova_dask.py"));
         o.runner = kovarunPath();
-        o.connectSeconds = 5;
+        // The workers of a cluster just started register within this (under load they took more
+        // than 5 s); a client goes on as soon as one has.
+        o.connectSeconds = 30;
         return o;
     }
     // What a search leaves in the record: every row's cells and the best row.
