@@ -19,8 +19,8 @@ function(kova_lto_link target)
   endif()
 endfunction()
 
-# kova_pch(target): in dev trees, the Qt and standard headers most of our files include,
-# precompiled once for every library. A precompiled header is about 100 MB: one per target cost
+# kova_pch(target): the Qt and standard headers most of our files include, precompiled once for
+# every library (every tree: a release tree's objects spent most of their compile parsing them). A precompiled header is about 100 MB: one per target cost
 # seconds each to make, and ccache stored and hashed every copy. The holder target compiles the
 # way the libraries do (position-independent, without Qt's keywords), or the compiler refuses the
 # header (-Winvalid-pch). The test programs have none: loading it cost their objects as much

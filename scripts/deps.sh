@@ -1,16 +1,16 @@
 # Shared by ./run, ./test and ./bench: the Debian packages each needs (only what is missing is
 # installed) and the two kinds of build tree.
 #
-#   build/dev        ./test: -O2 with asserts, no link-time optimisation, no profile, precompiled
-#                    headers; everything, tests and benchmarks included.
+#   build/dev        ./test: -O2 with asserts, no link-time optimisation, no profile; everything,
+#                    tests and benchmarks included.
 #   build/release    ./run and ./bench: -O3, link-time optimisation and a profile trained by short
 #                    benchmark workloads (benchmarks/kova_train, built in build/pgo-train).
 # KOVA_BUILD_DIR moves the folder that holds the trees (default: build).
 
-# Building and running the program (python3-distributed: the client of a Dask cluster that runs a
-# search's trials).
+# Building and running the program (python3: the build's unity grouping; python3-distributed: the
+# client of a Dask cluster that runs a search's trials).
 KOVA_PACKAGES_BUILD=(
-  g++ cmake ninja-build pkg-config ccache git lld
+  g++ cmake ninja-build pkg-config ccache git lld python3
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libzip-dev libfreexl-dev
   python3-distributed
