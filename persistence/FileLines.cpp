@@ -5,6 +5,8 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/textfile/ProgramFolder.h"
 
+#include <QCryptographicHash>
+
 #include <cmath>
 #include <limits>
 
@@ -73,9 +75,14 @@ void report_SaveFailure(const QString& what, const QString& path, const QString&
 
 void LineWriter::line(const QString& text)
 {
-    const bool clean = !out_.hadUnmappableCharacters();
-    out_.writeLine(text);
-    if (clean && out_.hadUnmappableCharacters()) {
+    if (digest_) {
+        digest_->addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t))));
+        digest_->addData(QByteArrayView("\r\n", 2));
+        return;
+    }
+    const bool clean = !out_->hadUnmappableCharacters();
+    out_->writeLine(text);
+    if (clean && out_->hadUnmappableCharacters()) {
         unmappable_ = textfile::first_Unmappable(text);
         unmappablePlace_ = place_;
     }

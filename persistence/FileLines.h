@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class QCryptographicHash;
+
 namespace kova::files {
 
 // A single-line field's text: every line break (CR LF, a lone CR or LF) becomes one blank, so
@@ -45,7 +47,9 @@ struct ReadStop {
 // save can be refused naming both instead of writing a "?".
 class LineWriter {
 public:
-    explicit LineWriter(textfile::Writer& out) : out_(out) {}
+    explicit LineWriter(textfile::Writer& out) : out_(&out) {}
+    // The lines into a digest instead of a file: what a save would write, to compare with.
+    explicit LineWriter(QCryptographicHash& digest) : digest_(&digest) {}
     void text(const QString& value) { line(single_Line(value)); }
     void escaped(const QString& value) { line(escape_Line(value)); }
     void number(int64_t value);  // 16- and 32-bit integers
@@ -53,7 +57,7 @@ public:
     void dbl(double value);
     // A line written exactly as given (marker lines, the reserved prefix).
     void line(const QString& text);
-    bool ok() const { return out_.status().ok(); }
+    bool ok() const { return !out_ || out_->status().ok(); }
 
     // What the following lines belong to (a node's full name, a picture).
     void setPlace(const QString& place) { place_ = place; }
@@ -61,7 +65,8 @@ public:
     const QString& unmappablePlace() const { return unmappablePlace_; }
 
 private:
-    textfile::Writer& out_;
+    textfile::Writer* out_ = nullptr;
+    QCryptographicHash* digest_ = nullptr;
     QString place_;
     QString unmappable_;
     QString unmappablePlace_;
@@ -85,6 +90,7 @@ public:
     float single();
     double dbl();
     int lineNumber() const { return in_.lineNumber(); }
+    bool atEnd() const { return in_.atEnd(); }
 
 private:
     textfile::Reader& in_;

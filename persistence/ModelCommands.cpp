@@ -67,6 +67,13 @@ int editor_OpenID = 0;
 
 namespace {
 
+// The digest of the model's file as last saved, opened or made new; none before the program's
+// load made its first model (a model built in code is no user's work).
+std::optional<QByteArray> g_savedDigest;
+// While a run command is at work: whether the model had changed when it began.
+bool g_inRunCommand = false;
+bool g_changedBeforeRun = false;
+
 using namespace Model_base;
 
 const QString kProductFile = QStringLiteral("\\data\\product.KVmdl");
@@ -438,6 +445,7 @@ bool openChosen(const QString& path, LoadFailure* stop = nullptr)
         call(layout_Calls().redraw_Layout);
         desktop().setBusy(false);
         expandRootOnly();
+        mark_Saved();
         view_Changed();
         return true;
     }
@@ -449,10 +457,13 @@ bool openChosen(const QString& path, LoadFailure* stop = nullptr)
     cur_FilePath = keptPath;
     custom_ActionStr = keptCustom;
     makeInputData();
+    // Palette elements go under "Model", as after New: no command has to be found first.
+    cur_ModuleNode = model_MainNode;
     call(layout_Calls().redraw_Layout);
     desktop().setBusy(false);
     if (layoutDone)
         expandRootOnly();
+    mark_Saved();
     view_Changed();
     return true;
 }
@@ -500,6 +511,7 @@ std::optional<LoadFailure> load_Model()
     LoadFailure failure;
     if (!buildNewModel(&failure))
         return failure;
+    mark_Saved();
     return std::nullopt;
 }
 
@@ -515,9 +527,48 @@ std::optional<LoadFailure> load_ModelFile(const QString& path)
     return std::nullopt;
 }
 
+bool model_Changed()
+{
+    if (g_inRunCommand)
+        return g_changedBeforeRun;
+    return g_savedDigest && save_Digest(firstChild()) != *g_savedDigest;
+}
+
+void mark_Saved()
+{
+    g_savedDigest = save_Digest(firstChild());
+    g_changedBeforeRun = false;
+}
+
+void run_Command(void (*command)())
+{
+    // A click that reaches the window while the loop yields: the command refuses it itself.
+    if (g_inRunCommand) {
+        command();
+        return;
+    }
+    g_changedBeforeRun = model_Changed();
+    g_inRunCommand = true;
+    command();
+    g_inRunCommand = false;
+    if (!g_changedBeforeRun)
+        mark_Saved();
+}
+
+bool save_Changes()
+{
+    if (!model_Changed())
+        return true;
+    const int answer = desktop().msgBox(QStringLiteral(" 是否保存对模型的修改 ？"), vbYesNoCancel, QStringLiteral("请确认"));
+    if (answer == vbCancel)
+        return false;
+    // Only a save that completed lets the model go: a cancelled or failed one keeps it.
+    return answer != vbYes || Comd6_Click();
+}
+
 void Comd1_Click()
 {
-    if (commandRefused())
+    if (commandRefused() || !save_Changes())
         return;
     open_fileStr.clear();
     leaveOldModel();
@@ -530,11 +581,12 @@ void Comd1_Click()
     emptyModelState();
     freshRunState();
     buildNewModel();
+    mark_Saved();
 }
 
 void Comd2_Click()
 {
-    if (commandRefused())
+    if (commandRefused() || !save_Changes())
         return;
     const QString path = desktop().openFileName(QString(), QStringLiteral("模型文件(*.KVsim)|*.KVsim"));
     if (path.isEmpty())
@@ -563,8 +615,10 @@ bool Comd6_Click()
     desktop().setBusy(true);
     const bool saved = save_ModelMDL(firstChild());
     desktop().setBusy(false);
-    if (saved)
+    if (saved) {
+        mark_Saved();
         desktop().msgBox(kSaved);
+    }
     return saved;
 }
 
@@ -573,16 +627,20 @@ void save_as()
     if (!chooseFile(false))
         return;
     takePath();
-    if (save_ModelMDL(firstChild()))
+    if (save_ModelMDL(firstChild())) {
+        mark_Saved();
         desktop().msgBox(kSaved);
+    }
 }
 
 void Comd6_save_Click()
 {
     if (cur_FilePath.isEmpty() && !chooseFile(true))
         return;
-    if (save_ModelSim(model_Root))
+    if (save_ModelSim(model_Root)) {
+        mark_Saved();
         desktop().msgBox(kSaved);
+    }
 }
 
 void Comd7_Click()
@@ -615,6 +673,9 @@ QString ask_SavePath(const QString& filter, const std::function<void(const QStri
 
 void reset_ModelCommands()
 {
+    g_savedDigest.reset();
+    g_inRunCommand = false;
+    g_changedBeforeRun = false;
     new_FileID = 0;
     open_fileStr.clear();
     window_Caption.clear();

@@ -139,6 +139,21 @@ std::optional<LoadFailure> load_Model();
 // read leaves file_ErrID set, as the open command does.
 std::optional<LoadFailure> load_ModelFile(const QString& path);
 
+// Whether the model changed since it was last saved, opened or made new: the file a save would
+// write differs from that one. Every edit counts, whichever window made it; an edit taken back
+// counts as none.
+bool model_Changed();
+// The model as it stands is the one of its file (after a save, an open, New).
+void mark_Saved();
+// The run commands of the window (run, fast run, reset): they change the elements' run state,
+// which a save writes, but they edit nothing. A command that starts on an unchanged model leaves
+// it unchanged; while it runs, the model counts as it stood when the command began.
+void run_Command(void (*command)());
+// Before the model goes (closing the program, Open, New): when it changed, " 是否保存对模型的修改 ？"
+// with Yes, No and Cancel. True when the caller may go on (unchanged, No, or Yes and the save
+// completed); false on Cancel or a save that did not complete, the model kept.
+bool save_Changes();
+
 void Comd1_Click();       // "新建模型"
 void Comd2_Click();       // "打开模型"
 // "保存模型": to the current file, asking only when there is none. True only when the model was

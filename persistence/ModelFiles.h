@@ -5,6 +5,7 @@
 
 #include "engine/model/Model.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,9 @@ ReadResult open_ModelMDL(const ModelPtr& target, ModelPtr& top, std::vector<Plac
 // subtree of more than 32767 nodes or a failed write shows its message and answers false, the old
 // file untouched.
 bool save_ModelMDL(const ModelPtr& top);
+// A digest of the lines save_ModelMDL would write for top, nothing written and nothing shown:
+// equal digests, equal files (empty for no node).
+QByteArray save_Digest(const ModelPtr& top);
 // The same subtree in the short layout (no rich-text copies, display items as bare indices, every
 // drawing item of the layout in the trailer).
 bool save_ModelSim(const ModelPtr& top);

@@ -9,6 +9,8 @@
 #include "platform/desktop/Desktop.h"
 #include "engine/script/Declarations.h"
 
+#include <QCryptographicHash>
+
 namespace kova::Model_base {
 
 using files::LineWriter;
@@ -114,6 +116,20 @@ void writeTrailer(LineWriter& w, bool shortLayout)
         Model_files::write_DrawingRecord(w, i);
 }
 
+void writeLines(LineWriter& w, const ModelPtr& top, int32_t count, bool shortLayout)
+{
+    w.setPlace(top->fullName());
+    writeLeading(w, *top, count, shortLayout);
+    WalkQueue q;
+    q.start(top);
+    ModelPtr x;
+    while (q.next(x)) {
+        w.setPlace(x->fullName());
+        writeNodeRecord(w, *x, x == top, shortLayout);
+    }
+    writeTrailer(w, shortLayout);
+}
+
 bool writeModel(const ModelPtr& top, bool shortLayout)
 {
     const QString path = cur_FilePath;
@@ -127,16 +143,7 @@ bool writeModel(const ModelPtr& top, bool shortLayout)
     textfile::FileResult result = out.open(files::native_Path(path, true));
     if (result.ok() && top) {
         LineWriter w(out);
-        w.setPlace(top->fullName());
-        writeLeading(w, *top, count, shortLayout);
-        WalkQueue q;
-        q.start(top);
-        ModelPtr x;
-        while (q.next(x)) {
-            w.setPlace(x->fullName());
-            writeNodeRecord(w, *x, x == top, shortLayout);
-        }
-        writeTrailer(w, shortLayout);
+        writeLines(w, top, count, shortLayout);
         // A character the code page cannot hold would be written as "?": the save is refused
         // and the old file stays.
         if (!w.unmappable().isEmpty()) {
@@ -156,6 +163,16 @@ bool writeModel(const ModelPtr& top, bool shortLayout)
 }  // namespace
 
 bool save_ModelMDL(const ModelPtr& top) { return writeModel(top, false); }
+
+QByteArray save_Digest(const ModelPtr& top)
+{
+    if (!top)
+        return {};
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    LineWriter w(digest);
+    writeLines(w, top, countNodes(top), false);
+    return digest.result();
+}
 bool save_ModelSim(const ModelPtr& top) { return writeModel(top, true); }
 
 }  // namespace kova::Model_base

@@ -7,6 +7,7 @@
 #include "engine/model/ModelTree.h"
 #include "platform/canvas/Canvas.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/run/RunControl.h"
 #include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
@@ -148,12 +149,17 @@ void reset_Display()
 
 bool MDIForm_QueryUnload()
 {
-    const int answer = desktop().msgBox(QStringLiteral(" 是否保存对模型的修改 ？"), vbYesNoCancel, QStringLiteral("请确认"));
-    if (answer == vbCancel)
+    // A run stops first, as the stop button stops it: the save is no longer refused, and the loop
+    // ends at its next yield instead of running on once the windows are gone. The program kept,
+    // the run goes on as it was.
+    const int keptExit = exit_ID;
+    const int keptRun = run_ID;
+    Comd4_Click();
+    if (!save_Changes()) {
+        exit_ID = keptExit;
+        run_ID = keptRun;
         return false;
-    // Only a save that completed lets the program end: a cancelled or failed one keeps the model.
-    if (answer == vbYes && !Comd6_Click())
-        return false;
+    }
     app_Closing = 1;
     return true;
 }

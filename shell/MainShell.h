@@ -48,10 +48,11 @@ bool case_ICON(const QString& file);
 // at the origin with both bars at 0, and the layout and the part icons are drawn again.
 void reset_Display();
 
-// Closing the main window: " 是否保存对模型的修改 ？" with Yes, No and Cancel. Cancel keeps the
-// program; No lets it close; Yes saves the model and lets it close only when the save completed
-// (an abandoned or failed save keeps the program and the model). When it may close, app_Closing
-// is 1.
+// Closing the main window: a run is stopped as the stop button stops it; then, when the model
+// changed, " 是否保存对模型的修改 ？" with Yes, No and Cancel. Cancel keeps the program and lets
+// the run go on; No lets it close; Yes saves the model and lets it close only when the save
+// completed (an abandoned or failed save keeps the program, the model and the run). When it may
+// close, app_Closing is 1.
 bool MDIForm_QueryUnload();
 
 }  // namespace kova::frmMDI

@@ -517,12 +517,12 @@ void cmd_Exit()
 
 void cmd_Run()
 {
-    kova::frmMDI::Comd3_Click();
+    kova::frmMDI::run_Command(kova::frmMDI::Comd3_Click);
 }
 
 void cmd_Reset()
 {
-    kova::frmMDI::Comd5_Click();
+    kova::frmMDI::run_Command(kova::frmMDI::Comd5_Click);
 }
 
 QString report_Caption(int index)

@@ -404,10 +404,11 @@ void frmMDI::buildRunPanel()
     connect(Comd1, &QPushButton::clicked, this, [] { kova::frmMDI::Comd1_Click(); });
     connect(Comd2, &QPushButton::clicked, this, [] { kova::frmMDI::Comd2_Click(); });
     connect(Comd6, &QPushButton::clicked, this, [] { kova::frmMDI::Comd6_Click(); });
-    connect(Comd3, &QPushButton::clicked, this, [] { kova::frmMDI::Comd3_Click(); });
+    // A run changes no model: closing, Open and New ask only after an edit.
+    connect(Comd3, &QPushButton::clicked, this, [] { kova::frmMDI::run_Command(kova::frmMDI::Comd3_Click); });
     connect(Comd4, &QPushButton::clicked, this, [] { kova::frmMDI::Comd4_Click(); });
-    connect(Comd5, &QPushButton::clicked, this, [] { kova::frmMDI::Comd5_Click(); });
-    connect(Comd8, &QPushButton::clicked, this, [] { kova::frmMDI::Comd8_Click(); });
+    connect(Comd5, &QPushButton::clicked, this, [] { kova::frmMDI::run_Command(kova::frmMDI::Comd5_Click); });
+    connect(Comd8, &QPushButton::clicked, this, [] { kova::frmMDI::run_Command(kova::frmMDI::Comd8_Click); });
     connect(HScroll1, &QScrollBar::valueChanged, this, [](int v) { kova::frmMDI::HScroll1_Change(v); });
     connect(HScroll2, &QScrollBar::valueChanged, this, [](int v) { kova::frmMDI::HScroll2_Change(v); });
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });

@@ -118,7 +118,8 @@ TEST_F(CommandsTest, OpenAddsTheDefaultProductModuleOnlyToAModelWithoutOne)
     EXPECT_EQ(childNames(main()), (QStringList{QStringLiteral("Line"), QStringLiteral("Product")}));
     EXPECT_EQ(product_Node, child(main(), "Product"));
     EXPECT_EQ(model_tree().indexOf(QStringLiteral("MM_Model_Product")), 0);
-    EXPECT_FALSE(cur_ModuleNode);
+    // Palette elements go under the opened "Model", as after New.
+    EXPECT_EQ(cur_ModuleNode, mainPtr());
     EXPECT_EQ(frmMDI::window_Caption, QStringLiteral(" 当前文件") + testData("golden.KVsim"));
     // The model's own path stays the current one (not the product module's).
     EXPECT_EQ(cur_FilePath, testData("golden.KVsim"));

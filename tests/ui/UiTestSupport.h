@@ -11,6 +11,7 @@
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"
+#include "persistence/ModelCommands.h"
 #include "support/QtPrinters.h"
 #include "support/TestDesktop.h"
 #include "support/TestPaths.h"
@@ -41,6 +42,9 @@
 #include <memory>
 
 namespace kova::test {
+
+// The question before a changed model goes (closing, 打开, 新建).
+inline const QString kSaveQuestion = QStringLiteral(" 是否保存对模型的修改 ？");
 
 // The golden model, which the window tests open with the Open command.
 inline const QString kGolden = dataPath("/persistence/golden.KVsim");
@@ -245,7 +249,9 @@ protected:
             test::desktop().setDoEventsHook([] { QCoreApplication::processEvents(); });
             f(*window);
             test::desktop().setDoEventsHook(nullptr);
-            test::desktop().expectMsgBox(vbNo, QStringLiteral(" 是否保存对模型的修改 ？"));
+            // Closing asks only about a model that changed since it was opened or saved.
+            if (frmMDI::model_Changed())
+                test::desktop().expectMsgBox(vbNo, kSaveQuestion);
             window->close();
         });
         auto* app = static_cast<QApplication*>(QCoreApplication::instance());

@@ -395,6 +395,8 @@ TEST_F(Commands, AModelsBackgroundPictureShowsOnTheLayout)
     const QString file = dir.filePath(QStringLiteral("m.KVsim"));
     Model_base::cur_FilePath = file;
     ASSERT_TRUE(Model_base::save_ModelMDL(Model_base::model_MainNode));
+    // Saved past the commands: the model still counts as changed.
+    test::desktop().expectMsgBox(vbNo, kSaveQuestion);
     action("m_11")->trigger();
     EXPECT_EQ(R_Layout::dis_BackgroundID, 0);
 

@@ -109,6 +109,7 @@ TEST_F(DialogFrame, AFunctionOpensTheUserFunctionDialog)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->func_Node(), fn);
     // New closes it with the element dialogs.
+    test::desktop().expectMsgBox(vbNo, kSaveQuestion);
     kova::frmMDI::Comd1_Click();
     settle();
     EXPECT_EQ(ui::current_FunctionDialog(), nullptr);

@@ -459,6 +459,7 @@ TEST_F(MachineDialog, NewAndOpenCloseTheDialogWithoutStoring)
     click(d->Command8);
     ASSERT_NE(ui::current_Editor(), nullptr);
     ui::current_Editor()->text1->setPlainText(QStringLiteral("z = 3"));
+    test::desktop().expectMsgBox(vbNo, kSaveQuestion);
     kova::frmMDI::Comd1_Click();
     settle();
     EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), nullptr);

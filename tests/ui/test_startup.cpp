@@ -1,7 +1,6 @@
 // The start-up and the close of the main window: the state the load leaves (the tree, the
 // display items of "Model", the defaults), a default module or an icon library missing, the
-// entry procedure with its splash, the close question's answers, and a model built in code run
-// from the run button.
+// entry procedure with its splash and its end, and a model built in code run from the run button.
 #include "UiTestSupport.h"
 
 #include "engine/model/Drawings.h"
@@ -250,7 +249,7 @@ TEST_F(EntryProcedure, TheFirstTickLoadsTheMainWindowAndClosingEndsTheProgram)
 {
     bool loaded = false;
     bool splashAfter = true;
-    test::desktop().expectMsgBox(vbNo, " 是否保存对模型的修改 ？");
+    // The model of the start is unchanged: no question.
     const int code = runMain([&] {
         ui::frmMDI* m = ui::main_Window();
         loaded = m && m->loaded() && m->isVisible();
@@ -279,73 +278,7 @@ TEST_F(EntryProcedure, TheExitLabelBeforeTheLoadEndsWithoutAMainWindow)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// ---- closing ----
-
-class Closing : public UiTest {
-protected:
-    void SetUp() override
-    {
-        UiTest::SetUp();
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    QTemporaryDir dir;
-};
-
-const QString kQuestion = QStringLiteral(" 是否保存对模型的修改 ？");
-
-TEST_F(Closing, CancelKeepsTheProgramAndNoEndsItUnsaved)
-{
-    test::desktop().expectMsgBox(vbCancel, kQuestion);
-    EXPECT_FALSE(window->close());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(frmMDI::app_Closing, 0);
-    const DialogRecord* q = test::desktop().lastMessage();
-    EXPECT_EQ(q->title, "请确认");
-    EXPECT_EQ(q->flags, vbYesNoCancel);
-
-    test::desktop().expectMsgBox(vbNo, kQuestion);
-    EXPECT_TRUE(window->close());
-    EXPECT_EQ(frmMDI::app_Closing, 1);
-    // The layout window unloaded with it, instead of hiding.
-    EXPECT_FALSE(window->layoutWindow()->isVisible());
-}
-
-TEST_F(Closing, YesSavesAndEndsOnlyWhenTheSaveCompleted)
-{
-    // The save's dialog cancelled: the program stays with its model.
-    test::desktop().expectMsgBox(vbYes, kQuestion);
-    test::desktop().expectSaveFile(QString());
-    EXPECT_FALSE(window->close());
-    EXPECT_EQ(frmMDI::app_Closing, 0);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->layoutWindow()->isVisible());
-    EXPECT_TRUE(Model_base::model_MainNode);
-
-    // A save that fails: told by its file, and the program stays.
-    frmMDI::open_fileStr = path("gone/m.KVsim");
-    test::desktop().expectMsgBox(vbYes, kQuestion);
-    test::desktop().expectMsgBoxContaining("保存失败", vbOK);
-    EXPECT_FALSE(window->close());
-    EXPECT_EQ(frmMDI::app_Closing, 0);
-
-    // A save that completes: then the program ends.
-    frmMDI::open_fileStr.clear();
-    test::desktop().expectMsgBox(vbYes, kQuestion);
-    test::desktop().expectSaveFile(path("m.KVsim"));
-    test::desktop().expectMsgBox(vbOK, "模型保存完成！");
-    EXPECT_TRUE(window->close());
-    EXPECT_EQ(frmMDI::app_Closing, 1);
-    EXPECT_TRUE(QFile::exists(path("m.KVsim")));
-}
-
-TEST_F(Closing, TheExitCommandAsksTheSameQuestion)
-{
-    test::desktop().expectMsgBox(vbCancel, kQuestion);
-    ui::Module1::cmd_Exit();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(frmMDI::app_Closing, 0);
-}
+// Closing is tried in test_model_changes.cpp: it asks only about a changed model.
 
 // ---- a run from the run button ----
 

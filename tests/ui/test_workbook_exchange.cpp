@@ -369,6 +369,7 @@ TEST_F(WorkbookExchange, TheKeptListsBelongToTheirWorkbookAndGoWithANewModel)
     EXPECT_EQ(c->Combo1->itemText(0), QStringLiteral("Sheet1"));
     EXPECT_EQ(c->Combo2->itemText(0), QStringLiteral("None"));
     // A new model closes the chooser and forgets the lists.
+    test::desktop().expectMsgBox(vbNo, kSaveQuestion);
     frmMDI::Comd1_Click();
     settle();
     EXPECT_EQ(ui::sheet_Chooser(), nullptr);
