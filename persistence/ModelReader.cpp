@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 
 namespace kova::Model_base {
 
@@ -44,6 +45,7 @@ using files::ReadStop;
 using Model_files::ReadContext;
 
 const QString kErrorStop = QStringLiteral("打开文件失败，文件版本不匹配，请查阅！");
+const QString kNotAModel = QStringLiteral("打开文件失败，所选文件不是模型文件（模型文件以模型节点的全名开头，如 MM_Model），请核查！");
 // Pictures are decoded with a bound on the memory they may take: a file claiming a huge picture
 // is refused instead of exhausting memory.
 constexpr int kPictureLimitMb = 256;
@@ -150,9 +152,15 @@ private:
     // ---- the leading lines: the stored top name, the actions, the name checks, the node count ----
     void readLeading()
     {
+        if (r_.atEnd())
+            throw Stop{kNotAModel};
         storedTop_ = r_.text();
         if (textfile::encode(storedTop_).startsWith("\xEF\xBB\xBF"))
             throw ReadStop{QStringLiteral("文件以UTF-8的字节顺序标记开头，模型文件须为GBK编码的文本"), 1};
+        // Every model and module file begins with its top node's full name: a file that does not
+        // is no model file of any version.
+        if (!isFullName(storedTop_))
+            throw Stop{kNotAModel};
         wholeModel_ = storedTop_ == QLatin1String("MM_Model");
         systemRead_ = storedTop_.compare(QLatin1String("MM_System"), Qt::CaseInsensitive) == 0;
         if (storedTop_.compare(target_->fullName(), Qt::CaseInsensitive) == 0)
@@ -193,6 +201,12 @@ private:
             custom_ActionStr = custom;
             custom_ActionStr_RTF = customRtf;
         }
+    }
+
+    static bool isFullName(const QString& line)
+    {
+        static const QRegularExpression name(QStringLiteral("^MM_\\S+$"), QRegularExpression::CaseInsensitiveOption);
+        return name.match(line).hasMatch();
     }
 
     bool nameTaken(const model& parent) const

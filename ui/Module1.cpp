@@ -27,6 +27,7 @@
 #include "ui/ModelWindows.h"
 #include "ui/R_Layout.h"
 #include "ui/RuleOwners.h"
+#include "ui/QtChinese.h"
 #include "ui/SingleInstance.h"
 #include "ui/SmallWindows.h"
 #include "ui/Twips.h"
@@ -36,8 +37,6 @@
 #include "workbook/VariableExport.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -46,7 +45,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
-#include <QTranslator>
 #include <QTreeView>
 #include <QWheelEvent>
 
@@ -699,11 +697,8 @@ int Main(QApplication& app, const QString& lockPath)
     // and the script services; the layout then installs its drawing.
     reset_All();
     Model_drawings::install_Layout();
-    // The standard dialogs (file, colour, font) speak the program's language.
-    QTranslator qtChinese;
-    if (qtChinese.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtChinese);
+    // The standard dialogs (file, colour, font) speak the program's language, in its formats.
+    const QtChinese qtChinese;
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     std::unique_ptr<frmMDI> window;
     int endCode = -1;

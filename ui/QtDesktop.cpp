@@ -1,6 +1,7 @@
 #include "ui/QtDesktop.h"
 
 #include "platform/desktop/MsgBox.h"
+#include "ui/QtChinese.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -168,6 +169,8 @@ QString QtDesktop::fileDialog(bool save, const QString& title, const QString& fi
     QFileDialog dlg(dialogParent(), title);
     // Qt's own dialog everywhere: the same behaviour on every desktop, and filters that ignore case.
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setProxyModel(new FileColumns(&dlg));  // the dialog owns it
+    FileColumns::fitDates(dlg);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // The program asks its own overwrite question.

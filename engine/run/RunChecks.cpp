@@ -8,6 +8,7 @@
 #include "engine/model/Model.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/script/ScriptHost.h"
 #include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
@@ -224,9 +225,8 @@ bool eval_prtBatch()
         if (!ok) {
             ModelPtr node = nodeOf(slot, NodeKind::Part);
             const QString name = node ? node->fullName() : QStringLiteral("系统保留prt");
-            desktop().msgBox(QStringLiteral("元素：") + name + QStringLiteral(" 的到达批量描述错误，请核查: 错误描述")
-                             + err.description + QStringLiteral(" 错误编号：") + QString::number(err.number)
-                             + QStringLiteral("  Source：") + err.source);
+            desktop().msgBox(script_ErrorText(QStringLiteral("元素：") + name + QStringLiteral(" 的到达批量描述错误，请核查: 错误描述"),
+                                              err, false));
             return false;
         }
     }

@@ -95,8 +95,10 @@ void endRun()
         g_view.progressVisible = false;
         g_view.progressEnabled = false;
     }
-    g_view.panel5 = QStringLiteral("信息提示：") + QStringLiteral("仿真完成！") + QStringLiteral("当前时间 cur_Time ==")
-                    + clock_Text(simu_Clock) + QStringLiteral("\r\n");
+    // A run that stopped short of its length says so: the stop command, an error, a stalled retry.
+    const bool completed = g_lastEnd == RunEnd::RunLength || g_lastEnd == RunEnd::ListsEmpty;
+    g_view.panel5 = QStringLiteral("信息提示：") + (completed ? QStringLiteral("仿真完成！") : QStringLiteral("仿真停止！"))
+                    + QStringLiteral("当前时间 cur_Time ==") + clock_Text(simu_Clock) + QStringLiteral("\r\n");
     call(g_layout.clear_Background);
     call(g_layout.redraw_Layout);
     view_Changed();

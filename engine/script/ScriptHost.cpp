@@ -565,13 +565,30 @@ int call_Depth()
 
 namespace Model_base {
 
-QString script_ErrorText(const QString& head, const vbs::ScriptError& e, bool withLine)
+bool timed_Out(const vbs::ScriptError& e)
+{
+    return e.number == vbs::ScriptControl::kTimeoutError;
+}
+
+QString timeout_Head(const QString& head)
 {
     QString s = head;
+    for (const char* said : {"语法错误", "描述错误"})
+        if (const QString text = QString::fromUtf8(said); s.contains(text))
+            return s.replace(text, QStringLiteral("运行超时"));
+    return s;
+}
+
+QString script_ErrorText(const QString& head, const vbs::ScriptError& e, bool withLine)
+{
+    // The Timeout's number is the same for every stop and tells the user nothing.
+    const bool timeout = timed_Out(e);
+    QString s = timeout ? timeout_Head(head) : head;
     if (withLine)
         s += QLatin1Char(' ') + QString::number(e.line) + QStringLiteral("  错误描述 ");
-    s += e.description + QStringLiteral(" 错误编号：") + QString::number(e.number) + QStringLiteral("  Source：")
-        + e.source;
+    s += e.description;
+    if (!timeout)
+        s += QStringLiteral(" 错误编号：") + QString::number(e.number) + QStringLiteral("  Source：") + e.source;
     return s;
 }
 

@@ -191,8 +191,15 @@ namespace Model_base {
 
 // The system's script-error text: head, then with a line " " + line + "  错误描述 " + description,
 // without a line description directly (head then ends in "错误描述"); then " 错误编号：" + number +
-// "  Source：" + source.
+// "  Source：" + source. A script the Timeout stopped is told as such: timeout_Head of the head,
+// and no number or source after the description.
 QString script_ErrorText(const QString& head, const vbs::ScriptError& e, bool withLine);
+
+// A script stopped by the Timeout, not by an error of its own.
+bool timed_Out(const vbs::ScriptError& e);
+// The head of such a stop's message: its "语法错误" (or "描述错误") becomes "运行超时", the element
+// and the rule it names kept.
+QString timeout_Head(const QString& head);
 
 // The pattern of a rule's error: "元素：" + fullName + ruleLabel (e.g. " action_on_input 规则语法错误，
 // 请核查: 错误行号：", which takes the line, or " push_to 规则语法错误，请核查: 错误描述", which does

@@ -32,9 +32,11 @@ TestRunEnd run_TestAction(const QString& text, const std::function<void(const QS
     if (ran)
         return TestRunEnd::Ran;
     const vbs::ScriptError& e = engine.error();
-    desktop().msgBox(QStringLiteral("语法错误，VBS请核查::错误描述") + e.description + QStringLiteral(" 错误编号：")
-                         + QString::number(e.number),
-                     vbOKOnly);
+    const QString head = QStringLiteral("语法错误，VBS请核查::错误描述");
+    if (Model_base::timed_Out(e))
+        desktop().msgBox(Model_base::timeout_Head(head) + e.description, vbOKOnly);
+    else
+        desktop().msgBox(head + e.description + QStringLiteral(" 错误编号：") + QString::number(e.number), vbOKOnly);
     return TestRunEnd::Failed;
 }
 

@@ -56,14 +56,17 @@ TEST_F(HangTest, AMachineInputQuantityOfZeroStopsTheRun)
 }
 
 // Endless loops in script: past the Timeout the question (a headless run's desktop answers its
-// default, stop), then the error of the rule that ran it, naming the element and the rule.
+// default, stop), then the stop told as a Timeout of the rule that ran it, naming the element and
+// the rule, and without the stop's error number.
 TEST_F(HangTest, AnEndlessInitializeActionIsStoppedAndTheRunDoesNotStart)
 {
     open("hang-init-action-endless-loop.KVsim");
     desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
-    desktop().expectMsgBoxContaining(QStringLiteral("initialize action 语法错误，请核查: 错误行号："), vbOK);
+    desktop().expectMsgBoxContaining(QStringLiteral("initialize action 运行超时，请核查: 错误行号："), vbOK);
     EXPECT_EQ(run().end, frmMDI::RunEnd::PrepareFailed);
-    EXPECT_TRUE(desktop().lastMessage()->prompt.contains(QStringLiteral("脚本运行超过了规定的时间（Timeout），已停止")));
+    const QString& told = desktop().lastMessage()->prompt;
+    EXPECT_TRUE(told.endsWith(QStringLiteral("  错误描述 脚本运行超过了规定的时间（Timeout），已停止"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("错误编号"))) << told.toStdString();
 }
 
 TEST_F(HangTest, AnEndlessMachineRuleAsksThenStopsTheRun)
@@ -72,10 +75,13 @@ TEST_F(HangTest, AnEndlessMachineRuleAsksThenStopsTheRun)
     // The user lets it run once more, then stops it.
     desktop().expectMsgBox(vbNo, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
     desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
-    desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Line_M1 push_to 规则语法错误，请核查: 错误行号："), vbOK);
+    desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Line_M1 push_to 规则运行超时，请核查: 错误行号："), vbOK);
     const RunDriver::Result r = run();
     EXPECT_EQ(r.end, frmMDI::RunEnd::HandlerStop);
-    EXPECT_TRUE(desktop().lastMessage()->prompt.contains(QStringLiteral("脚本运行超过了规定的时间（Timeout），已停止")));
+    const QString& told = desktop().lastMessage()->prompt;
+    EXPECT_TRUE(told.endsWith(QStringLiteral("  错误描述 脚本运行超过了规定的时间（Timeout），已停止"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("语法错误"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("错误编号"))) << told.toStdString();
 }
 
 }  // namespace

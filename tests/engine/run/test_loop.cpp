@@ -427,7 +427,8 @@ TEST_F(RunLoopTest, AFailedPreparationEndsTheRunWithItsUsualReport)
     EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::PrepareFailed);
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(frmMDI::run_Started, 0);
-    EXPECT_EQ(frmMDI::run_View().panel5, QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==0\r\n"));
+    // The run never started: it stopped, it did not complete.
+    EXPECT_EQ(frmMDI::run_View().panel5, QStringLiteral("信息提示：仿真停止！当前时间 cur_Time ==0\r\n"));
     EXPECT_TRUE(frmMDI::run_View().treeEnabled);
 
     prepareOk_ = true;  // the next run command is a first start again

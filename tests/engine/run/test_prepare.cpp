@@ -182,7 +182,7 @@ TEST_F(PrepareTest, ABadBatchStopsThePreparation)
     event(EventClass::PipeFinish, 0.5f);
     EXPECT_EQ(RunDriver::run_ToEnd().end, frmMDI::RunEnd::PrepareFailed);
     EXPECT_TRUE(log_.empty());
-    EXPECT_EQ(frmMDI::run_View().panel5, QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==0\r\n"));
+    EXPECT_EQ(frmMDI::run_View().panel5, QStringLiteral("信息提示：仿真停止！当前时间 cur_Time ==0\r\n"));
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// What the window tells the user: the status line of a run that stopped short of its length, a
+// script stopped by the Timeout, a file that is not a model file, the palette's parent after 打开,
+// and Qt's own file dialog in the program's Chinese (its texts, types, sizes and dates).
+#include "LayoutEditSupport.h"
+
+#include "engine/run/RunControl.h"
+#include "engine/script/ScriptHost.h"
+#include "persistence/ModelCommands.h"
+#include "ui/QtChinese.h"
+#include "ui/QtDesktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+using namespace kova;
+using namespace kova::test;
+
+namespace {
+
+class WindowMessages : public LayoutUi {
+protected:
+    // 文件 > 打开, the dialog answered with the file.
+    void open(const QString& file)
+    {
+        test::desktop().expectOpenFile(file);
+        action("m_12")->trigger();
+        settle();
+    }
+    QString panel5() const { return window->panels[5]->text(); }
+};
+
+// The status line after the run button's run: complete at its length; stopped by the stop
+// button, and by a rule the Timeout stopped, with the rule's message told as a Timeout.
+TEST_F(WindowMessages, TheStatusLineSaysWhetherTheRunStoppedOrCompleted)
+{
+    open(kGolden);
+    window->Text2->setText(QStringLiteral("50"));
+    window->Comd3->click();
+    EXPECT_EQ(panel5(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==50"));
+
+    window->Comd5->click();  // 重置模型
+    int yields = 0;
+    test::desktop().setDoEventsHook([&] {
+        QCoreApplication::processEvents();
+        if (++yields == 20)
+            window->Comd4->click();  // 停止运行
+    });
+    window->Comd3->click();
+    test::desktop().setDoEventsHook(nullptr);
+    EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::Stopped);
+    ASSERT_LT(Model_base::simu_Clock, 50.0f);
+    EXPECT_EQ(panel5(), QStringLiteral("信息提示：仿真停止！当前时间 cur_Time ==") + frmMDI::clock_Text(Model_base::simu_Clock));
+    kova::test::keepScreenshot(window.get(), "status-stopped.png");
+    // Run on from there: it completes.
+    window->Comd3->click();
+    EXPECT_EQ(panel5(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==50"));
+
+    // A push rule that never ends: past the Timeout the user stops it.
+    Model_base::set_ScriptTimeout(100);
+    open(dataPath("/run/hang-machine-rule-endless-loop.KVsim"));
+    test::desktop().clearRecords();
+    test::desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Line_M1 push_to 规则运行超时，请核查: 错误行号： "), vbOK);
+    window->Comd3->click();
+    Model_base::set_ScriptTimeout(vbs::ScriptControl::kDefaultTimeout);
+    EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::HandlerStop);
+    const QString told = test::desktop().lastMessage()->prompt;
+    EXPECT_TRUE(told.endsWith(QStringLiteral("  错误描述 脚本运行超过了规定的时间（Timeout），已停止"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("错误编号"))) << told.toStdString();
+    EXPECT_TRUE(panel5().startsWith(QStringLiteral("信息提示：仿真停止！当前时间 cur_Time =="))) << panel5().toStdString();
+}
+
+// 打开 on files that are no model files says so; a model file damaged further down keeps the
+// version message with its line. Either way the empty model stays, with no current file.
+TEST_F(WindowMessages, AFileThatIsNoModelFileIsToldSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notAModel =
+        QStringLiteral("打开文件失败，所选文件不是模型文件（模型文件以模型节点的全名开头，如 MM_Model），请核查！");
+    QStringList golden;
+    ASSERT_TRUE(textfile::readLines(kGolden, golden).ok());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;  // the whole message, or its start for the version message
+        bool whole;
+    } cases[] = {
+        {"notes.KVsim", "Shopping list\r\nmilk\r\n3\r\n", notAModel, true},
+        {"empty.KVsim", "", notAModel, true},
+        {"picture.KVsim", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), notAModel, true},
+        {"cut.KVsim", textfile::encode(golden.mid(0, 30).join(QStringLiteral("\r\n"))) + "\r\n",
+         QStringLiteral("打开文件失败，文件版本不匹配，请查阅！（第 "), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        test::desktop().clearRecords();
+        test::desktop().expectOpenFile(file);
+        if (c.whole)
+            test::desktop().expectMsgBox(vbOK, c.message);
+        else
+            test::desktop().expectMsgBoxContaining(c.message, vbOK);
+        action("m_12")->trigger();
+        settle();
+        EXPECT_EQ(test::desktop().messageCount(), 1);
+        EXPECT_TRUE(frmMDI::open_fileStr.isEmpty());
+        EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("当前文件")));
+        EXPECT_EQ(Model_base::model_MainNode->fullName(), QStringLiteral("MM_Model"));
+        EXPECT_EQ(Model_base::node_ByFullName(QStringLiteral("MM_Model_Line")), nullptr);
+    }
+}
+
+// After 打开 the palette places its elements under "Model", as after 新建, with nothing chosen
+// through 设置父节点 first.
+TEST_F(WindowMessages, AfterOpenThePalettePlacesUnderModel)
+{
+    open(kGolden);
+    ASSERT_EQ(frmMDI::open_fileStr, kGolden);
+    palette("机器");
+    click(3000, 3000);
+    const ModelPtr m = node(QStringLiteral("MM_Model_Machine1"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->parent, Model_base::model_MainNode.get());
+    EXPECT_EQ(test::desktop().messageCount(), 0);
+}
+
+// The open command's dialog as the program shows it (its own desktop, Qt's translations and the
+// program's locale): the type, size and date columns and the headers speak Chinese.
+TEST_F(WindowMessages, TheFileDialogSpeaksChinese)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("模型")));
+    const QString file = dir.filePath(QStringLiteral("line.KVsim"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("MM_Model\r\n");
+    f.close();
+    const QDateTime modified = QFileInfo(file).lastModified();
+
+    const ui::QtChinese chinese;
+    ASSERT_TRUE(chinese.loaded());
+    ui::QtDesktop qt;
+    const ScopedDesktop useQt(qt);
+    std::map<QString, QStringList> rows;  // name -> size, type, date
+    QStringList headers;
+    bool seen = false;
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    int waited = 0;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (!view)
+            return;
+        dialog->setDirectory(dir.path());
+        const QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        // The folder is read in the background: wait for both entries (a second at most).
+        if (model->rowCount(root) < 2 && ++waited < 100)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        for (int r = 0; r < model->rowCount(root); ++r) {
+            const QModelIndex i = model->index(r, 0, root);
+            rows[i.data().toString()] = {i.siblingAtColumn(1).data().toString(), i.siblingAtColumn(2).data().toString(),
+                                         i.siblingAtColumn(3).data().toString()};
+        }
+        for (int c = 0; c < 4; ++c)
+            headers << model->headerData(c, Qt::Horizontal).toString();
+        seen = true;
+        dialog->resize(900, 500);
+        QApplication::processEvents();
+        kova::test::keepScreenshot(dialog, "file-dialog.png");
+        dialog->reject();
+    });
+    poll->start();
+    window->Comd2->click();  // 打开模型
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(frmMDI::open_fileStr, QString());  // cancelled: nothing opened
+    EXPECT_EQ(headers.value(2), QStringLiteral("类型"));
+    EXPECT_EQ(headers.value(3), QStringLiteral("修改日期"));
+    ASSERT_EQ(rows.count(QStringLiteral("模型")), 1u);
+    ASSERT_EQ(rows.count(QStringLiteral("line.KVsim")), 1u);
+    const QStringList& folder = rows[QStringLiteral("模型")];
+    const QStringList& model = rows[QStringLiteral("line.KVsim")];
+    EXPECT_EQ(folder.value(0), QString());
+    EXPECT_EQ(folder.value(1), QStringLiteral("文件夹"));
+    EXPECT_EQ(model.value(0), QStringLiteral("10 字节"));
+    // Dates as China writes them: year/month/day and the 24-hour clock.
+    EXPECT_EQ(model.value(2), modified.toString(QStringLiteral("yyyy/M/d HH:mm")));
+}
+
+}  // namespace
