@@ -169,14 +169,16 @@ bool Part::interval_Runs(float interval)
     // evaluation has told its error already.
     if (p < 3 || run_OK == 0)
         return true;
-    if (interval > 0.0f && std::isfinite(interval)) [[likely]] {
+    // The next arrival's time is the clock plus the interval in single precision, as the calendar
+    // keeps it: a positive interval too small for the clock lands on the clock itself.
+    if (simu_Clock + interval > simu_Clock && std::isfinite(interval)) [[likely]] {
         prt_SameInstant[p] = 0;
         return true;
     }
-    return interval_NotAbove0(interval);
+    return interval_Stalls(interval);
 }
 
-bool Part::interval_NotAbove0(float interval)
+bool Part::interval_Stalls(float interval)
 {
     const int p = p_ID;
     QString why;
@@ -184,9 +186,10 @@ bool Part::interval_NotAbove0(float interval)
         why = QStringLiteral(" 的零件到达间隔为") + vb::formatSingle(interval)
               + QStringLiteral("，到达间隔须为不小于0的数，请核查！");
     } else if (++prt_SameInstant[p] > kMaxSameInstantArrivals) {
-        // An interval of 0 brings the next arrival at the same instant; one that keeps doing so
+        // Such an interval brings the next arrival at the same instant; one that keeps doing so
         // would hold the clock there for ever.
-        why = QStringLiteral(" 的零件到达间隔为0，同一时刻已连续到达") + QString::number(kMaxSameInstantArrivals)
+        why = QStringLiteral(" 的零件到达间隔为") + vb::formatSingle(interval) + QStringLiteral("，同一时刻已连续到达")
+              + QString::number(kMaxSameInstantArrivals)
               + QStringLiteral("次，仿真时间无法推进，请核查！");
     }
     if (why.isEmpty())

@@ -196,7 +196,8 @@ public:
     // Time to the next arrival.
     float get_interval();
     // Whether the next arrival may come after interval: negative, not a number or infinite, or
-    // the kMaxSameInstantArrivals-th interval of 0 in a row (the clock would never move on), is
+    // the kMaxSameInstantArrivals-th interval in a row that leaves the clock where it is (0, or
+    // one too small for the single-precision clock to move by: 1E-30 at 0.5, 0.0004 at 8192), is
     // refused with a message naming the source and run_OK cleared.
     static constexpr int kMaxSameInstantArrivals = 32767;
     bool interval_Runs(float interval);
@@ -235,9 +236,9 @@ private:
     // destination in push_ToNode, so that shipping, what most rules answer, takes no frame.
     int push_Decoded(const Model_base::PushTarget& t);
     int push_ToNode(const Model_base::PushTarget& t);
-    // interval_Runs for an interval of 0, below 0 or no finite number (out of line: an interval
-    // above 0 is answered without the messages' frame).
-    bool interval_NotAbove0(float interval);
+    // interval_Runs for an interval that does not move the clock, is below 0 or no finite number
+    // (out of line: an interval that moves it is answered without the messages' frame).
+    bool interval_Stalls(float interval);
     // F_condition and get_interval with the error record they tell a failure from (the one kept
     // with the source's statements, which the arrival's three statements share).
     int F_condition(vbs::ScriptError& err);
@@ -284,7 +285,7 @@ inline constexpr int kMaxPartTypes = 1000;
 extern std::vector<int32_t> prt_Serial;
 extern std::vector<int32_t> prt_Shipped;
 extern std::vector<int32_t> prt_Refused;
-// Per source: arrivals in a row at one instant, each after an interval of 0.
+// Per source: arrivals in a row at one instant, each after an interval that left the clock as it was.
 extern std::vector<int32_t> prt_SameInstant;
 // The part most recently created, added to a queue or taken from one, read as a PartPtr. A part
 // its source shipped unseen (ship_Part) is held as its source and arrival, and made as it was at

@@ -1,5 +1,6 @@
 #include "engine/run/RunControl.h"
 
+#include "engine/elements/ElementScript.h"
 #include "engine/elements/EventWarming.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
@@ -190,6 +191,42 @@ void warmComing()
             warm_Event(event_List.row(row), step);
 }
 
+// The full name of an event's element, as the messages name it.
+QString eventElement_FullName(const EventRecord& ev)
+{
+    using namespace Model_base;
+    switch (ev.eventClass) {
+    case EventClass::Machine:
+    case EventClass::MachineSetupEnd:
+    case EventClass::MachineBreakEnd:
+        return element_FullName(ev.element, NodeKind::Machine, QStringLiteral("系统保留第mac"));
+    case EventClass::PartSource:
+        return element_FullName(ev.element, NodeKind::Part, QStringLiteral("系统保留第prt"));
+    case EventClass::BufferExit:
+    case EventClass::BufferMinDwell:
+        return element_FullName(ev.element, NodeKind::Buffer, QStringLiteral("系统保留第buf"));
+    case EventClass::PipeFinish:
+    case EventClass::PipeSetupEnd:
+    case EventClass::PipeBreakEnd:
+        for (NodeKind kind : {NodeKind::Pipe, NodeKind::Tank, NodeKind::Processor})
+            if (QString name = element_FullName(ev.element, kind, QString()); !name.isEmpty())
+                return name;
+        return QStringLiteral("系统保留第pipe");
+    }
+    return QString::number(ev.element);
+}
+
+// The clock has stood still for kMaxSameInstantEvents events: the run stops before ev.
+[[gnu::cold, gnu::noinline]] RunEnd clock_Stuck(const EventRecord& ev)
+{
+    using namespace Model_base;
+    desktop().msgBox(QStringLiteral("元素：") + eventElement_FullName(ev) + QStringLiteral(" 的事件在同一时刻（仿真钟 ")
+                     + clock_Text(ev.time) + QStringLiteral("）已连续发生") + QString::number(kMaxSameInstantEvents)
+                     + QStringLiteral("次，仿真时间无法推进，请核查！"));
+    run_OK = 0;
+    return RunEnd::HandlerStop;
+}
+
 // Machines sleep only while the loop runs: between runs the model may be edited.
 struct LoopSleeps {
     LoopSleeps() { Model_base::sleeping_Starts().begin(); }
@@ -247,6 +284,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     const bool warm = warm_Worthwhile();
     const LoopNotesReads notes(warm);
     const bool panelSeen = d.showsRuns() || g_view.notify != nullptr;
+    int32_t sameInstant = 0;  // events from the calendar in a row at the clock, this one counted
     while (n_Event > 0 || next_EventHeld() || retry_Waits()) {
         yield();
         if (settings.stop && *settings.stop == 1)
@@ -259,6 +297,10 @@ RunEnd run_Loop(const LoopSettings& settings)
         const EventRecord* head = head_Event();
         // Handlers insert into the calendar: work on a copy of the head.
         const EventRecord ev = *head;
+        if (ev.time != simu_Clock)
+            sameInstant = 1;
+        else if (++sameInstant > kMaxSameInstantEvents) [[unlikely]]
+            return clock_Stuck(ev);
         simu_Clock = ev.time;
         const float length = settings.runLength ? *settings.runLength : 0.0f;
         if (settings.watched)

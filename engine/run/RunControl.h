@@ -105,6 +105,14 @@ struct LoopSettings {
     const int* stop = nullptr;  // the loop ends when this is 1 after a yield
 };
 RunEnd run_Loop(const LoopSettings& settings);
+// A run whose clock stays where it is for more events from the calendar than this, one after
+// the other, is stopped before the next one with a message naming that event's element and
+// run_OK cleared (RunEnd::HandlerStop): something reschedules itself at the clock for ever (a
+// machine of cycle time 0 pushing back to the buffer it pulls from, a rule's event at the
+// clock). Eight times a part source's own limit of arrivals at one instant (two events each and
+// what they set off), which stops such a source first with its own message; the line model of
+// 30 000 nodes handles 5 622 events at its busiest instant.
+inline constexpr int32_t kMaxSameInstantEvents = 1 << 18;
 // Events dispatched from the calendar by the last run command (retries not counted).
 int64_t last_RunEvents();
 // Processor seconds of the last run command's event loop (the main thread's; its preparation

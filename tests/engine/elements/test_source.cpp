@@ -491,6 +491,39 @@ TEST_F(Sources, ArrivalsAtOneInstantStopOnlyWhenTheyNeverEnd)
     EXPECT_EQ(run_OK, 1);
 }
 
+// A positive interval too small for the single-precision clock brings the next arrival at the
+// clock itself, and counts as an interval of 0 does: the clock moves by whole steps of its last
+// bit (2^-24 from 0.5, 2^-10 = 0.000977 from 8192), an interval below half a step rounds back.
+TEST_F(Sources, AnIntervalThatLeavesTheClockWhereItIsCountsAsZero)
+{
+    const struct {
+        float clock;
+        const char* interval;
+        bool moves;
+    } cases[] = {
+        {0.5f, "1E-30", false}, {0.5f, "1E-7", true}, {0.0f, "1E-30", true},
+        {8192.0f, "0.0004", false}, {8192.0f, "0.0005", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        SCOPED_TRACE(c.clock);
+        ElementTest::SetUp();
+        Part& s = source(QStringLiteral("Src"), QString::fromUtf8(c.interval));
+        s.pushStr0 = pushTo(QStringLiteral("-1\\"));
+        simu_Clock = c.clock;
+        prt_SameInstant[s.p_ID] = 5;
+        EXPECT_EQ(s.Start_Action(), HandlerResult::Done);
+        EXPECT_EQ(prt_SameInstant[s.p_ID], c.moves ? 0 : 6);
+        EXPECT_EQ(run_OK, 1);
+        std::vector<float> ends;
+        for (const EventRecord& e : calendar())
+            if (e.eventClass == EventClass::PartSource && e.element == s.p_ID && e.subKind == 3)
+                ends.push_back(e.time);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0] > c.clock, c.moves) << ends[0];
+    }
+}
+
 // A new part holds its source's settings as they were when it was made, and nothing else of the
 // source: not its ids, batch, counters, own attributes or the measures only a vehicle carries.
 TEST_F(Sources, ANewPartTakesTheSourcesSettingsAndDefaultsForTheRest)

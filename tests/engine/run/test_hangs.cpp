@@ -55,6 +55,34 @@ TEST_F(HangTest, AMachineInputQuantityOfZeroStopsTheRun)
     EXPECT_EQ(r.end, frmMDI::RunEnd::HandlerStop);
 }
 
+// A clock that cannot move on: a positive interval too small for the single-precision clock
+// (0.5 + 1E-30 is 0.5; from 8192 the clock moves in steps of 0.000977, and 0.0004 rounds back) is
+// an interval of 0 to the source's own count; a machine of cycle time 0 that pushes back to the
+// buffer it pulls from fills the instant with its events until the loop's count stops the run.
+TEST_F(HangTest, AClockThatCannotMoveOnStopsTheRunAtOnce)
+{
+    const struct {
+        const char* file;
+        const char* message;
+        float clock;
+    } cases[] = {
+        {"hang-interval-1e-30.KVsim",
+         "元素：MM_Model_Line_P1 的零件到达间隔为1E-30，同一时刻已连续到达32767次，仿真时间无法推进，请核查！", 0.5f},
+        {"hang-interval-0.0004-at-8192.KVsim",
+         "元素：MM_Model_Line_P1 的零件到达间隔为0.0004，同一时刻已连续到达32767次，仿真时间无法推进，请核查！", 8192.0f},
+        {"hang-zero-cycle-loop.KVsim",
+         "元素：MM_Model_Line_M1 的事件在同一时刻（仿真钟 0.5）已连续发生262144次，仿真时间无法推进，请核查！", 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        open(c.file);
+        desktop().expectMsgBox(vbOK, QString::fromUtf8(c.message));
+        const RunDriver::Result r = run();
+        EXPECT_EQ(r.end, frmMDI::RunEnd::HandlerStop);
+        EXPECT_EQ(r.clock, c.clock);
+    }
+}
+
 // Endless loops in script: past the Timeout the question (a headless run's desktop answers its
 // default, stop), then the stop told as a Timeout of the rule that ran it, naming the element and
 // the rule, and without the stop's error number.

@@ -188,6 +188,47 @@ TEST_F(RunLoopTest, AClearedRunOkStopsAfterTheEventInHandAndAResumeSetsItAgain)
     EXPECT_EQ(handledTimes(EventClass::PipeFinish), (std::vector<float>{1, 1}));
 }
 
+// A machine's events that keep coming at the clock: past kMaxSameInstantEvents of them in a row
+// the run stops before the next, which stays at the head, with a message naming the machine;
+// exactly that many and then a later event run on.
+TEST_F(RunLoopTest, EventsThatHoldTheClockForEverStopTheRunNamingTheirElement)
+{
+    const int32_t most = frmMDI::kMaxSameInstantEvents;
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless);
+        TearDown();
+        SetUp();
+        log_.clear();
+        const machine& m = mac(QStringLiteral("M"));
+        const int32_t handedAtTwo = endless ? 2 * most : most;  // what the machine would go on to
+        int32_t atTwo = 0;
+        handle(EventClass::Machine, [&](const EventRecord& ev) {
+            if (ev.subKind == 3 && ++atTwo < handedAtTwo)
+                event(EventClass::Machine, Model_base::simu_Clock, m.mac_ID, 3);
+            return HandlerResult::Done;
+        });
+        handle(EventClass::PipeFinish);
+        event(EventClass::Machine, 2.0f, m.mac_ID, 3);
+        event(EventClass::PipeFinish, 3.0f);
+        setRunLength(QStringLiteral("100"));
+        if (endless)
+            desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的事件在同一时刻（仿真钟 2）已连续发生262144次，"
+                                                        "仿真时间无法推进，请核查！"));
+        const RunDriver::Result r = RunDriver::run_ToEnd();
+        EXPECT_EQ(atTwo, most);
+        if (endless) {
+            EXPECT_EQ(r.end, RunEnd::HandlerStop);
+            EXPECT_EQ(Model_base::run_OK, 0);
+            EXPECT_EQ(Model_base::simu_Clock, 2.0f);
+            EXPECT_EQ(Model_base::event_List.head().time, 2.0f);
+            EXPECT_TRUE(handledTimes(EventClass::PipeFinish).empty());
+        } else {
+            EXPECT_EQ(r.end, RunEnd::ListsEmpty);
+            EXPECT_EQ(handledTimes(EventClass::PipeFinish), std::vector<float>{3.0f});
+        }
+    }
+}
+
 TEST_F(RunLoopTest, BlockedEventsGoToTheRetryListAndComeBackAfterADoneEvent)
 {
     bool free = false;
