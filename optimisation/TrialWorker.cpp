@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <optional>
 #include <sys/socket.h>
@@ -25,13 +26,24 @@ namespace {
 // How often a running trial says it is alive: well inside the pool's patience.
 constexpr uint32_t kAliveEvery = 250;
 
-// No user: every box answers its default, and what it said goes back with the trial.
+// No user: every box answers its default, and what it said goes back with the trial. A rule that
+// shows boxes in a loop shows thousands before its Timeout stops it: the search shows the first
+// and the last kKept of a trial (the last say why it ended) and how many were left out between.
 class WorkerDesktop final : public HeadlessDesktop {
 public:
+    static constexpr qsizetype kKept = 10;
     explicit WorkerDesktop(int out) : out_(out) {}
     int msgBox(const QString& prompt, int flags, const QString& title) override
     {
-        messages_ << prompt;
+        if (messages_.size() < kKept) {
+            messages_ << prompt;
+        } else {
+            tail_ << prompt;
+            if (tail_.size() > kKept) {
+                tail_.removeFirst();
+                ++leftOut_;
+            }
+        }
         HeadlessDesktop::msgBox(prompt, flags, title);  // standard error too, for whoever watches
         return msgbox::defaultAnswer(flags);
     }
@@ -48,6 +60,11 @@ public:
     {
         QStringList m;
         m.swap(messages_);
+        if (leftOut_ > 0)
+            m << QStringLiteral("……此次优化试验另有") + QString::number(leftOut_) + QStringLiteral("条提示未显示……");
+        m << tail_;
+        tail_.clear();
+        leftOut_ = 0;
         return m;
     }
     void started() { last_ = tickCount(); }
@@ -56,6 +73,8 @@ private:
     int out_;
     uint32_t last_ = 0;
     QStringList messages_;
+    QStringList tail_;
+    int64_t leftOut_ = 0;
 };
 
 // Reads whole lines from a descriptor.

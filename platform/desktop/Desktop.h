@@ -66,6 +66,11 @@ public:
     virtual std::optional<int32_t> chooseColor(int32_t initial) = 0;
     virtual std::optional<FontSpec> chooseFont(const FontSpec& initial) = 0;
 
+    // Whether a person answers its message and input boxes: a script's Timeout starts its period
+    // again after such a box (the user's time is not the script's), not after one answered at
+    // once by default.
+    virtual bool answersByUser() const { return true; }
+
     // Let the window system handle pending events (the run loop yields once per event).
     virtual void doEvents() = 0;
     // Whether a user watches what a run shows; without windows nobody does, and the run loop

@@ -28,6 +28,7 @@ public:
     // Handles posted events and timers of a running QCoreApplication, without waiting.
     void doEvents() override;
     bool showsRuns() const override { return false; }
+    bool answersByUser() const override { return false; }
 
 private:
     void write(const QString& line);

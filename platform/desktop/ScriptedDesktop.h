@@ -87,6 +87,10 @@ public:
     // It stands for the program's window unless told to play a desktop without one.
     bool showsRuns() const override { return showsRuns_; }
     void setShowsRuns(bool shows) { showsRuns_ = shows; }
+    // Its answers stand for a user's, also to a script's Timeout, unless told to be a desktop
+    // that answers by default.
+    bool answersByUser() const override { return answersByUser_; }
+    void setAnswersByUser(bool byUser) { answersByUser_ = byUser; }
 
     // Time is simulated: sleep never waits, it moves the tick counter on.
     void sleep(int milliseconds) override;
@@ -122,6 +126,7 @@ private:
     std::function<void()> doEventsHook_;
     int doEventsCount_ = 0;
     bool showsRuns_ = true;
+    bool answersByUser_ = true;
     uint32_t ticks_ = 0;
     int64_t slept_ = 0;
     int beeps_ = 0;

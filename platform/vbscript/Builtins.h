@@ -27,7 +27,8 @@ struct RuntimeState {
     // The locale SetLocale chose: the conversion and format functions write and read numbers
     // with its separators. 2052 (zh-CN) is the system's.
     int32_t locale = 2052;
-    // MsgBox or InputBox waited for the user: the Timeout's period starts again.
+    // MsgBox or InputBox waited for the user (Desktop::answersByUser): the Timeout's period
+    // starts again.
     bool waitedForUser = false;
 };
 

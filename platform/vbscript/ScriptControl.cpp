@@ -251,6 +251,8 @@ bool ScriptControl::guarded(F&& body)
     }
     --calls_;
     eng.inCall = calls_ > 0;
+    if (calls_ == 0 && !eng.pendingTerminate.empty()) [[unlikely]]
+        ok = terminatesAfterCall(eng, ok);
     if (!ok) [[unlikely]] {
         eng.err.number = error_.number;
         eng.err.description = error_.description;
@@ -260,13 +262,28 @@ bool ScriptControl::guarded(F&& body)
         eng.errPos = ErrorPos();
     }
     eng.errPos.set = false;
-    if (calls_ == 0) {
-        if (!eng.pendingTerminate.empty())
-            eng.runPendingTerminates();
-        if (resetPending_) {
-            resetPending_ = false;
-            newEngine();
+    if (calls_ == 0 && resetPending_) {
+        resetPending_ = false;
+        newEngine();
+    }
+    return ok;
+}
+
+// What the outermost call left waiting to terminate; the Timeout's stop there fails a call that
+// had gone well.
+bool ScriptControl::terminatesAfterCall(Engine& eng, bool ok)
+{
+    try {
+        eng.runPendingTerminates();
+    } catch (const VbError& e) {
+        if (ok) {
+            hasError_ = true;
+            error_.number = e.number;
+            error_.source = kRuntimeSource;
+            error_.description = e.description;
+            fillPosition(eng);
         }
+        return false;
     }
     return ok;
 }

@@ -262,6 +262,7 @@ private:
     template <class F>
     bool guarded(F&& body);
     void fillPosition(const detail::Engine& eng);
+    bool terminatesAfterCall(detail::Engine& eng, bool ok);
     void outOfMemory(const detail::Engine& eng);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
     static void noteArray(Prepared& statement, const detail::Unit& u);

@@ -515,6 +515,43 @@ TEST_F(Pool, AWorkerKeepsTheScriptSandbox)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+// A worker has no user: boxes in a loop, each answered at once, and a stop answered in a looping
+// Class_Terminate end the trial at the script Timeout with its message as in this process. Of the
+// thousands of boxes the search shows the first and the last ten and how many were left out.
+TEST_F(Pool, AWorkersScriptTimeoutHoldsThroughBoxesAndClassTerminates)
+{
+    const QString question = QStringLiteral("脚本已连续运行0.2秒仍未结束，可能陷入了死循环。是否停止脚本？");
+    const struct {
+        const char* body;
+        int boxes;  // "m" boxes shown first and between the left-out ones and the question
+    } cases[] = {
+        {"Do : MsgBox \"m\" : Loop\r\nMM_Model_Obj = 1", 8},
+        {"ExecuteGlobal \"Class C9 : Private Sub Class_Terminate() : Do : Loop : End Sub : End Class\"\r\n"
+         "Set o = New C9\r\nSet o = Nothing\r\nMM_Model_Obj = 1",
+         0},
+    };
+    set_ScriptTimeout(200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        objective(QString::fromUtf8(c.body));
+        WorkerPool pool(options(1));
+        ASSERT_TRUE(pool.start());
+        if (c.boxes > 0) {
+            for (int k = 0; k < 10; ++k)
+                desktop().expectMsgBox(vbOK, QStringLiteral("m"));
+            desktop().expectMsgBoxContaining(QStringLiteral("条提示未显示"), vbOK);
+            for (int k = 0; k < c.boxes; ++k)
+                desktop().expectMsgBox(vbOK, QStringLiteral("m"));
+        }
+        desktop().expectMsgBox(vbOK, question);
+        desktop().expectMsgBoxContaining(QStringLiteral("目标函数 MM_Model_Obj 计算错误"), vbOK);
+        const Record r = pooled([](const SearchTools& t) { return frmMDI::opt_AllCombination(space_Size(), t); }, pool);
+        EXPECT_EQ(r.status, SearchStatus::Failed);
+        EXPECT_EQ(r.trials, 0);
+        EXPECT_TRUE(desktop().lastMessage()->prompt.contains(QStringLiteral("脚本运行超过了规定的时间（Timeout），已停止")));
+    }
+}
+
 TEST_F(Pool, AWorkerThatCannotStartFailsTheSearchWithAMessage)
 {
     PoolOptions o = options(2);

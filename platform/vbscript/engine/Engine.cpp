@@ -476,15 +476,24 @@ void Engine::releaseInstances()
             g.value = Variant();
             v = Variant();
             released = true;
-            runPendingTerminates();
+            runTerminates();
         }
-        runPendingTerminates();
+        runTerminates();
         if (!released)
             break;
     }
 }
 
 [[gnu::noinline]] void Engine::runPendingTerminates()
+{
+    runTerminates();
+    // A Timeout's stop is no error of the Class_Terminate alone: the code that let the instance
+    // go stops too, as all code on the stack does.
+    if (timedOut && !runningTerminate)
+        throw VbError(ScriptControl::kTimeoutError, timeoutText());
+}
+
+void Engine::runTerminates()
 {
     if (runningTerminate || shuttingDown)
         return;
@@ -1032,6 +1041,16 @@ bool stmtError(Frame& f, int line, int col, const VbError& e)
     }
     takeError(eng, e);
     return true;
+}
+
+[[gnu::cold, gnu::noinline]] void terminatesAfter(Frame& f, const SNode* s)
+{
+    try {
+        f.eng->runPendingTerminates();
+    } catch (const VbError& e) {
+        stmtError(f, s, e);
+        throw;
+    }
 }
 
 // ------------------------------------------------------------ dynamic code

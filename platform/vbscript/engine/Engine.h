@@ -603,10 +603,13 @@ struct Engine {
     std::shared_ptr<int> aliveToken = std::make_shared<int>(0);
     bool shuttingDown = false;
 
-    // Deferred Class_Terminate calls (run between statements).
+    // Deferred Class_Terminate calls (run between statements). A terminate's errors stay in it;
+    // runPendingTerminates then raises the Timeout's error when the Timeout stopped the script,
+    // runTerminates (the engine's end) never raises.
     std::vector<std::shared_ptr<ClassInstance>> pendingTerminate;
     bool runningTerminate = false;
     void runPendingTerminates();
+    void runTerminates();
     void releaseInstances();
 
     // Depth and native stack guard.
@@ -870,6 +873,9 @@ Variant newInstance(Engine& eng, const std::shared_ptr<ClassDef>& cls);
 // position is noted (first statement only) and false answered.
 bool stmtError(Frame& f, const SNode* s, const VbError& e);
 bool stmtError(Frame& f, int line, int col, const VbError& e);  // the same at a position
+// The waiting Class_Terminate calls after statement s: the Timeout's stop among them is an error
+// of s, at its position.
+void terminatesAfter(Frame& f, const SNode* s);
 
 // Inline: loops and conditionals run their bodies without a call into the library's exports.
 // Forced: the profiled library kept it as a call of its own, a ninth of a recursive Fib's
@@ -895,7 +901,7 @@ bool stmtError(Frame& f, int line, int col, const VbError& e);  // the same at a
         if (fl != Flow::Normal)
             return fl;
         if (!f.eng->pendingTerminate.empty()) [[unlikely]]
-            f.eng->runPendingTerminates();
+            terminatesAfter(f, s.get());
     }
     return Flow::Normal;
 }

@@ -13,8 +13,9 @@ Variant fnMsgBox(BuiltinArgs& c)
     const QString prompt = toStr(c[0]);
     const int32_t buttons = lngArg(c, 1, 0);
     const QString title = strArg(c, 2);
-    const int answer = desktop().msgBox(prompt, buttons, title);
-    c.state.waitedForUser = true;
+    Desktop& d = desktop();
+    const int answer = d.msgBox(prompt, buttons, title);
+    c.state.waitedForUser = c.state.waitedForUser || d.answersByUser();
     return Variant(int16_t(answer));
 }
 
@@ -24,8 +25,9 @@ Variant fnInputBox(BuiltinArgs& c)
     const QString prompt = toStr(c[0]);
     const QString title = strArg(c, 1);
     const QString def = strArg(c, 2);
-    const std::optional<QString> answer = desktop().inputBox(prompt, title, def);
-    c.state.waitedForUser = true;
+    Desktop& d = desktop();
+    const std::optional<QString> answer = d.inputBox(prompt, title, def);
+    c.state.waitedForUser = c.state.waitedForUser || d.answersByUser();
     // A cancelled box gives Empty, which reads as "" everywhere and lets IsEmpty tell it apart.
     if (!answer)
         return Variant();

@@ -4,6 +4,7 @@
 
 #include "engine/model/NodeLookup.h"
 #include "engine/script/ScriptHost.h"
+#include "platform/desktop/HeadlessDesktop.h"
 #include "persistence/ModelCommands.h"
 #include "persistence/ModelFiles.h"
 #include "support/TestPaths.h"
@@ -110,6 +111,55 @@ TEST_F(HangTest, AnEndlessMachineRuleAsksThenStopsTheRun)
     EXPECT_TRUE(told.endsWith(QStringLiteral("  错误描述 脚本运行超过了规定的时间（Timeout），已停止"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("语法错误"))) << told.toStdString();
     EXPECT_FALSE(told.contains(QStringLiteral("错误编号"))) << told.toStdString();
+}
+
+// Boxes in an endless loop, each answered at once by a desktop without a user: the Timeout's
+// period goes on through them, so the loop stops as any other does.
+TEST_F(HangTest, BoxesAnsweredAtOnceInALoopDoNotHoldOffTheTimeout)
+{
+    const struct {
+        const char* file;
+        const char* box;
+    } cases[] = {
+        {"hang-msgbox-loop.KVsim", "[KOVA] m -> 确定"},
+        {"hang-inputbox-loop.KVsim", "[KOVA] i -> \"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        open(c.file);
+        int boxes = 0;
+        QStringList others;
+        HeadlessDesktop headless([&](const QString& line) {
+            if (line == QString::fromUtf8(c.box))
+                ++boxes;
+            else
+                others << line;
+        });
+        {
+            const ScopedDesktop scoped(headless);
+            EXPECT_EQ(run().end, frmMDI::RunEnd::PrepareFailed);
+        }
+        EXPECT_GT(boxes, 0);
+        ASSERT_EQ(others.size(), 2) << others.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(others[0], QStringLiteral("[请确认] 脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？ -> 是(Y)"));
+        EXPECT_TRUE(others[1].startsWith(QStringLiteral("[KOVA] initialize action 运行超时，请核查: 错误行号： 1  错误描述 "
+                                                        "脚本运行超过了规定的时间（Timeout），已停止")))
+            << others[1].toStdString();
+    }
+}
+
+// A Class_Terminate that loops, in M1's input action: the stop answered in it stops the rule too,
+// which fails with the Timeout at the statement that let the object go, and the run stops.
+TEST_F(HangTest, AStopInAClassTerminateStopsItsRule)
+{
+    open("stop-ignored-class-terminate.KVsim");
+    desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
+    desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Line_M1 action_on_input 规则运行超时，请核查: 错误行号： 3  错误描述 "
+                                                    "脚本运行超过了规定的时间（Timeout），已停止"),
+                                     vbOK);
+    const RunDriver::Result r = run();
+    EXPECT_EQ(r.end, frmMDI::RunEnd::HandlerStop);
+    EXPECT_EQ(r.clock, 0.5f);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The control's Timeout: a script still running past it is stopped (the handler asked first),
 // whatever kind of loop or call keeps it going, through On Error Resume Next and through host
-// callbacks that run statements in the same engine.
+// callbacks that run statements in the same engine, through boxes answered by default and through a
+// Class_Terminate.
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/Variant.h"
+#include "platform/desktop/HeadlessDesktop.h"
 #include "platform/vbscript/ScriptControl.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using kova::HostObject;
 using kova::Variant;
@@ -118,4 +122,109 @@ TEST(ScriptTimeout, AStopEndsTheOuterCallOfAHostCallbackToo)
     EXPECT_EQ(sc.error().line, 4);
     // The next call has its own time.
     EXPECT_TRUE(sc.executeStatement(QStringLiteral("z = 3")));
+}
+
+namespace {
+
+// A desktop whose boxes count and, as a user's answers take time, each wait a few milliseconds;
+// whether it stands for a user is told apart from that.
+class BoxDesktop : public kova::HeadlessDesktop {
+public:
+    BoxDesktop(bool byUser, int waitMs) : HeadlessDesktop([](const QString&) {}), byUser_(byUser), waitMs_(waitMs) {}
+    bool answersByUser() const override { return byUser_; }
+    int msgBox(const QString& prompt, int flags, const QString& title) override
+    {
+        wait();
+        return HeadlessDesktop::msgBox(prompt, flags, title);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        wait();
+        return HeadlessDesktop::inputBox(prompt, title, defaultText);
+    }
+    int boxes = 0;
+
+private:
+    void wait()
+    {
+        ++boxes;
+        if (waitMs_ > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs_));
+    }
+    bool byUser_;
+    int waitMs_;
+};
+
+}  // namespace
+
+// A box a user answered starts the Timeout's period again; one answered at once by a desktop
+// without a user does not, so a loop of boxes stops as any other loop does.
+TEST(ScriptTimeout, OnlyABoxAUserAnsweredStartsThePeriodAgain)
+{
+    // Thirty boxes of 5 ms each with a little work between them: longer than the Timeout in all,
+    // far shorter from one box to the next.
+    const QString boxes = QStringLiteral("For i = 1 To 30 : MsgBox \"m\" : For j = 1 To 20000 : Next : Next : done = 1");
+    for (const bool byUser : {true, false}) {
+        SCOPED_TRACE(byUser);
+        BoxDesktop d(byUser, 5);
+        kova::ScopedDesktop scoped(d);
+        ScriptControl sc;
+        sc.setTimeout(100);
+        int asked = 0;
+        sc.setTimeoutHandler([&asked] { return ++asked < 0; });
+        EXPECT_EQ(sc.executeStatement(boxes), byUser);
+        EXPECT_EQ(asked, byUser ? 0 : 1);
+        if (byUser) {
+            EXPECT_EQ(d.boxes, 30);
+            EXPECT_EQ(sc.global(QStringLiteral("done")).deref().intValue(), 1);
+        } else {
+            expectTimedOut(sc, "boxes answered by default");
+        }
+    }
+    for (const char* endless : {"Do : MsgBox \"m\" : Loop", "Do : x = InputBox(\"i\") : Loop"}) {
+        BoxDesktop d(false, 0);
+        kova::ScopedDesktop scoped(d);
+        ScriptControl sc;
+        sc.setTimeout(kShort);
+        EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(endless))) << endless;
+        expectTimedOut(sc, endless);
+        EXPECT_GT(d.boxes, 0) << endless;
+    }
+}
+
+// A Class_Terminate that loops: its stop is no error of the terminate alone, which it would
+// swallow, but ends the code that let the instance go, at that statement, whatever it traps. An
+// ordinary error in a terminate stays in it.
+TEST(ScriptTimeout, AStopInAClassTerminateStopsTheCodeThatLetTheInstanceGo)
+{
+    const QString classes = QStringLiteral(
+        "Class Loops\r\nPrivate Sub Class_Terminate()\r\nDo : Loop\r\nEnd Sub\r\nEnd Class\r\n"
+        "Class Fails\r\nPrivate Sub Class_Terminate()\r\nErr.Raise 5\r\nEnd Sub\r\nEnd Class\r\n");
+    const struct {
+        const char* text;
+        int line;  // 0: the text runs to its end
+    } cases[] = {
+        {"Set o = New Loops\r\nSet o = Nothing\r\nafter = 1", 2},
+        {"On Error Resume Next\r\nSet o = New Loops\r\nSet o = Nothing\r\nafter = 1", 3},
+        {"x = (New Loops) Is Nothing\r\nafter = 1", 1},
+        {"Sub s\r\nDim o\r\nSet o = New Loops\r\nEnd Sub\r\ns\r\nafter = 1", 5},
+        {"If True Then\r\nSet o = New Loops\r\nSet o = Nothing\r\nEnd If\r\nafter = 1", 3},
+        {"Set o = New Fails\r\nSet o = Nothing\r\nafter = 1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptControl sc;
+        sc.setTimeout(kShort);
+        ASSERT_TRUE(sc.addCode(classes));
+        const bool ran = sc.executeStatement(QString::fromUtf8(c.text));
+        EXPECT_EQ(ran, c.line == 0);
+        if (c.line == 0) {
+            EXPECT_EQ(sc.global(QStringLiteral("after")).deref().intValue(), 1);
+            continue;
+        }
+        expectTimedOut(sc, c.text);
+        EXPECT_EQ(sc.error().line, c.line);
+        EXPECT_TRUE(sc.global(QStringLiteral("after")).isEmpty());
+        EXPECT_TRUE(sc.executeStatement(QStringLiteral("y = 2"))) << "the next call has its own time";
+    }
 }
