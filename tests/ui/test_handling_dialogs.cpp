@@ -14,6 +14,10 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include <functional>
+#include <string>
+#include <tuple>
+
 using namespace kova;
 using namespace kova::test;
 using namespace kova::Model_base;
@@ -159,7 +163,7 @@ TEST_F(HandlingDialogs, AnUnbuiltConveyorIsBuiltByItsConfirm)
     EXPECT_EQ(band.thre_T, QStringLiteral("40"));
 }
 
-TEST_F(HandlingDialogs, ConveyorSensorsAndAFailedConfirmThatStillCloses)
+TEST_F(HandlingDialogs, ConveyorSensorsAndAFailedConfirmThatKeepsTheDialogOpen)
 {
     ModelPtr c = built(QStringLiteral("C1"), CreateKind::Conveyor);
     machine& base = *machine_At(child(c, "GPBbase_Mac")->ele_ID);
@@ -185,15 +189,106 @@ TEST_F(HandlingDialogs, ConveyorSensorsAndAFailedConfirmThatStillCloses)
     EXPECT_EQ(base.num_Setup, 2);
     EXPECT_EQ(l.Combo6->currentIndex(), 1);
     EXPECT_EQ(l.Text6->text(), QStringLiteral("30"));
-    // A length with two opening brackets is refused, and the dialog closes all the same.
+    // A length with two opening brackets is refused: the dialog stays open with what was typed on
+    // "通用" and nothing is stored; so does a refused maximum by the sensor tab's "退 出".
+    const buffer& band = *buffer_At(child(c, "GPBpath_Buf")->ele_ID);
+    const int32_t limit = band.num_limit;
+    const QString speed = base.ct;
+    const int params = c->num_var;
     d->SSTab1->setCurrentIndex(0);
     d->Text1->setText(QStringLiteral("(a+b)*(c+d)"));
+    d->Text3->setText(QStringLiteral("2"));
     expectMessage("传送带长度表达式(a+b)*(c+d)非法, 请核查 f_ID＝！1");
     click(d->Command1);
     settle();
+    ASSERT_EQ(ui::ElementDialog::open_At(16), d);
+    EXPECT_EQ(d->Text1->text(), QStringLiteral("(a+b)*(c+d)"));
+    EXPECT_EQ(d->Text3->text(), QStringLiteral("2"));
+    EXPECT_EQ(band.thre_T, QStringLiteral("100"));
+    EXPECT_EQ(base.ct, speed);
+    EXPECT_EQ(c->num_var, params);
+    d->Text1->setText(QStringLiteral("80"));
+    d->Text9->setText(QStringLiteral("abc"));
+    d->SSTab1->setCurrentIndex(1);
+    expectMessage("最大零件数量应该为大于0的数字，请核查！");
+    click(l.setupExit);
+    settle();
+    ASSERT_EQ(ui::ElementDialog::open_At(16), d);
+    EXPECT_EQ(band.thre_T, QStringLiteral("100"));
+    EXPECT_EQ(band.num_limit, limit);
+    // Mended, the same button stores and closes.
+    d->Text9->setText(QStringLiteral("6"));
+    click(l.setupExit);
+    settle();
     EXPECT_EQ(ui::ElementDialog::open_At(16), nullptr);
-    EXPECT_EQ(buffer_At(child(c, "GPBpath_Buf")->ele_ID)->thre_T, QStringLiteral("100"));
+    EXPECT_EQ(band.thre_T, QStringLiteral("80"));
+    EXPECT_EQ(band.num_limit, 6);
+    EXPECT_EQ(base.ct, QStringLiteral("2"));
     EXPECT_EQ(base.num_Setup, 2);
+}
+
+// The Track's capacity, the conveyor's maximum number of parts and the Path's capacity are rounded
+// to whole numbers, halves to even, before they must be at least 1: 0.4 and 0.5 both round to 0
+// and are refused with the dialog left open, 2.5 is stored as 2 and " 10" (a leading blank is
+// numeric) as 10.
+TEST_F(HandlingDialogs, CapacitiesAreRoundedBeforeTheyAreChecked)
+{
+    struct Dialog {
+        const char* name;
+        int kind;
+        int slot;
+        const char* band;
+        const char* message;
+        // The opened dialog's capacity box, its confirm and its cancel.
+        std::function<std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>(QWidget*)> controls;
+    };
+    const Dialog dialogs[] = {
+        {"T1", CreateKind::Track, 7, "GPBpath_bf", "轨道容量应该为大于0的数字，请核查！",
+         [](QWidget* w) {
+             auto* d = dynamic_cast<ui::init_track*>(w);
+             return std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>{d->Text3, d->Command1, d->Command2};
+         }},
+        {"C1", CreateKind::Conveyor, 16, "GPBpath_Buf", "最大零件数量应该为大于0的数字，请核查！",
+         [](QWidget* w) {
+             auto* d = dynamic_cast<ui::init_conveyor*>(w);
+             return std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>{d->Text9, d->Command1, d->Command2};
+         }},
+        {"W1", CreateKind::Path, 9, "GPBpath_bf", "路径容量应该为大于0的数字，请核查！",
+         [](QWidget* w) {
+             auto* d = dynamic_cast<ui::init_Path*>(w);
+             return std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>{d->Text2, d->Command1, d->Command2};
+         }},
+    };
+    const struct {
+        const char* text;
+        int32_t stored;  // 0: refused
+    } cases[] = {{"0.4", 0}, {"0.5", 0}, {"2.5", 2}, {" 10", 10}};
+    for (const Dialog& dialog : dialogs) {
+        ModelPtr group = built(QLatin1String(dialog.name), dialog.kind);
+        const buffer& band = *buffer_At(child(group, dialog.band)->ele_ID);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(dialog.name) + " \"" + c.text + "\"");
+            const int32_t before = band.num_limit;
+            doubleClick(*group);
+            QWidget* d = ui::ElementDialog::open_At(dialog.slot);
+            ASSERT_NE(d, nullptr);
+            auto [box, confirm, cancel] = dialog.controls(d);
+            box->setText(QLatin1String(c.text));
+            if (c.stored == 0)
+                expectMessage(dialog.message);
+            click(confirm);
+            settle();
+            if (c.stored == 0) {
+                ASSERT_EQ(ui::ElementDialog::open_At(dialog.slot), d);
+                EXPECT_EQ(band.num_limit, before);
+                click(cancel);
+                settle();
+            } else {
+                EXPECT_EQ(band.num_limit, c.stored);
+            }
+            EXPECT_EQ(ui::ElementDialog::open_At(dialog.slot), nullptr);
+        }
+    }
 }
 
 TEST_F(HandlingDialogs, TheLabourDialogChecksItsCamp)

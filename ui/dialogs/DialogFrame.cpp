@@ -7,6 +7,8 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/NodeLookup.h"
 #include "persistence/ModelCommands.h"
+#include "platform/automation/Convert.h"
+#include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/Controls.h"
 #include "ui/ModelWindows.h"
@@ -25,6 +27,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kova::ui {
 
@@ -57,6 +60,24 @@ RunOkKept::~RunOkKept()
 bool RunOkKept::failed() const
 {
     return Model_base::run_OK == 0;
+}
+
+CountCheck check_Count(const QString& text, int32_t& count)
+{
+    count = 0;
+    double number = 0;
+    if (!vb::parseNumber(text, number))
+        return CountCheck::Refused;
+    const double value = vb::val(text);
+    try {
+        count = vb::roundToInt32(value);
+    } catch (const VbError&) {
+        if (value < 0)
+            return CountCheck::Refused;
+        count = INT32_MAX;
+        return CountCheck::Beyond32Bits;
+    }
+    return count >= 1 ? CountCheck::Whole : CountCheck::Refused;
 }
 
 bool rule_IsSet(const QString& text)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
@@ -43,6 +44,16 @@ enum class BoxAccepts {
 inline constexpr int32_t kRuleSet = 0x00FFC0C0;
 bool rule_IsSet(const QString& text);
 void paint_RuleButton(CommandButton* button, const QString& text);
+
+// A count typed into a box (a capacity, a maximum number), checked as it is stored: numeric, and
+// rounded to a whole number (halves to even) before it must be at least 1, so that 0.4 is refused
+// instead of passing as positive and being stored as 0.
+enum class CountCheck {
+    Whole,         // count holds the rounded number
+    Refused,       // not numeric, or rounds below 1
+    Beyond32Bits,  // positive past a 32-bit whole number; count holds INT32_MAX
+};
+CountCheck check_Count(const QString& text, int32_t& count);
 
 // run_OK as it was before: a dialog never decides whether a run may go on.
 class RunOkKept {

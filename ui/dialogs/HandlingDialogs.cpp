@@ -12,7 +12,6 @@
 #include "engine/model/NodeFactory.h"
 #include "engine/model/NodeLookup.h"
 #include "platform/automation/Convert.h"
-#include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
@@ -289,8 +288,8 @@ void init_track::build_track()
     if (!may_Close() || !dlg_Node)
         return;
     model& group = *dlg_Node;
-    double capacity = 0;
-    if (!vb::parseNumber(Text3->text(), capacity) || vb::val(Text3->text()) <= 0) {
+    int32_t capacity = 0;
+    if (check_Count(Text3->text(), capacity) == CountCheck::Refused) {
         desktop().msgBox(QStringLiteral("轨道容量应该为大于0的数字，请核查！"));
         return;
     }
@@ -350,11 +349,7 @@ void init_track::build_track()
         set_ChildValue(group, QLatin1String(name), text);
     if (const model* n = childOf(dlg_Node, "GPBpath_bf"))
         if (buffer* b = buffer_At(n->ele_ID)) {
-            try {
-                b->num_limit = vb::roundToInt32(vb::val(Text3->text()));
-            } catch (const VbError&) {
-                b->num_limit = INT32_MAX;
-            }
+            b->num_limit = capacity;
             b->thre_T = Text1->text();
             b->actOnInputStr = editor_actOnInputStr;
             b->actOnInputStr_RTF = editor_actOnInputStr_RTF;
@@ -530,18 +525,18 @@ void init_conveyor::SSTab1_Click(int tab)
         lists->show_breakInfo();
 }
 
-void init_conveyor::create_conveyor()
+bool init_conveyor::create_conveyor()
 {
     model& group = *dlg_Node;
     const QString length = Text1->text();
     if (const int code = check_Brackets(length); code >= 1) {
         desktop().msgBox(QStringLiteral("传送带长度表达式") + length + QStringLiteral("非法, 请核查 f_ID＝！") + QString::number(code));
-        return;
+        return false;
     }
-    double maxParts = 0;
-    if (!vb::parseNumber(Text9->text(), maxParts) || vb::val(Text9->text()) <= 0) {
+    int32_t maxParts = 0;
+    if (check_Count(Text9->text(), maxParts) == CountCheck::Refused) {
         desktop().msgBox(QStringLiteral("最大零件数量应该为大于0的数字，请核查！"));
-        return;
+        return false;
     }
     const QString params[] = {Text1->text(),     Text9->text(),      Text3->text(), Text8->text(), Text4->text(),
                               edit_actOnJoinStr, edit_actOnFrontStr, edit_pushStr,  edit_pullStr};
@@ -552,7 +547,7 @@ void init_conveyor::create_conveyor()
         && !create_ConveyorGroup(group, Combo5->currentText(), Text1->text(), Text9->text(), Text3->text(),
                                  Text8->text(), Text4->text(), edit_actOnJoinStr, edit_actOnFrontStr, edit_pushStr,
                                  edit_pullStr))
-        return;
+        return false;
     auto machineOf = [this](const char* name) {
         const model* n = child(name);
         return n ? machine_At(n->ele_ID) : nullptr;
@@ -572,11 +567,7 @@ void init_conveyor::create_conveyor()
         if (buffer* band = buffer_At(n->ele_ID)) {
             band->actOnInputStr = edit_actOnJoinStr;
             band->actOnInputStr_RTF = edit_actOnJoinStr_RTF;
-            try {
-                band->num_limit = vb::roundToInt32(vb::val(Text9->text()));
-            } catch (const VbError&) {
-                band->num_limit = INT32_MAX;
-            }
+            band->num_limit = maxParts;
             band->thre_T = Text1->text();
         }
     if (machine* p = machineOf("GPBpull_Mac")) {
@@ -587,14 +578,16 @@ void init_conveyor::create_conveyor()
         r->pushStr = edit_pushStr;
         r->pushStr_RTF = edit_pushStr_RTF;
     }
+    return true;
 }
 
 void init_conveyor::Command1_Click()
 {
     if (!may_Close() || !dlg_Node)
         return;
-    create_conveyor();
-    close_Dialog();
+    // A refused confirm keeps the dialog open with what was typed.
+    if (create_conveyor())
+        close_Dialog();
 }
 
 void init_conveyor::Command2_Click()
@@ -796,15 +789,8 @@ void init_Path::build_path()
 {
     if (!may_Close() || !dlg_Node)
         return;
-    double value = 0;
     int32_t capacity = 0;
-    bool ok = vb::parseNumber(Text2->text(), value) && vb::val(Text2->text()) > 0;
-    try {
-        capacity = vb::roundToInt32(vb::val(Text2->text()));
-    } catch (const VbError&) {
-        ok = false;
-    }
-    if (!ok) {
+    if (check_Count(Text2->text(), capacity) != CountCheck::Whole) {
         desktop().msgBox(QStringLiteral("路径容量应该为大于0的数字，请核查！"));
         return;
     }

@@ -93,9 +93,10 @@ public:
     void Form_Load();
     void Combo5_Click();
     void SSTab1_Click(int tab);
-    // The confirm and both exit buttons: stores (after the checks) and closes in every case.
+    // The confirm and both exit buttons: stores after the checks and closes; a refused confirm
+    // leaves the dialog open with its entries.
     void Command1_Click();
-    void create_conveyor();
+    bool create_conveyor();
     void Command2_Click();
 
 private:

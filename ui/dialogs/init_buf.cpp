@@ -4,8 +4,6 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"
-#include "platform/automation/Convert.h"
-#include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/Controls.h"
 #include "ui/dialogs/FormKit.h"
@@ -121,16 +119,8 @@ void init_buf::Command3_Click()
 {
     if (!may_Close() || !dlg_Node)
         return;
-    // The capacity is rounded first: what is stored is what is checked (0.4 would mean none).
-    double value = 0;
     int32_t capacity = 0;
-    bool ok = vb::parseNumber(Text2->text(), value);
-    try {
-        capacity = vb::roundToInt32(vb::val(Text2->text()));
-    } catch (const VbError&) {
-        ok = false;
-    }
-    if (!ok || capacity <= 0) {
+    if (check_Count(Text2->text(), capacity) != CountCheck::Whole) {
         desktop().msgBox(QStringLiteral("库存最大容量应该为大于0的数字，请核查！"));
         return;
     }

@@ -7,7 +7,6 @@
 #include "engine/model/NodeFactory.h"
 #include "engine/model/TreeMirror.h"
 #include "platform/automation/Convert.h"
-#include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/Controls.h"
 #include "ui/dialogs/FormKit.h"
@@ -142,14 +141,8 @@ bool init_prt::checksPass(int32_t& maximum) const
             desktop().msgBox(QStringLiteral("最大可用量，非法必须是数字, 请核查！"));
             return false;
         }
-        // Rounded first: a maximum that rounds to 0 would mean unlimited.
-        bool inRange = true;
-        try {
-            maximum = vb::roundToInt32(vb::val(Text4->text()));
-        } catch (const VbError&) {
-            inRange = false;
-        }
-        if (!inRange || maximum <= 0) {
+        // A maximum that rounds to 0 would mean unlimited.
+        if (check_Count(Text4->text(), maximum) != CountCheck::Whole) {
             desktop().msgBox(QStringLiteral("最大可用量非法，必须是大于0的数字, 请核查！"));
             return false;
         }
