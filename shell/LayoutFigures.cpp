@@ -8,6 +8,7 @@
 #include "engine/handling/ChartSamplers.h"
 #include "engine/handling/Palette.h"
 #include "engine/model/Drawings.h"
+#include "engine/model/PictureFiles.h"
 #include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/canvas/Canvas.h"
@@ -334,8 +335,12 @@ void icon_Preview(float x, float y)
     Canvas& c = canvas();
     transient();
     if (isPng()) {
-        // The picture follows the pointer on the transient layer.
-        Model_drawings::paint_Png(cur_IconFile, x + 100.0, y);
+        // The picture follows the pointer on the transient layer, at its own pixel size. The
+        // stored path is a program path: the file it names is painted.
+        const QString file = Model_drawings::picture_File(cur_IconFile);
+        const QImage picture = Model_drawings::picture_Files().image(file);
+        if (!picture.isNull())
+            Model_drawings::paint_Png(file, x + 100.0, y, picture.width(), picture.height());
         return;
     }
     c.fillStyle = FillStyle::Transparent;
@@ -422,7 +427,10 @@ bool text_Press(float x, float y)
     text_PosY = worldY(y) - 200.0f;
     if (const auto& show = layout_WindowCalls().show_TextDialog)
         show();
+    // The prompt that followed the pointer goes with every other transient mark; the new text is
+    // drawn on the kept image.
     persistent();
+    canvas().refresh();
     if (init_Text::draw_ID > 0)
         Model_drawings::redraw_Item(init_Text::draw_ID, txt_Color);
     draw_ToolState[DrawTool::Text] = 0;

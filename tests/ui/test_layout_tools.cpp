@@ -238,6 +238,67 @@ void pickIcon(ui::IconLibraryWindow* library, int line, int column)
     QApplication::processEvents();
 }
 
+// The picture of a PNG file where the canvas's screen shows it with its top-left corner at a pixel:
+// how many of its opaque pixels the screen shows as they are, of how many.
+std::pair<int, int> pictureShown(const QImage& screen, const QString& stored, int left, int top)
+{
+    const QImage picture(Model_drawings::picture_File(stored));
+    int opaque = 0, shown = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) == 255) {
+                ++opaque;
+                shown += (screen.pixel(left + x, top + y) & 0xFFFFFF) == (picture.pixel(x, y) & 0xFFFFFF);
+            }
+    return {shown, opaque};
+}
+// Pixels where the screen differs from the kept image.
+int transientPixels(const canvas::Canvas& c)
+{
+    const QImage& screen = c.screen();
+    const QImage& kept = c.image();
+    int n = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+            n += screen.pixel(x, y) != kept.pixel(x, y);
+    return n;
+}
+
+// An armed palette element's picture follows the pointer before the press places it: on the
+// transient layer, at its own pixel size 100 right of the pointer, the kept image untouched; the
+// next move takes it along.
+TEST_F(Tools, AnArmedIconFollowsThePointerUntilItsPress)
+{
+    palette("机器");
+    ASSERT_EQ(Model_base::is_pngFile(R_Layout::cur_IconFile), 1);
+    const QImage kept = canvas().image();
+    // (2900 + 100, 3000) canvas units are the pixel (200, 200).
+    move(2900, 3000);
+    const auto [shown, opaque] = pictureShown(canvas().screen(), R_Layout::cur_IconFile, 200, 200);
+    EXPECT_GT(opaque, 100);
+    EXPECT_EQ(shown, opaque);
+    EXPECT_EQ(canvas().image(), kept);
+    const int marks = transientPixels(canvas());
+    EXPECT_GT(marks, 0);
+    EXPECT_LE(marks, 48 * 48);
+    // The view shows what the canvas shows.
+    settle();
+    EXPECT_EQ(view().grab().toImage().pixel(200 + 24, 200 + 24), canvas().screen().pixel(200 + 24, 200 + 24));
+    move(5900, 4500);
+    EXPECT_EQ(pictureShown(canvas().screen(), R_Layout::cur_IconFile, 400, 300).first, opaque);
+    EXPECT_EQ(pictureShown(canvas().screen(), R_Layout::cur_IconFile, 200, 200).first,
+              pictureShown(kept, R_Layout::cur_IconFile, 200, 200).first);
+    EXPECT_EQ(transientPixels(canvas()), marks);
+    // At zoom 2 the picture follows at its own size all the same.
+    setZoom(2.0);
+    move(2900, 3000);
+    EXPECT_EQ(pictureShown(canvas().screen(), R_Layout::cur_IconFile, 200, 200).first, opaque);
+    EXPECT_EQ(transientPixels(canvas()), marks);
+    click(2900, 3000);
+    EXPECT_EQ(R_Layout::shape_KindID, 0);
+    ASSERT_EQ(itemsOf(*node(QStringLiteral("MM_Model_Machine1")), DrawKind::Icon).size(), 1u);
+}
+
 TEST_F(Tools, ADeviceIconMovesOnAMachineAndIsAddedOnAModule)
 {
     palette("机器");
@@ -267,6 +328,11 @@ TEST_F(Tools, ADeviceIconMovesOnAMachineAndIsAddedOnAModule)
     pickIcon(library, 1, 8);
     EXPECT_FALSE(library->window()->isVisible());
     EXPECT_EQ(R_Layout::cur_IconFile, Module1::grid_Slot(6).cell(8, 1));
+    // The picture chosen follows the pointer until the press.
+    move(5900, 4500);
+    const auto [shown, opaque] = pictureShown(canvas().screen(), R_Layout::cur_IconFile, 400, 300);
+    EXPECT_GT(opaque, 100);
+    EXPECT_EQ(shown, opaque);
     move(6000, 4500);
     click(6000, 4500);
     EXPECT_EQ(draw_ToolState[R_Layout::DrawTool::DeviceIcon], 0);
@@ -315,7 +381,21 @@ TEST_F(Tools, TheTextToolOpensTheDialogOnceAndPlacesTheText)
         dialog->Text2->setText(QStringLiteral("一号机"));
         QTest::mouseClick(dialog->Command3, Qt::LeftButton);
     });
+    // The prompt "Text " follows the pointer in dark red, 200 above it, where the text will stand.
+    move(4000, 6000);
+    const QRect promptArea(4000 / 15, 5800 / 15, 40, 14);
+    auto darkRed = [&](const QImage& im) {
+        int n = 0;
+        for (int y = promptArea.top(); y <= promptArea.bottom(); ++y)
+            for (int x = promptArea.left(); x <= promptArea.right(); ++x)
+                n += canvas::fromPixel(im.pixel(x, y)) == kLabelColour;
+        return n;
+    };
+    EXPECT_GT(darkRed(canvas().screen()), 10);
     click(4000, 6000);
+    // Once the text is placed the prompt is gone: what shows is what is kept, the text in it.
+    EXPECT_EQ(darkRed(canvas().screen()), 0);
+    EXPECT_EQ(canvas().screen(), canvas().image());
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(draw_ToolState[R_Layout::DrawTool::Text], 0);  // one text per arming
     const int text = init_Text::draw_ID;
