@@ -350,7 +350,13 @@ bool openedLayout()
         layoutSheet(winW, winH, Model_drawings::item(index));
         return true;
     }
-    layoutSheet(std::max(float(back->icon_width), winW), std::max(float(back->icon_height), winH), nullptr);
+    // A stored size past the canvas's pixels (that of a picture too large to show, or any number a
+    // file holds) is not taken: the sheet is the window's, and the item keeps what it stored.
+    float w = float(back->icon_width);
+    float h = float(back->icon_height);
+    if (!Model_drawings::canvas_Holds(w / 15.0, h / 15.0))
+        w = h = 0.0f;
+    layoutSheet(std::max(w, winW), std::max(h, winH), nullptr);
     return true;
 }
 

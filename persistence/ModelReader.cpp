@@ -111,7 +111,9 @@ int treePicture(const model& n)
     return picture;
 }
 
-enum class Missing { Icon, Background };
+// A picture the read cannot show: an icon's or the background's that is not found or does not
+// decode, or a background too large for the canvas.
+enum class Missing { Icon, Background, LargeBackground };
 
 class FileReader {
 public:
@@ -405,6 +407,12 @@ private:
     {
         QString native = path;
         native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        // A picture past the canvas's pixels is not decoded at all.
+        if (const QSize size = QImageReader(native).size();
+            size.isValid() && !Model_drawings::canvas_Holds(size.width(), size.height())) {
+            noteMissing(path, Missing::LargeBackground);
+            return;
+        }
         QImage picture;
         if (!decodePicture(native, picture)) {
             noteMissing(path, Missing::Background);
@@ -513,13 +521,24 @@ private:
     QStringList reserved_;
 };
 
+// What the read says of the first picture it could not show.
+QString missingText(Missing kind, const QString& shown)
+{
+    switch (kind) {
+    case Missing::Icon: return QStringLiteral("找不到图标文件：") + shown + QStringLiteral(" 打开文件失败，请核查！");
+    case Missing::Background:
+        return QStringLiteral("找不到背景图片文件：") + shown + QStringLiteral(" 打开文件失败，请核查！");
+    case Missing::LargeBackground:
+        return QStringLiteral("背景图片文件：") + shown + QStringLiteral(" 尺寸过大，未显示，请核查！");
+    }
+    return {};
+}
+
 // What a complete read shows: picture controls, the background, the layout, the tidied tree.
 void showRead(const FileReader& reader, const ReadContext& tx, const ModelPtr& top)
 {
     if (!reader.missingPicture().isEmpty())
-        desktop().msgBox((reader.missingKind() == Missing::Icon ? QStringLiteral("找不到图标文件：")
-                                                                : QStringLiteral("找不到背景图片文件："))
-                         + textfile::shown_Path(reader.missingPicture()) + QStringLiteral(" 打开文件失败，请核查！"));
+        desktop().msgBox(missingText(reader.missingKind(), textfile::shown_Path(reader.missingPicture())));
     if (reader.wholeModel())
         count_Reserved = reader.reserved();
     for (int32_t slot : tx.imageSlots)

@@ -218,7 +218,7 @@ void change_disMode()
     const NodeKind t = node->type_ID;
     if ((t == NodeKind::Module && Model_base::has_nodeDis(cur_EditNode) == 0) || is_FunctionKind(t))
         return;
-    run_View().treeEnabled = false;
+    set_TreeEditable(false);
     tool_Bars().paletteShown = true;
     tool_Bars().editShown = true;
     enablePalette({1, 2, 3, 7, 8, 9, 10}, false);
@@ -258,7 +258,7 @@ void exit_displayMode()
     tool_Bars().paletteShown = false;
     tool_Bars().editShown = false;
     Model_base::clear_treeChecks();
-    run_View().treeEnabled = true;
+    set_TreeEditable(true);
     if (const auto& focus = layout_WindowCalls().focus_ModelTree)
         focus();
     button_resumeAll();

@@ -162,7 +162,7 @@ bool check(const Fields& f, bool sheetUsed)
     if (h <= 0.0)
         return refuse(QStringLiteral("图幅高度值应大于0，请确认！"));
     const double px = canvas::Canvas::kTwipsPerPixel;
-    if (w / px * (h / px) > frmMDI::kMaxCanvasPixels)
+    if (!Model_drawings::canvas_Holds(w / px, h / px))
         return refuse(QStringLiteral("图幅尺寸过大，请确认！"));
     return true;
 }
@@ -280,7 +280,12 @@ bool set_Background()
         QStringLiteral("图片文件(*.jpg;*.jpeg;*.gif;*.bmp;*.png)|*.jpg;*.jpeg;*.gif;*.bmp;*.png|所有文件(*.*)|*.*"));
     if (file.isEmpty())
         return false;
-    // The picture is read first: an unreadable file leaves the layout as it was.
+    // The picture is read first: an unreadable file, or one too large for the canvas, leaves the
+    // layout as it was (its size is known before it is decoded).
+    if (const QSize size = QImageReader(file).size(); size.isValid() && !Model_drawings::canvas_Holds(size.width(), size.height())) {
+        desktop().msgBox(QStringLiteral("背景图片尺寸过大，请确认！"));
+        return false;
+    }
     const QImage picture(file);
     if (picture.isNull()) {
         desktop().msgBox(QStringLiteral("背景图片文件 ") + QFileInfo(file).fileName()

@@ -149,7 +149,7 @@ void paletteAction(int k)
             open();
         break;
     }
-    case DrawTool::Shapes: run_View().treeEnabled = true; break;
+    case DrawTool::Shapes: set_TreeEditable(true); break;
     case DrawTool::ValueLabel:
         if (const int label = Model_continuos::find_labelItem(*cur_EditNode); label > 0)
             Model_drawings::erase_Item(label, 0);
@@ -180,7 +180,7 @@ void applyZoom(double factor)
     const double zy = zoom_Y * factor;
     const double px = Model_drawings::sheet_W * zx / canvas::Canvas::kTwipsPerPixel;
     const double py = Model_drawings::sheet_H * zy / canvas::Canvas::kTwipsPerPixel;
-    if (factor > 1.0 && px * py > kMaxCanvasPixels) {
+    if (factor > 1.0 && !Model_drawings::canvas_Holds(px, py)) {
         run_View().panel5 = QStringLiteral("信息提示：画面已放大到最大倍数，不能再放大！\r\n");
         if (run_View().notify)
             run_View().notify();

@@ -5,6 +5,8 @@
 // and menu entries are told apart by their keys.
 #pragma once
 
+#include "engine/model/Drawings.h"
+
 #include <QString>
 
 #include <array>
@@ -38,7 +40,7 @@ struct MenuEntry {
 const std::array<MenuEntry, 6>& display_MenuEntries();
 
 // The canvas may not grow beyond this many pixels; a zoom that would pass it is refused.
-inline constexpr double kMaxCanvasPixels = 32.0e6;
+using Model_drawings::kMaxCanvasPixels;
 
 // ---- the bars' events ----
 void Toolbar1_ButtonClick(const QString& key);

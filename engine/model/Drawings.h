@@ -151,6 +151,14 @@ inline SlotRange used_Slots()
 extern float sheet_W;
 extern float sheet_H;
 
+// The canvas holds at most this many pixels: a zoom, a sheet or a background picture that would
+// pass it is refused.
+inline constexpr double kMaxCanvasPixels = 32.0e6;
+inline bool canvas_Holds(double widthPixels, double heightPixels)
+{
+    return widthPixels * heightPixels <= kMaxCanvasPixels;
+}
+
 // Lowest free slot, marked used; -1 when all 5000 are used. Callers treat any value below 1 as
 // "no slot" and show "绘图元素索引地址用完，请检查！".
 int new_DrawIndex();

@@ -44,6 +44,9 @@ RunEnd g_lastEnd = RunEnd::None;
 int64_t g_lastEvents = 0;
 double g_lastLoopSeconds = 0;
 int64_t g_budget = -1;
+// The model tree as editing wants it, and whether a run holds it disabled meanwhile.
+bool g_treeEditable = true;
+bool g_treeLocked = false;
 
 // Processor time of this thread: the loop's own cost, whatever else the machine runs.
 double threadSeconds()
@@ -86,7 +89,8 @@ void endRun()
     using namespace Model_base;
     list_Nodes();
     showEndClock();
-    g_view.treeEnabled = true;
+    g_treeLocked = false;
+    g_view.treeEnabled = g_treeEditable;
     g_view.viewToolbarEnabled = true;
     for (int t = 1; t <= 3; ++t)
         g_view.tabEnabled[t] = true;
@@ -372,6 +376,13 @@ double last_RunLoopSeconds()
     return g_lastLoopSeconds;
 }
 
+void set_TreeEditable(bool enabled)
+{
+    g_treeEditable = enabled;
+    if (!g_treeLocked)
+        g_view.treeEnabled = enabled;
+}
+
 void set_EventBudget(int64_t n)
 {
     g_budget = n > 0 ? n : -1;
@@ -436,6 +447,7 @@ void Comd3_Click()
 
     call(g_layout.save_LayoutBackground);
     call(g_layout.redraw_Layout);
+    g_treeLocked = true;
     g_view.treeEnabled = false;
     g_view.viewToolbarEnabled = false;
     for (int t = 1; t <= 3; ++t)
@@ -518,6 +530,8 @@ void reset_RunControl()
     Model_base::graphic_EditID = 0;
     Model_base::opt_Running = 0;
     g_busy = false;
+    g_treeEditable = true;
+    g_treeLocked = false;
     g_lastEnd = RunEnd::None;
     g_lastLoopSeconds = 0;
     g_lastEvents = 0;

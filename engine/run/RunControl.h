@@ -67,6 +67,9 @@ extern int run_Delay;        // milliseconds slept when the clock advances (HScr
 
 RunView& run_View();
 void view_Changed();  // calls run_View().notify when set
+// The model tree as editing wants it (graphic edit mode disables it): shown at once, or, while a
+// run disables the tree, once that run ends.
+void set_TreeEditable(bool enabled);
 RunLayoutCalls& layout_Calls();
 
 // ---- commands ----

@@ -9,6 +9,7 @@
 #include "engine/handling/Conveyor.h"
 #include "shell/LayoutDialogs.h"
 #include "ui/LayoutDialogs.h"
+#include "platform/textfile/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -378,6 +379,60 @@ TEST_F(Dialogs, TheBackgroundIsStoredOnlyOnceItsPictureLoaded)
     test::desktop().expectOpenFile(QString());
     withSettings(*window, [](ui::init_Line& d) { QTest::mouseClick(d.Command7, Qt::LeftButton); });
     EXPECT_EQ(item(item10).str, good);
+}
+
+// A background picture is held to the canvas's pixel budget as the zoom and the sheet are: one of
+// 8000 x 4001 pixels (32 008 000, past 32 million) is refused with a message and nothing stored or
+// drawn; a model whose picture has grown so large since it was saved opens without it, says so,
+// and keeps the picture's path, with the sheet the window's.
+TEST_F(Dialogs, ABackgroundPictureTooLargeForTheCanvasIsRefused)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("huge.png"));
+    QImage big(8000, 4001, QImage::Format_Mono);
+    big.fill(0);
+    ASSERT_TRUE(big.save(huge));
+    // The background item of the model's node "Model" (Open makes that node anew).
+    auto backPath = [] {
+        const int back = Model_continuos::find_backItem(*Model_base::model_MainNode);
+        return back ? item(back).str : QString();
+    };
+    const QString before = backPath();
+    const float sheetW = Model_drawings::sheet_W;
+    const int canvasW = canvas().pixelWidth();
+    test::desktop().expectOpenFile(huge);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("背景图片尺寸过大，请确认！"));
+    withSettings(*window, [](ui::init_Line& d) { QTest::mouseClick(d.Command7, Qt::LeftButton); });
+    EXPECT_EQ(backPath(), before);
+    EXPECT_EQ(R_Layout::dis_BackgroundID, 0);
+    EXPECT_EQ(Model_drawings::sheet_W, sheetW);
+    EXPECT_EQ(canvas().pixelWidth(), canvasW);
+
+    // A hall that fits, saved with the model; then the file grows past the budget.
+    const QString hall = dir.filePath(QStringLiteral("hall.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 255));
+    ASSERT_TRUE(picture.save(hall));
+    test::desktop().expectOpenFile(hall);
+    withSettings(*window, [](ui::init_Line& d) { QTest::mouseClick(d.Command7, Qt::LeftButton); });
+    ASSERT_EQ(R_Layout::dis_BackgroundID, 1);
+    const QString file = dir.filePath(QStringLiteral("hall.KVsim"));
+    test::desktop().expectSaveFile(file);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("模型保存完成！"));
+    action("m_14")->trigger();
+    ASSERT_TRUE(QFile::remove(hall));
+    ASSERT_TRUE(QFile::copy(huge, hall));
+    test::desktop().expectOpenFile(file);
+    test::desktop().expectMsgBox(
+        vbOK, QStringLiteral("背景图片文件：") + textfile::shown_Path(hall) + QStringLiteral(" 尺寸过大，未显示，请核查！"));
+    action("m_12")->trigger();
+    settle();
+    EXPECT_EQ(backPath(), hall);
+    EXPECT_EQ(R_Layout::dis_BackgroundID, 0);
+    EXPECT_EQ(Model_drawings::sheet_W, float(R_Layout::outer_Width));
+    EXPECT_EQ(Model_drawings::sheet_H, float(R_Layout::outer_Height));
+    EXPECT_EQ(canvas().pixelWidth(), int(std::lround(R_Layout::outer_Width / 15)));
+    EXPECT_NE(canvas::fromPixel(canvas().image().pixel(10, 10)), canvas::rgb(0, 128, 255));
 }
 
 TEST_F(Dialogs, TheEditBarOpensTheSettingsModeless)
