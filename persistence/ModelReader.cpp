@@ -407,8 +407,8 @@ private:
     {
         QString native = path;
         native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        // A picture past the canvas's pixels is not decoded at all.
-        if (const QSize size = QImageReader(native).size();
+        // A picture past the canvas's pixels is not decoded at all (only a plain file is opened).
+        if (const QSize size = QFileInfo(native).isFile() ? QImageReader(native).size() : QSize();
             size.isValid() && !Model_drawings::canvas_Holds(size.width(), size.height())) {
             noteMissing(path, Missing::LargeBackground);
             return;

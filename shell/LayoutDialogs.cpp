@@ -281,12 +281,14 @@ bool set_Background()
     if (file.isEmpty())
         return false;
     // The picture is read first: an unreadable file, or one too large for the canvas, leaves the
-    // layout as it was (its size is known before it is decoded).
-    if (const QSize size = QImageReader(file).size(); size.isValid() && !Model_drawings::canvas_Holds(size.width(), size.height())) {
+    // layout as it was (its size is known before it is decoded; only a plain file is opened).
+    const bool plain = QFileInfo(file).isFile();
+    if (const QSize size = plain ? QImageReader(file).size() : QSize();
+        size.isValid() && !Model_drawings::canvas_Holds(size.width(), size.height())) {
         desktop().msgBox(QStringLiteral("背景图片尺寸过大，请确认！"));
         return false;
     }
-    const QImage picture(file);
+    const QImage picture = plain ? QImage(file) : QImage();
     if (picture.isNull()) {
         desktop().msgBox(QStringLiteral("背景图片文件 ") + QFileInfo(file).fileName()
                          + QStringLiteral(" 无法读取，请核查！"));
