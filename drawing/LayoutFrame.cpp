@@ -1,6 +1,7 @@
 #include "drawing/LayoutFrame.h"
 
 #include "engine/model/Drawings.h"
+#include "engine/model/ModelTree.h"
 #include "drawing/DrawItem.h"
 #include "drawing/LayoutWindow.h"
 #include "drawing/Redraw.h"
@@ -137,6 +138,34 @@ void Form_Resize(double innerWidth, double innerHeight, double outerWidth, doubl
 {
     setSizes(innerWidth, innerHeight, outerWidth, outerHeight);
     recordPosition();
+    fit_Sheet();
+}
+
+void fit_Sheet()
+{
+    using Model_drawings::sheet_H;
+    using Model_drawings::sheet_W;
+    if (!form_Loaded || frmMDI::run_ID == 1 || !Model_base::model_MainNode)
+        return;
+    const float w = std::max(sheet_W, static_cast<float>(outer_Width));
+    const float h = std::max(sheet_H, static_cast<float>(outer_Height));
+    if (w == sheet_W && h == sheet_H)
+        return;
+    drawings* back = Model_drawings::item(Model_continuos::find_backItem(*Model_base::model_MainNode));
+    if ((back && !back->str.isEmpty())
+        || !Model_drawings::canvas_Holds(w * zoom_X / Canvas::kTwipsPerPixel, h * zoom_Y / Canvas::kTwipsPerPixel))
+        return;
+    sheet_W = w;
+    sheet_H = h;
+    if (back) {
+        back->icon_width = vb::roundToInt32(w);
+        back->icon_height = vb::roundToInt32(h);
+    }
+    Canvas& c = Picture1();
+    c.resize(sheet_W * zoom_X, sheet_H * zoom_Y);
+    c.autoRedraw = true;
+    c.cls();
+    Model_drawings::redraw_Layout();
 }
 
 void init_HSVS_croll()

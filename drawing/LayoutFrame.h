@@ -56,8 +56,14 @@ void load_Background(const QString& path, const QImage& picture);
 void Form_Load(double innerWidth, double innerHeight, double outerWidth, double outerHeight);
 // Activation: the saved scroll values come back (each may move the canvas); the window is shown.
 void Form_Activate();
-// A new size: the centre and the canvas position recorded again.
+// A new size: the centre and the canvas position recorded again, and the sheet fitted.
 void Form_Resize(double innerWidth, double innerHeight, double outerWidth, double outerHeight);
+// The sheet follows a window that outgrew it, as a new model's sheet is the window's size: else
+// the window's grey shows around a smaller canvas (a window brought back maximised after a dialog
+// or a fast run). The sheet only grows, and stays the size of a background picture; the canvas
+// keeps its zoom, its place and its pixel budget, and is drawn again; during a run nothing changes
+// (the run's snapshot is of the canvas as it stands).
+void fit_Sheet();
 // Both bars back to 0 (the window places them along its edges).
 void init_HSVS_croll();
 

@@ -1,11 +1,15 @@
 // The layout window among the other windows, as a user works with it: what the end of a run
-// leaves of graphic edit mode entered meanwhile.
+// leaves of graphic edit mode entered meanwhile and its sheet when a dialog or a fast run brings
+// it back maximised.
 #include "LayoutEditSupport.h"
 
 #include "engine/model/ModelTree.h"
+#include "ui/dialogs/DialogFrame.h"
+#include "ui/dialogs/init_machine.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace kova;
 using namespace kova::test;
@@ -62,6 +66,76 @@ TEST_F(LayoutWindow, TheEndOfARunLeavesTheTreeAsGraphicEditModeWantsIt)
     clickButton(window->Toolbar2, "退出");
     EXPECT_EQ(Model_base::graphic_EditID, 0);
     EXPECT_TRUE(window->model_tree->isEnabled());
+}
+
+// The layout window's pixels that show no canvas: the window's grey around a smaller sheet.
+int greyBand(ui::R_Layout& layout)
+{
+    const QImage shot = layout.grab().toImage();
+    const int barW = layout.VScroll1->width();
+    const int barH = layout.HScroll1->height();
+    int n = 0;
+    for (int y = 0; y < shot.height() - barH; ++y)
+        for (int x = 0; x < shot.width() - barW; ++x)
+            n += canvas::fromPixel(shot.pixel(x, y)) == canvas::rgb(128, 128, 128);
+    return n;
+}
+
+// The user makes the layout window smaller and starts a new model in it: the sheet is that
+// window's. An element dialog's confirm brings the window back maximised, and so does a fast run;
+// each time the sheet grows with the window and no grey band shows around the canvas. A smaller
+// window keeps the larger sheet.
+TEST_F(LayoutWindow, TheSheetGrowsWithTheWindowADialogOrAFastRunMaximises)
+{
+    QMdiSubWindow* sub = window->layoutWindow();
+    ui::R_Layout& layout = *window->layout();
+    sub->showNormal();
+    sub->resize(520, 380);
+    settle();
+    action("m_11")->trigger();
+    settle();
+    const float smallW = Model_drawings::sheet_W;
+    EXPECT_EQ(smallW, float(ui::tw::twips(520)));
+    palette("机器");
+    click(1500, 1500);
+    const ModelPtr m = node(QStringLiteral("MM_Model_Machine1"));
+    ASSERT_TRUE(m);
+    const drawings& icon = item(itemsOf(*m, DrawKind::Icon).at(0));
+    // The icon pressed (its entry selected), then a double click opens the machine's dialog.
+    const double x = icon.current_X + icon.icon_width / 2.0, y = icon.current_Y + icon.icon_height / 2.0;
+    click(x, y);
+    send(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton, {});
+    settle();
+    auto* d = dynamic_cast<ui::init_machine*>(ui::ElementDialog::open_At(2));
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(sub->isVisible());
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(ui::ElementDialog::open_At(2), nullptr);
+    ASSERT_TRUE(sub->isVisible() && sub->isMaximized());
+    EXPECT_GT(Model_drawings::sheet_W, smallW);
+    EXPECT_GE(Model_drawings::sheet_W, float(R_Layout::outer_Width));
+    EXPECT_GE(Model_drawings::sheet_H, float(R_Layout::outer_Height));
+    EXPECT_EQ(item(Model_continuos::find_backItem(*Model_base::model_MainNode)).icon_width,
+              std::lround(Model_drawings::sheet_W));
+    EXPECT_EQ(greyBand(layout), 0);
+    // The machine is drawn where it was, on the larger canvas.
+    EXPECT_EQ(icon.current_X, 1500.0f);
+
+    // Again smaller, a new model; the fast run's end brings the window back maximised.
+    sub->showNormal();
+    sub->resize(520, 380);
+    settle();
+    EXPECT_GT(Model_drawings::sheet_W, smallW);  // a smaller window keeps the sheet
+    action("m_11")->trigger();
+    settle();
+    ASSERT_EQ(Model_drawings::sheet_W, smallW);
+    window->Text2->setText(QStringLiteral("10"));
+    window->Comd8->click();
+    settle();
+    ASSERT_TRUE(sub->isVisible() && sub->isMaximized());
+    EXPECT_GE(Model_drawings::sheet_W, float(R_Layout::outer_Width));
+    EXPECT_EQ(greyBand(layout), 0);
 }
 
 }  // namespace
