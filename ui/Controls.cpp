@@ -84,6 +84,21 @@ void show_Normal(QMdiSubWindow* window)
     }
 }
 
+void keep_FocusWithActiveChild(QMdiArea* area)
+{
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow* active) {
+        const QWidget* focus = area->window()->focusWidget();
+        if (!active || !focus || active == focus || active->isAncestorOf(focus))
+            return;
+        // Only a focus inside another child moves; one in the side panel stays where it is.
+        for (const QMdiSubWindow* other : area->subWindowList())
+            if (other != active && other->isAncestorOf(focus)) {
+                active->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    });
+}
+
 void paintBackground(QWidget* w, int32_t vbColor)
 {
     QPalette pal = w->palette();

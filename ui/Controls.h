@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QMdiArea;
 class QMdiSubWindow;
 class QTabBar;
 
@@ -163,6 +164,11 @@ void watchFocusOut(QWidget* w, std::function<void()> f);
 void own_ChildWindow(QMdiSubWindow* window, QObject* filter, std::function<void()> activate);
 // Shows such a window in normal state: the work area would maximise it after a maximised one.
 void show_Normal(QMdiSubWindow* window);
+// The keyboard focus follows the work area's active child window. A child made active by code
+// (shown maximised, raised) left the focus in the child that had it, and the work area activates
+// the child holding the focus whenever the main window is activated again (a resize through the
+// window manager does it): that child came back in front of the one the user was reading.
+void keep_FocusWithActiveChild(QMdiArea* area);
 
 // A VB colour on a widget's background (system colours from the palette).
 void paintBackground(QWidget* w, int32_t vbColor);

@@ -210,6 +210,7 @@ frmMDI::frmMDI()
     m_tree->setObjectName(QStringLiteral("m_tree"));
     Module1::build_TreeMenu(*m_tree);
     Module1::build_MainMenu(*this);
+    keep_FocusWithActiveChild(mdiArea);
     menuFollow_ = connect(mdiArea, &QMdiArea::subWindowActivated, this,
                           [this](QMdiSubWindow* w) { Module1::follow_ActiveChild(*menuBar(), w ? w->widget() : nullptr); });
 

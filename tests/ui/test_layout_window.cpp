@@ -1,11 +1,17 @@
 // The layout window among the other windows, as a user works with it: what the end of a run
-// leaves of graphic edit mode entered meanwhile and its sheet when a dialog or a fast run brings
-// it back maximised.
+// leaves of graphic edit mode entered meanwhile, its sheet when a dialog or a fast run brings it
+// back maximised, and a terminal report kept in front of it when the main window is resized.
 #include "LayoutEditSupport.h"
 
+#include "workbook/TerminalSupport.h"
+
 #include "engine/model/ModelTree.h"
+#include "ui/R_rpout2.h"
 #include "ui/dialogs/DialogFrame.h"
 #include "ui/dialogs/init_machine.h"
+#include "workbook/CapacityReport.h"
+#include "workbook/TerminalProject.h"
+#include "workbook/TerminalStore.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +142,38 @@ TEST_F(LayoutWindow, TheSheetGrowsWithTheWindowADialogOrAFastRunMaximises)
     ASSERT_TRUE(sub->isVisible() && sub->isMaximized());
     EXPECT_GE(Model_drawings::sheet_W, float(R_Layout::outer_Width));
     EXPECT_EQ(greyBand(layout), 0);
+}
+
+// The capacity report opened in front of the layout while the main window is not the active one
+// (the user works in another window; as on a display without a window manager, where it never is):
+// the focus the main window keeps is still the layout's canvas, which the user pressed last. When
+// the main window is activated again and resized, the report stays in front.
+TEST_F(LayoutWindow, ATerminalReportStaysInFrontWhenTheMainWindowIsResized)
+{
+    test::TerminalFolder folder(false);
+    test::desktop().expectOpenFile(folder.copy("terminal.KV", QStringLiteral("terminal.KV")));
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("文件读取完成！"));
+    Terminal::read_ALLdata();
+    ASSERT_TRUE(Terminal::init().ok());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    settle();
+    ASSERT_FALSE(window->isActiveWindow());
+    click(3000, 3000);
+    ASSERT_EQ(window->focusWidget(), &view());
+    ui::R_rpout2* report = ui::show_CapacityReport();
+    ASSERT_NE(report, nullptr);
+    settle();
+    auto front = [this] { return window->mdiArea->subWindowList(QMdiArea::StackingOrder).last()->widget(); };
+    ASSERT_EQ(front(), report);
+    window->activateWindow();
+    settle();
+    window->resize(1180, 820);
+    settle();
+    EXPECT_EQ(front(), report);
+    EXPECT_EQ(window->mdiArea->activeSubWindow()->widget(), report);
+    EXPECT_TRUE(window->layoutWindow()->isVisible());
 }
 
 }  // namespace
