@@ -151,16 +151,14 @@ void fit_Sheet()
     const float h = std::max(sheet_H, static_cast<float>(outer_Height));
     if (w == sheet_W && h == sheet_H)
         return;
-    drawings* back = Model_drawings::item(Model_continuos::find_backItem(*Model_base::model_MainNode));
+    const drawings* back = Model_drawings::item(Model_continuos::find_backItem(*Model_base::model_MainNode));
     if ((back && !back->str.isEmpty())
         || !Model_drawings::canvas_Holds(w * zoom_X / Canvas::kTwipsPerPixel, h * zoom_Y / Canvas::kTwipsPerPixel))
         return;
+    // The background item keeps the size it stores: the window's size is no edit of the model
+    // (an open takes the sheet at least the window's again).
     sheet_W = w;
     sheet_H = h;
-    if (back) {
-        back->icon_width = vb::roundToInt32(w);
-        back->icon_height = vb::roundToInt32(h);
-    }
     Canvas& c = Picture1();
     c.resize(sheet_W * zoom_X, sheet_H * zoom_Y);
     c.autoRedraw = true;

@@ -62,7 +62,8 @@ void Form_Resize(double innerWidth, double innerHeight, double outerWidth, doubl
 // the window's grey shows around a smaller canvas (a window brought back maximised after a dialog
 // or a fast run). The sheet only grows, and stays the size of a background picture; the canvas
 // keeps its zoom, its place and its pixel budget, and is drawn again; during a run nothing changes
-// (the run's snapshot is of the canvas as it stands).
+// (the run's snapshot is of the canvas as it stands). The model is not changed by it: the
+// background item keeps the sheet size it stores.
 void fit_Sheet();
 // Both bars back to 0 (the window places them along its edges).
 void init_HSVS_croll();

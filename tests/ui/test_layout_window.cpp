@@ -122,8 +122,8 @@ TEST_F(LayoutWindow, TheSheetGrowsWithTheWindowADialogOrAFastRunMaximises)
     EXPECT_GT(Model_drawings::sheet_W, smallW);
     EXPECT_GE(Model_drawings::sheet_W, float(R_Layout::outer_Width));
     EXPECT_GE(Model_drawings::sheet_H, float(R_Layout::outer_Height));
-    EXPECT_EQ(item(Model_continuos::find_backItem(*Model_base::model_MainNode)).icon_width,
-              std::lround(Model_drawings::sheet_W));
+    // The window's size is no edit: the background item keeps the sheet size it stores.
+    EXPECT_EQ(item(Model_continuos::find_backItem(*Model_base::model_MainNode)).icon_width, std::lround(smallW));
     EXPECT_EQ(greyBand(layout), 0);
     // The machine is drawn where it was, on the larger canvas.
     EXPECT_EQ(icon.current_X, 1500.0f);
@@ -133,6 +133,7 @@ TEST_F(LayoutWindow, TheSheetGrowsWithTheWindowADialogOrAFastRunMaximises)
     sub->resize(520, 380);
     settle();
     EXPECT_GT(Model_drawings::sheet_W, smallW);  // a smaller window keeps the sheet
+    test::desktop().expectMsgBox(vbNo, QStringLiteral(" 是否保存对模型的修改 ？"));
     action("m_11")->trigger();
     settle();
     ASSERT_EQ(Model_drawings::sheet_W, smallW);
