@@ -9,6 +9,7 @@
 #include "ui/LayoutDialogs.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace kova;
@@ -143,6 +144,50 @@ TEST_F(LayoutScreens, ALayoutBeingEdited)
     click(7500, 4500, Qt::RightButton);
     settle();
     EXPECT_TRUE(shown);
+}
+
+// A machine armed from the palette: its picture follows the pointer before the press places it.
+TEST_F(LayoutScreens, AnArmedIconFollowsThePointer)
+{
+    palette("零件");
+    click(900, 2400);
+    palette("库存");
+    click(2700, 2400);
+    palette("机器");
+    move(4900, 2400);
+    settle();
+    // The picture 100 right of the pointer, on the transient layer only.
+    EXPECT_NE(canvas().screen(), canvas().image());
+    save(window->grab(), "layout-armed-preview.png");
+    click(4900, 2400);
+    EXPECT_EQ(R_Layout::shape_KindID, 0);
+}
+
+// The layout window made smaller by the user, a new model started in it and a small line placed;
+// the fast run's end brings the window back maximised, with the sheet grown to fill it.
+TEST_F(LayoutScreens, TheLayoutAfterAFastRun)
+{
+    QMdiSubWindow* sub = window->layoutWindow();
+    sub->showNormal();
+    sub->resize(sub->width() / 2, sub->height() / 2);
+    settle();
+    QTest::mouseClick(window->Comd1, Qt::LeftButton);
+    settle();
+    const float small = Model_drawings::sheet_W;
+    palette("零件");
+    click(900, 2400);
+    palette("库存");
+    click(2700, 2400);
+    palette("机器");
+    click(4500, 2400);
+    window->Text2->setText(QStringLiteral("100"));
+    QTest::mouseClick(window->Comd8, Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(sub->isVisible() && sub->isMaximized());
+    EXPECT_GT(Model_drawings::sheet_W, small);
+    EXPECT_GE(Model_drawings::sheet_W, float(R_Layout::outer_Width));
+    EXPECT_GE(Model_drawings::sheet_H, float(R_Layout::outer_Height));
+    save(window->grab(), "layout-after-fast-run.png");
 }
 
 }  // namespace
