@@ -43,6 +43,14 @@ void confirm(ui::init_Line& d)
     QTest::mouseClick(d.Command3, Qt::LeftButton);
 }
 
+// A background picture of 400 x 300 pixels in RGB(0, 128, 255).
+bool writeHall(const QString& path)
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(0, 128, 255));
+    return picture.save(path);
+}
+
 // A machine with its icon, in graphic edit mode, the text tool armed.
 class TextDialog : public LayoutUi {
 protected:
@@ -356,9 +364,7 @@ TEST_F(Dialogs, TheBackgroundIsStoredOnlyOnceItsPictureLoaded)
 
     // A picture that loads: stored, shown, and the sheet takes its size.
     const QString good = dir.filePath(QStringLiteral("hall.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(0, 128, 255));
-    ASSERT_TRUE(picture.save(good));
+    ASSERT_TRUE(writeHall(good));
     test::desktop().expectOpenFile(good);
     withSettings(*window, [](ui::init_Line& d) { QTest::mouseClick(d.Command7, Qt::LeftButton); });
     const int item10 = Model_continuos::find_backItem(main);
@@ -410,9 +416,7 @@ TEST_F(Dialogs, ABackgroundPictureTooLargeForTheCanvasIsRefused)
 
     // A hall that fits, saved with the model; then the file grows past the budget.
     const QString hall = dir.filePath(QStringLiteral("hall.png"));
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(QColor(0, 128, 255));
-    ASSERT_TRUE(picture.save(hall));
+    ASSERT_TRUE(writeHall(hall));
     test::desktop().expectOpenFile(hall);
     withSettings(*window, [](ui::init_Line& d) { QTest::mouseClick(d.Command7, Qt::LeftButton); });
     ASSERT_EQ(R_Layout::dis_BackgroundID, 1);
