@@ -34,16 +34,29 @@ QString held_IconPath(const QString& stored)
     return stored.startsWith(QLatin1Char('\\')) ? folder + stored : folder + QLatin1Char('\\') + stored;
 }
 
-QString icon_File(const QString& held)
+namespace {
+// What a held picture names, found as a model may name one (below the program folder with letter
+// case ignored, or a full path without "." or ".." steps); empty when nothing is there.
+QString namedPath(const QString& held)
 {
     if (held.isEmpty())
         return QString();
-    if (!belowProgramFolder(held) && held.startsWith(QLatin1Char('/'))) {
-        const QFileInfo full(held);
-        return QDir::cleanPath(held) == held && full.isFile() ? held : QString();
-    }
+    if (!belowProgramFolder(held) && held.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(held) == held && QFileInfo::exists(held) ? held : QString();
     const textfile::FileResult found = textfile::findPath(held);
-    return found.ok() && QFileInfo(found.path).isFile() ? found.path : QString();
+    return found.ok() ? found.path : QString();
+}
+}  // namespace
+
+QString icon_File(const QString& held)
+{
+    const QString path = namedPath(held);
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+bool icon_Named(const QString& held)
+{
+    return !namedPath(held).isEmpty();
 }
 
 void write_DrawingRecord(files::LineWriter& w, int index)

@@ -36,6 +36,9 @@ QString held_IconPath(const QString& stored);
 // without "." or ".." steps; a regular file either way (model files are outside input: no
 // device, pipe or folder is ever opened as a picture).
 QString icon_File(const QString& held);
+// Whether the held picture path names anything that is there (a file of any kind, a folder, a
+// device), by the same rules; nothing is opened.
+bool icon_Named(const QString& held);
 
 }  // namespace Model_files
 }  // namespace kova

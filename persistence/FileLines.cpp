@@ -7,6 +7,8 @@
 
 #include <QCryptographicHash>
 
+#include <QFileInfo>
+
 #include <cmath>
 #include <limits>
 
@@ -67,8 +69,10 @@ QString native_Path(const QString& path, bool forWriting)
 
 void report_SaveFailure(const QString& what, const QString& path, const QString& reason)
 {
+    // A failed save leaves what was there: only a file that was there is said to be unchanged.
+    const bool existed = QFileInfo(native_Path(path, false)).isFile();
     desktop().msgBox(what + textfile::shown_Path(path) + QStringLiteral(" 保存失败：") + reason
-                     + QStringLiteral("。原文件未被改动，请核查！"));
+                     + (existed ? QStringLiteral("。原文件未被改动，请核查！") : QStringLiteral("，请核查！")));
 }
 
 // ---- writing ----

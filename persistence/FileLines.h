@@ -32,7 +32,7 @@ QString stored_ProgramPath(const QString& path);
 QString native_Path(const QString& path, bool forWriting = false);
 
 // A save that could not be completed: one message naming the file (what: "模型文件 " ...) and the
-// reason; the old file is untouched.
+// reason, and that the old file is untouched where there was one.
 void report_SaveFailure(const QString& what, const QString& path, const QString& reason);
 
 // A read that does not fit the layout: the reader's error stop. Its message names the line and

@@ -111,9 +111,13 @@ int treePicture(const model& n)
     return picture;
 }
 
-// A picture the read cannot show: an icon's or the background's that is not found or does not
-// decode, or a background too large for the canvas.
-enum class Missing { Icon, Background, LargeBackground };
+// A picture the read cannot show: an icon's or the background's that is not found, that is there
+// but no picture (a folder, a device, a file that does not decode), or a background too large for
+// the canvas.
+enum class Missing { Icon, Background, IconNoPicture, BackgroundNoPicture, LargeBackground };
+// What an icon's picture path names: a picture that shows, nothing, or something that is no
+// picture.
+enum class PictureFound { Shows, Missing, NoPicture };
 
 class FileReader {
 public:
@@ -343,7 +347,7 @@ private:
                 highestIndex_ = stored;
             const int index = stored + tx_.drawBase;
             if (stored < 1 || index > Model_drawings::kPoolSize)
-                throw Stop{QStringLiteral("open_ModelMDL: 绘图地址超限，模型读入失败，请核查！")};
+                throw Stop{drawingOutOfRange(stored)};
             auto item = std::make_shared<drawings>();
             int visible = 0;
             Model_files::read_DrawingRecord(r_, visible, *item);
@@ -354,6 +358,20 @@ private:
             else if (item->typeID == DrawKind::Background && !item->str.isEmpty())
                 backgroundPicture(item->str);
         }
+    }
+
+    // The refusal of a drawing address the pool cannot take, with the line and the value as the
+    // other refusals give them.
+    QString drawingOutOfRange(int stored) const
+    {
+        const int base = tx_.drawBase;
+        QString cause = QStringLiteral("绘图地址 ") + QString::number(stored) + QStringLiteral(" 不在 1 到 ")
+                        + QString::number(Model_drawings::kPoolSize - base) + QStringLiteral(" 之间");
+        if (base > 0)
+            cause += QStringLiteral("（已有绘图占用到第 ") + QString::number(base) + QStringLiteral(" 个，共 ")
+                     + QString::number(Model_drawings::kPoolSize) + QStringLiteral(" 个）");
+        return QStringLiteral("open_ModelMDL: 绘图地址超限，模型读入失败，请核查！（第 ") + QString::number(r_.lineNumber())
+               + QStringLiteral(" 行：") + cause + QStringLiteral("）");
     }
 
     void placeItem(int index, int visible, const DrawingPtr& item)
@@ -373,8 +391,9 @@ private:
     // picture of the read is told once the read is complete.
     void iconPicture(drawings& item)
     {
-        if (!item.str.isEmpty() && !pictureShows(item.str)) {
-            noteMissing(item.str, Missing::Icon);
+        if (const PictureFound found = item.str.isEmpty() ? PictureFound::Shows : iconFound(item.str);
+            found != PictureFound::Shows) {
+            noteMissing(item.str, found == PictureFound::NoPicture ? Missing::IconNoPicture : Missing::Icon);
             item.str.clear();
         } else {
             item.missing_Picture.clear();
@@ -390,13 +409,16 @@ private:
     }
 
     // Many items show the same picture: each is looked for and decoded once per read.
-    bool pictureShows(const QString& held)
+    PictureFound iconFound(const QString& held)
     {
         auto known = pictures_.constFind(held);
         if (known == pictures_.constEnd()) {
             const QString file = Model_files::icon_File(held);
             QImage picture;
-            known = pictures_.insert(held, !file.isEmpty() && decodePicture(file, picture));
+            const PictureFound found = !file.isEmpty() ? (decodePicture(file, picture) ? PictureFound::Shows : PictureFound::NoPicture)
+                                       : Model_files::icon_Named(held) ? PictureFound::NoPicture
+                                                                       : PictureFound::Missing;
+            known = pictures_.insert(held, found);
         }
         return known.value();
     }
@@ -415,7 +437,7 @@ private:
         }
         QImage picture;
         if (!decodePicture(native, picture)) {
-            noteMissing(path, Missing::Background);
+            noteMissing(path, QFileInfo::exists(native) ? Missing::BackgroundNoPicture : Missing::Background);
             return;
         }
         background_ = picture;
@@ -515,7 +537,7 @@ private:
     QHash<QString, model*> byName_;
     QString backgroundPath_;
     QImage background_;
-    QHash<QString, bool> pictures_;
+    QHash<QString, PictureFound> pictures_;
     QString missing_;
     Missing missingKind_ = Missing::Icon;
     QStringList reserved_;
@@ -528,6 +550,10 @@ QString missingText(Missing kind, const QString& shown)
     case Missing::Icon: return QStringLiteral("找不到图标文件：") + shown + QStringLiteral(" 打开文件失败，请核查！");
     case Missing::Background:
         return QStringLiteral("找不到背景图片文件：") + shown + QStringLiteral(" 打开文件失败，请核查！");
+    case Missing::IconNoPicture:
+        return QStringLiteral("图标文件：") + shown + QStringLiteral(" 不是可以显示的图片，打开文件失败，请核查！");
+    case Missing::BackgroundNoPicture:
+        return QStringLiteral("背景图片文件：") + shown + QStringLiteral(" 不是可以显示的图片，打开文件失败，请核查！");
     case Missing::LargeBackground:
         return QStringLiteral("背景图片文件：") + shown + QStringLiteral(" 尺寸过大，未显示，请核查！");
     }

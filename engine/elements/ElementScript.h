@@ -214,7 +214,8 @@ Variant script_Global(const QString& name);
 QString element_FullName(int eleID, NodeKind typeID, const QString& fallback);
 
 // The push rule of an element run after the push_to = array("NULL") preset, in one statement
-// (the rule may then leave "NULL" in place), and push_to read back; false with err.
+// (the rule may then leave "NULL" in place), and push_to read back; false with err, whose line
+// is the rule's own.
 // The value is push_to in place: valid until the next statement runs (a copy kept alive would
 // stop the engine from reusing the array of an unchanged literal). nullptr with err on failure.
 // Inline in the push steps of sources and buffers, which run it at every event.
@@ -222,8 +223,12 @@ QString element_FullName(int eleID, NodeKind typeID, const QString& fallback);
 {
     cache.of(u"push_to = array(\"NULL\")\r\n", rule, false);
     vbs::ScriptControl& sc = frmMDI::mysc();
-    if (!cache.run(sc, err))
+    if (!cache.run(sc, err)) [[unlikely]] {
+        // An error's line is counted from the rule's own first line, not the preset's.
+        if (err.line > 1)
+            --err.line;
         return nullptr;
+    }
     static const QString pushTo = QStringLiteral("push_to");  // no text made and dropped a call
     return &sc.value(cache.ref(pushTo));
 }

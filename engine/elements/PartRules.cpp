@@ -48,11 +48,12 @@ int Part::F_condition(vbs::ScriptError& err)
     } catch (const VbError& e) {
         err = conversion_Error(e.number, e.description, e.source);
     }
-    // The failed push stops the run through the arrival's result; run_OK stays as it is.
+    // The failed push stops the run through the arrival's result; run_OK stays as it is. Told
+    // with its line, as every rule of a machine and every rule event is.
     desktop().msgBox(script_ErrorText(QStringLiteral("元素：") + element_FullName(p_ID, NodeKind::Part,
                                                                                   QStringLiteral("系统保留第prt"))
-                                          + QStringLiteral(" push_to 规则语法错误，请核查: 错误描述"),
-                                      err, false));
+                                          + QStringLiteral(" push_to 规则语法错误，请核查: 错误行号："),
+                                      err, true));
     return 0;
 }
 

@@ -8,7 +8,11 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace kova::textfile {
 
@@ -32,6 +36,24 @@ FileResult openFailure(const QString& path, const QString& detail, bool forWriti
     return FileResult::failure(FileError::DeviceIO, path, detail);
 }
 
+// A write the system refused, by its reason.
+FileResult writeFailure(int error, const QString& path)
+{
+    const QString detail = QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return FileResult::failure(FileError::DiskFull, path, detail);
+    case EFBIG:
+        return FileResult::failure(FileError::FileTooLarge, path, detail);
+    default:
+        return FileResult::failure(FileError::DeviceIO, path, detail);
+    }
+}
+
+// What the writer gathers before it writes.
+constexpr qsizetype kWriteChunk = 64 * 1024;
+
 }  // namespace
 
 int FileResult::vbNumber() const
@@ -44,6 +66,8 @@ int FileResult::vbNumber() const
     case FileError::DeviceIO: return 57;
     case FileError::BadName: return 52;
     case FileError::AccessDenied: return 75;
+    case FileError::DiskFull: return 61;
+    case FileError::FileTooLarge: return 57;
     }
     return 57;
 }
@@ -58,6 +82,8 @@ QString FileResult::description() const
     case FileError::DeviceIO: return QString::fromUtf8("设备 I/O 错误");
     case FileError::BadName: return QString::fromUtf8("错误的文件名或号码");
     case FileError::AccessDenied: return QString::fromUtf8("路径/文件访问错误");
+    case FileError::DiskFull: return QString::fromUtf8("磁盘已满");
+    case FileError::FileTooLarge: return QString::fromUtf8("文件超出了允许的大小");
     }
     return {};
 }
@@ -246,14 +272,31 @@ bool Writer::put(const QString& text, bool lineEnd)
         unmappable_ = true;
         encoder_ = std::make_unique<QStringEncoder>(codePage);  // the error flag is sticky
     }
-    if (lineEnd)
-        bytes.append("\r\n", 2);
-    if (file_->write(bytes) != bytes.size()) {
-        status_ = FileResult::failure(FileError::DeviceIO, file_->fileName(), file_->errorString());
-        return false;
-    }
-    if (lineEnd)
+    pending_.append(bytes);
+    if (lineEnd) {
+        pending_.append("\r\n", 2);
         ++lines_;
+    }
+    return pending_.size() < kWriteChunk || drain();
+}
+
+bool Writer::drain()
+{
+    const int fd = file_->handle();
+    const char* at = pending_.constData();
+    qsizetype left = pending_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            status_ = writeFailure(n < 0 ? errno : EIO, file_->fileName());
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    pending_.resize(0);
     return true;
 }
 
@@ -279,10 +322,9 @@ FileResult Writer::commit()
         return status_;
     }
     const QString path = file_->fileName();
-    // What is still buffered is written here, not by the commit: the commit's own flush drops a
-    // refused write and renames the cut file over the old one.
-    if (!file_->flush()) {
-        status_ = FileResult::failure(FileError::DeviceIO, path, file_->errorString());
+    // What is still gathered is written here, not by the commit, which would rename a cut file
+    // over the old one.
+    if (!drain()) {
         cancel();
         return status_;
     }
@@ -303,6 +345,7 @@ void Writer::cancel()
         file_->cancelWriting();  // the temporary file is removed when the object goes
     file_.reset();
     encoder_.reset();
+    pending_.clear();
 }
 
 FileResult readLines(const QString& path, QStringList& lines)

@@ -4,7 +4,8 @@
 // Errors are results, never exceptions: open, write and commit answer a FileResult, and a reader
 // or writer keeps the first error in status(). A caller that wants the language's run-time error
 // throws VbError(result.vbNumber(), result.description()) itself (53 file not found, 76 path not
-// found, 70 permission denied, 57 device I/O error, 52 bad file name, 75 path/file access error).
+// found, 70 permission denied, 57 device I/O error, 52 bad file name, 75 path/file access error,
+// 61 disk full, and 57 for a file past the size limit).
 //
 // Writer is atomic: the lines go to a temporary file beside the target, which replaces the target
 // only in commit(), after everything was written and flushed. A writer that is cancelled,
@@ -31,9 +32,11 @@ enum class FileError {
     NotFound,          // 53: the file does not exist
     PathNotFound,      // 76: a folder on the way does not exist
     PermissionDenied,  // 70
-    DeviceIO,          // 57: reading or writing failed (disk full, device gone)
+    DeviceIO,          // 57: reading or writing failed (device gone)
     BadName,           // 52: empty name, or a name that is a folder
     AccessDenied,      // 75: the path leaves the program folder ("..")
+    DiskFull,          // 61: no room left on the disk (or in the user's quota)
+    FileTooLarge,      // 57: past the file-size limit of the process or the file system
 };
 
 struct FileResult {
@@ -129,8 +132,12 @@ public:
 
 private:
     bool put(const QString& text, bool lineEnd);
+    // The bytes gathered so far to the temporary file, written by the writer itself so that a
+    // refused write tells its reason (disk full, file too large); false with status_ set.
+    bool drain();
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QStringEncoder> encoder_;
+    QByteArray pending_;
     FileResult status_;
     int lines_ = 0;
     bool unmappable_ = false;

@@ -25,6 +25,11 @@ QString missingIcon(const QString& path)
 {
     return QStringLiteral("找不到图标文件：") + path + QStringLiteral(" 打开文件失败，请核查！");
 }
+// The same for a path that names something there that is no picture it can show.
+QString noPictureIcon(const QString& path)
+{
+    return QStringLiteral("图标文件：") + path + QStringLiteral(" 不是可以显示的图片，打开文件失败，请核查！");
+}
 
 class DrawingRecordTest : public FileTest {
 protected:
@@ -269,7 +274,9 @@ TEST_F(DrawingRecordTest, AnIconWhosePictureCannotBeShownIsKeptWithoutItAndTheRe
         {"a path out of the program folder", QStringLiteral("\\..\\..\\..\\..\\etc\\passwd"), QString(),
          missingIcon(folder + QStringLiteral("/../../../../etc/passwd"))},
         {"a file that is no picture", QStringLiteral("\\data\\product.KVmdl"), QString(),
-         missingIcon(folder + QStringLiteral("/data/product.KVmdl"))},
+         noPictureIcon(folder + QStringLiteral("/data/product.KVmdl"))},
+        {"a folder", QStringLiteral("\\Data\\ICON"), QString(), noPictureIcon(folder + QStringLiteral("/Data/ICON"))},
+        {"a device", QStringLiteral("/dev/null"), QString(), noPictureIcon(QStringLiteral("/dev/null"))},
         {"a full path with a step back", dir_.path() + QStringLiteral("/sub/../pic.png"), QString(),
          missingIcon(dir_.path() + QStringLiteral("/sub/../pic.png"))},
         {"a full path of a picture", good, good, QString()},
@@ -363,7 +370,7 @@ TEST_F(DrawingRecordTest, APictureLargerThanTheBoundIsKeptOutAndASmallerOneDecod
         dropMain();
         test::desktop().clearRecords();
         if (!c.shown)
-            test::desktop().expectMsgBox(vbOK, missingIcon(file));
+            test::desktop().expectMsgBox(vbOK, noPictureIcon(file));
         ModelPtr top;
         ASSERT_EQ(read(rootPtr(), path("icon.KVsim"), &top), ReadResult::Done);
         EXPECT_EQ(test::desktop().messageCount(), c.shown ? 0 : 1);

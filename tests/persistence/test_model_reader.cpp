@@ -200,10 +200,17 @@ TEST_F(ReaderTest, DrawingIndicesMoveUpByTheItemsInUseAndStopAbove5000)
     fresh();
     Model_drawings::max_DrawID = 4995;
     const Snapshot before = Snapshot::take();
-    test::desktop().expectMsgBox(vbOK, QStringLiteral("open_ModelMDL: 绘图地址超限，模型读入失败，请核查！"));
+    // 4995 + 7 is past the pool's 5000: the message names the line of the 7 and the room left.
+    const QString head = QStringLiteral("open_ModelMDL: 绘图地址超限，模型读入失败，请核查！（第 ");
+    const QString tail = QStringLiteral(" 行：绘图地址 7 不在 1 到 5 之间（已有绘图占用到第 4995 个，共 5000 个））");
+    test::desktop().expectMsgBoxContaining(tail, vbOK);
     EXPECT_EQ(read(mainPtr(), path("g.KVmdl")), ReadResult::Failed);
     EXPECT_TRUE(Snapshot::take() == before);
     EXPECT_EQ(file_ErrID, 1);
+    const QString told = test::desktop().lastMessage()->prompt;
+    ASSERT_TRUE(told.startsWith(head) && told.endsWith(tail)) << told.toStdString();
+    const int line = QStringView(told).mid(head.size(), told.size() - head.size() - tail.size()).toInt();
+    EXPECT_EQ(fileLines(path("g.KVmdl")).value(line - 1), QStringLiteral(" 7")) << line;
 }
 
 TEST_F(ReaderTest, NameClashesAreRefusedWithTheirMessagesBeforeAnythingIsMade)
@@ -421,19 +428,22 @@ TEST_F(ReaderTest, ABackgroundPictureThatCannotBeShownIsToldOnceAndKeptForTheNex
     back.str = picture;
     save(mainPtr(), path("m.KVsim"));
     const QByteArray saved = fileBytes(path("m.KVsim"));
-    const QString told = QStringLiteral("找不到背景图片文件：") + QDir::toNativeSeparators(picture)
-                         + QStringLiteral(" 打开文件失败，请核查！");
+    const QString missing = QStringLiteral("找不到背景图片文件：") + QDir::toNativeSeparators(picture)
+                            + QStringLiteral(" 打开文件失败，请核查！");
+    const QString noPicture = QStringLiteral("背景图片文件：") + QDir::toNativeSeparators(picture)
+                              + QStringLiteral(" 不是可以显示的图片，打开文件失败，请核查！");
     // Missing, no picture, a pipe in its place (never opened: a reader would wait for ever).
     struct Case {
         const char* what;
         std::function<void()> prepare;
+        const QString& told;
     } cases[] = {
-        {"missing", [&] { QFile::remove(picture); }},
-        {"no picture", [&] { writeBytes(picture, "no picture"); }},
+        {"missing", [&] { QFile::remove(picture); }, missing},
+        {"no picture", [&] { writeBytes(picture, "no picture"); }, noPicture},
         {"a pipe", [&] {
              QFile::remove(picture);
              ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
-         }},
+         }, noPicture},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -443,7 +453,7 @@ TEST_F(ReaderTest, ABackgroundPictureThatCannotBeShownIsToldOnceAndKeptForTheNex
         bool shown = false;
         file_Calls().load_Background = [&](const QString&, const QImage& i) { shown = !i.isNull(); };
         test::desktop().clearRecords();
-        test::desktop().expectMsgBox(vbOK, told);
+        test::desktop().expectMsgBox(vbOK, c.told);
         ModelPtr top;
         ASSERT_EQ(read(rootPtr(), path("m.KVsim"), &top), ReadResult::Done);
         file_Calls().load_Background = nullptr;

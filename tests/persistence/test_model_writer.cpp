@@ -8,6 +8,7 @@
 #include "platform/textfile/TextFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <csignal>
 #include <functional>
@@ -325,14 +326,16 @@ TEST_F(WriterTest, TheReservedFieldsOfAReadModelAreWrittenBackAndANewModelsStayE
 
 // A save past the process's file-size limit, in a child process that has the system's default
 // for the signal such a write raises: with the signal left as it is the system ends the process;
-// ignored as the programs ignore it at their start, the write fails and the save reports it.
+// ignored as the programs ignore it at their start, the write fails and the save says the file
+// would be too large, and that the old file is unchanged only where there was one.
 TEST_F(WriterTest, ASavePastTheFileSizeLimitIsReportedOnceTheSignalIsIgnored)
 {
     for (int c = 1; c <= 300; ++c)
         make(main(), QStringLiteral("N%1").arg(c));
     const QString file = path("big.KVsim");
+    const QString fresh = path("fresh.KVsim");
     writeBytes(file, "old");
-    auto saveInChild = [&](bool ignore) {
+    auto saveInChild = [&](bool ignore, const QString& target, const QString& expected) {
         const pid_t child = ::fork();
         if (child == 0) {
             std::signal(SIGXFSZ, SIG_DFL);
@@ -341,18 +344,23 @@ TEST_F(WriterTest, ASavePastTheFileSizeLimitIsReportedOnceTheSignalIsIgnored)
             rlimit lim{4096, 4096};
             ::setrlimit(RLIMIT_FSIZE, &lim);
             test::desktop().setFailureHandler([](const QString&) {});
-            cur_FilePath = file;
+            cur_FilePath = target;
             const bool saved = save_ModelMDL(mainPtr());
             const QStringList told = test::desktop().messages();
-            ::_exit(!saved && told.size() == 1 && told[0].contains(QStringLiteral("保存失败")) ? 0 : 3);
+            ::_exit(!saved && told == QStringList{expected} ? 0 : 3);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
         return status;
     };
-    const int killed = saveInChild(false);
+    const QString head = QStringLiteral("模型文件 ");
+    const QString tooLarge = QStringLiteral(" 保存失败：文件超出了允许的大小");
+    const int killed = saveInChild(false, file, {});
     EXPECT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGXFSZ);
-    const int reported = saveInChild(true);
+    const int reported = saveInChild(true, file, head + file + tooLarge + QStringLiteral("。原文件未被改动，请核查！"));
     EXPECT_TRUE(WIFEXITED(reported) && WEXITSTATUS(reported) == 0) << reported;
     EXPECT_EQ(fileBytes(file), QByteArray("old"));
+    const int reportedNew = saveInChild(true, fresh, head + fresh + tooLarge + QStringLiteral("，请核查！"));
+    EXPECT_TRUE(WIFEXITED(reportedNew) && WEXITSTATUS(reportedNew) == 0) << reportedNew;
+    EXPECT_FALSE(QFileInfo::exists(fresh));
 }

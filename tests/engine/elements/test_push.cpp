@@ -129,7 +129,7 @@ TEST_F(SourcePush, MemberExpressionPicksTheMemberWhateverItsState)
         EXPECT_EQ(s.Start_Action(), HandlerResult::Stop) << member;
     }
     // Member 0 names no member: the push rule's error.
-    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Src push_to 规则语法错误，请核查: 错误描述"), vbOK);
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Src push_to 规则语法错误，请核查: 错误行号："), vbOK);
     s.pushStr0 = pushToNode(QStringLiteral("MM_Model_G"), QStringLiteral("0"));
     EXPECT_EQ(s.Start_Action(), HandlerResult::Stop);
     EXPECT_EQ(countEvents(EventClass::PartSource, s.p_ID), 1);  // nothing scheduled by the failed arrivals

@@ -328,10 +328,14 @@ TEST_F(Sources, ReservedSourcesUseTheSettingsAndTheContinuousStep)
 
 TEST_F(Sources, ReservedSourceWithoutNodeIsNamedInMessages)
 {
+    // Told as every rule's error is, with the rule's own line (its one line here).
     all_Part[3]->pushStr0 = QStringLiteral("push_to = array(\r\n");
-    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：系统保留第prt push_to 规则语法错误，请核查: 错误描述"), vbOK);
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：系统保留第prt push_to 规则语法错误，请核查: 错误行号： 1  错误描述 "), vbOK);
     EXPECT_EQ(all_Part[3]->Start_Action(), HandlerResult::Stop);
     EXPECT_EQ(run_OK, 1);  // the result stops the run, not the flag
+    all_Part[3]->pushStr0 = QStringLiteral("x = 1\r\npush_to = array(1 / 0)\r\n");
+    test::desktop().expectMsgBoxContaining(QStringLiteral("元素：系统保留第prt push_to 规则语法错误，请核查: 错误行号： 2  错误描述 "), vbOK);
+    EXPECT_EQ(all_Part[3]->Start_Action(), HandlerResult::Stop);
 }
 
 TEST_F(Sources, OnCreateErrorStopsTheRunButThePartIsPlaced)

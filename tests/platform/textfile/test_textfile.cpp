@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 
 #include <stdexcept>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kova::textfile;
@@ -225,7 +229,8 @@ TEST_F(AtomicWriter, AbandonedByAnErrorMidwayLeavesTheOldFile)
     expectOldFileIntact();
 }
 
-// A write that the system refuses part way (file size limit): commit fails, the old file stays.
+// A write that the system refuses part way (file size limit): commit fails and says why, the old
+// file stays.
 // A large file fails while its lines are written, a small one only when the commit writes what
 // is still buffered.
 TEST_F(AtomicWriter, WriteErrorMidwayLeavesTheOldFile)
@@ -246,11 +251,63 @@ TEST_F(AtomicWriter, WriteErrorMidwayLeavesTheOldFile)
             res = w.commit();
         }
         EXPECT_FALSE(res.ok());
-        EXPECT_EQ(res.error, FileError::DeviceIO);
+        EXPECT_EQ(res.error, FileError::FileTooLarge);
         EXPECT_EQ(res.vbNumber(), 57);
+        EXPECT_EQ(res.description(), QStringLiteral("文件超出了允许的大小"));
         expectOldFileIntact();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
+}
+
+// A disk that fills up during the save, a file system of 16 KB of its own in a child process
+// (a mount namespace, with a user namespace where the test is no superuser): the commit says the
+// disk is full, the old file stays. Skipped where the system lets no process mount one.
+TEST(DiskFull, AWriterOnAFullDiskSaysSoAndLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                ::_exit(77);
+            auto put = [](const char* file, const QByteArray& text) {
+                QFile f(QString::fromLatin1(file));
+                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            };
+            if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+                || !put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+                ::_exit(77);
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("kova-test", mountPoint.constData(), "tmpfs", 0, "size=16k") != 0)
+            ::_exit(77);
+        const QString target = dir.filePath(QStringLiteral("model.KVsim"));
+        const QByteArray old("old line\r\n");
+        {
+            QFile f(target);
+            if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size())
+                ::_exit(77);
+        }
+        Writer w;
+        if (!w.open(target))
+            ::_exit(2);
+        for (int i = 0; i < 2000; ++i)
+            w.writeLine(QStringLiteral("a line that fills the small disk %1").arg(i));
+        const FileResult res = w.commit();
+        const bool told = res.error == FileError::DiskFull && res.vbNumber() == 61
+                          && res.description() == QStringLiteral("磁盘已满");
+        ::_exit(!told ? 3 : bytesOf(target) != old ? 4 : QDir(dir.path()).entryList(QDir::Files).size() != 1 ? 5 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no file system of its own can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2 not opened, 3 not told as a full disk, 4 old file changed, 5 file left";
 }
 
 TEST_F(AtomicWriter, ReadOnlyFolderLeavesTheOldFile)
