@@ -202,7 +202,10 @@ HandlerResult buffer::exit_Action(int partType, int32_t serial)
     case 2: {
         machine* m = machine_At(dest_Index);
         in_buffer* q = inBuffer_At(dest_Index);
-        if (!m || !q || q->Nparts() >= m->input_Num())
+        // Only a machine waiting for parts takes one, as from a part source: one in set-up or
+        // breakdown, or in an operation, would start a cycle beside the state it is in. The
+        // exit waits as for a full queue.
+        if (!m || !q || q->Nparts() >= m->input_Num() || m->status_ID != MachineStatus::WaitingPart)
             return HandlerResult::Blocked;
         part->arrive_T = simu_Clock;
         action_on_Output();

@@ -178,7 +178,9 @@ void buffer::action_on_Input(PartPtr part)
         // A unit called by a machine: every machine it serves whose units are now all here starts.
         for (int i = 1; i <= num_Mac && part->calling_typeID == 2; ++i) {
             machine* m = machine_At(get_machineID(i));
-            if (!m || m->status_ID == MachineStatus::Busy || m->check_Labor() < 1)
+            // Only a machine waiting for its labour starts: one in any other state is not
+            // waiting for these units, whatever stands here.
+            if (!m || m->status_ID != MachineStatus::WaitingLabor || m->check_Labor() < 1)
                 continue;
             if (!m->start_WithLabor())
                 return;

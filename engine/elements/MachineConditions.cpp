@@ -75,8 +75,7 @@ constexpr size_t kRuleArrays = 3;
 bool machine::start_SetsRuleArraysFirst() const
 {
     // S_condition's way to the pull statement, with nothing run before it.
-    if (status_ID == MachineStatus::Setup || status_ID == MachineStatus::Breakdown
-        || used_ID == MachineRole::LaborAnswer || used_ID == MachineRole::StationWork || pullStr0.isEmpty()
+    if (status_ID != MachineStatus::WaitingPart || used_ID == MachineRole::LaborAnswer || used_ID == MachineRole::StationWork || pullStr0.isEmpty()
         || !statements_)
         return false;
     return statements_->pull.runsDirect(pullStr0);

@@ -61,11 +61,17 @@ void machine::put_Part(const PartPtr& part, PartSetup& s)
     check_partSetup(kind, s.f, s.t, s.idd);
     cur_prt = kind;
     action_on_Input();
-    if (input_ID == 0) {
-        input_ID = 1;
-        input_T = simu_Clock;
-        wait_T = Operation_Num == 0 ? simu_Clock : wait_T + simu_Clock - last_T;
-    }
+    note_FirstInput();
+}
+
+void machine::note_FirstInput()
+{
+    if (input_ID != 0)
+        return;
+    input_ID = 1;
+    input_T = simu_Clock;
+    // The wait up to the first input; the rest is booked when the operation starts.
+    wait_T = Operation_Num == 0 ? simu_Clock : wait_T + simu_Clock - last_T;
 }
 
 void machine::start_Cycle(const PartSetup& s)
@@ -80,10 +86,11 @@ void machine::start_Cycle(const PartSetup& s)
         return;
     }
     // A part-type change: the setup first, the cycle behind it; the on-start rule runs when the
-    // setup ends.
+    // setup ends. The setup's end goes in first: with a cycle of no time both fall on one moment,
+    // and a finish handled before it would find the machine in set-up.
+    start_Setup(s.idd, s.t);
     if (!cycleWaitsForLabor(*this))
         insert_Event(EventClass::Machine, mac_ID, 3, simu_Clock + cycle_T + s.t, mac_typeID);
-    start_Setup(s.idd, s.t);
 }
 
 void machine::start_Operation(const PartSetup& s)
@@ -106,12 +113,7 @@ void machine::put_FromSource(const PartPtr& part)
         return;
     q->add_Node(part);
     action_on_Input();
-    if (input_ID == 0) {
-        input_ID = 1;
-        input_T = Operation_Num != 0 ? last_T : simu_Clock;
-        if (Operation_Num == 0)
-            wait_T = simu_Clock;
-    }
+    note_FirstInput();
 }
 
 void machine::start_FromSource()
@@ -150,8 +152,17 @@ void machine::start_FromBuffer()
 
 HandlerResult machine::Start_Action()
 {
-    if (inSetupOrBreak(*this))
-        return HandlerResult::Blocked;
+    if (status_ID != MachineStatus::WaitingPart) [[unlikely]] {
+        // In set-up or breakdown the attempt waits for the restart. A machine still in an
+        // operation (busy, finished, blocked, waiting for labour) has nothing to take: its
+        // parts would join the operation's and a second cycle would run beside the first. The
+        // close of the operation schedules its next attempt. A station's work machine is asked
+        // in every state (its station pauses a running cycle through it).
+        if (inSetupOrBreak(*this))
+            return HandlerResult::Blocked;
+        if (used_ID != MachineRole::StationWork)
+            return HandlerResult::Done;
+    }
     int flag = 1;
     PullTicket ticket;
     SleepingStarts& sleeping = sleeping_Starts();
@@ -401,6 +412,7 @@ void machine::start_Setup(int idd, float t)
     sleeping_Starts().wake(mac_ID);  // a start in set-up answers without its rule
     status_ID = MachineStatus::Setup;
     cur_setupT = t;
+    cur_setupStartT = simu_Clock;
     action_on_setupStart(idd);
     insert_Event(EventClass::MachineSetupEnd, mac_ID, idd, simu_Clock + t, mac_typeID);
 }
@@ -419,6 +431,7 @@ void machine::start_SetupOrBreak()
         sleeping_Starts().wake(mac_ID);
         status_ID = MachineStatus::Breakdown;
         cur_breakT = t;
+        cur_brkStartT = simu_Clock;
         action_on_breakStart(idd);
         insert_Event(EventClass::MachineBreakEnd, mac_ID, idd, simu_Clock + t, mac_typeID);
     }
@@ -438,6 +451,7 @@ bool machine::pause_Cycle(float length)
     sleeping_Starts().wake(mac_ID);
     status_ID = MachineStatus::Breakdown;
     cur_breakT = length;
+    cur_brkStartT = simu_Clock;
     last_T = simu_Clock;
     // The restart first, should the two fall on one moment.
     insert_Event(EventClass::MachineBreakEnd, mac_ID, 0, simu_Clock + length, mac_typeID);

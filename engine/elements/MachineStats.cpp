@@ -35,17 +35,8 @@ void machine::get_machineSta()
     const int r = next_staMacRow();
     if (r < 1)
         return;
-    float wait = wait_T, work = work_T, blocked = block_T, labor = wait_laborT, setup = setup_T, breakdown = break_T;
-    switch (status_ID) {
-    case MachineStatus::Busy: work += simu_Clock - start_T; break;
-    case MachineStatus::Blocked: blocked += simu_Clock - finished_T; break;
-    case MachineStatus::WaitingPart: wait += simu_Clock - last_T; break;
-    case MachineStatus::Setup: setup += simu_Clock - last_T; break;
-    case MachineStatus::Breakdown: breakdown += simu_Clock - last_T; break;
-    case MachineStatus::WaitingLabor: labor += simu_Clock - startT_forLabor; break;
-    default: break;
-    }
-    const float shares[] = {wait, work, blocked, labor, setup, breakdown};
+    const StateTimes t = state_Times();
+    const float shares[] = {t.wait, t.work, t.blocked, t.labor, t.setup, t.breakdown};
     for (int c = 1; c <= 6; ++c)
         sta_MacCell(r, c) = shares[c - 1] * 100.0f / simu_Clock;
     sta_MacCell(r, 7) = static_cast<float>(Operation_Num);

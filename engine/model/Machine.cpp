@@ -100,13 +100,31 @@ void machine::del_Break(int id)
     remove_BreakEntry(id, num_Break);
 }
 
-void machine::get_macPiechartSta(float& work, float& blocked, float& setup, float& breakdown) const
+machine::StateTimes machine::state_Times() const
 {
     const float clock = Model_base::simu_Clock;
-    work = work_T + (status_ID == MachineStatus::Busy ? clock - start_T : 0.0f);
-    blocked = block_T + (status_ID == MachineStatus::Blocked ? clock - finished_T : 0.0f);
-    setup = setup_T + (status_ID == MachineStatus::Setup ? clock - last_T : 0.0f);
-    breakdown = break_T + (status_ID == MachineStatus::Breakdown ? clock - last_T : 0.0f);
+    StateTimes t{wait_T, work_T, block_T, wait_laborT, setup_T, break_T};
+    switch (status_ID) {
+    case MachineStatus::Busy: t.work += clock - start_T; break;
+    case MachineStatus::Blocked: t.blocked += clock - finished_T; break;
+    // Once the first input of an operation is in, the wait up to it is booked already.
+    case MachineStatus::WaitingPart: t.wait += clock - (input_ID != 0 ? input_T : last_T); break;
+    // A part-change setup begins long after the machine became free: each from its own start.
+    case MachineStatus::Setup: t.setup += clock - cur_setupStartT; break;
+    case MachineStatus::Breakdown: t.breakdown += clock - cur_brkStartT; break;
+    case MachineStatus::WaitingLabor: t.labor += clock - startT_forLabor; break;
+    default: break;
+    }
+    return t;
+}
+
+void machine::get_macPiechartSta(float& work, float& blocked, float& setup, float& breakdown) const
+{
+    const StateTimes t = state_Times();
+    work = t.work;
+    blocked = t.blocked;
+    setup = t.setup;
+    breakdown = t.breakdown;
 }
 
 void machine::copy_Data(machine& target) const

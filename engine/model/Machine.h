@@ -114,9 +114,9 @@ public:
     float setup_T = 0.0f;
     float break_T = 0.0f;
     float cur_setupT = 0.0f;
-    float cur_setupStartT = 0.0f;
+    float cur_setupStartT = 0.0f;  // clock at which the setup in progress began
     float cur_breakT = 0.0f;
-    float cur_brkStartT = 0.0f;
+    float cur_brkStartT = 0.0f;  // clock at which the breakdown in progress began
     Variant evt_addr;
     QString newPrt_Name;
     float wait_laborT = 0.0f;
@@ -128,8 +128,13 @@ public:
         actOnOutputStr_RTF;
     int num_Answered = 0;
 
-    // Work, blocked, setup and breakdown time up to the clock, each with the running state's
-    // share when the machine is in that state (the pie of the layout).
+    // The time spent in each state up to the clock: the counters, and the state the machine is
+    // in counted from the moment it began. The six add up to the clock.
+    struct StateTimes {
+        float wait = 0.0f, work = 0.0f, blocked = 0.0f, labor = 0.0f, setup = 0.0f, breakdown = 0.0f;
+    };
+    StateTimes state_Times() const;
+    // Work, blocked, setup and breakdown time of state_Times (the pie of the layout).
     void get_macPiechartSta(float& work, float& blocked, float& setup, float& breakdown) const;
 
     // ---- labour list (entries 1..20) ----
@@ -307,6 +312,8 @@ private:
     // Puts a part into the input queue: arrival time, part-change test, cur_prt, the on-input
     // rule and the first input of the operation.
     void put_Part(const std::shared_ptr<Part>& part, PartSetup& s);
+    // The first input of an operation: input_ID, input_T and the wait up to it.
+    void note_FirstInput();
     // The machine's own start of an operation whose inputs are complete.
     void start_Operation(const PartSetup& s);
     // An upstream machine's start of this one: the cycle time drawn anew first.

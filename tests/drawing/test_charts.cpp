@@ -95,7 +95,7 @@ TEST_F(Charts, RunningStatesCountUpToTheClock)
     const struct {
         const char* name;
         int status;
-        float work, setup, breakdown, start, last;
+        float work, setup, breakdown, start, since;  // since: the setup's or breakdown's start
         std::vector<Sample> samples;
     } cases[] = {
         // In setup since 60 with 10 booked, and 25 of work: yellow from a quarter to three quarters.
@@ -112,7 +112,8 @@ TEST_F(Charts, RunningStatesCountUpToTheClock)
         m.setup_T = c.setup;
         m.break_T = c.breakdown;
         m.start_T = c.start;
-        m.last_T = c.last;
+        m.cur_setupStartT = c.since;
+        m.cur_brkStartT = c.since;
         arrive(pie, 100.0f);
         for (const Sample& s : c.samples)
             EXPECT_EQ(onPie(s.angle, s.radius), s.colour) << c.name << " at " << s.angle;

@@ -153,6 +153,44 @@ TEST_F(WindowRun, AProductionLineShipsItsPlanInTheWindowAsKovarunRunsIt)
     });
 }
 
+// A line whose machine has a setup after every 10 operations and a breakdown after every 20 of
+// busy time (tests/data/machines/make_models.py), opened with the Open command and run fast to
+// 100: the machine report's cells are the shares worked out by hand in
+// tests/engine/run/test_machine_shares.cpp ("setup and breakdown": wait 8, work 80, setup 3,
+// breakdown 9 of 100, 20 operations), and kovarun prints the same row for the file.
+TEST_F(WindowRun, AMachineWithSetupsAndBreakdownsReportsItsSharesAsKovarunDoes)
+{
+    const QString file = kova::test::dataPath("/machines/shares.KVsim");
+    const QStringList handWorked{"8", "80", "0", "0", "3", "9", "20"};
+    const QStringList expected = kovarunLines(file, QStringLiteral("100"));
+    EXPECT_EQ(row(expected, "machine", "MM_Model_Line_M1"), handWorked);
+    runProgram([&](ui::frmMDI& window) {
+        openThroughMenu(window, file);
+        runWith(window, window.Comd8, QStringLiteral("100"));
+        EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
+        EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==100"));
+        const QModelIndexList line = window.model_tree->model()->match(
+            window.model_tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Line"), 1,
+            Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(line.size(), 1);
+        window.model_tree->scrollTo(line.front());
+        clickCheckBox(*window.model_tree, line.front());
+        QTest::mouseClick(window.Label3[3], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ui::ReportWindow* report = ui::report_Window(ReportKind::Machines);
+        ASSERT_NE(report, nullptr);
+        EXPECT_TRUE(report->isVisible());
+        const std::vector<QString>& names = report_Grids::row_Names(ReportKind::Machines);
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[1], QStringLiteral("Line_M1"));
+        const grid::GridWindow& g = report->Picture1->grid();
+        QStringList cells;
+        for (int c = 1; c <= g.num_col; ++c)
+            cells << g.slot().cell(c, 1);
+        EXPECT_EQ(cells, handWorked);
+    });
+}
+
 // The line models of the window benchmark, small: make_line_models.py --layout writes 10 lines of
 // 11 elements (a source, five buffers, five machines), each with its name label and picture.
 // Opened with the Open command, every element shows its picture on the layout, bound as its

@@ -153,8 +153,8 @@ TEST_F(Lifecycle, StartPathsBookTheirOwnFields)
     const Row expected[] = {
         {"own start", 1, 10, 7, 10, 0, 1, 11, 1, 0},
         {"upstream machine", 1, 10, 7, 10, 0, 2, 12, 1, 0},  // the cycle is drawn again at the start
-        {"part source", 1, 4, 7, 10, 0, 1, 11, 1, 0},         // the first input noted at the last release
-        {"buffer", 1, 4, 7, 10, 0, 1, 11, 1, 0},              // booked as a part source's push
+        {"part source", 1, 10, 7, 10, 0, 1, 11, 1, 0},        // the first input noted at the clock
+        {"buffer", 1, 10, 7, 10, 0, 1, 11, 1, 0},             // booked as an upstream machine's push
         {"labour arrival", 0, 0, 1, 10, 4, 1, 11, 0, 1},      // the typed on-start rule
         {"part-change setup end", 0, 0, 1, 10, 0, 0, 0, 1, 0},  // the finish is already scheduled
     };

@@ -316,6 +316,8 @@ TEST_F(Machines, StatisticsRowsCountTheRunningStateUpToTheClock)
     m.finished_T = 45;
     m.startT_forLabor = 48;
     m.last_T = 47;
+    m.cur_setupStartT = 46;
+    m.cur_brkStartT = 44;
     const struct {
         int status;
         int column;  // of the running state
@@ -325,8 +327,9 @@ TEST_F(Machines, StatisticsRowsCountTheRunningStateUpToTheClock)
         {MachineStatus::Busy, 2, (20 + 10) * 2.0f},
         {MachineStatus::Blocked, 3, (5 + 5) * 2.0f},
         {MachineStatus::WaitingLabor, 4, (2 + 2) * 2.0f},
-        {MachineStatus::Setup, 5, (1 + 3) * 2.0f},
-        {MachineStatus::Breakdown, 6, (3 + 3) * 2.0f},
+        // Each from its own start: a part-change setup begins long after the machine is free.
+        {MachineStatus::Setup, 5, (1 + 4) * 2.0f},
+        {MachineStatus::Breakdown, 6, (3 + 6) * 2.0f},
         {MachineStatus::Finished, 0, 0},  // adds nothing
     };
     const float plain[] = {0, 0 * 2.0f, 20 * 2.0f, 5 * 2.0f, 2 * 2.0f, 1 * 2.0f, 3 * 2.0f};
@@ -339,6 +342,13 @@ TEST_F(Machines, StatisticsRowsCountTheRunningStateUpToTheClock)
         EXPECT_EQ(sta_MacCell(r, 7), 7.0f);
     }
     EXPECT_EQ(n_staMacRow, 7);
+    // Waiting with the first input of an operation in: the wait up to it is booked already.
+    m.status_ID = MachineStatus::WaitingPart;
+    m.input_ID = 1;
+    m.input_T = 49;
+    m.wait_T = 2;
+    m.get_machineSta();
+    EXPECT_FLOAT_EQ(sta_MacCell(n_staMacRow, 1), (2 + 1) * 2.0f);
     EXPECT_EQ(m.work_T, 20.0f);  // the machine's own counters stay
 }
 

@@ -549,13 +549,15 @@ TEST_F(Records, MachinePieTimesAddTheRunningState)
     m.start_T = 40.0f;
     m.finished_T = 45.0f;
     m.last_T = 48.0f;
+    m.cur_setupStartT = 47.0f;  // each running state counts from its own start
+    m.cur_brkStartT = 46.0f;
     struct Case {
         int status;
         float work, blocked, setup, breakdown;
     };
     const Case cases[] = {
         {MachineStatus::Busy, 30, 4, 3, 2},      {MachineStatus::Blocked, 20, 9, 3, 2},
-        {MachineStatus::Setup, 20, 4, 5, 2},     {MachineStatus::Breakdown, 20, 4, 3, 4},
+        {MachineStatus::Setup, 20, 4, 6, 2},     {MachineStatus::Breakdown, 20, 4, 3, 6},
         {MachineStatus::WaitingPart, 20, 4, 3, 2}, {MachineStatus::WaitingLabor, 20, 4, 3, 2},
         {MachineStatus::Finished, 20, 4, 3, 2},
     };
