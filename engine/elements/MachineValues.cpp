@@ -4,12 +4,16 @@
 
 #include "engine/elements/ElementScript.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/InBuffer.h"
 #include "engine/model/Model.h"
 #include "engine/model/SetupBreakChecks.h"
 #include "engine/script/ScriptHost.h"
+#include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
+
+#include <limits>
 
 namespace kova {
 
@@ -27,6 +31,11 @@ StatementText& slot(StatementText& s, const char16_t (&head)[N], const QString& 
 QString entryLabel(int idd, const char* text)
 {
     return QStringLiteral(" 机器加第") + QString::number(idd) + QString::fromUtf8(text);
+}
+
+QString entryName(int idd, const char* text)
+{
+    return QStringLiteral("第") + QString::number(idd) + QString::fromUtf8(text);
 }
 }  // namespace
 
@@ -73,12 +82,14 @@ int machine::input_Num()
         report_Error(QStringLiteral(" 零件输入数量语法错误，请核查: 错误行号："), err);
         return 0;
     }
-    if (n != 0)
+    if (n >= 1) [[likely]]
         return n;
-    // Operations of no part would follow one another at one instant for ever: refused, told once
-    // in an event; -1 takes no part and starts nothing.
+    // Operations of no part would follow one another at one instant for ever, and a machine that
+    // waits for fewer than none never starts: refused, told once in an event; -1 takes no part
+    // and starts nothing.
     if (run_OK != 0) {
-        desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 的零件输入数量为0，请核查！"));
+        desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 的零件输入数量为")
+                         + QString::number(n) + QStringLiteral("，请核查！"));
         run_OK = 0;
     }
     return -1;
@@ -91,7 +102,43 @@ int machine::output_Num()
                         QStringLiteral(" 零件输出数量语法错误，请核查: 错误行号："));
 }
 
+float machine::eval_Time(StatementText& slot, const QString& variable, const QString& label,
+                         const TimeName& name, const QString& expression)
+{
+    float value = 0.0f;
+    vbs::ScriptError& err = statements().err;
+    if (!eval_ToSingle(slot, variable, value, err)) {
+        report_Error(label, err);
+        return 0.0f;
+    }
+    if (value > 0.0f && value <= std::numeric_limits<float>::max()) [[likely]]
+        return value;
+    // 0 is a time, unless it came from nothing: a name that holds no value reads as 0.
+    const bool none = value == 0.0f && slot.read(variable).isEmpty();
+    if (value == 0.0f && !none)
+        return 0.0f;
+    refuse_Time(name, none ? expression.trimmed() : vb::formatSingle(value), none);
+    return 0.0f;
+}
+
+void machine::refuse_Time(const TimeName& name, const QString& shown, bool none)
+{
+    // Told once in an event; the run stops after it.
+    if (run_OK == 0)
+        return;
+    run_OK = 0;
+    desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 的")
+                     + time_Refusal(name.what, none ? shown + QStringLiteral("（没有数值）") : shown, name.rule));
+}
+
 float machine::get_CT()
+{
+    static const TimeName name{QStringLiteral("机器加工时间CT"), QStringLiteral("加工时间")};
+    return eval_Time(slot(statements().ct, u"Mac_CT =", ct), QStringLiteral("Mac_CT"),
+                     QStringLiteral(" 机器加工时间CT定义语法错误，请核查: 错误行号："), name, ct);
+}
+
+float machine::ct_Value()
 {
     return eval_Single(slot(statements().ct, u"Mac_CT =", ct), QStringLiteral("Mac_CT"),
                        QStringLiteral(" 机器加工时间CT定义语法错误，请核查: 错误行号："));
@@ -100,8 +147,9 @@ float machine::get_CT()
 float machine::get_setupT(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, u"Mac_setupT =", get_setupTime(idd)), QStringLiteral("Mac_setupT"),
-                       entryLabel(idd, "个setup Time定义语法错误，请核查: 错误行号："));
+    return eval_Time(slot(once, u"Mac_setupT =", get_setupTime(idd)), QStringLiteral("Mac_setupT"),
+                     entryLabel(idd, "个setup Time定义语法错误，请核查: 错误行号："),
+                     {entryName(idd, "个setup Time"), QStringLiteral("setup时间")}, get_setupTime(idd));
 }
 
 float machine::get_setupValue(int idd)
@@ -115,15 +163,17 @@ float machine::get_setupValue(int idd)
 float machine::get_brkBTW(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, u"Mac_brkBTW =", get_btwStr(idd)), QStringLiteral("Mac_brkBTW"),
-                       entryLabel(idd, "个BTW故障间隔定义语法错误，请核查: 错误行号："));
+    return eval_Time(slot(once, u"Mac_brkBTW =", get_btwStr(idd)), QStringLiteral("Mac_brkBTW"),
+                     entryLabel(idd, "个BTW故障间隔定义语法错误，请核查: 错误行号："),
+                     {entryName(idd, "个BTW故障间隔"), QStringLiteral("故障间隔")}, get_btwStr(idd));
 }
 
 float machine::get_brkCT(int idd)
 {
     StatementText once;
-    return eval_Single(slot(once, u"Mac_brkCT =", get_breakTime(idd)), QStringLiteral("Mac_brkCT"),
-                       entryLabel(idd, "个break CT 故障时间定义语法错误，请核查: 错误行号："));
+    return eval_Time(slot(once, u"Mac_brkCT =", get_breakTime(idd)), QStringLiteral("Mac_brkCT"),
+                     entryLabel(idd, "个break CT 故障时间定义语法错误，请核查: 错误行号："),
+                     {entryName(idd, "个break CT 故障时间"), QStringLiteral("故障时间")}, get_breakTime(idd));
 }
 
 QString machine::PartName()

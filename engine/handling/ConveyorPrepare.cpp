@@ -165,7 +165,7 @@ void init_conveyor(model& group, int32_t position)
     group.num_Sensor = variable_Count(*count);
 
     // A speed of 0 or less would divide the scan by zero or schedule the next step in the past.
-    if (!(machine_At(group.base_ID)->get_CT() > 0.0f)) {
+    if (!(machine_At(group.base_ID)->ct_Value() > 0.0f)) {
         run_OK = 0;
         desktop().msgBox(QStringLiteral("传送链：") + group.fullName() + QStringLiteral("的速度必须大于0，请核查！"));
     }

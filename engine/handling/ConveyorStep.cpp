@@ -77,9 +77,9 @@ void closeUp(buffer& path, machine& base, double m)
         if (k == 1 && atBandEnd(p->head_Pos, length)) {
             // waits at the end
         } else if (k == 1) {
-            p->head_Pos += static_cast<double>(base.get_CT()) * m;
+            p->head_Pos += static_cast<double>(base.ct_Value()) * m;
         } else {
-            p->head_Pos = std::min(p->head_Pos + static_cast<double>(base.get_CT()) * m, limit);
+            p->head_Pos = std::min(p->head_Pos + static_cast<double>(base.ct_Value()) * m, limit);
         }
         limit = p->head_Pos - p->Length - spacing;
     }
@@ -90,7 +90,7 @@ void advanceAll(buffer& path, machine& base, double m)
 {
     for (Part* p = path.head->NextNode.get(); p; p = p->NextNode.get())
         if (p->arrive_T < simu_Clock)
-            p->head_Pos += static_cast<double>(base.get_CT()) * m;
+            p->head_Pos += static_cast<double>(base.ct_Value()) * m;
 }
 
 // The front part's arrival at the end: its exit now, the "Action on Front" rule, once a part.
@@ -221,7 +221,7 @@ bool scan_ConveyorSensors(int pathBuffer, int baseMachine, int pullMachine, int 
     }
     if (n_sensorDist == 0)
         return true;
-    const float speed = base->get_CT();
+    const float speed = base->ct_Value();
     if (!(speed > 0.0f))
         return refuse(*path, QStringLiteral("的速度必须大于0，请核查！"));
     const float g = g_sensorDist[1] / speed;

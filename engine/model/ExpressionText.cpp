@@ -156,4 +156,15 @@ int check_Brackets(const QString& text)
     return 0;
 }
 
+bool negative_Number(const QString& text)
+{
+    double value = 0.0;
+    return vb::parseNumber(text, value) && value < 0.0;
+}
+
+QString time_Refusal(const QString& what, const QString& shown, const QString& kind)
+{
+    return what + QStringLiteral("为") + shown + QStringLiteral("，") + kind + QStringLiteral("须为不小于0的数，请核查！");
+}
+
 }  // namespace kova::Model_base

@@ -173,6 +173,8 @@ public:
     int input_Num();
     int output_Num();
     float get_CT();
+    // The cycle-time text's value unchecked: a conveyor's base machine keeps the band's speed there.
+    float ct_Value();
     float get_setupT(int idd);
     float get_setupValue(int idd);
     float get_brkBTW(int idd);
@@ -304,6 +306,16 @@ private:
     // "元素：" + full name + label + line and the error; run_OK cleared.
     void report_Error(const QString& label, const vbs::ScriptError& err) const;
     float eval_Single(Model_base::StatementText& slot, const QString& variable, const QString& label);
+    // What a time is called in its refusal: "机器加工时间CT" ... and the kind of time it must be.
+    struct TimeName {
+        QString what;
+        QString rule;
+    };
+    // eval_Single of a time: one below 0, not finite, or of a name that holds no value is
+    // refused with its message (run_OK cleared) and gives 0.
+    float eval_Time(Model_base::StatementText& slot, const QString& variable, const QString& label,
+                    const TimeName& name, const QString& expression);
+    void refuse_Time(const TimeName& name, const QString& shown, bool none);
     int eval_Integer(Model_base::StatementText& slot, const QString& variable, const QString& label);
     void run_Event(const QString& text, const QString& label);
     QString own_FullName() const;

@@ -213,6 +213,31 @@ TEST_F(MachineDialog, TheCycleTimeCheckRefusesWithItsCode)
     EXPECT_TRUE(machine_At(n->ele_ID)->ct.isEmpty());
 }
 
+// A cycle time typed as a number below 0 is no time; an expression is left to the run, which
+// checks the value it gives.
+TEST_F(MachineDialog, ACycleTimeTypedAsANumberBelowZeroIsRefused)
+{
+    ModelPtr n = machineNode(QStringLiteral("M1"));
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
+    ASSERT_NE(d, nullptr);
+    for (const char* text : {"-4", " -0.5 ", "-1E-3"}) {
+        d->Text1->setText(QLatin1String(text));
+        expectMessage(QStringLiteral("机器加工时间CT为") + QString::fromLatin1(text).trimmed()
+                      + QStringLiteral("，加工时间须为不小于0的数，请核查！"));
+        click(d->Command1);
+        EXPECT_EQ(machine_At(n->ele_ID)->ct, QStringLiteral("0")) << text;
+        EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), d);
+    }
+    for (const char* text : {"0", "abc", "1 - 5", "MM_Model_ct"}) {
+        d->Text1->setText(QLatin1String(text));
+        click(d->Command1);
+        settle();
+        EXPECT_EQ(machine_At(n->ele_ID)->ct, QLatin1String(text));
+        d = openDialog<init_machine>(*n, kMachineSlot);
+        ASSERT_NE(d, nullptr);
+    }
+}
+
 TEST_F(MachineDialog, TheLabourOfThePushIsCheckedAfterRounding)
 {
     ModelPtr crew = crewNode(QStringLiteral("Crew"), 5);

@@ -140,6 +140,59 @@ TEST_F(SetupLists, ModifyAndDeleteActOnTheSelectedEntry)
     EXPECT_EQ(m.get_modeBreak(3), QStringLiteral("BusyTime"));
 }
 
+// A machine's setup time, repair time or time between breakdowns typed as a number below 0 is
+// refused by add and modify; an expression is left to the run.
+TEST_F(SetupLists, AMachinesTimesTypedAsNumbersBelowZeroAreRefused)
+{
+    ModelPtr n = withElement(QStringLiteral("M1"), CreateKind::Machine);
+    machine& m = *machine_At(n->ele_ID);
+    m.num_Setup = 1;
+    m.set_modeStr(1, QStringLiteral("Noofoperation"));
+    m.set_setupTime(1, QStringLiteral("2"));
+    m.num_Break = 1;
+    m.set_modeBreak(1, QStringLiteral("BusyTime"));
+    m.set_breakTime(1, QStringLiteral("3"));
+    m.set_btwStr(1, QStringLiteral("20"));
+    auto* d = openDialog<ui::init_machine>(*n, 2);
+    ASSERT_NE(d, nullptr);
+    SetupBreakLists& l = *d->lists;
+    d->SSTab1->setCurrentIndex(1);
+    for (ui::CommandButton* b : {l.Command10, l.Command17}) {
+        l.Text2->setText(QStringLiteral("-2"));
+        expectMessage("setup Time为-2，setup时间须为不小于0的数，请核查！");
+        click(b);
+        EXPECT_EQ(m.num_Setup, 1);
+        EXPECT_EQ(m.get_setupTime(1), QStringLiteral("2"));
+    }
+    l.Text2->setText(QStringLiteral("t - 3"));
+    expectMessage("第 ii== 1条Set up 信息修改完成！");
+    click(l.Command17);
+    EXPECT_EQ(m.get_setupTime(1), QStringLiteral("t - 3"));
+
+    d->SSTab1->setCurrentIndex(2);
+    const struct {
+        const char* repair;
+        const char* interval;
+        const char* message;
+    } cases[] = {{"-3", "20", "break CT 故障时间为-3，故障时间须为不小于0的数，请核查！"},
+                 {"3", "-20", "BTW故障间隔为-20，故障间隔须为不小于0的数，请核查！"}};
+    for (const auto& c : cases) {
+        for (ui::CommandButton* b : {l.Command16, l.Command18}) {
+            l.Text5->setText(QLatin1String(c.repair));
+            l.Text7->setText(QLatin1String(c.interval));
+            expectMessage(c.message);
+            click(b);
+            EXPECT_EQ(m.num_Break, 1);
+            EXPECT_EQ(m.get_breakTime(1), QStringLiteral("3"));
+            EXPECT_EQ(m.get_btwStr(1), QStringLiteral("20"));
+        }
+    }
+    l.Text5->setText(QStringLiteral("0"));
+    l.Text7->setText(QStringLiteral("0"));
+    click(l.Command16);
+    EXPECT_EQ(m.num_Break, 2);
+}
+
 TEST_F(SetupLists, DeletingTheLastEntryResetsTheTabAndKeepsTheActions)
 {
     ModelPtr n = withElement(QStringLiteral("M1"), CreateKind::Machine);

@@ -1,5 +1,6 @@
 #include "ui/dialogs/SetupBreakLists.h"
 
+#include "engine/model/ExpressionText.h"
 #include "engine/model/SetupBreakTables.h"
 #include "platform/desktop/Desktop.h"
 #include "ui/Controls.h"
@@ -29,6 +30,15 @@ QStringList numbers(int n)
     for (int i = 1; i <= n; ++i)
         rows << QString::number(i);
     return rows;
+}
+
+// A machine's time typed as a plain number below 0: told, true. Expressions are checked by the run.
+bool negativeTime(const QLineEdit* box, const char* what, const char* kind)
+{
+    if (!Model_base::negative_Number(box->text()))
+        return false;
+    desktop().msgBox(Model_base::time_Refusal(QString::fromUtf8(what), box->text().trimmed(), QString::fromUtf8(kind)));
+    return true;
 }
 
 // The row of a mode box whose recognised form is the stored mode's, -1 when none.
@@ -265,6 +275,17 @@ bool SetupBreakLists::partChangedRefused(const Access& a)
     return false;
 }
 
+bool SetupBreakLists::setupTimeRefused() const
+{
+    return kind_ == Kind::Machine && negativeTime(Text2, "setup Time", "setup时间");
+}
+
+bool SetupBreakLists::breakTimesRefused() const
+{
+    return kind_ == Kind::Machine
+           && (negativeTime(Text5, "break CT 故障时间", "故障时间") || negativeTime(Text7, "BTW故障间隔", "故障间隔"));
+}
+
 void SetupBreakLists::storeSetup(const Access& a, int k)
 {
     SetupBreakTables& t = *a.setup;
@@ -290,6 +311,8 @@ void SetupBreakLists::Command10_Click()
     }
     if (SetupBreakTables::mode_Is(Combo7->currentText(), "Partchanged") && partChangedRefused(a))
         return;
+    if (setupTimeRefused())
+        return;
     const int n = *a.numSetup + 1;
     *a.numSetup = n;
     storeSetup(a, n);
@@ -309,7 +332,7 @@ void SetupBreakLists::Command17_Click()
         return;
     }
     const int row = selected_Row(Combo6);
-    if (*a.numSetup < 1 || row < 0 || row >= *a.numSetup)
+    if (*a.numSetup < 1 || row < 0 || row >= *a.numSetup || setupTimeRefused())
         return;
     const int k = row + 1;
     storeSetup(a, k);
@@ -406,6 +429,8 @@ void SetupBreakLists::Command16_Click()
         tell(kListFull);
         return;
     }
+    if (breakTimesRefused())
+        return;
     const int n = *a.numBreak + 1;
     *a.numBreak = n;
     storeBreak(a, n);
@@ -425,7 +450,7 @@ void SetupBreakLists::Command18_Click()
         return;
     }
     const int row = selected_Row(Combo9);
-    if (*a.numBreak < 1 || row < 0 || row >= *a.numBreak)
+    if (*a.numBreak < 1 || row < 0 || row >= *a.numBreak || breakTimesRefused())
         return;
     const int k = row + 1;
     storeBreak(a, k);

@@ -103,6 +103,9 @@ private:
     void clearSetupCopies();
     void clearBreakCopies();
     bool partChangedRefused(const Access& a);
+    // A machine's setup time, or its repair time or interval, typed as a number below 0: told.
+    bool setupTimeRefused() const;
+    bool breakTimesRefused() const;
     void storeSetup(const Access& a, int k);
     void storeBreak(const Access& a, int k);
 

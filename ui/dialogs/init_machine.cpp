@@ -464,6 +464,10 @@ bool init_machine::checksPass()
         tell(QStringLiteral("Cycle Time 表达式") + cycle + QStringLiteral("非法, 请核查 f_ID＝！") + QString::number(code));
         return false;
     }
+    if (negative_Number(cycle)) {
+        tell(time_Refusal(QStringLiteral("机器加工时间CT"), cycle.trimmed(), QStringLiteral("加工时间")));
+        return false;
+    }
     if (!Check1->isChecked())
         return true;
     if (List1->count() == 0) {

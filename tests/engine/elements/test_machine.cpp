@@ -12,7 +12,7 @@ class Machines : public ElementTest {};
 TEST_F(Machines, InputQuantityRoundsHalvesToEvenAndRefusesOverflow)
 {
     machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
-    const std::pair<const char*, int> cases[] = {{"2.5", 2}, {"3.5", 4}, {"-1", -1}, {"7", 7}};
+    const std::pair<const char*, int> cases[] = {{"2.5", 2}, {"3.5", 4}, {"1.5", 2}, {"7", 7}};
     for (const auto& [text, expected] : cases) {
         m.input_NumStr = QString::fromUtf8(text);
         EXPECT_EQ(m.input_Num(), expected) << text;
@@ -23,6 +23,68 @@ TEST_F(Machines, InputQuantityRoundsHalvesToEvenAndRefusesOverflow)
     EXPECT_EQ(m.input_Num(), 0);
     EXPECT_EQ(run_OK, 0);
     EXPECT_TRUE(test::desktop().lastMessage()->prompt.contains(QStringLiteral(" 错误编号：6")));
+}
+
+TEST_F(Machines, AnInputQuantityBelowOneIsRefusedOnceInAnEvent)
+{
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
+    // 0.5 rounds to 0 (halves to even).
+    const std::pair<const char*, const char*> cases[] = {{"0", "0"}, {"-1", "-1"}, {"0.5", "0"}, {"2 - 5", "-3"}};
+    for (const auto& [text, shown] : cases) {
+        run_OK = 1;
+        m.input_NumStr = QString::fromUtf8(text);
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的零件输入数量为") + QLatin1String(shown)
+                                               + QStringLiteral("，请核查！"));
+        EXPECT_EQ(m.input_Num(), -1) << text;  // takes no part, starts nothing
+        EXPECT_EQ(run_OK, 0) << text;
+        // Asked again in the same event: no second message.
+        EXPECT_EQ(m.input_Num(), -1) << text;
+    }
+}
+
+TEST_F(Machines, TimesThatAreNoTimeAreRefusedLikeAnArrivalInterval)
+{
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
+    m.num_Setup = 2;
+    m.num_Break = 1;
+    sc().executeStatement(QStringLiteral("zero = 0"));
+    struct Case {
+        QString* text;
+        const char* typed;
+        std::function<float()> call;
+        const char* message;  // after "元素：MM_Model_M 的"; empty: accepted
+        float value;
+    };
+    QString setup2, repair1, interval1;
+    const Case cases[] = {
+        {&m.ct, "-4", [&] { return m.get_CT(); }, "机器加工时间CT为-4，加工时间须为不小于0的数，请核查！", 0},
+        {&m.ct, "0.5 - 2", [&] { return m.get_CT(); }, "机器加工时间CT为-1.5，加工时间须为不小于0的数，请核查！", 0},
+        // A name that holds no value reads as 0: no time either.
+        {&m.ct, " abc ", [&] { return m.get_CT(); }, "机器加工时间CT为abc（没有数值），加工时间须为不小于0的数，请核查！", 0},
+        {&m.ct, "0", [&] { return m.get_CT(); }, "", 0},
+        {&m.ct, "zero", [&] { return m.get_CT(); }, "", 0},
+        {&m.ct, "2.5", [&] { return m.get_CT(); }, "", 2.5f},
+        {&setup2, "-1", [&] { return m.get_setupT(2); }, "第2个setup Time为-1，setup时间须为不小于0的数，请核查！", 0},
+        {&repair1, "-3", [&] { return m.get_brkCT(1); }, "第1个break CT 故障时间为-3，故障时间须为不小于0的数，请核查！", 0},
+        {&interval1, "x", [&] { return m.get_brkBTW(1); },
+         "第1个BTW故障间隔为x（没有数值），故障间隔须为不小于0的数，请核查！", 0},
+        {&interval1, "0", [&] { return m.get_brkBTW(1); }, "", 0},
+    };
+    for (const Case& c : cases) {
+        run_OK = 1;
+        *c.text = QString::fromUtf8(c.typed);
+        m.set_setupTime(2, setup2);
+        m.set_breakTime(1, repair1);
+        m.set_btwStr(1, interval1);
+        const bool refused = *c.message != '\0';
+        if (refused)
+            test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的") + QString::fromUtf8(c.message));
+        EXPECT_EQ(c.call(), c.value) << c.typed;
+        EXPECT_EQ(run_OK, refused ? 0 : 1) << c.typed;
+        if (refused) {
+            EXPECT_EQ(c.call(), 0.0f) << c.typed;  // once in an event: no second message
+        }
+    }
 }
 
 TEST_F(Machines, EvaluationFailuresShowTheirOwnTexts)

@@ -292,6 +292,26 @@ TEST_P(MachineShares, EachTimeIsTheTimeSpentInThatState)
     EXPECT_EQ(service(53, m), float(e.operations));
 }
 
+// A cycle time that is no time stops the run when the first part comes in, with its message,
+// instead of running to the end with a negative work share.
+TEST_F(MachineShares, ACycleTimeThatIsNoTimeStopsTheRunAtItsFirstInput)
+{
+    const std::pair<const char*, const char*> cases[] = {{"-4", "-4"}, {"abc", "abc（没有数值）"}};
+    for (const auto& [cycle, shown] : cases) {
+        SCOPED_TRACE(cycle);
+        TearDown();
+        SetUp();
+        ShareCase c{"cycle", Line::Plain, cycle, {}, {}, "100", {}};
+        const machine& m = build(c);
+        setRunLength(QStringLiteral("100"));
+        desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的机器加工时间CT为") + QString::fromUtf8(shown)
+                                         + QStringLiteral("，加工时间须为不小于0的数，请核查！"));
+        EXPECT_NE(RunDriver::run_ToEnd().end, frmMDI::RunEnd::RunLength);
+        EXPECT_EQ(Model_base::simu_Clock, 0.0f);
+        EXPECT_EQ(m.work_T, 0.0f);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, MachineShares, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ShareCase>& info) {
                              std::string name;

@@ -66,6 +66,21 @@ TEST_F(MachineRunTest, ALineOfAMachineAndAnAssemblyRunsToTheEnd)
     EXPECT_EQ(Model_base::n_retryEvent(), 2);  // both machines wait for parts
 }
 
+// An input quantity below 1 is refused when the first part is offered, as 0 is: the run stops
+// there with the message (with -1 the machine never started, and the run went on to its end).
+TEST_F(MachineRunTest, AnInputQuantityBelowOneStopsTheRunAtTheFirstPart)
+{
+    buf(QStringLiteral("B"), BufferMode::Max, QStringLiteral("push_to = array(MM_Model_M)"));
+    machine& m = machineNode(main(), QStringLiteral("M"), MachineType::Production, QStringLiteral("1"),
+                             QStringLiteral("-1"), {}, QStringLiteral("push_to = array(ship)"));
+    activeSource(QStringLiteral("Src"), QStringLiteral("5"), 0, QStringLiteral("push_to = array(MM_Model_B)"));
+    setRunLength(QStringLiteral("50"));
+    desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的零件输入数量为-1，请核查！"));
+    EXPECT_NE(RunDriver::run_ToEnd().end, frmMDI::RunEnd::RunLength);
+    EXPECT_EQ(Model_base::simu_Clock, 0.0f);
+    EXPECT_EQ(m.Operation_Num, 0);
+}
+
 TEST_F(MachineRunTest, TwoMachinesServedFromTwoCampsRunToTheEnd)
 {
     install_LaborAnswers();
