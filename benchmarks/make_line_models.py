@@ -145,7 +145,8 @@ class Records:
                 t("")
         self.node(name, full, 3, ele=slot, parent=parent, record=record, items=items)
 
-    def machine(self, name, full, parent, slot, cycle, pull, push, icon=0, items=()):
+    def machine(self, name, full, parent, slot, cycle, pull, push, icon=0, items=(), setups=(), breakdowns=()):
+        """setups: (mode, time, value); breakdowns: (mode, repair time, interval)."""
         def record():
             t, n = self.text, self.number
             t("保存机器 %d" % slot)
@@ -171,8 +172,11 @@ class Records:
             for _ in range(6):
                 t("")
             n(0)  # labour
-            n(0)  # setups
-            n(0)  # breakdowns
+            for entries in (setups, breakdowns):
+                n(len(entries))
+                for mode, time, value in entries:
+                    for text in (mode, time, value, "", "", "", ""):
+                        t(text)
         self.node(name, full, 2, ele=slot, parent=parent, record=record, items=items)
 
     def variable(self, name, full, parent, kind, value_text, value):

@@ -61,38 +61,7 @@ def buffer(r, name, full, parent, slot, mode, threshold, capacity, push=""):
 
 
 def machine(r, name, full, parent, slot, cycle, push, setups=(), breakdowns=()):
-    """setups: (mode, time, value); breakdowns: (mode, repair time, interval)."""
-    def record():
-        t, n = r.text, r.number
-        t("保存机器 %d" % slot)
-        n(slot)
-        n(0)  # ordinary
-        n(0)
-        n(1)  # N
-        n(0)  # icon
-        n(0)  # push with labour
-        t(" 0")  # block time
-        t(cycle)
-        n(0)
-        t("1")  # input quantity
-        n(1)
-        n(1)  # production machine
-        t("")
-        n(0)
-        t("1")
-        n(1)
-        t("")  # setup time of the dialog
-        for rule in ("", "", "", "", "", push):
-            t(rule)
-        for _ in range(6):
-            t("")
-        n(0)  # labour
-        for entries in (setups, breakdowns):
-            n(len(entries))
-            for mode, time, value in entries:
-                for text in (mode, time, value, "", "", "", ""):
-                    t(text)
-    r.node(name, full, 2, ele=slot, parent=parent, record=record)
+    r.machine(name, full, parent, slot, cycle, "", push, setups=setups, breakdowns=breakdowns)
 
 
 def write_line(path, setups=(), breakdowns=(), first=" 0"):
