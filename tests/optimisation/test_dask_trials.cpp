@@ -306,9 +306,11 @@ TEST_F(Cluster, ASchedulerWithoutWorkersIsToldWhenTheConnectTimeRunsOut)
     const QString address = cluster.start(0);
     ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
     DaskOptions o = options(address);
-    o.connectSeconds = 1;
+    // The connect time also bounds the connection itself, which a loaded machine (CI's tests side
+    // by side) has taken more than a second to make: 1 s failed there with the connect's own words.
+    o.connectSeconds = 3;
     DaskTrials trials(o);
-    desktop().expectMsgBoxContaining(QStringLiteral("调度器在1秒内没有可用的工作进程"), vbOK);
+    desktop().expectMsgBoxContaining(QStringLiteral("调度器在3秒内没有可用的工作进程"), vbOK);
     EXPECT_FALSE(trials.start());
     ASSERT_NE(desktop().lastMessage(), nullptr);
     EXPECT_TRUE(desktop().lastMessage()->prompt.startsWith(QStringLiteral("无法连接优化试验的分布式调度器 ") + address))
