@@ -542,8 +542,14 @@ bool model_Changed()
 
 void mark_Saved()
 {
-    g_savedDigest = save_Digest(firstChild());
     g_changedBeforeRun = false;
+    // Only a user is asked whether to keep the changes: a desktop that answers its boxes by default
+    // (kovarun, a trial worker) never is, and its opens take no digest (half a save's work).
+    if (!desktop().answersByUser()) {
+        g_savedDigest.reset();
+        return;
+    }
+    g_savedDigest = save_Digest(firstChild());
 }
 
 void run_Command(void (*command)())

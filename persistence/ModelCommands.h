@@ -141,7 +141,7 @@ std::optional<LoadFailure> load_ModelFile(const QString& path);
 
 // Whether the model changed since it was last saved, opened or made new: the file a save would
 // write differs from that one. Every edit counts, whichever window made it; an edit taken back
-// counts as none.
+// counts as none. Never where no user answers the desktop's boxes (nobody is asked to save).
 bool model_Changed();
 // The model as it stands is the one of its file (after a save, an open, New).
 void mark_Saved();

@@ -9,6 +9,7 @@
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/InBuffer.h"
 #include "engine/model/LayoutHooks.h"
 #include "engine/model/Machine.h"
@@ -183,8 +184,8 @@ bool Part::interval_Stalls(float interval)
     const int p = p_ID;
     QString why;
     if (!std::isfinite(interval) || interval < 0.0f) {
-        why = QStringLiteral(" 的零件到达间隔为") + vb::formatSingle(interval)
-              + QStringLiteral("，到达间隔须为不小于0的数，请核查！");
+        why = QStringLiteral(" 的") + time_Refusal(QStringLiteral("零件到达间隔"), vb::formatSingle(interval),
+                                                    QStringLiteral("到达间隔"));
     } else if (++prt_SameInstant[p] > kMaxSameInstantArrivals) {
         // Such an interval brings the next arrival at the same instant; one that keeps doing so
         // would hold the clock there for ever.

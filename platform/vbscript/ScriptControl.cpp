@@ -227,17 +227,7 @@ bool ScriptControl::guarded(F&& body)
         error_.helpFile = QString();
         error_.helpContext = 0;
     } catch (const VbError& e) {
-        try {
-            hasError_ = true;
-            error_.number = e.number;
-            error_.source = e.source.isEmpty() ? kRuntimeSource : e.source;
-            error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
-            error_.helpFile = e.helpFile;
-            error_.helpContext = e.helpContext;
-            fillPosition(eng);
-        } catch (const std::bad_alloc&) {
-            outOfMemory(eng);
-        }
+        runError(eng, e);
     } catch (const std::exception& e) {
         hasError_ = true;
         error_.number = vberr::Unexpected;
@@ -269,6 +259,23 @@ bool ScriptControl::guarded(F&& body)
     return ok;
 }
 
+// A run-time error that left the call, every field of it (its texts may need memory there is
+// none of).
+void ScriptControl::runError(const Engine& eng, const VbError& e)
+{
+    try {
+        hasError_ = true;
+        error_.number = e.number;
+        error_.source = e.source.isEmpty() ? kRuntimeSource : e.source;
+        error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
+        error_.helpFile = e.helpFile;
+        error_.helpContext = e.helpContext;
+        fillPosition(eng);
+    } catch (const std::bad_alloc&) {
+        outOfMemory(eng);
+    }
+}
+
 // What the outermost call left waiting to terminate; the Timeout's stop there fails a call that
 // had gone well.
 bool ScriptControl::terminatesAfterCall(Engine& eng, bool ok)
@@ -276,13 +283,8 @@ bool ScriptControl::terminatesAfterCall(Engine& eng, bool ok)
     try {
         eng.runPendingTerminates();
     } catch (const VbError& e) {
-        if (ok) {
-            hasError_ = true;
-            error_.number = e.number;
-            error_.source = kRuntimeSource;
-            error_.description = e.description;
-            fillPosition(eng);
-        }
+        if (ok)
+            runError(eng, e);
         return false;
     }
     return ok;

@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <span>
 
+namespace kova {
+class VbError;
+}
+
 namespace kova::vbs {
 
 namespace detail {
@@ -262,6 +266,7 @@ private:
     template <class F>
     bool guarded(F&& body);
     void fillPosition(const detail::Engine& eng);
+    void runError(const detail::Engine& eng, const VbError& e);
     bool terminatesAfterCall(detail::Engine& eng, bool ok);
     void outOfMemory(const detail::Engine& eng);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
