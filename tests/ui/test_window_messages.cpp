@@ -75,6 +75,44 @@ TEST_F(WindowMessages, TheStatusLineSaysWhetherTheRunStoppedOrCompleted)
     EXPECT_TRUE(panel5().startsWith(QStringLiteral("信息提示：仿真停止！当前时间 cur_Time =="))) << panel5().toStdString();
 }
 
+// The model files that once ran for ever, opened with 打开 and run with the run button: a clock
+// that cannot move on stops the run with the element and its reason; a Class_Terminate that
+// ignores the stop is stopped with its rule, told as a Timeout. Each run ends, stopped.
+TEST_F(WindowMessages, ARunThatCouldNeverEndStopsWithItsReason)
+{
+    const struct {
+        const char* file;
+        const char* message;
+        bool askedToStop;  // the Timeout's question comes first
+    } cases[] = {
+        {"hang-interval-1e-30.KVsim",
+         "元素：MM_Model_Line_P1 的零件到达间隔为1E-30，同一时刻已连续到达32767次，仿真时间无法推进，请核查！", false},
+        {"hang-interval-0.0004-at-8192.KVsim",
+         "元素：MM_Model_Line_P1 的零件到达间隔为0.0004，同一时刻已连续到达32767次，仿真时间无法推进，请核查！", false},
+        {"hang-zero-cycle-loop.KVsim",
+         "元素：MM_Model_Line_M1 的事件在同一时刻（仿真钟 0.5）已连续发生262144次，仿真时间无法推进，请核查！", false},
+        {"stop-ignored-class-terminate.KVsim",
+         "元素：MM_Model_Line_M1 action_on_input 规则运行超时，请核查: 错误行号： 3  错误描述 "
+         "脚本运行超过了规定的时间（Timeout），已停止",
+         true},
+    };
+    Model_base::set_ScriptTimeout(100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        open(dataPath("/run/") + QString::fromLatin1(c.file));
+        ASSERT_EQ(frmMDI::open_fileStr, dataPath("/run/") + QString::fromLatin1(c.file));
+        test::desktop().clearRecords();
+        if (c.askedToStop)
+            test::desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
+        test::desktop().expectMsgBox(vbOK, QString::fromUtf8(c.message));
+        window->Comd3->click();
+        EXPECT_EQ(test::desktop().messageCount(), c.askedToStop ? 2 : 1);
+        EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::HandlerStop);
+        EXPECT_TRUE(panel5().startsWith(QStringLiteral("信息提示：仿真停止！当前时间 cur_Time =="))) << panel5().toStdString();
+    }
+    Model_base::set_ScriptTimeout(vbs::ScriptControl::kDefaultTimeout);
+}
+
 // 打开 on files that are no model files says so; a model file damaged further down keeps the
 // version message with its line. Either way the empty model stays, with no current file.
 TEST_F(WindowMessages, AFileThatIsNoModelFileIsToldSo)

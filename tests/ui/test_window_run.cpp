@@ -71,6 +71,21 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The model tree's entry named entry ticked, then the report bar's machine report opened.
+    static ui::ReportWindow* machineReportFor(ui::frmMDI& window, const QString& entry)
+    {
+        QAbstractItemModel* tree = window.model_tree->model();
+        const QModelIndexList found =
+            tree->match(tree->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.size() != 1)
+            return nullptr;
+        window.model_tree->scrollTo(found.front());
+        clickCheckBox(*window.model_tree, found.front());
+        QTest::mouseClick(window.Label3[3], Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return ui::report_Window(ReportKind::Machines);
+    }
+
     // The run length typed into its box, then the button clicked.
     static void runWith(ui::frmMDI& window, ui::CommandButton* button, const QString& until)
     {
@@ -169,15 +184,7 @@ TEST_F(WindowRun, AMachineWithSetupsAndBreakdownsReportsItsSharesAsKovarunDoes)
         runWith(window, window.Comd8, QStringLiteral("100"));
         EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
         EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==100"));
-        const QModelIndexList line = window.model_tree->model()->match(
-            window.model_tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Line"), 1,
-            Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(line.size(), 1);
-        window.model_tree->scrollTo(line.front());
-        clickCheckBox(*window.model_tree, line.front());
-        QTest::mouseClick(window.Label3[3], Qt::LeftButton);
-        QCoreApplication::processEvents();
-        ui::ReportWindow* report = ui::report_Window(ReportKind::Machines);
+        ui::ReportWindow* report = machineReportFor(window, QStringLiteral("Line"));
         ASSERT_NE(report, nullptr);
         EXPECT_TRUE(report->isVisible());
         const std::vector<QString>& names = report_Grids::row_Names(ReportKind::Machines);
@@ -239,15 +246,7 @@ TEST_F(PicturedLineModel, OpensWithItsPicturesAndReportsItsMachinesAsKovarunRuns
 
         runWith(window, window.Comd8, QStringLiteral("5"));
         EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==5"));
-        const QModelIndexList model = window.model_tree->model()->match(
-            window.model_tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Model"), 1,
-            Qt::MatchExactly | Qt::MatchRecursive);
-        ASSERT_EQ(model.size(), 1);
-        window.model_tree->scrollTo(model.front());
-        clickCheckBox(*window.model_tree, model.front());
-        QTest::mouseClick(window.Label3[3], Qt::LeftButton);
-        QCoreApplication::processEvents();
-        ui::ReportWindow* report = ui::report_Window(ReportKind::Machines);
+        ui::ReportWindow* report = machineReportFor(window, QStringLiteral("Model"));
         ASSERT_NE(report, nullptr);
         EXPECT_TRUE(report->isVisible());
         const grid::GridWindow& g = report->Picture1->grid();
