@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace kova::vb {
 
@@ -495,6 +496,12 @@ int64_t integralValue(const Variant& v)
     }
 }
 
+// x rounded to a Single; beyond the Single's range it stays as it is (it orders the same there).
+double atSinglePrecision(double x)
+{
+    return std::fabs(x) <= double(std::numeric_limits<float>::max()) ? double(float(x)) : x;
+}
+
 CompareResult compareNumbers(const Variant& a, const Variant& b)
 {
     const T ta = a.type();
@@ -506,7 +513,13 @@ CompareResult compareNumbers(const Variant& a, const Variant& b)
         const __int128 y = tb == T::Currency ? __int128(b.currencyValue()) : __int128(integralValue(b)) * 10000;
         return x < y ? CompareResult::Less : x > y ? CompareResult::Greater : CompareResult::Equal;
     }
-    return order(toDouble(a), toDouble(b));
+    // A Single against a Double compares at the Single's precision: CSng(0.001 * 0.001) is
+    // 0.000001 as a Single, though not the Double nearest to it.
+    const double x = toDouble(a);
+    const double y = toDouble(b);
+    if ((ta == T::Single && tb == T::Double) || (ta == T::Double && tb == T::Single))
+        return order(atSinglePrecision(x), atSinglePrecision(y));
+    return order(x, y);
 }
 
 // A text read as the type of the hard number it meets; false when it is no such value.

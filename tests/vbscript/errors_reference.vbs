@@ -4,7 +4,7 @@ On Error Resume Next
 Execute "x = " : WScript.Echo "1: Execute of a missing expression:", Err.Number : Err.Clear
 ExecuteGlobal "y = 1 +" : WScript.Echo "1: ExecuteGlobal of a missing operand:", Err.Number : Err.Clear
 Execute ChrW(&HFEFF) & "x = 1" : WScript.Echo "2: a byte-order mark that starts a text:", Err.Number : Err.Clear
-Execute "o. Check" : WScript.Echo "3: a blank after the dot:", Err.Number : Err.Clear
+Execute "If False Then o. Check" : WScript.Echo "3: a blank after the dot:", Err.Number : Err.Clear
 Execute "For 5 = 1 To 2 : Next" : WScript.Echo "4: For 5 = 1:", Err.Number : Err.Clear
 Execute "Dim integer" : WScript.Echo "5: Dim integer:", Err.Number : Err.Clear
 Execute "variant = 1" : WScript.Echo "5: variant = 1:", Err.Number : Err.Clear

@@ -34,6 +34,9 @@ Execute bom & bom & "x = 1" : WScript.Echo "3: a second mark:", Err.Number : Err
 
 Execute "With o : . Check 1 : End With" : WScript.Echo "4: a With member's dot alone:", Err.Number : Err.Clear
 Execute "With o : . : End With" : WScript.Echo "4: a With member without a name:", Err.Number : Err.Clear
+Execute "With o : . 5 : End With" : WScript.Echo "4: a With member's dot and a number:", Err.Number : Err.Clear
 Execute "For 5 = 1 To 2 : Next" : WScript.Echo "4: For 5 = 1:", Err.Number : Err.Clear
 Execute "For ""i"" = 1 To 2 : Next" : WScript.Echo "4: For ""i"" = 1:", Err.Number : Err.Clear
-Execute "o. Check 1" : WScript.Echo "4: a member after a dot and a blank:", Err.Number : Err.Clear
+Execute "o. Check 9" : WScript.Echo "4: a member after a dot and a blank:", Err.Number : Err.Clear
+Execute "x = o.  v" : WScript.Echo "4: read after a dot and blanks:", x, Err.Number : Err.Clear
+Execute "o. 5" : WScript.Echo "4: a number after a dot and a blank:", Err.Number : Err.Clear

@@ -125,7 +125,7 @@ private:
     QSet<QString> unitNames_;     // procedures, classes, variables and constants of this text's top
     QHash<QString, Variant> unitConsts_;
     QSet<QString> extraNames_;  // Dim of an Execute text inside a procedure
-    QSet<QString> declaredBefore_;  // array Dims of globals an earlier text declared
+    QHash<QString, DimAgain> declaredBefore_;  // array Dims of variables an earlier text made
     QSet<QString> unitDims_;        // variables this text's top declares
     QHash<Global*, int> globalSlots_;  // script variables of loop bodies outside procedures: their slots
     int depth_ = 0;
@@ -188,7 +188,7 @@ private:
                     if (g && g->kind == GKind::Const && from_ == TextFrom::Host)
                         fail(cerr::NameRedefined, d.line, d.col);
                     if (g && g->kind == GKind::Variable && d.isArray)
-                        declaredBefore_.insert(d.key);
+                        declaredBefore_.insert(d.key, g->declared ? DimAgain::Always : DimAgain::IfArray);
                     unitDims_.insert(d.key);
                     u_.dims.push_back(eng_.global(d.key, d.name));
                 }
@@ -922,7 +922,7 @@ private:
                     continue;
                 auto n = mk<DimArrayStmt>(s);
                 n->target = dimTarget(nameExpr(d));
-                n->again = !sc_.proc && declaredBefore_.contains(d.key);
+                n->again = sc_.proc ? DimAgain::No : declaredBefore_.value(d.key, DimAgain::No);
                 for (const ExprPtr& b : d.bounds)
                     n->bounds.push_back(expr(*b));
                 blk.push_back(std::move(n));

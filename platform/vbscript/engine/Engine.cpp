@@ -533,13 +533,16 @@ void Engine::define(const std::shared_ptr<Unit>& u)
     for (const Unit::ConstDef& c : u->consts) {
         Global* g = c.g;
         g->kind = GKind::Const;
+        g->declared = false;
         g->value = c.value;
         setProc(g, nullptr);
         g->cls.reset();
         g->host.reset();
     }
     for (Global* g : u->dims) {
-        if (g->kind == GKind::Variable)
+        const bool was = g->kind == GKind::Variable;
+        g->declared = true;
+        if (was)
             continue;
         g->kind = GKind::Variable;
         g->value = Variant();
@@ -550,6 +553,7 @@ void Engine::define(const std::shared_ptr<Unit>& u)
     for (const Unit::ProcDef& p : u->procDefs) {
         Global* g = p.g;
         g->kind = GKind::Proc;
+        g->declared = false;
         setProc(g, std::shared_ptr<Proc>(u, p.proc));
         g->value = Variant();
         g->cls.reset();
@@ -558,6 +562,7 @@ void Engine::define(const std::shared_ptr<Unit>& u)
     for (const Unit::ClassDefn& c : u->classDefs) {
         Global* g = c.g;
         g->kind = GKind::Class;
+        g->declared = false;
         g->cls = std::shared_ptr<ClassDef>(u, c.cls);
         g->value = Variant();
         setProc(g, nullptr);
@@ -1063,9 +1068,11 @@ Variant DynCodeNode::eval(Frame& f)
         raiseNamed(vberr::WrongArgCount, QString::fromLatin1(names[kind]));
     }
     Variant a = letValue(args[0]->eval(f));
-    // Eval takes a number or a Boolean as its text (123 is "123"); every other value that is
-    // no text is a type mismatch.
+    // Eval takes a number or a Boolean as its text (123 is "123") and answers Null and Empty as
+    // they are; every other value that is no text is a type mismatch.
     const VT t = a.type();
+    if (kind == Eval && (t == VT::Null || t == VT::Empty))
+        return a;
     const bool scalar = t == VT::Integer || t == VT::Long || t == VT::Single || t == VT::Double || t == VT::Currency
                         || t == VT::Byte || t == VT::Boolean;
     if (t != VT::String && !(kind == Eval && scalar))

@@ -145,6 +145,7 @@ enum class GKind : uint8_t { Undefined, Variable, Const, Proc, Class, HostObject
 struct Global {
     QString name;
     GKind kind = GKind::Undefined;
+    bool declared = false;  // a variable a Dim made (not one an assignment made)
     Variant value;
     std::shared_ptr<Proc> proc;
     std::shared_ptr<ClassDef> cls;

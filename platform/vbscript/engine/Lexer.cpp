@@ -450,10 +450,12 @@ private:
     }
 
     // radixNumber := "&" ( ("h" | "H") hex-digits | [ "o" | "O" ] octal-digits ) [ "&" ]: at most
-    //   32 bits, two's complement. Without the suffix a value of up to 16 bits is an Integer's
-    //   bits (&hFFFF is -1, &h8000 is -32768), a wider one a Long's (&h10000 is 65536); with "&"
-    //   it is a Long's bits whatever its width (&hFFFF& is 65535, &hFFFFFFFF& is -1). The digits
-    //   end the literal: "&h01or&h02" is 1 Or 2.
+    //   32 bits, two's complement. Without the suffix a value of up to 16 bits is read as an
+    //   Integer's bits (&hFFFF is -1, &h8000 is -32768), a wider one as a Long's (&h10000 is
+    //   65536); with "&" as a Long's bits whatever its width (&hFFFF& is 65535, &hFFFFFFFF& is
+    //   -1). The type is then a decimal literal's of that value: Integer within -32767..32767,
+    //   else Long (&h8000 is the Long -32768, &h10& the Integer 16). The digits end the literal:
+    //   "&h01or&h02" is 1 Or 2.
     void radixNumber()
     {
         const int start = i_;
@@ -484,10 +486,12 @@ private:
         if (forceLong)
             ++j;
         Token& tk = push(Tok::Number, start);
-        if (!forceLong && v <= 0xFFFFu)
-            tk.value = Variant(int16_t(uint16_t(v)));
+        const int32_t value = !forceLong && v <= 0xFFFFu ? int32_t(int16_t(uint16_t(v)))
+                                                         : int32_t(uint32_t(v));
+        if (value >= -32767 && value <= 32767)
+            tk.value = Variant(int16_t(value));
         else
-            tk.value = Variant(int32_t(uint32_t(v)));
+            tk.value = Variant(value);
         tokenEnds(j);
     }
 

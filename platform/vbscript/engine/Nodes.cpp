@@ -1253,7 +1253,9 @@ static std::vector<ArrayBound> boundsOf(Frame& f, const std::vector<EPtr>& bound
 
 Flow DimArrayStmt::exec(Frame& f)
 {
-    if (again) {
+    if (again == DimAgain::Always)
+        throw VbError(vberr::TypeMismatch);
+    if (again == DimAgain::IfArray) {
         const Variant* now = target->ref(f);
         if (now && now->type() == VT::Array)
             throw VbError(vberr::TypeMismatch);
@@ -1270,7 +1272,8 @@ Flow DimArrayStmt::exec(Frame& f)
     return Flow::Normal;
 }
 
-// A fixed array refuses ReDim before its bounds are looked at (ReDim fixed("abc") is 10).
+// A fixed array refuses a plain ReDim before its bounds are looked at (ReDim fixed("abc") is
+// 10); ReDim Preserve converts the bounds first (ReDim Preserve fixed("abc") is 13).
 static bool holdsFixedArray(const Variant* slot)
 {
     return slot && slot->type() == VT::Array && slot->arrayRef() && slot->arrayRef()->fixed();
@@ -1278,7 +1281,7 @@ static bool holdsFixedArray(const Variant* slot)
 
 Flow ReDimStmt::exec(Frame& f)
 {
-    if (holdsFixedArray(target->ref(f)))
+    if (!preserve && holdsFixedArray(target->ref(f)))
         throw VbError(vberr::ArrayFixed);
     std::vector<ArrayBound> b = boundsOf(f, bounds);
     Variant* slot = target->ref(f);
@@ -1556,6 +1559,8 @@ Flow ForEachStmt::exec(Frame& f)
         if (fl != Flow::Normal)
             return loopEnd(fl);
     }
+    // An object's enumeration that runs to its end leaves the variable Empty.
+    var->assign(f, Variant(), false);
     return Flow::Normal;
 }
 

@@ -1206,10 +1206,14 @@ struct AppendStmt final : SNode {
     Flow exec(Frame& f) override;
 };
 
+// An array Dim at the top of a text, of a script variable an earlier text made: one a Dim
+// declared refuses it (13), one an assignment made only while it holds an array.
+enum class DimAgain : uint8_t { No, IfArray, Always };
+
 struct DimArrayStmt final : SNode {
     EPtr target;
     std::vector<EPtr> bounds;  // empty: a dynamic array without elements
-    bool again = false;  // a global an earlier text declared: one holding an array refuses it (13)
+    DimAgain again = DimAgain::No;
     Flow exec(Frame& f) override;
 };
 

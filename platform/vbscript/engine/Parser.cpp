@@ -928,16 +928,17 @@ private:
         return e;
     }
 
-    // The name right after the '.' at `at`, or first on the line a continuation after the dot
-    // joins ("o. _" then "x"). A blank between them is none: "o. x" expects a name (1010), and a
-    // With member's dot alone (". x") is a syntax error.
+    // The name after the '.' at `at`: right after it, after blanks ("o. x"), or first on the
+    // line a continuation after the dot joins ("o. _" then "x"). Anything but a name there
+    // expects one (1010: "o. 5", a With member's ". 5" or "." alone); a With member's dot
+    // followed by a blank and a name (". x") is a syntax error.
     ExprPtr memberName(ExprPtr obj, const Token& at)
     {
+        if (cur().t != Tok::Ident)
+            fail(cerr::ExpectedIdent);
         const bool follows = cur().pos == at.pos + 1 || cur().line != at.line;
         if (!follows && !obj)
             fail(cerr::Syntax);
-        if (cur().t != Tok::Ident || !follows)
-            fail(cerr::ExpectedIdent);
         auto m = newExpr(EK::Member, at);
         m->name = cur().text;
         m->key = keyName(cur());

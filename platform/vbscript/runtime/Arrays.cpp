@@ -104,6 +104,9 @@ const SafeArray& listArg(const Variant& v)
 
 Variant fnJoin(BuiltinArgs& c)
 {
+    // An object is no list of texts (438, as a member it lacks); Null 94, any other value 13.
+    if (c[0].isObject())
+        raise(vberr::NoSuchMember);
     const SafeArray& a = listArg(c[0]);
     const QString delim = c.has(1) ? toStr(c[1]) : QStringLiteral(" ");
     QString out;
@@ -111,9 +114,10 @@ Variant fnJoin(BuiltinArgs& c)
     for (const Variant& v : a.data()) {
         if (!first)
             out.append(delim);
-        // An element is a text as CStr makes it: Empty is "", Null none (94).
+        // An element is a text as CStr makes it: Empty is "", Null none (13: a wrong element,
+        // where a Null argument is 94).
         if (v.isNull())
-            raise(vberr::InvalidUseOfNull);
+            raise(vberr::TypeMismatch);
         out.append(elementText(v));
         first = false;
     }

@@ -185,6 +185,9 @@ Variant fnWeekday(BuiltinArgs& c)
 
 Variant fnMonthName(BuiltinArgs& c)
 {
+    // A Null abbreviation is refused before the month is read (MonthName("a", Null) is 94).
+    if (isNullArg(c, 1))
+        raise(vberr::InvalidUseOfNull);
     const int32_t m = toLng(c[0]);
     if (m < 1 || m > 12)
         raise(vberr::InvalidCall);

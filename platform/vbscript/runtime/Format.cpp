@@ -73,7 +73,7 @@ Decimal decimalOf(const Variant& in)
         raise(vberr::TypeMismatch);
     const Variant v = valueOf(in);
     switch (v.type()) {
-    case T::Null: raise(vberr::InvalidUseOfNull);
+    case T::Null: raise(vberr::TypeMismatch);  // the Format functions take no Null (13, not 94)
     case T::Empty: return Decimal{};
     case T::Boolean: return fromInteger(v.boolValue() ? -1 : 0, 0);
     case T::Byte: return fromInteger(v.byteValue(), 0);
@@ -214,6 +214,8 @@ Variant fnFormatDateTime(BuiltinArgs& c)
     const int32_t fmt = c.has(1) ? toLng(c[1]) : 0;
     if (fmt < 0 || fmt > 4)
         raise(vberr::InvalidCall);
+    if (valueOf(c[0]).isNull())
+        raise(vberr::TypeMismatch);
     const double d = dateArg(c.state, c[0]);
     switch (fmt) {
     case 1: return Variant(localLongDate(c.state, d));

@@ -62,6 +62,9 @@ Variant fnRight(BuiltinArgs& c)
 
 Variant fnMid(BuiltinArgs& c)
 {
+    // A Null length is refused before the start is read (Mid("test", 0, Null) is 94).
+    if (isNullArg(c, 2))
+        raise(vberr::InvalidUseOfNull);
     const int32_t start = toLng(c[1]);
     if (start < 1)
         raise(vberr::InvalidCall);
@@ -111,6 +114,9 @@ Variant fnRightB(BuiltinArgs& c)
 
 Variant fnMidB(BuiltinArgs& c)
 {
+    // A Null length is refused before the start is read (Mid("test", 0, Null) is 94).
+    if (isNullArg(c, 2))
+        raise(vberr::InvalidUseOfNull);
     const int32_t start = toLng(c[1]);
     if (start < 1)
         raise(vberr::InvalidCall);
@@ -188,8 +194,9 @@ Variant fnInStrRev(BuiltinArgs& c)
     if (start == 0 || start < -1)
         raise(vberr::InvalidCall);
     const int compare = compareArg(c, 3);
+    // Unlike InStr, a Null text is no answer of Null but refused (94), as Null start and compare are.
     if (c[0].isNull() || c[1].isNull())
-        return Variant::null();
+        raise(vberr::InvalidUseOfNull);
     const QString s1 = toStr(c[0]);
     const QString s2 = toStr(c[1]);
     if (start == -1)

@@ -325,7 +325,12 @@ TEST(Operators, CompareHardSoftTable)
         {"long vs double", L(2), kSoft, D(2.5), kSoft, R::Less},
         {"byte vs boolean", B(0), kSoft, Variant(true), kSoft, R::Greater},
         {"currency vs long exact", Variant::currency(10001), kSoft, L(1), kSoft, R::Greater},
-        {"single widened", F(0.1f), kSoft, D(0.1), kSoft, R::Greater},
+        // A Single against a Double compares at the Single's precision.
+        {"single at its precision", F(0.1f), kSoft, D(0.1), kSoft, R::Equal},
+        {"single of a product", F(float(0.001 * 0.001)), kSoft, D(0.000001), kSoft, R::Equal},
+        {"double left of a single", D(0.000001), kSoft, F(1e-6f), kSoft, R::Equal},
+        {"single apart at its precision", F(0.1f), kSoft, D(0.1000001), kSoft, R::Less},
+        {"double beyond the single's range", F(3e38f), kSoft, D(1e300), kSoft, R::Less},
         {"date vs number", Dt(45292), kSoft, L(45292), kSoft, R::Equal},
         {"strings binary", Str("a"), kSoft, Str("B"), kSoft, R::Greater},
         {"strings text compare", Str("a"), kSoft, Str("B"), kSoft, R::Less, true},

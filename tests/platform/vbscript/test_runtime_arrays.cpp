@@ -33,7 +33,11 @@ TEST(RuntimeArrays, SplitJoinFilter)
         {"Join", {Arr({S("a"), S("b")}), S("")}, S("ab")},
         {"Join", {none, S(",")}, S("")},
         {"Join", {Arr({S("a"), Empty(), S("b")}), S(",")}, S("a,,b")},
-        {"Join", {Arr({S("a"), Null()}), S(",")}, {}, kInvalidNull},  // an element is a text as CStr makes it
+        {"Join", {Arr({S("a"), Null()}), S(",")}, {}, kTypeMismatch},  // a Null element is a wrong one
+        {"Join", {Null()}, {}, kInvalidNull},
+        {"Join", {Variant()}, {}, kTypeMismatch},
+        {"Join", {I(1)}, {}, kTypeMismatch},
+        {"Join", {S("test")}, {}, kTypeMismatch},
         {"Join", {S("abc")}, {}, kTypeMismatch},
         {"Filter", {Arr({S("apple"), S("Banana"), S("cherry")}), S("an")}, Arr({S("Banana")})},
         {"Filter", {Arr({S("apple"), S("Banana"), S("cherry")}), S("A"), B(true), I(1)},

@@ -139,6 +139,9 @@ TEST(RuntimeDates, NamesInChinese)
         {"MonthName", {I(0)}, {}, kInvalidCall},
         {"MonthName", {I(13)}, {}, kInvalidCall},
         {"MonthName", {Null()}, {}, kInvalidNull},
+        {"MonthName", {S("a"), Null()}, {}, kInvalidNull},  // the Null abbreviation before the month
+        {"MonthName", {I(1), Null()}, {}, kInvalidNull},
+        {"MonthName", {Null(), Null()}, {}, kInvalidNull},
         {"WeekdayName", {I(1)}, S("星期日")},
         {"WeekdayName", {I(7)}, S("星期六")},
         {"WeekdayName", {I(2), B(true)}, S("周一")},
@@ -185,7 +188,7 @@ TEST(RuntimeDates, FormatDateTimeInChinese)
         {"FormatDateTime", {Dt(2024, 12, 25, 23, 0, 0), I(4)}, S("23:00")},
         {"FormatDateTime", {S("2024-1-5")}, S("2024/1/5")},
         {"FormatDateTime", {d, I(5)}, {}, kInvalidCall},
-        {"FormatDateTime", {Null()}, {}, kInvalidNull},
+        {"FormatDateTime", {Null()}, {}, kTypeMismatch},
     });
 }
 

@@ -74,7 +74,7 @@ TEST(RuntimeFormat, FormatNumber)
         {"FormatNumber", {Empty()}, S("0.00")},
         {"FormatNumber", {B(true)}, S("-1.00")},
         {"FormatNumber", {S("abc")}, {}, kTypeMismatch},
-        {"FormatNumber", {Null()}, {}, kInvalidNull},
+        {"FormatNumber", {Null()}, {}, kTypeMismatch},
         {"FormatNumber", {D(1), I(-3)}, {}, kInvalidCall},
     });
 }
@@ -87,7 +87,7 @@ TEST(RuntimeFormat, FormatCurrencyWithYuan)
         {"FormatCurrency", {I(-1), I(0), I(-2), I(-1)}, S("(¥1)")},
         {"FormatCurrency", {D(0.456), I(1)}, S("¥0.5")},
         {"FormatCurrency", {Cur(50000)}, S("¥5.00")},
-        {"FormatCurrency", {Null()}, {}, kInvalidNull},
+        {"FormatCurrency", {Null()}, {}, kTypeMismatch},
     });
 }
 
@@ -95,6 +95,7 @@ TEST(RuntimeFormat, FormatPercent)
 {
     runCases({
         {"FormatPercent", {D(0.5)}, S("50.00%")},
+        {"FormatPercent", {Null()}, {}, kTypeMismatch},
         {"FormatPercent", {I(1)}, S("100.00%")},
         {"FormatPercent", {D(0.12345), I(1)}, S("12.3%")},
         {"FormatPercent", {D(-0.5)}, S("-50.00%")},

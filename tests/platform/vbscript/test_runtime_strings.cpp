@@ -40,6 +40,13 @@ TEST(RuntimeStrings, LengthsAndPieces)
         {"Mid", {S("abc"), I(1), I(-1)}, {}, kInvalidCall},
         {"Mid", {Null(), I(1)}, Null()},
         {"Mid", {S("abc"), Null()}, {}, kInvalidNull},
+        // A Null length is refused before the start is read.
+        {"Mid", {S("test"), S("a"), Null()}, {}, kInvalidNull},
+        {"Mid", {S("test"), I(0), Null()}, {}, kInvalidNull},
+        {"Mid", {S("test"), I(-1), Null()}, {}, kInvalidNull},
+        {"Mid", {S("test"), Null(), I(2)}, {}, kInvalidNull},
+        {"Mid", {S("test"), S("a"), I(1)}, {}, kTypeMismatch},
+        {"Mid", {S("test"), I(0), I(3)}, {}, kInvalidCall},
         {"Mid", {I(12345), I(2), I(2)}, S("23")},
     });
 }
@@ -102,7 +109,10 @@ TEST(RuntimeStrings, InStrWithStartAndCompareModes)
         {"InStrRev", {S("abc"), S("")}, L(3)},
         {"InStrRev", {S("abc"), S(""), I(2)}, L(2)},
         {"InStrRev", {S(""), S("a")}, L(0)},
-        {"InStrRev", {Null(), S("a")}, Null()},
+        {"InStrRev", {Null(), S("a")}, {}, kInvalidNull},
+        {"InStrRev", {S("a"), Null()}, {}, kInvalidNull},
+        {"InStrRev", {S("abc"), S("a"), I(-20)}, {}, kInvalidCall},
+        {"InStrRev", {S("abc"), S("a"), I(1), I(10)}, {}, kInvalidCall},
         {"InStrRev", {S("abc"), S("a"), I(0)}, {}, kInvalidCall},
         {"InStrRev", {S("abc"), S("a"), I(-2)}, {}, kInvalidCall},
         {"InStrB", {S("abc"), S("b")}, L(3)},
