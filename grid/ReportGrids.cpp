@@ -46,16 +46,6 @@ std::array<std::optional<grid::GridWindow>, 4>& windows()
     return w;
 }
 
-QString defaultTitle(ReportKind kind)
-{
-    switch (kind) {
-    case ReportKind::Buffers: return QStringLiteral("buffer库存状态信息统计");
-    case ReportKind::Machines: return QStringLiteral("设备状态信息统计");
-    case ReportKind::Variables: return QStringLiteral("变量值显示");
-    }
-    return QString();
-}
-
 QString defaultRowHead(ReportKind kind)
 {
     switch (kind) {
@@ -81,11 +71,21 @@ grid::GridWindow& grid(ReportKind kind)
     return *w;
 }
 
+QString default_Title(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Buffers: return QStringLiteral("buffer库存状态信息统计");
+    case ReportKind::Machines: return QStringLiteral("设备状态信息统计");
+    case ReportKind::Variables: return QStringLiteral("变量值显示");
+    }
+    return QString();
+}
+
 QString& title(ReportKind kind)
 {
     QString& t = titles[size_t(kind)];
     if (t.isNull())
-        t = defaultTitle(kind);
+        t = default_Title(kind);
     return t;
 }
 

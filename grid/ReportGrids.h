@@ -22,6 +22,8 @@ grid::GridWindow& grid(ReportKind kind);
 // The window's title (Label1; Text4 of the variable report) and the head of its row-head
 // column (Label2).
 QString& title(ReportKind kind);
+// The title a window has before any report was laid out in it.
+QString default_Title(ReportKind kind);
 QString& row_Head(ReportKind kind);
 // The names that head the rows of the machine and buffer reports, rows 1..: copied by the
 // filler with the rows, so a later use of the statistics tables leaves the window as filled.

@@ -53,6 +53,26 @@ QString nameOf(ReportKind kind)
     return QString();
 }
 
+// The title of the report a window was made for: the machines' in the machine report, the
+// variables' in the variable report, the buffer layout in the buffer report.
+QString ownTitle(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Buffers: return Model_base::buffer_Layout(0).title;
+    case ReportKind::Machines: return Model_base::machine_Layout(Model_base::MachineReport::Machines, 0).title;
+    case ReportKind::Variables: return Model_base::var_Layout(Model_base::VarReport::Values, 0).title;
+    }
+    return QString();
+}
+
+// A report that borrows a window (parts, conveyors, labour ...) is captioned with its own title,
+// so the window never names the report shown in it before.
+QString captionFor(ReportKind kind, const QString& title)
+{
+    const bool own = title.isEmpty() || title == ownTitle(kind) || title == report_Grids::default_Title(kind);
+    return own ? captionOf(kind) : title;
+}
+
 ReportWindow& load(ReportKind kind)
 {
     QPointer<ReportWindow>& w = windows()[size_t(kind)];
@@ -118,6 +138,10 @@ void ReportWindow::show_Page()
     }
     if (Label1)
         Label1->setText(report_Grids::title(kind_));
+    const QString caption = captionFor(kind_, report_Grids::title(kind_));
+    setWindowTitle(caption);
+    if (window())
+        window()->setWindowTitle(caption);
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "workbook/Exchange.h"
 
+#include "platform/automation/Convert.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -18,9 +20,14 @@ Variant cell_Value(const QString& text)
     if (text.isEmpty())
         return Variant();
     bool number = false;
-    const double d = text.trimmed().toDouble(&number);
+    const double d = text.toDouble(&number);
     // "inf" and "nan" read as numbers but are names to a user, and no cell holds them.
-    return number && std::isfinite(d) ? Variant(d) : Variant(text);
+    if (!number || !std::isfinite(d))
+        return Variant(text);
+    // A code such as "007", " 10" or "1.50" would come back as another text ("7", "10", "1.5"):
+    // only a text that reads back as itself becomes a number.
+    const Variant value(d);
+    return vb::toString(value) == text ? value : Variant(text);
 }
 
 bool kept_For(const QString& path)

@@ -38,8 +38,9 @@ struct KeptLists {
 };
 extern KeptLists kept;
 
-// A text written into a cell as the application stores an assigned text: a text that reads whole
-// as a number becomes that number, any other stays text, and the empty text leaves the cell empty.
+// A text written into a cell: a number's own text form (the one a read gives back) becomes that
+// number, any other text stays text (a code such as "007" or "1.50" keeps its digits), and the
+// empty text leaves the cell empty.
 Variant cell_Value(const QString& text);
 
 // A new or opened model: the kept lists belong to another workbook now.

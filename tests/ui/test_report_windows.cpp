@@ -2,6 +2,7 @@
 // by name or by number, rows that span several lines, paging and typing that is never stored.
 #include "GridUiSupport.h"
 
+#include "grid/ReportFill.h"
 #include "grid/ReportGrids.h"
 #include "ui/ReportWindows.h"
 
@@ -111,3 +112,32 @@ TEST_F(ReportWindows, AVariableReportsRowsSpanTheirLinesInTheLeadingColumns)
 }
 
 }  // namespace
+
+TEST_F(ReportWindows, EachReportCaptionsTheWindowItIsShownIn)
+{
+    using Model_base::MachineReport;
+    using Model_base::VarReport;
+    struct Case {
+        ReportKind window;
+        Model_base::ReportLayout layout;
+        int columns;
+        const char* caption;
+    };
+    // In turn through the same two windows, so no caption is left from the report before.
+    const Case cases[] = {
+        {ReportKind::Machines, Model_base::machine_Layout(MachineReport::Conveyors, 5), 5, "Conveyor传送带状态信息统计"},
+        {ReportKind::Machines, Model_base::machine_Layout(MachineReport::Machines, 7), 7, "机器运行状态"},
+        {ReportKind::Machines, Model_base::machine_Layout(MachineReport::Parts, 4), 4, "Part状态信息统计"},
+        {ReportKind::Variables, Model_base::var_Layout(VarReport::Labour, 6), 6, "Labor元素使用信息统计"},
+        {ReportKind::Variables, Model_base::var_Layout(VarReport::Values, 3), 3, "变量值显示"},
+        {ReportKind::Variables, Model_base::var_Layout(VarReport::Vehicles, 7), 7, "Vehicle元素使用信息统计"},
+    };
+    for (const Case& c : cases) {
+        fill(c.window, 2, c.columns, c.window == ReportKind::Variables ? 1 : 100);
+        Model_base::set_ReportLayout(c.window, c.layout, c.columns);
+        report_Grids::show_Report(c.window);
+        ui::ReportWindow* w = ui::report_Window(c.window);
+        ASSERT_NE(w, nullptr) << c.caption;
+        EXPECT_EQ(w->window()->windowTitle(), QString::fromUtf8(c.caption));
+    }
+}

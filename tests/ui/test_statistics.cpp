@@ -116,6 +116,7 @@ TEST_F(Statistics, TheMachinePartAndBufferReportsShowWhatKovarunPrints)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->window()->isMaximized());
     EXPECT_EQ(w->Label1->text(), QStringLiteral("机器状态信息统计"));
+    EXPECT_EQ(w->window()->windowTitle(), QStringLiteral("机器运行状态"));
     EXPECT_EQ(w->Picture1->headCaption, QStringLiteral("机器名称"));
     grid::GridWindow& g = w->Picture1->grid();
     EXPECT_EQ(heads(g), (QStringList{"等待零件时间占比", "加工零件时间占比", "输出阻塞时间占比", "等待Labor时间占比", "Setup时间占比",
@@ -128,16 +129,22 @@ TEST_F(Statistics, TheMachinePartAndBufferReportsShowWhatKovarunPrints)
     // The part report from its label; the source's four parts made and shipped.
     clickLabel(1);
     EXPECT_EQ(w->Label1->text(), QStringLiteral("Part状态信息统计"));
+    EXPECT_EQ(w->window()->windowTitle(), QStringLiteral("Part状态信息统计"));
     EXPECT_DOUBLE_EQ(g.form().picture2.left(), 1800.0);
     EXPECT_EQ(g.rowHeadText(1), QStringLiteral("Line_P1"));
     EXPECT_EQ(line(g, 1), (QStringList{"4", "0", "0", "4"}));
     EXPECT_EQ(line(g, 1), printed.at(QStringLiteral("part MM_Model_Line_P1")));
+    // Back to the machines from their label: the window is the machine report again.
+    clickLabel(3);
+    EXPECT_EQ(w->window()->windowTitle(), QStringLiteral("机器运行状态"));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("机器状态信息统计"));
 
     // The buffer report: 4 in, 4 out, at most 1, no part type in the queue now.
     clickLabel(2);
     ui::ReportWindow* v = ui::report_Window(ReportKind::Variables);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Text4->text(), QStringLiteral("Buffer库存状态信息统计"));
+    EXPECT_EQ(v->window()->windowTitle(), QStringLiteral("Buffer库存状态信息统计"));
     grid::GridWindow& b = v->Picture1->grid();
     EXPECT_EQ(heads(b), (QStringList{" 库存名称 ", "Total in", "Total Out", "Max_Length", "Part Type Now In", "Part Type", "Part Qty"}));
     ASSERT_EQ(b.num_guan, 1);

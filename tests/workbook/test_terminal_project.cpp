@@ -274,7 +274,7 @@ TEST_F(TerminalProject, WorkbookFormSavesNumbersAsNumbersTextsAsTextsAndKeepsOld
         int r, c;
         const char* cell;
     } written[] = {{2, 1, "String T1"},    {3, 1, "String T2"},   {4, 1, "String T3"}, {2, 3, "String 12.5米"},
-                   {3, 3, "Double 0.75"}, {4, 2, "Double 200000"}, {4, 4, "Double 4"}};
+                   {3, 3, "String  0.75 "}, {4, 2, "Double 200000"}, {4, 4, "Double 4"}};
     for (const auto& w : written)
         EXPECT_EQ(stored(out, "储罐设计", w.r, w.c), QString::fromUtf8(w.cell)) << w.r << "," << w.c;
     EXPECT_EQ(stored(out, "低压泵设计", 1, 1), QStringLiteral("Double 1"));
@@ -294,7 +294,7 @@ TEST_F(TerminalProject, WorkbookFormSavesNumbersAsNumbersTextsAsTextsAndKeepsOld
     EXPECT_EQ(back.cell(1, 2), QStringLiteral("T2"));
     EXPECT_EQ(back.cell(1, 3), QStringLiteral("T3"));
     EXPECT_EQ(back.cell(3, 1), QStringLiteral("12.5米"));
-    EXPECT_EQ(back.cell(3, 2), QStringLiteral("0.75"));
+    EXPECT_EQ(back.cell(3, 2), QStringLiteral(" 0.75 "));  // blanks around: no number's own text
     EXPECT_EQ(back.cell(2, 3), QStringLiteral("200000"));
     EXPECT_EQ(term_Slot(2).grid_numRow, 1);
     EXPECT_EQ(term_Slot(2).cell(1, 1), QStringLiteral("P1"));

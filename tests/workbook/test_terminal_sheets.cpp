@@ -257,3 +257,50 @@ TEST_F(TerminalSheets, TheSendOutRecordGoesToItsTextFormAndBack)
     EXPECT_TRUE(refused.error().contains(QStringLiteral("第3行第3列")));
     EXPECT_EQ(out.linesWritten(), 0);
 }
+
+TEST_F(TerminalSheets, ACodeThatWouldReadBackAsAnotherTextIsSavedAsText)
+{
+    struct Case {
+        const char* typed;
+        bool number;  // saved as a number (read back as that number), else as the typed text
+        double value;
+    };
+    const Case cases[] = {
+        {"007", false, 0},
+        {"12345678901234567890", false, 0},  // a number would read back as 1.23456789012346E+19
+        {" 10", false, 0},
+        {"1.50", false, 0},
+        {"1e3", false, 0},
+        {"inf", false, 0},
+        {"7", true, 7},
+        {"-2.5", true, -2.5},
+        {"0.25", true, 0.25},
+        {"1E+20", true, 1e20},
+    };
+    readText();
+    ASSERT_TRUE(init().ok());
+    // The terminal parameters: their rows 1 to 10 land in block rows 1 to 10, a case a row.
+    Module1::GridSlot& para = term_Slot(3);
+    para.grid_tableID = 3;
+    para.grid_Mode = 2;
+    para.grid_numCol = 2;
+    para.grid_rowTotal = 41;
+    for (int r = 1; r <= 41; ++r) {
+        para.setRowValue(r, 1);
+        para.setCell(1, r, r <= int(std::size(cases)) ? QString::fromUtf8(cases[r - 1].typed) : QString());
+    }
+    ASSERT_TRUE(save_T0_excel().ok());
+    xl::WorkbookPtr book = open(excel_filestr);
+    ASSERT_NE(book, nullptr);
+    for (int r = 1; r <= int(std::size(cases)); ++r) {
+        const Case& c = cases[r - 1];
+        const Variant v = at(book, "terminalPara", r, 1);
+        if (c.number) {
+            EXPECT_EQ(v.type(), Variant::Type::Double) << c.typed;
+            EXPECT_EQ(vb::toDouble(v), c.value) << c.typed;
+        } else {
+            EXPECT_TRUE(v.isString()) << c.typed;
+            EXPECT_EQ(vb::toString(v), QString::fromUtf8(c.typed)) << c.typed;
+        }
+    }
+}
