@@ -106,8 +106,8 @@ int treePicture(const model& n)
     if (t == 23)
         picture = 5;
     if (t == 3)
-        if (const buffer* b = buffer_At(n.ele_ID); b && (b->used_ID == 2 || b->used_ID == 4))
-            picture = 36;
+        if (const buffer* b = buffer_At(n.ele_ID); b && b->used_ID == BufferRole::LaborCamp)
+            picture = 36;  // a machine's labour work place stays a buffer: only a camp shows as one
     return picture;
 }
 

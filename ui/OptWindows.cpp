@@ -213,6 +213,8 @@ void init_OPTview::show_Rows()
         for (int c = 0; c < int(best.size()); ++c)
             item->setText(c, best[c]);
     }
+    // Before any search there are no columns: no header either (the view's own would read "1").
+    ListView1->setHeaderHidden(columns.isEmpty());
     QList<QTreeWidgetItem*> items;
     for (size_t k = size_t(shown_); k < rows.size(); ++k)
         items << new QTreeWidgetItem(cellsOf(rows[k]));

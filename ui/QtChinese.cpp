@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <QTreeView>
 
+#include <iterator>
+
 namespace kova::ui {
 
 namespace {
@@ -58,6 +60,26 @@ QtChinese::~QtChinese()
     QLocale::setDefault(previous_);
 }
 
+namespace {
+
+// A file's size as the desktop writes it: bytes below 1 KB, then KB, MB, GB of 1024 with one
+// decimal (Qt's own forms say KiB, or kB).
+QString sizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return program_Locale().formattedDataSize(bytes);
+    static const char* const units[] = {" KB", " MB", " GB", " TB"};
+    double value = double(bytes) / 1024.0;
+    size_t unit = 0;
+    while (value >= 1024.0 && unit + 1 < std::size(units)) {
+        value /= 1024.0;
+        ++unit;
+    }
+    return program_Locale().toString(value, 'f', 1) + QLatin1String(units[unit]);
+}
+
+}  // namespace
+
 QVariant FileColumns::data(const QModelIndex& index, int role) const
 {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
@@ -66,7 +88,7 @@ QVariant FileColumns::data(const QModelIndex& index, int role) const
     const QModelIndex source = mapToSource(index);
     switch (index.column()) {
     case 1:  // size: none for a folder
-        return files->isDir(source) ? QString() : program_Locale().formattedDataSize(files->size(source));
+        return files->isDir(source) ? QString() : sizeText(files->size(source));
     case 3:  // date modified
         return program_Locale().toString(files->lastModified(source), QLocale::ShortFormat);
     default:

@@ -572,6 +572,9 @@ void frmMDI::buildStatusBar()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setFormat(QStringLiteral("仿真计算进度... %p%"));
+    // Wide enough for its whole label at 100 %, which the status bar would otherwise cut.
+    ProgressBar1->setMinimumWidth(ProgressBar1->fontMetrics().horizontalAdvance(QStringLiteral("仿真计算进度... 100%"))
+                                  + tw::px(600));
     ProgressBar1->hide();
     StatusBar1->addPermanentWidget(ProgressBar1);
     setStatusBar(StatusBar1);

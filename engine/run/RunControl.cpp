@@ -83,6 +83,22 @@ void showEndClock()
     clock_Shown = Model_base::simu_Clock;
 }
 
+// A fast run's progress bar at its end, or when the run is refused before it starts.
+void hideProgress()
+{
+    setProgress(100.0f);
+    g_view.progressVisible = false;
+    g_view.progressEnabled = false;
+}
+
+// Panel 5's note of the clock: how a run ended ("仿真完成！", "仿真停止！") or, while one goes on,
+// where it started from (no word of an end a resumed run has left behind).
+void showClockNote(const QString& state)
+{
+    g_view.panel5 = QStringLiteral("信息提示：") + state + QStringLiteral("当前时间 cur_Time ==")
+                    + clock_Text(Model_base::simu_Clock) + QStringLiteral("\r\n");
+}
+
 // How every run command ends: editing comes back, the clock panel and panel 5 show the clock.
 void endRun()
 {
@@ -95,15 +111,11 @@ void endRun()
     for (int t = 1; t <= 3; ++t)
         g_view.tabEnabled[t] = true;
     run_ID = 0;
-    if (fast_runID == 1) {
-        setProgress(100.0f);
-        g_view.progressVisible = false;
-        g_view.progressEnabled = false;
-    }
+    if (fast_runID == 1)
+        hideProgress();
     // A run that stopped short of its length says so: the stop command, an error, a stalled retry.
     const bool completed = g_lastEnd == RunEnd::RunLength || g_lastEnd == RunEnd::ListsEmpty;
-    g_view.panel5 = QStringLiteral("信息提示：") + (completed ? QStringLiteral("仿真完成！") : QStringLiteral("仿真停止！"))
-                    + QStringLiteral("当前时间 cur_Time ==") + clock_Text(simu_Clock) + QStringLiteral("\r\n");
+    showClockNote(completed ? QStringLiteral("仿真完成！") : QStringLiteral("仿真停止！"));
     call(g_layout.clear_Background);
     call(g_layout.redraw_Layout);
     view_Changed();
@@ -414,6 +426,10 @@ void Comd3_Click()
     const bool resume = (run_Started > 0 && simu_Clock < simu_Duration)
                         || (simu_Clock < simu_Duration && simu_Clock > 0.0f);
     if (!(simu_Clock < simu_Duration)) {
+        if (fast_runID == 1) {
+            hideProgress();
+            view_Changed();
+        }
         desktop().msgBox(QStringLiteral("当前仿真钟时间已到达规定的仿真时长，请检查或重新设定仿真时长！"));
         g_lastEnd = RunEnd::Refused;
         return;
@@ -445,6 +461,7 @@ void Comd3_Click()
         run_Started = 1;
     }
 
+    showClockNote(QString());
     call(g_layout.save_LayoutBackground);
     call(g_layout.redraw_Layout);
     g_treeLocked = true;

@@ -29,13 +29,30 @@ Status unreadable(const QString& path, const QString& why)
     return Status::failure(QStringLiteral("无法读取工作簿文件：") + path + QStringLiteral("（") + why + QStringLiteral("）"));
 }
 
+// Why the system refused to open a file, in the program's words (the C library's are English).
+QString openRefusal(int error)
+{
+    switch (error) {
+    case ENOENT: return QStringLiteral("文件不存在");
+    case ENOTDIR: return QStringLiteral("路径未找到");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有读取权限");
+    case ENAMETOOLONG: return QStringLiteral("文件名过长");
+    case ELOOP: return QStringLiteral("符号链接层数过多");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("打开的文件过多");
+    case ENOMEM: return QStringLiteral("内存不足");
+    default: return QStringLiteral("系统错误（编号") + QString::number(error) + QStringLiteral("）");
+    }
+}
+
 // The whole file, from a regular file only: a FIFO or a device is refused at once (the open does
 // not wait for a writer), and the size is checked on the opened file before anything is read.
 Status readBookFile(const QString& path, QByteArray& bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return unreadable(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return unreadable(path, openRefusal(errno));
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

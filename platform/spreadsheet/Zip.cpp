@@ -6,14 +6,42 @@ namespace kova::xl {
 
 namespace {
 
+// The archive library's reasons in the program's words (its own are English).
+QString zipCodeText(int code)
+{
+    switch (code) {
+    case ZIP_ER_OK: return QStringLiteral("没有错误");
+    case ZIP_ER_MULTIDISK: return QStringLiteral("不支持分卷压缩包");
+    case ZIP_ER_SEEK: return QStringLiteral("定位错误");
+    case ZIP_ER_READ: return QStringLiteral("读取错误");
+    case ZIP_ER_WRITE: return QStringLiteral("写入错误");
+    case ZIP_ER_CRC: return QStringLiteral("CRC校验错误");
+    case ZIP_ER_NOENT: return QStringLiteral("压缩包中没有该部件");
+    case ZIP_ER_EXISTS: return QStringLiteral("部件已存在");
+    case ZIP_ER_OPEN: return QStringLiteral("无法打开文件");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("压缩数据已损坏");
+    case ZIP_ER_MEMORY: return QStringLiteral("内存不足");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("不支持的压缩方式");
+    case ZIP_ER_EOF: return QStringLiteral("文件意外结束");
+    case ZIP_ER_NOZIP: return QStringLiteral("不是ZIP压缩包");
+    case ZIP_ER_INCONS: return QStringLiteral("压缩包结构不一致，文件已损坏");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("不支持加密的压缩包");
+    case ZIP_ER_RDONLY: return QStringLiteral("压缩包只读");
+    default: return QStringLiteral("压缩包错误（编号") + QString::number(code) + QStringLiteral("）");
+    }
+}
+
 QString zipErrorText(zip_error_t* e)
 {
-    return QString::fromUtf8(zip_error_strerror(e));
+    return zipCodeText(zip_error_code_zip(e));
 }
 
 QString archiveError(zip_t* za)
 {
-    return za ? QString::fromUtf8(zip_strerror(za)) : QString();
+    return za ? zipErrorText(zip_get_error(za)) : QString();
 }
 
 }  // namespace
@@ -129,7 +157,7 @@ int64_t ZipStream::read(char* to, int64_t room)
         return 0;
     const zip_int64_t n = zip_fread(file_, to, zip_uint64_t(room));
     if (n < 0)
-        return fail(QString::fromUtf8(zip_file_strerror(file_)));
+        return fail(zipErrorText(zip_file_get_error(file_)));
     // The declared size may lie: the caps hold whatever it says.
     if (size_ + n > kMaxPartBytes || zip_->inflated_ + n > kMaxPackageBytes)
         return fail(QStringLiteral("部件过大"));

@@ -491,6 +491,43 @@ TEST_F(ReaderTest, OnlyAModuleWithDrawingItemsIsPlacedOnTheLayout)
     EXPECT_EQ(placed, std::vector<QString>{QStringLiteral("MM_Model_B_Drawn")});
 }
 
+// A buffer keeps the picture it had when the file was written: a labour camp the camp's, a buffer
+// a run made a machine's labour work place (and any other) the buffer's own.
+TEST_F(ReaderTest, ABufferReopensWithThePictureOfWhatItWas)
+{
+    struct Case {
+        const char* name;
+        int role;
+        int picture;
+    };
+    const Case cases[] = {
+        {"Plain", BufferRole::Ordinary, 8},
+        {"Place", BufferRole::WorkPlace, 8},
+        {"Camp", BufferRole::LaborCamp, 36},
+    };
+    ModelPtr g = make(main(), QStringLiteral("G"));
+    for (const Case& c : cases) {
+        ModelPtr b = make(*g, QString::fromLatin1(c.name), CreateKind::Buffer);
+        ASSERT_TRUE(create_BufferEle(*b, BufferMode::Default, 10, QStringLiteral("0"), {}, {}, {}));
+        buffer_At(b->ele_ID)->used_ID = c.role;
+    }
+    save(g, path("roles.KVmdl"));
+
+    fresh();
+    ModelPtr target = make(main(), QStringLiteral("A"));
+    ModelPtr top;
+    ASSERT_EQ(read(target, path("roles.KVmdl"), &top), ReadResult::Done);
+    ASSERT_TRUE(top);
+    for (const Case& c : cases) {
+        const ModelPtr b = child(*top, c.name);
+        ASSERT_TRUE(b) << c.name;
+        EXPECT_EQ(buffer_At(b->ele_ID)->used_ID, c.role) << c.name;
+        const int entry = get_treeIndex(*b);
+        ASSERT_GT(entry, 0) << c.name;
+        EXPECT_EQ(model_tree().picture(entry), c.picture) << c.name;
+    }
+}
+
 TEST_F(ReaderTest, AFileThatCannotBeOpenedIsTheCallersToTell)
 {
     EXPECT_EQ(read(mainPtr(), path("missing.KVmdl")), ReadResult::OpenFailed);

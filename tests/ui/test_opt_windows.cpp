@@ -135,7 +135,11 @@ bool markedBest(const QTreeWidgetItem& item)
 
 TEST_F(OptWindows, ASearchFillsTheResultsListRowByRow)
 {
+    // Before a search the list has no columns, and shows no header of its own.
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_TRUE(list()->isHeaderHidden());
     search();
+    EXPECT_FALSE(list()->isHeaderHidden());
     ASSERT_EQ(list()->topLevelItemCount(), 15);
     // The first row is the best one, marked as such; no trial row is.
     EXPECT_TRUE(markedBest(*list()->topLevelItem(0)));

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -56,8 +57,24 @@ TEST_F(WindowMessages, TheStatusLineSaysWhetherTheRunStoppedOrCompleted)
     ASSERT_LT(Model_base::simu_Clock, 50.0f);
     EXPECT_EQ(panel5(), QStringLiteral("信息提示：仿真停止！当前时间 cur_Time ==") + frmMDI::clock_Text(Model_base::simu_Clock));
     kova::test::keepScreenshot(window.get(), "status-stopped.png");
-    // Run on from there: it completes.
+    // Run on from there: while it goes on the line no longer says it stopped; it completes.
+    const QString resumedAt = frmMDI::clock_Text(Model_base::simu_Clock);
+    QString during;
+    test::desktop().setDoEventsHook([&] {
+        QCoreApplication::processEvents();
+        if (during.isEmpty())
+            during = panel5();
+    });
     window->Comd3->click();
+    test::desktop().setDoEventsHook(nullptr);
+    EXPECT_EQ(during, QStringLiteral("信息提示：当前时间 cur_Time ==") + resumedAt);
+    EXPECT_EQ(panel5(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==50"));
+    // A fast run refused at the run length leaves no progress bar behind.
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("当前仿真钟时间已到达规定的仿真时长，请检查或重新设定仿真时长！"));
+    window->Comd8->click();
+    settle();
+    EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::Refused);
+    EXPECT_FALSE(window->ProgressBar1->isVisible());
     EXPECT_EQ(panel5(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==50"));
 
     // A push rule that never ends: past the Timeout the user stops it.
@@ -185,6 +202,10 @@ TEST_F(WindowMessages, TheFileDialogSpeaksChinese)
     f.write("MM_Model\r\n");
     f.close();
     const QDateTime modified = QFileInfo(file).lastModified();
+    QFile big(dir.filePath(QStringLiteral("big.KVsim")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(3 * 1024 + 512, 'x'));
+    big.close();
 
     const ui::QtChinese chinese;
     ASSERT_TRUE(chinese.loaded());
@@ -204,8 +225,8 @@ TEST_F(WindowMessages, TheFileDialogSpeaksChinese)
         dialog->setDirectory(dir.path());
         const QAbstractItemModel* model = view->model();
         const QModelIndex root = view->rootIndex();
-        // The folder is read in the background: wait for both entries (a second at most).
-        if (model->rowCount(root) < 2 && ++waited < 100)
+        // The folder is read in the background: wait for every entry (a second at most).
+        if (model->rowCount(root) < 3 && ++waited < 100)
             return;
         poll->stop();
         poll->deleteLater();
@@ -235,6 +256,8 @@ TEST_F(WindowMessages, TheFileDialogSpeaksChinese)
     EXPECT_EQ(folder.value(0), QString());
     EXPECT_EQ(folder.value(1), QStringLiteral("文件夹"));
     EXPECT_EQ(model.value(0), QStringLiteral("10 字节"));
+    ASSERT_EQ(rows.count(QStringLiteral("big.KVsim")), 1u);
+    EXPECT_EQ(rows[QStringLiteral("big.KVsim")].value(0), QStringLiteral("3.5 KB"));
     // Dates as China writes them: year/month/day and the 24-hour clock.
     EXPECT_EQ(model.value(2), modified.toString(QStringLiteral("yyyy/M/d HH:mm")));
 }

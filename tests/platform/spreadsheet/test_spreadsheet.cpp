@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -568,6 +569,11 @@ TEST(BadInput, FailsWithAMessage)
         Result<WorkbookPtr> r = Workbook::open(path);
         EXPECT_FALSE(r.ok()) << f.name;
         EXPECT_TRUE(r.error().contains(path)) << f.name << ": " << r.error().toStdString();
+        // In the program's words: no English phrase of the libraries beside the path (they said
+        // "Not a zip archive").
+        QString words = r.error();
+        words.remove(path);
+        EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [a-z]+")))) << f.name << ": " << r.error().toStdString();
     }
     Result<WorkbookPtr> malformed = Workbook::open(fixture("malformed.xlsx"));
     EXPECT_FALSE(malformed.ok());
