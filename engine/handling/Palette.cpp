@@ -121,7 +121,7 @@ bool makeElement(int kind, model& node, const QString& name)
     case PaletteKind::Part: return partDefaults(node, name);
     case PaletteKind::Machine: return machineDefaults(node);
     case PaletteKind::Buffer: return bufferDefaults(node);
-    case PaletteKind::Vehicle: return create_VehicleEle(node, name, {});
+    case PaletteKind::Vehicle: return create_VehicleEle(node, {});
     case PaletteKind::Shift: set_NodeIcon(node, kShiftPicture); return true;
     case PaletteKind::Track: return create_TrackGroup(node, {});
     case PaletteKind::Labor: return create_LaborGroup(node, {});
@@ -248,7 +248,7 @@ bool create_DefaultEle(const ModelPtr& made)
         if (word.isEmpty())
             return partDefaults(node, {});
         if (word == QLatin1String("Vehicle"))
-            return create_VehicleEle(node, {}, {});
+            return create_VehicleEle(node, {});
         if (word == QLatin1String("PieChart") || word == QLatin1String("TimeSeries"))
             return chartDefaults(node, {}, word == QLatin1String("PieChart"));
         return true;

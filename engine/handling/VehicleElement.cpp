@@ -62,10 +62,10 @@ void restartSource(int slot)
 }
 }  // namespace
 
-bool create_VehicleEle(model& node, const QString& name, const VehicleSettings& s)
+bool create_VehicleEle(model& node, const VehicleSettings& s)
 {
     const int32_t max = fleetSize(vb::val(s.number)).value_or(0);
-    if (!create_PartEle(node, name, 1, QStringLiteral("0"), 0.0f, max, s.onCreate, s.onExit, s.push))
+    if (!create_PartEle(node, node.fullName(), 1, QStringLiteral("0"), 0.0f, max, s.onCreate, s.onExit, s.push))
         return false;
     setMotion(*part_At(node.ele_ID), num(s.speed), num(s.capacity), num(s.loadedSpeed), num(s.stopDelay),
               num(s.startDelay));

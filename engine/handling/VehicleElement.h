@@ -19,9 +19,10 @@ struct VehicleSettings {
     QString onCreate, onExit, push;
 };
 
-// The vehicle's part source for node: all its vehicles start at time 0 (interval "0"). False,
+// The vehicle's part source for node: all its vehicles start at time 0 (interval "0"). Its
+// element name is the node's full name, which the vehicle statistics look its units up by. False,
 // after the message, when no part slot is free.
-bool create_VehicleEle(model& node, const QString& name, const VehicleSettings& s);
+bool create_VehicleEle(model& node, const VehicleSettings& s);
 
 // The boxes of the vehicle dialog and its working rule texts with their rich-text copies.
 struct VehicleForm {

@@ -13,6 +13,9 @@
 #include "shell/LayoutDialogs.h"
 #include "shell/MainShell.h"
 #include "shell/PaletteCommands.h"
+#include "grid/GridWindow.h"
+#include "ui/Module1.h"
+#include "ui/ReportWindows.h"
 #include "ui/dialogs/init_creModel.h"
 
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 using namespace kova;
 using namespace kova::test;
@@ -424,6 +428,43 @@ TEST_F(Palette, APressElsewhereWhileAKindIsArmedAsksForTheLayoutWindow)
     // With nothing armed the press does nothing.
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() - 5, area->height() - 5));
     EXPECT_EQ(test::desktop().messageCount(), 1);
+}
+
+// A vehicle placed from the palette is found by the vehicle report: sent to a buffer placed
+// beside it, the fleet of one is there after a run of 5 with the run button; its line reads the
+// vehicle, 1 made, the buffer, serial 1 and no loading, unloading or track time.
+TEST_F(Palette, AVehicleFromThePaletteIsFoundByTheVehicleReport)
+{
+    palette("车辆");
+    click(1500, 4500);
+    palette("库存");
+    click(3000, 4500);
+    const ModelPtr vehicle = node(QStringLiteral("MM_Model_Vehicle1"));
+    ASSERT_TRUE(vehicle);
+    ASSERT_TRUE(node(QStringLiteral("MM_Model_Buffer1")));
+    Model_base::part_At(vehicle->ele_ID)->pushStr = QStringLiteral("push_to = array(\"MM_Model_Buffer1\")\r\n");
+
+    window->Text2->setText(QStringLiteral("5"));
+    window->Comd3->click();
+    settle();
+    ASSERT_EQ(Model_base::simu_Clock, 5.0f);
+
+    controls::TreeView& tree = Model_base::model_tree();
+    const int entry = tree.indexOf(vehicle->fullName());
+    ASSERT_GT(entry, 0);
+    tree.setChecked(entry, true);
+    ui::Module1::cmd_ReportBar();
+    ASSERT_TRUE(window->Label3[10]->isEnabled());
+    QTest::mouseClick(window->Label3[10], Qt::LeftButton);
+    settle();
+    ui::ReportWindow* report = ui::report_Window(ReportKind::Variables);
+    ASSERT_NE(report, nullptr);
+    const grid::GridWindow& g = report->Picture1->grid();
+    ASSERT_EQ(g.num_guan, 1);
+    QStringList cells;
+    for (int c = 1; c <= g.num_col; ++c)
+        cells << g.Text1[size_t(g.cellIndex(1, c))];
+    EXPECT_EQ(cells, (QStringList{"Vehicle1", "1", "Buffer1", "1", "0", "0", "0"}));
 }
 
 }  // namespace

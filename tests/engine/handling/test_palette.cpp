@@ -78,7 +78,7 @@ TEST_F(PaletteTest, DefaultsOfEachKind)
     ModelPtr v = place(PaletteKind::Vehicle);
     EXPECT_EQ(v->initial_ValueS, QStringLiteral("Vehicle"));
     EXPECT_EQ(part_At(v->ele_ID)->used_ID, PartRole::Vehicle);
-    EXPECT_EQ(part_At(v->ele_ID)->name, QStringLiteral("Vehicle1"));
+    EXPECT_EQ(part_At(v->ele_ID)->name, QStringLiteral("MM_Model_Vehicle1"));  // the name its report looks for
 
     ModelPtr s = place(PaletteKind::Shift);
     EXPECT_EQ(s->type_ID, NodeKind::Shift);

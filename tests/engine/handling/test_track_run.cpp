@@ -40,7 +40,7 @@ protected:
         VehicleSettings v;
         v.capacity = capacity;
         v.push = push;
-        EXPECT_TRUE(create_VehicleEle(*n, n->name, v));
+        EXPECT_TRUE(create_VehicleEle(*n, v));
         return *part_At(n->ele_ID);
     }
     // A part source the load station takes its parts from (passive: parts on demand).
@@ -161,7 +161,7 @@ TEST_F(TrackRunTest, APaletteFleetStartsAtOnceAndAConfirmedOneEveryTimeUnit)
     VehicleSettings v;
     v.number = QStringLiteral("3");
     v.push = pushTo(QStringLiteral("MM_Model_Park"));
-    ASSERT_TRUE(create_VehicleEle(*n, n->name, v));
+    ASSERT_TRUE(create_VehicleEle(*n, v));
     setRunLength(QStringLiteral("1"));
     RunDriver::run_ToEnd();
     EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 3);  // all at 0

@@ -35,9 +35,9 @@ protected:
 TEST_F(VehicleTest, PaletteVehicleReleasesItsFleetAtTimeZero)
 {
     ModelPtr n = vehicleNode();
-    ASSERT_TRUE(create_VehicleEle(*n, n->name, {}));
+    ASSERT_TRUE(create_VehicleEle(*n, {}));
     const Part& p = *part_At(n->ele_ID);
-    EXPECT_EQ(p.name, QStringLiteral("Vehicle1"));
+    EXPECT_EQ(p.name, QStringLiteral("MM_Model_Vehicle1"));  // the name the vehicle report looks for
     EXPECT_EQ(p.prt_Type, 1);
     EXPECT_EQ(p.used_ID, PartRole::Vehicle);
     EXPECT_EQ(p.interval, QStringLiteral("0"));
@@ -132,11 +132,11 @@ TEST_F(VehicleTest, ConfirmMakesTheElementWithTheDialogsValues)
     EXPECT_EQ(back.Text3, QStringLiteral("12"));
 }
 
-TEST_F(VehicleTest, AnUnnamedElementShowsAndThenStoresTheNodesFullName)
+TEST_F(VehicleTest, TheCreationDialogsElementShowsAndKeepsTheNodesFullName)
 {
     ModelPtr n = vehicleNode();
-    ASSERT_TRUE(create_VehicleEle(*n, {}, {}));  // as the creation dialog makes it
-    EXPECT_TRUE(part_At(n->ele_ID)->name.isEmpty());
+    ASSERT_TRUE(create_VehicleEle(*n, {}));  // as the creation dialog makes it
+    EXPECT_EQ(part_At(n->ele_ID)->name, QStringLiteral("MM_Model_Vehicle1"));
     const VehicleForm f = vehicle_Load(*n);
     EXPECT_EQ(f.Text1, QStringLiteral("MM_Model_Vehicle1"));
     ASSERT_TRUE(vehicle_confirm(*n, f));
@@ -146,7 +146,7 @@ TEST_F(VehicleTest, AnUnnamedElementShowsAndThenStoresTheNodesFullName)
 TEST_F(VehicleTest, ConfirmingTwiceLeavesOneArrivalAtZeroInEachList)
 {
     ModelPtr n = vehicleNode();
-    ASSERT_TRUE(create_VehicleEle(*n, n->name, {}));
+    ASSERT_TRUE(create_VehicleEle(*n, {}));
     const VehicleForm f = vehicle_Load(*n);
     ASSERT_TRUE(vehicle_confirm(*n, f));
     ASSERT_TRUE(vehicle_confirm(*n, f));
@@ -159,7 +159,7 @@ TEST_F(VehicleTest, ConfirmingTwiceLeavesOneArrivalAtZeroInEachList)
 TEST_F(VehicleTest, ConfirmInAPausedRunSchedulesAtTheClock)
 {
     ModelPtr n = vehicleNode();
-    ASSERT_TRUE(create_VehicleEle(*n, n->name, {}));
+    ASSERT_TRUE(create_VehicleEle(*n, {}));
     simu_Clock = 37.5f;
     ASSERT_TRUE(vehicle_confirm(*n, vehicle_Load(*n)));
     EXPECT_EQ(arrivals(event_List, n->ele_ID), std::vector<float>{37.5f});
