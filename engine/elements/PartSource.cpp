@@ -102,8 +102,11 @@ HandlerResult Part::Start_Action()
         if (b)
             note_Reached(statements().pushTarget, b, b->head.get());
         while (cur_Batch < N) {
+            const bool room = b && b->Nparts() < b->num_limit;
+            if (!room && waits_ForRoom())
+                return HandlerResult::Blocked;
             ++cur_Batch;
-            if (b && b->Nparts() < b->num_limit) {
+            if (room) {
                 PartPtr part = make_Part();
                 b->add_Node(part);
                 b->action_on_Input(std::move(part));
@@ -117,8 +120,11 @@ HandlerResult Part::Start_Action()
         machine* m = machine_At(dest_Index);
         in_buffer* q = inBuffer_At(dest_Index);
         while (cur_Batch < N) {
+            const bool room = m && q && m->status_ID == MachineStatus::WaitingPart && q->Nparts() < m->input_Num();
+            if (!room && waits_ForRoom())
+                return HandlerResult::Blocked;
             ++cur_Batch;
-            if (m && q && m->status_ID == MachineStatus::WaitingPart && q->Nparts() < m->input_Num()) {
+            if (room) {
                 PartPtr part = make_Part();
                 m->put_FromSource(part);
                 if (q->Nparts() == m->input_Num())
@@ -161,6 +167,14 @@ HandlerResult Part::Start_Action()
     }
     cur_Batch = 0;
     return HandlerResult::Done;
+}
+
+bool Part::waits_ForRoom() const
+{
+    // A fleet is a number of vehicles, not a stream of arrivals: a vehicle that finds its first
+    // place full waits for room (retried as blocked events are) instead of being lost, so the
+    // whole fleet comes onto a track of less capacity one by one.
+    return used_ID == PartRole::Vehicle;
 }
 
 bool Part::interval_Runs(float interval)

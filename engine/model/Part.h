@@ -189,7 +189,8 @@ public:
 
     // ---- a part source at run time ----
     // Arrival (class 2, sub-kind 1): makes a batch and places it by the push rule; Done, or Stop
-    // when the push rule failed. Never Blocked.
+    // when the push rule failed. Blocked only for a vehicle whose destination has no room: the
+    // arrival is retried, the batch goes on from the part it stopped at (cur_Batch).
     HandlerResult Start_Action();
     // End of the inter-arrival interval (class 2, sub-kind 3): the next arrival now; always Done.
     HandlerResult Finish_action();
@@ -239,6 +240,8 @@ private:
     // interval_Runs for an interval that does not move the clock, is below 0 or no finite number
     // (out of line: an interval that moves it is answered without the messages' frame).
     bool interval_Stalls(float interval);
+    // Whether a part that finds its destination full waits (a vehicle) rather than being refused.
+    bool waits_ForRoom() const;
     // F_condition and get_interval with the error record they tell a failure from (the one kept
     // with the source's statements, which the arrival's three statements share).
     int F_condition(vbs::ScriptError& err);

@@ -175,5 +175,47 @@ TEST_F(TrackRunTest, APaletteFleetStartsAtOnceAndAConfirmedOneEveryTimeUnit)
     EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 3);  // then at 2, and no more
 }
 
+// A fleet larger than its first track's capacity comes onto it as room comes: a track of
+// capacity 1 and length 100 at speed 10 holds one vehicle for 10, so vehicle k enters at
+// 10 (k - 1) and reaches the park at 10 k, whatever the interval between the source's arrivals;
+// none is refused and the run goes on without a word.
+TEST_F(TrackRunTest, AFleetLargerThanItsFirstTrackComesOnAsRoomComes)
+{
+    struct Case {
+        int fleet;
+        const char* interval;
+    } cases[] = {{2, "0"}, {10, "0"}, {100, "0"}, {100, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fleet);
+        SCOPED_TRACE(c.interval);
+        TearDown();
+        SetUp();
+        buf(QStringLiteral("Park"));
+        TrackSettings s;
+        s.push = pushTo(QStringLiteral("MM_Model_Park"));
+        ModelPtr t = track(QStringLiteral("T"), s);
+        ModelPtr n = make(main(), QStringLiteral("Fleet"), CreateKind::Vehicle);
+        VehicleSettings v;
+        v.number = QString::number(c.fleet);
+        v.push = pushTo(t->fullName());
+        ASSERT_TRUE(create_VehicleEle(*n, v));
+        part_At(n->ele_ID)->interval = QString::fromLatin1(c.interval);
+
+        setRunLength(QStringLiteral("25"));
+        RunDriver::run_ToEnd();
+        EXPECT_EQ(run_OK, 1);
+        EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 2);  // at 10 and 20
+        EXPECT_EQ(track_Nparts(*t), c.fleet > 2 ? 1 : 0);           // the third, since 20
+
+        setRunLength(QString::number(10 * c.fleet + 8));
+        RunDriver::run_ToEnd();
+        EXPECT_EQ(run_OK, 1);
+        EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), c.fleet);
+        EXPECT_EQ(track_Nparts(*t), 0);
+        EXPECT_EQ(prt_Serial[size_t(n->ele_ID)], c.fleet);
+        EXPECT_EQ(prt_Refused[size_t(n->ele_ID)], 0);
+    }
+}
+
 }  // namespace
 }  // namespace kova::test
