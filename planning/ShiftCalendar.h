@@ -3,6 +3,8 @@
 // the run preparation's shift calls.
 #pragma once
 
+#include <QString>
+
 namespace kova {
 
 class Shift;
@@ -14,6 +16,10 @@ namespace Model_base {
 // on a span boundary answers 0. Clock 0 answers 1 whatever the calendar holds. Beyond the initial
 // spans a calendar whose cycle has no length answers 0.
 int shift_Status(const Shift& shift, float t);
+// The run preparation's check of a calendar: initial spans of 0 or more, every pattern's work and
+// rest above 0 (by the number its text begins with). A refusal names the shift (fullName) and the
+// span, is told once an event and clears run_OK; false then.
+bool check_ShiftDurations(const Shift& shift, const QString& fullName);
 // The answer of the shift in a slot at the current clock; a slot without a calendar (a shift
 // node never confirmed) keeps nobody off duty and answers 1.
 int shift_StatusAt(int slot);

@@ -47,10 +47,11 @@ void buffer::schedule_dwellEvent(Part& part)
         float speed = part.speed;
         if (part.used_ID == PartRole::Vehicle)
             speed = count_AssParts(part) >= 1 ? part.loaded_Speed : part.unload_Speed;
-        float time = part.arrive_T + get_threT() / speed;
+        const float length = get_Length();
+        float time = part.arrive_T + length / speed;
         if (part.used_ID == PartRole::Vehicle && part.start_DelayID == 0) {
             // The start delay counts once, on the first path after the vehicle's start.
-            time = part.arrive_T + get_threT() / speed + part.start_Delay;
+            time = part.arrive_T + length / speed + part.start_Delay;
             part.start_DelayID = 1;
         }
         insert_Event(EventClass::BufferExit, bf_ID, part.cre_ID, time, part.serial);

@@ -8,14 +8,17 @@
 #include "engine/elements/PushTarget.h"
 #include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/Machine.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/StatTables.h"
+#include "platform/automation/Convert.h"
 #include "platform/automation/VbError.h"
 #include "platform/desktop/Desktop.h"
 #include "engine/script/ScriptHost.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace kova {
@@ -48,6 +51,46 @@ float buffer::get_threT()
                          + QStringLiteral(" thre_T 规则语法错误，请核查: 错误描述"),
                      err, false);
     return 0.0f;
+}
+
+float buffer::get_Length()
+{
+    const float value = get_threT();
+    if (value > 0.0f && value <= std::numeric_limits<float>::max()) [[likely]]
+        return value;
+    // 0 is a length, unless it came from nothing: a name that holds no value reads as 0.
+    const bool none = value == 0.0f && statements().threshold.read(QStringLiteral("buf_thre")).isEmpty();
+    if (value == 0.0f && !none)
+        return 0.0f;
+    if (run_OK != 0) {
+        run_OK = 0;
+        const QString shown = none ? thre_T.trimmed() + QStringLiteral("（没有数值）") : vb::formatSingle(value);
+        desktop().msgBox(QStringLiteral("元素：") + shown_FullName() + QStringLiteral(" 的")
+                         + time_Refusal(QStringLiteral("长度"), shown, QStringLiteral("长度")));
+    }
+    return 0.0f;
+}
+
+QString buffer::shown_FullName() const
+{
+    if (buf_Node && buf_Node->parent && buf_Node->name.startsWith(QLatin1String("GPB")))
+        return buf_Node->parent->fullName();
+    return own_FullName(QStringLiteral("系统保留第buf"));
+}
+
+bool buffer::refuse_Speed(const Part& part)
+{
+    for (const float speed : {part.speed, part.loaded_Speed, part.unload_Speed}) {
+        if (speed > 0.0f && speed <= std::numeric_limits<float>::max()) [[likely]]
+            continue;
+        // A speed below 0 sends the part back in time, one that is none holds it for ever.
+        if (run_OK != 0)
+            desktop().msgBox(QStringLiteral("元素：") + part.name + QStringLiteral("当前速度为") + vb::formatSingle(speed)
+                             + QStringLiteral(", 非法请核查!"));
+        run_OK = 0;
+        return true;
+    }
+    return false;
 }
 
 int buffer::F_condition()
@@ -157,12 +200,8 @@ void buffer::action_on_Input(PartPtr part)
 {
     if (!part)
         return;
-    if (bf_Type == BufferMode::Path
-        && (part->speed == 0.0f || part->loaded_Speed == 0.0f || part->unload_Speed == 0.0f)) {
-        run_OK = 0;
-        desktop().msgBox(QStringLiteral("元素：") + part->name + QStringLiteral("当前速度为0, 非法请核查!"));
+    if (bf_Type == BufferMode::Path && refuse_Speed(*part))
         return;
-    }
     ++total_In;
     part->arrive_END = 0;
     part->exit_ID = 0;

@@ -20,6 +20,7 @@
 #include "platform/automation/Convert.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kova {
 
@@ -85,6 +86,8 @@ HandlerResult Part::Start_Action()
         return HandlerResult::Done;
     if (Max_num > 0 && prt_Serial[p] + 1 > Max_num)
         return HandlerResult::Done;
+    if (used_ID == PartRole::Vehicle && vehicle_Refused())
+        return HandlerResult::Done;  // the run stops after this event
     // Each statement's failure is told where it happens; a later one's replaces the record whole.
     vbs::ScriptError& err = statements().err;
     if (F_condition(err) == 0)
@@ -167,6 +170,25 @@ HandlerResult Part::Start_Action()
     }
     cur_Batch = 0;
     return HandlerResult::Done;
+}
+
+bool Part::vehicle_Refused() const
+{
+    constexpr float most = std::numeric_limits<float>::max();
+    QString why;
+    if (!(capacity > 0.0f && capacity <= most))
+        why = positive_Refusal(QStringLiteral("车载容量"), vb::formatSingle(capacity), QStringLiteral("车载容量"));
+    else if (!(stop_Delay >= 0.0f && stop_Delay <= most))
+        why = time_Refusal(QStringLiteral("车辆停止延迟"), vb::formatSingle(stop_Delay), QStringLiteral("停止延迟"));
+    else if (!(start_Delay >= 0.0f && start_Delay <= most))
+        why = time_Refusal(QStringLiteral("车辆启动延迟"), vb::formatSingle(start_Delay), QStringLiteral("启动延迟"));
+    if (why.isEmpty()) [[likely]]
+        return false;
+    // A vehicle of no capacity never loads; a delay below 0 would have it leave before it came.
+    if (run_OK != 0)
+        desktop().msgBox(QStringLiteral("元素：") + source_FullName() + QStringLiteral(" 的") + why);
+    run_OK = 0;
+    return true;
 }
 
 bool Part::waits_ForRoom() const

@@ -5,6 +5,7 @@
 #include "engine/handling/HandlingChildren.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Machine.h"
 #include "engine/model/ModelTree.h"
@@ -113,10 +114,11 @@ void init_ConvSensorPos(model& group)
     find_ChildByName(group, QStringLiteral("num_sensor"), count);
     if (!base || !path || !positions || !states || !count || !count->data || !states->data)
         return;
+    const float length = path->get_Length();
     const int k = base->num_Setup;
     for (int a = 1; a <= k; ++a) {
         const auto p = static_cast<float>(vb::val(base->get_valueStr(a)));
-        if (p > path->get_threT()) {
+        if (p > length) {
             run_OK = 0;
             desktop().msgBox(QStringLiteral("传送链：") + group.fullName() + QStringLiteral("第") + QString::number(a)
                              + QStringLiteral("个传感器位置定位大于传送链长度，非法请核查！"));
@@ -124,7 +126,7 @@ void init_ConvSensorPos(model& group)
         }
         set_arrayItem(*positions, a, p);
     }
-    set_arrayItem(*positions, k + 1, path->get_threT());
+    set_arrayItem(*positions, k + 1, length);
     count->data->data = static_cast<float>(k + 1);
     for (int d = 1, n = variable_Count(*count); d <= n; ++d) {
         states->data->set_Data(static_cast<int>(states->type_ID), 2, d, 0, 0, QStringLiteral("0"));
@@ -168,6 +170,13 @@ void init_conveyor(model& group, int32_t position)
     if (!(machine_At(group.base_ID)->ct_Value() > 0.0f)) {
         run_OK = 0;
         desktop().msgBox(QStringLiteral("传送链：") + group.fullName() + QStringLiteral("的速度必须大于0，请核查！"));
+    }
+    // A band that may hold no part refuses every part for the whole run.
+    if (const int32_t most = buffer_At(group.path_ID)->num_limit; most < 1 && run_OK != 0) {
+        run_OK = 0;
+        desktop().msgBox(QStringLiteral("传送链：") + group.fullName() + QStringLiteral("的")
+                         + positive_Refusal(QStringLiteral("最大零件数量"), QString::number(most),
+                                            QStringLiteral("最大零件数量")));
     }
 }
 

@@ -73,7 +73,7 @@ void closeUp(buffer& path, machine& base, double m)
         if (p->arrive_T == simu_Clock)
             continue;
         ++k;
-        const float length = path.get_threT();
+        const float length = path.get_Length();
         if (k == 1 && atBandEnd(p->head_Pos, length)) {
             // waits at the end
         } else if (k == 1) {
@@ -97,7 +97,7 @@ void advanceAll(buffer& path, machine& base, double m)
 void frontArrival(buffer& path, machine& base)
 {
     Part* front = path.head->NextNode.get();
-    const float length = path.get_threT();
+    const float length = path.get_Length();
     if (!front || !atBandEnd(front->head_Pos, length) || front->arrive_END != 0)
         return;
     front->head_Pos = length;

@@ -8,6 +8,7 @@
 #include "engine/handling/HandlingChildren.h"
 #include "engine/model/Buffer.h"
 #include "engine/model/ElementSlots.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Machine.h"
 #include "engine/model/ModelTree.h"
@@ -301,6 +302,11 @@ bool labor_Confirm(model& crew, const LaborForm& f)
     const std::optional<int32_t> units = unitCount(f.Text2);
     if (!units)
         return false;
+    // A speed below 0 would send the units back in time; 0 and expressions are the run's to refuse.
+    if (negative_Number(f.Text4)) {
+        desktop().msgBox(time_Refusal(QStringLiteral("Labor行走速度"), f.Text4.trimmed(), QStringLiteral("行走速度")));
+        return false;
+    }
     if (crew.ele_ID == 0)
         return create_LaborGroup(crew, {f.Text2, *camp, f.Text4, f.Combo1, f.actOnCre, f.actOnCre_RTF}, false);
     const QString old = homeCamp(crew);

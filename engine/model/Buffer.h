@@ -148,6 +148,10 @@ public:
     // ---- rules and statistics ----
     // The threshold expression's value, evaluated at every call; 0 after a reported error.
     float get_threT();
+    // The threshold of a path or conveyor band, its length: one below 0, no finite number or of a
+    // name that holds no value is refused with a message naming the track, conveyor or path
+    // (told once an event, run_OK cleared) and reads 0.
+    float get_Length();
     // Runs the push rule: 1 it ran (dest_Type / dest_Index set), 0 it failed (message shown).
     int F_condition();
     // Reads a push_to array into dest_Type / dest_Index; 1 valid, 0 refused (message shown).
@@ -185,6 +189,11 @@ private:
     bool route_Package(const Part& kit);
     void schedule_dwellEvent(Part& part);
     QString own_FullName(const QString& reserved) const;
+    // The element a user knows this buffer as: the group of a hidden band, else itself.
+    QString shown_FullName() const;
+    // A part that enters a path with a speed that is no speed: told (once an event), run_OK
+    // cleared, true.
+    static bool refuse_Speed(const Part& part);
 
     std::vector<int> machineIds_{0};
 };

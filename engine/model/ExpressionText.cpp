@@ -162,9 +162,22 @@ bool negative_Number(const QString& text)
     return vb::parseNumber(text, value) && value < 0.0;
 }
 
+namespace {
+QString refusal(const QString& what, const QString& shown, const QString& kind, const QString& bound)
+{
+    return what + QStringLiteral("为") + shown + QStringLiteral("，") + kind + QStringLiteral("须为") + bound
+           + QStringLiteral("的数，请核查！");
+}
+}  // namespace
+
 QString time_Refusal(const QString& what, const QString& shown, const QString& kind)
 {
-    return what + QStringLiteral("为") + shown + QStringLiteral("，") + kind + QStringLiteral("须为不小于0的数，请核查！");
+    return refusal(what, shown, kind, QStringLiteral("不小于0"));
+}
+
+QString positive_Refusal(const QString& what, const QString& shown, const QString& kind)
+{
+    return refusal(what, shown, kind, QStringLiteral("大于0"));
 }
 
 }  // namespace kova::Model_base

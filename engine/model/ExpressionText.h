@@ -21,5 +21,7 @@ QString base_Name(const QString& text);
 bool negative_Number(const QString& text);
 // The refusal of a time that is no time: what + "为" + shown + "，" + kind + "须为不小于0的数，请核查！".
 QString time_Refusal(const QString& what, const QString& shown, const QString& kind);
+// The same for a value that must be above 0 (a speed, a capacity): ... + "须为大于0的数，请核查！".
+QString positive_Refusal(const QString& what, const QString& shown, const QString& kind);
 
 }  // namespace kova::Model_base

@@ -242,6 +242,9 @@ private:
     bool interval_Stalls(float interval);
     // Whether a part that finds its destination full waits (a vehicle) rather than being refused.
     bool waits_ForRoom() const;
+    // A vehicle source whose capacity is not above 0 or whose delays are below 0: told (once an
+    // event), run_OK cleared, true.
+    bool vehicle_Refused() const;
     // F_condition and get_interval with the error record they tell a failure from (the one kept
     // with the source's statements, which the arrival's three statements share).
     int F_condition(vbs::ScriptError& err);

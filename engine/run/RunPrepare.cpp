@@ -130,8 +130,8 @@ bool prepare_Run()
                     g_calls.init_Path(node, pos);
             }
         } else if (node.type_ID == NodeKind::Shift) {
-            if (g_calls.set_ShiftModelID)
-                g_calls.set_ShiftModelID(node.ele_ID, pos);
+            if (g_calls.prepare_Shift)
+                g_calls.prepare_Shift(node.ele_ID, pos);
         }
     }
     if (run_OK == 0)

@@ -31,10 +31,10 @@ struct PrepareCalls {
     // The route search's own index of the path network, once the out-lists are built. Unset:
     // nothing.
     std::function<void()> index_Routes;
-    // Shifts: their number, and the list position of a shift's node (element id, position).
-    // Unset: no shifts.
+    // Shifts: their number, and the preparation of a shift (element id, list position of its
+    // node): the position noted, its durations checked (a refusal clears run_OK). Unset: no shifts.
     std::function<int()> shift_Count;
-    std::function<void(int shiftSlot, int32_t position)> set_ShiftModelID;
+    std::function<void(int shiftSlot, int32_t position)> prepare_Shift;
     // A pipe element's breakdown and setup tables and initial contents. Unset: nothing.
     std::function<void(pipe& p)> pipe_initBrk;
     std::function<void(pipe& p)> pipe_initSetup;

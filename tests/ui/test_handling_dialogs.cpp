@@ -291,6 +291,72 @@ TEST_F(HandlingDialogs, CapacitiesAreRoundedBeforeTheyAreChecked)
     }
 }
 
+// A track's or conveyor's length or a crew's walking speed typed as a number below 0 is refused
+// by the confirm, which leaves the dialog open with the group as it was; an expression is left to
+// the run, which checks what it gives.
+TEST_F(HandlingDialogs, LengthsAndSpeedsBelowZeroAreRefusedAsTheyAreTyped)
+{
+    ModelPtr camp = built(QStringLiteral("Camp"), CreateKind::Buffer);
+    struct Dialog {
+        const char* name;
+        int kind;
+        int slot;
+        const char* message;  // for -3
+        // The opened dialog's box, made ready for a confirm; its confirm and cancel.
+        std::function<std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>(QWidget*)> controls;
+        // What the group holds of the box.
+        std::function<QString(const ModelPtr&)> stored;
+    };
+    const Dialog dialogs[] = {
+        {"T1", CreateKind::Track, 7, "轨道长度为-3，长度须为不小于0的数，请核查！",
+         [](QWidget* w) {
+             auto* d = dynamic_cast<ui::init_track*>(w);
+             return std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>{d->Text1, d->Command1, d->Command2};
+         },
+         [](const ModelPtr& g) { return buffer_At(child(g, "GPBpath_bf")->ele_ID)->thre_T; }},
+        {"C1", CreateKind::Conveyor, 16, "传送带长度为-3，长度须为不小于0的数，请核查！",
+         [](QWidget* w) {
+             auto* d = dynamic_cast<ui::init_conveyor*>(w);
+             return std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>{d->Text1, d->Command1, d->Command2};
+         },
+         [](const ModelPtr& g) { return buffer_At(child(g, "GPBpath_Buf")->ele_ID)->thre_T; }},
+        {"L1", CreateKind::Labor, 8, "Labor行走速度为-3，行走速度须为不小于0的数，请核查！",
+         [camp](QWidget* w) {
+             auto* d = dynamic_cast<ui::init_Labor*>(w);
+             d->Text3->setText(camp->fullName());
+             return std::tuple<QLineEdit*, QAbstractButton*, QAbstractButton*>{d->Text4, d->Command1, d->Command2};
+         },
+         [](const ModelPtr& g) { return vb::formatSingle(part_At(child(g, "GPBlabor_Prt")->ele_ID)->speed); }},
+    };
+    for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        ModelPtr group = built(QLatin1String(dialog.name), dialog.kind);
+        const QString before = dialog.stored(group);
+        doubleClick(*group);
+        QWidget* d = ui::ElementDialog::open_At(dialog.slot);
+        ASSERT_NE(d, nullptr);
+        auto [box, confirm, cancel] = dialog.controls(d);
+        box->setText(QStringLiteral(" -3"));
+        expectMessage(dialog.message);
+        click(confirm);
+        settle();
+        ASSERT_EQ(ui::ElementDialog::open_At(dialog.slot), d);
+        EXPECT_EQ(dialog.stored(group), before);
+        click(cancel);
+        settle();
+        EXPECT_EQ(ui::ElementDialog::open_At(dialog.slot), nullptr);
+    }
+    // A name is an expression: the dialog takes it.
+    ModelPtr t = node_ByFullName(QStringLiteral("MM_Model_T1"));
+    doubleClick(*t);
+    auto* d = dynamic_cast<ui::init_track*>(ui::ElementDialog::open_At(7));
+    ASSERT_NE(d, nullptr);
+    d->Text1->setText(QStringLiteral("abc"));
+    click(d->Command1);
+    settle();
+    EXPECT_EQ(buffer_At(child(t, "GPBpath_bf")->ele_ID)->thre_T, QStringLiteral("abc"));
+}
+
 TEST_F(HandlingDialogs, TheLabourDialogChecksItsCamp)
 {
     ModelPtr crew = built(QStringLiteral("L1"), CreateKind::Labor);

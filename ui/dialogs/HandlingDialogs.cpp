@@ -69,6 +69,15 @@ void readOnlyName(QLineEdit* box)
     box->setFont(f);
     paintBackground(box, static_cast<int32_t>(0x80000004));
 }
+
+// A length typed as a plain number below 0: told, true. Expressions are checked by the run.
+bool negativeLength(const QString& text, const char* what)
+{
+    if (!negative_Number(text))
+        return false;
+    desktop().msgBox(time_Refusal(QString::fromUtf8(what), text.trimmed(), QStringLiteral("长度")));
+    return true;
+}
 }  // namespace
 
 // ---- vehicle ----
@@ -293,6 +302,8 @@ void init_track::build_track()
         desktop().msgBox(QStringLiteral("轨道容量应该为大于0的数字，请核查！"));
         return;
     }
+    if (negativeLength(Text1->text(), "轨道长度"))
+        return;
     if (const QString to = Text4->text(); !to.isEmpty()) {
         const ModelPtr n = node_ByFullName(to);
         if (!n) {
@@ -533,6 +544,8 @@ bool init_conveyor::create_conveyor()
         desktop().msgBox(QStringLiteral("传送带长度表达式") + length + QStringLiteral("非法, 请核查 f_ID＝！") + QString::number(code));
         return false;
     }
+    if (negativeLength(length, "传送带长度"))
+        return false;
     int32_t maxParts = 0;
     if (check_Count(Text9->text(), maxParts) == CountCheck::Refused) {
         desktop().msgBox(QStringLiteral("最大零件数量应该为大于0的数字，请核查！"));

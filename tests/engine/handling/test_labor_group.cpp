@@ -113,16 +113,19 @@ TEST_F(CrewBuild, TheConfirmChecksTheCampInOrderAndStoresNothingOnAFailure)
         const char* camp;
         const char* units;
         QString message;
+        const char* speed = "1";
     };
     for (const Case& c :
          {Case{"  ", "1", QStringLiteral("Labor营地名称不能为空，请核查！")},
           Case{"MM_Model_None", "1", QStringLiteral("Labor营地名称有误，没有找到相应的模型节点，请核查！")},
           Case{"MM_Model_M", "1", QStringLiteral("只能选择buf元素作为Labor营地，请核查！")},
           Case{"MM_Model_Bare", "1", QStringLiteral("工作地点名:MM_Model_Bare元素实体未建立，请核查！")},
-          Case{"MM_Model_Home", "0.4", QStringLiteral("Labor数量应该为大于0的数字，请核查！")}}) {
+          Case{"MM_Model_Home", "0.4", QStringLiteral("Labor数量应该为大于0的数字，请核查！")},
+          Case{"MM_Model_Home", "1", QStringLiteral("Labor行走速度为-3，行走速度须为不小于0的数，请核查！"), " -3"}}) {
         LaborForm f = labor_Load(*g);
         f.Text3 = QString::fromLatin1(c.camp);
         f.Text2 = QString::fromLatin1(c.units);
+        f.Text4 = QString::fromLatin1(c.speed);
         test::desktop().expectMsgBox(vbOK, c.message);
         EXPECT_FALSE(labor_Confirm(*g, f)) << c.camp;
         EXPECT_EQ(g->ele_ID, 0);

@@ -136,5 +136,45 @@ TEST_F(LaborRunTest, CallsAreAnsweredFromTwoCampsAndTheUnitsWalkTheirRoutes)
     EXPECT_TRUE(unitsIn(QStringLiteral("W1")).empty());
 }
 
+// A unit walks CampA -> W1 (10 long) at its crew's speed: at 10 it is there at 1 and M1 starts;
+// a speed of 0 or below 0 stops the run as the unit sets out, naming the crew.
+TEST_F(LaborRunTest, AWalkingSpeedThatIsNoSpeedStopsTheRun)
+{
+    struct Case {
+        const char* speed;
+        const char* message;  // none: the run goes on
+    } cases[] = {
+        {"10", nullptr},
+        {"-10", "元素：MM_Model_Crew当前速度为-10, 非法请核查!"},
+        {"0", "元素：MM_Model_Crew当前速度为0, 非法请核查!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        TearDown();
+        SetUp();
+        buf(QStringLiteral("CampA"));
+        buf(QStringLiteral("W1"));
+        ModelPtr crew = make(main(), QStringLiteral("Crew"), CreateKind::Labor);
+        LaborSettings s;
+        s.camp = QStringLiteral("MM_Model_CampA");
+        s.speed = QString::fromLatin1(c.speed);
+        ASSERT_TRUE(create_LaborGroup(*crew, s));
+        path(QStringLiteral("P1"), QStringLiteral("MM_Model_CampA"), QStringLiteral("MM_Model_W1"), QStringLiteral("10"));
+        machine& m1 = station(QStringLiteral("M1"), QStringLiteral("W1"), 1, 0.0f);
+        if (c.message)
+            test::desktop().expectMsgBox(vbOK, QString::fromUtf8(c.message));
+        setRunLength(QStringLiteral("3"));
+        const RunDriver::Result r = RunDriver::run_ToEnd();
+        if (c.message) {
+            EXPECT_EQ(r.end, frmMDI::RunEnd::HandlerStop);
+            EXPECT_EQ(run_OK, 0);
+            continue;
+        }
+        EXPECT_EQ(r.end, frmMDI::RunEnd::RunLength);
+        EXPECT_EQ(m1.status_ID, MachineStatus::Busy);
+        EXPECT_EQ(m1.start_T, 1.0f);
+    }
+}
+
 }  // namespace
 }  // namespace kova::test
