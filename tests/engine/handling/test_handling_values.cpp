@@ -1,7 +1,7 @@
 // Values of tracks, vehicles, conveyors and shifts that are no value, through the run: each stops
 // the run with a message naming the element and what was typed, told once; the same model with a
 // sound value runs to figures worked out by hand.
-#include "../run/support.h"
+#include "handling_run_support.h"
 
 #include "engine/handling/CompositeStatus.h"
 #include "engine/handling/Conveyor.h"
@@ -20,37 +20,13 @@ namespace {
 
 using namespace Model_base;
 
-class HandlingValues : public RunTest {
+class HandlingValues : public HandlingRunTest {
 protected:
-    void SetUp() override
-    {
-        RunTest::SetUp();
-        reset_RunDispatch();
-        ASSERT_TRUE(Model_function::build_SystemFunctionModule(root()));
-    }
-    static QString pushTo(const QString& fullName)
-    {
-        return QStringLiteral("push_to = array(\"") + fullName + QStringLiteral("\")\r\n");
-    }
-    static int vehiclesIn(const char* fullName)
-    {
-        int n = 0;
-        for (const Part* p = buffer_At(node_ByFullName(QString::fromLatin1(fullName))->ele_ID)->head->NextNode.get(); p;
-             p = p->NextNode.get())
-            n += p->used_ID == PartRole::Vehicle ? 1 : 0;
-        return n;
-    }
     static Part& vehicle(const VehicleSettings& v)
     {
         ModelPtr n = make(main(), QStringLiteral("V"), CreateKind::Vehicle);
         EXPECT_TRUE(create_VehicleEle(*n, v));
         return *part_At(n->ele_ID);
-    }
-    static ModelPtr track(const char* name, const TrackSettings& s)
-    {
-        ModelPtr g = make(main(), QString::fromLatin1(name), CreateKind::Track);
-        EXPECT_TRUE(create_TrackGroup(*g, s));
-        return g;
     }
     // A vehicle of unloaded speed `speed` sent over a track T of length `length` to a park.
     static void passing(const QString& length, const QString& speed)
@@ -59,7 +35,7 @@ protected:
         TrackSettings s;
         s.length = length;
         s.push = pushTo(QStringLiteral("MM_Model_Park"));
-        track("T", s);
+        track(QStringLiteral("T"), s);
         VehicleSettings v;
         v.speed = speed;
         v.push = pushTo(QStringLiteral("MM_Model_T"));
@@ -73,12 +49,12 @@ protected:
         buf(QStringLiteral("Park"));
         TrackSettings b;
         b.push = pushTo(QStringLiteral("MM_Model_Park"));
-        track("B", b);
+        track(QStringLiteral("B"), b);
         TrackSettings a;
         a.loadFrom = QStringLiteral("MM_Model_Supply");
         a.loadQty = QStringLiteral("All");
         a.push = pushTo(QStringLiteral("MM_Model_B"));
-        track("A", a);
+        track(QStringLiteral("A"), a);
         VehicleSettings v;
         v.loadedSpeed = loadedSpeed;
         v.capacity = capacity;
@@ -129,9 +105,9 @@ TEST_F(HandlingValues, ValuesThatAreNoValueStopTheRunAndTheirSoundNeighboursRunB
     // 100 at speed 10: the vehicle reaches the park at 10 (a run to 9 handles what comes by 9).
     const auto parkedAt10 = [] {
         runTo("9");
-        EXPECT_EQ(vehiclesIn("MM_Model_Park"), 0);
+        EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 0);
         runTo("10");
-        EXPECT_EQ(vehiclesIn("MM_Model_Park"), 1);
+        EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 1);
     };
     const auto loadedSpeed = [](const QString& v) { loading(v, QStringLiteral("1")); };
     const auto capacity = [](const QString& v) { loading(QStringLiteral("8"), v); };
@@ -139,11 +115,10 @@ TEST_F(HandlingValues, ValuesThatAreNoValueStopTheRunAndTheirSoundNeighboursRunB
     // more, in the park at 22.5 with its part.
     const auto parkedLoadedAt22_5 = [] {
         runTo("22");
-        EXPECT_EQ(vehiclesIn("MM_Model_Park"), 0);
+        EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 0);
         runTo("23");
-        EXPECT_EQ(vehiclesIn("MM_Model_Park"), 1);
-        EXPECT_EQ(buffer_At(node_ByFullName(QStringLiteral("MM_Model_Park"))->ele_ID)->Nparts(), 1);
-        EXPECT_EQ(count_AssParts(*buffer_At(node_ByFullName(QStringLiteral("MM_Model_Park"))->ele_ID)->head->NextNode), 1);
+        EXPECT_EQ(vehiclesIn(QStringLiteral("MM_Model_Park")), 1);
+        EXPECT_EQ(carried(QStringLiteral("MM_Model_Park")), 1);
     };
     const auto bandLength = [](const QString& v) { band(v, QStringLiteral("10")); };
     const auto bandMost = [](const QString& v) { band(QStringLiteral("10"), v); };

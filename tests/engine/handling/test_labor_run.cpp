@@ -1,7 +1,7 @@
 // Labour end to end: a crew's units made at its home camp answer the calls of two machines from
 // two camps, walk their routes over Path groups, wait for and work with the machines and are
 // released at the machines' finish, through the run command and the engine's own handlers.
-#include "../run/support.h"
+#include "handling_run_support.h"
 
 #include "datatables/Mdata.h"
 #include "engine/handling/Labor.h"
@@ -20,18 +20,8 @@ namespace {
 
 using namespace Model_base;
 
-class LaborRunTest : public RunTest {
+class LaborRunTest : public HandlingRunTest {
 protected:
-    void SetUp() override
-    {
-        RunTest::SetUp();
-        reset_RunDispatch();
-        ASSERT_TRUE(Model_function::build_SystemFunctionModule(root()));
-    }
-    static QString pushTo(const QString& fullName)
-    {
-        return QStringLiteral("push_to = array(\"") + fullName + QStringLiteral("\")\r\n");
-    }
     // A Path group between two nodes.
     static void path(const QString& name, const QString& from, const QString& to, const QString& length)
     {

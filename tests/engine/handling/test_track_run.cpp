@@ -1,7 +1,7 @@
 // Tracks run end to end: a vehicle released by its source travels tracks in each mode, takes
 // parts on at a load station and puts them down at an unload station, through the generated rules
 // and the engine's own handlers.
-#include "../run/support.h"
+#include "handling_run_support.h"
 
 #include "engine/handling/CompositeStatus.h"
 #include "engine/handling/TrackGroup.h"
@@ -15,24 +15,12 @@ namespace {
 
 using namespace Model_base;
 
-class TrackRunTest : public RunTest {
+class TrackRunTest : public HandlingRunTest {
 protected:
     void SetUp() override
     {
-        RunTest::SetUp();
-        reset_RunDispatch();  // the registered handlers of every class
-        ASSERT_TRUE(Model_function::build_SystemFunctionModule(root()));
+        HandlingRunTest::SetUp();
         setRunLength(QStringLiteral("200"));
-    }
-    static QString pushTo(const QString& fullName)
-    {
-        return QStringLiteral("push_to = array(\"") + fullName + QStringLiteral("\")\r\n");
-    }
-    ModelPtr track(const QString& name, TrackSettings s)
-    {
-        ModelPtr g = make(main(), name, CreateKind::Track);
-        EXPECT_TRUE(create_TrackGroup(*g, s));
-        return g;
     }
     Part& vehicle(const QString& capacity, const QString& push)
     {
@@ -46,23 +34,6 @@ protected:
     // A part source the load station takes its parts from (passive: parts on demand).
     Part& supply() { return source(QStringLiteral("Supply"), 2); }
     static int inBuffer(const QString& fullName) { return buffer_At(node_ByFullName(fullName)->ele_ID)->Nparts(); }
-    // The parts the first vehicle in a buffer carries.
-    static int carried(const QString& fullName)
-    {
-        for (const Part* p = buffer_At(node_ByFullName(fullName)->ele_ID)->head->NextNode.get(); p;
-             p = p->NextNode.get())
-            if (p->used_ID == PartRole::Vehicle)
-                return count_AssParts(*p);
-        return -1;
-    }
-    static int vehiclesIn(const QString& fullName)
-    {
-        int n = 0;
-        for (const Part* p = buffer_At(node_ByFullName(fullName)->ele_ID)->head->NextNode.get(); p;
-             p = p->NextNode.get())
-            n += p->used_ID == PartRole::Vehicle ? 1 : 0;
-        return n;
-    }
 };
 
 TEST_F(TrackRunTest, APassingVehicleLeavesAfterLengthOverSpeed)
