@@ -309,6 +309,7 @@ void opt_Estimate()
     // The model's own parameters come back whatever the run did.
     const ModelParameters before = ModelParameters::save();
     std::optional<double> seconds;
+    bool stopped = false;  // by the stop button, or by closing the program
     TrialWidth side;
     {
         const QuietAnimation quiet;
@@ -317,6 +318,7 @@ void opt_Estimate()
         const uint32_t start = d.tickCount();
         const TrialResult trial = run_Trial(trial_Request(1));
         const double ms = double(d.tickCount() - start);
+        stopped = trial.outcome == TrialOutcome::Stopped;
         if (trial.outcome == TrialOutcome::Good) {
             const double F = vb::val(g_view.feasibleText);
             const double trials = F > 0 ? F : double(S);
@@ -333,7 +335,7 @@ void opt_Estimate()
         desktop().msgBox(QStringLiteral("完成方案空间搜索需要花费时间大约为：") + vb::numberLineDouble(*seconds)
                              + QStringLiteral("秒") + sideBySideText(side),
                          vbOKOnly);
-    else
+    else if (!stopped)
         tell("运行评估的仿真运行失败，无法估计搜索时间，模型参数已恢复，请核查！");
     shown();
 }

@@ -46,7 +46,8 @@ void opt_Stop();
 // "运行评估": one random solution of the space run once and timed, the estimate told: the trials'
 // time divided by the trials that run side by side where the settings send them (the workers on
 // this machine, or the cluster's worker threads once a search has reached it), and which it was.
-// The model's parameters are put back afterwards, and a run that failed is told instead.
+// The model's parameters are put back afterwards, and a run that failed is told instead; a run
+// the stop request ended tells nothing.
 void opt_Estimate();
 // The end of a search: animation and speeds back, the window unlocked, the node list rebuilt.
 void opt_finishSearch();

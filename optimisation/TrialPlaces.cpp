@@ -173,6 +173,11 @@ TrialWidth trial_Width()
     return {g_settings.scheduler == g_clusterScheduler ? g_clusterWidth : 0, true};
 }
 
+void end_TrialWorkers()
+{
+    endPool();
+}
+
 }  // namespace frmMDI
 
 void reset_TrialPlaces()

@@ -52,6 +52,9 @@ std::shared_ptr<TrialRunner> make_TrialRunner();
 // How many trials a search runs side by side where the settings send them: the workers on this
 // machine, or the worker threads of the cluster as the last search on it found them.
 TrialWidth trial_Width();
+// The end of the program: the session's workers on this machine end now, not when the
+// application object goes (a search the close stopped has left them idle).
+void end_TrialWorkers();
 }  // namespace frmMDI
 
 void reset_TrialPlaces();

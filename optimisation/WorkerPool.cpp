@@ -85,6 +85,7 @@ struct WorkerPool::State {
     void startServer();
     bool awaitServer();
     void endServer();
+    void endOwed();
     bool askForks(const std::vector<Worker*>& ws);
     void takeForked();
     void serverGone();
@@ -149,8 +150,30 @@ bool WorkerPool::State::awaitServer()
     return false;
 }
 
+// The workers the server has forked and not handed over yet end with it: taken now and ended,
+// where ending the server alone left them running on until they saw their channel close (a search
+// closed early leaves most of them on their way). A fork not answered within a turn is not waited
+// for.
+void WorkerPool::State::endOwed()
+{
+    while (!forking.empty() && server.running()) {
+        std::vector<bool> ready;
+        trialprocess::wait_Any({&server}, kTurn, ready);
+        const std::optional<trialprocess::Forked> f =
+            ready.front() ? trialprocess::take_Forked(server) : std::nullopt;
+        if (!f)
+            return;
+        Worker& w = *forking.front();
+        forking.pop_front();
+        w.forking = false;
+        w.child.adopt(*f);
+        end(w);
+    }
+}
+
 void WorkerPool::State::endServer()
 {
+    endOwed();
     server.end();
     serverReady = false;
     for (Worker* w : forking)

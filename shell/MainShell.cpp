@@ -8,6 +8,8 @@
 #include "platform/canvas/Canvas.h"
 #include "engine/model/NodeLookup.h"
 #include "engine/run/RunControl.h"
+#include "optimisation/RunPanel.h"
+#include "optimisation/TrialRun.h"
 #include "persistence/ModelCommands.h"
 #include "platform/automation/Convert.h"
 #include "platform/desktop/Desktop.h"
@@ -150,14 +152,18 @@ void reset_Display()
 bool MDIForm_QueryUnload()
 {
     // A run stops first, as the stop button stops it: the save is no longer refused, and the loop
-    // ends at its next yield instead of running on once the windows are gone. The program kept,
-    // the run goes on as it was.
+    // ends at its next yield instead of running on once the windows are gone. A search stops as
+    // its stop button stops it, before its next trial, its busy workers ended; the rows recorded
+    // so far stay. The program kept, the run or the search goes on as it was.
     const int keptExit = exit_ID;
     const int keptRun = run_ID;
+    const int keptSearchStop = Model_base::opt_StopID;
     Comd4_Click();
+    opt_Stop();
     if (!save_Changes()) {
         exit_ID = keptExit;
         run_ID = keptRun;
+        Model_base::opt_StopID = keptSearchStop;
         return false;
     }
     app_Closing = 1;

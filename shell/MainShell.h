@@ -48,9 +48,9 @@ bool case_ICON(const QString& file);
 // at the origin with both bars at 0, and the layout and the part icons are drawn again.
 void reset_Display();
 
-// Closing the main window: a run is stopped as the stop button stops it; then, when the model
-// changed, " 是否保存对模型的修改 ？" with Yes, No and Cancel. Cancel keeps the program and lets
-// the run go on; No lets it close; Yes saves the model and lets it close only when the save
+// Closing the main window: a run, and an optimisation search with its trials, are stopped as
+// their stop buttons stop them; then, when the model changed, " 是否保存对模型的修改 ？" with Yes,
+// No and Cancel. Cancel keeps the program and lets the run or the search go on; No lets it close; Yes saves the model and lets it close only when the save
 // completed (an abandoned or failed save keeps the program, the model and the run). When it may
 // close, app_Closing is 1.
 bool MDIForm_QueryUnload();

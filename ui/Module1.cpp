@@ -13,6 +13,7 @@
 #include "explorer/NodeMove.h"
 #include "explorer/NodeRename.h"
 #include "explorer/WhereUsed.h"
+#include "optimisation/TrialPlaces.h"
 #include "persistence/ModelCommands.h"
 #include "platform/desktop/Desktop.h"
 #include "shell/DisplayModes.h"
@@ -738,6 +739,8 @@ int Main(QApplication& app, const QString& lockPath)
     // Showing the splash lets pending events run: the program may have ended already.
     const int code = endCode >= 0 ? endCode : app.exec();
     window.reset();
+    // No trial worker outlives the program's window.
+    kova::frmMDI::end_TrialWorkers();
     return code;
 }
 

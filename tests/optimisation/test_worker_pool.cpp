@@ -5,7 +5,8 @@
 // lost counts no loss); a worker program that cannot start
 // fails the search with a message; the stop request ends the trials in hand; the workers are
 // forked from one server that read the model, and start on their own when it is gone (also when
-// it ends still owing workers asked of it).
+// it ends still owing workers asked of it); those it forked and the pool had not taken yet end
+// with the pool.
 #include "SearchTestSupport.h"
 
 #include "engine/script/ScriptHost.h"
@@ -14,12 +15,14 @@
 #include "optimisation/TrialProcess.h"
 #include "optimisation/TrialWire.h"
 #include "optimisation/WorkerPool.h"
+#include "support/ProcessList.h"
 #include "support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cmath>
 #include <csignal>
@@ -475,6 +478,28 @@ exec ")" + QFile::encodeName(kovarunPath()) + R"(" "$@"
     EXPECT_EQ(pool.fork_Server(), 0);
     EXPECT_EQ(parents, std::set<long>{long(::getpid())});
     EXPECT_EQ(pool.started(), 2);
+}
+
+// A pool ended before the server has handed over the workers it forked (a search closed at its
+// start): they end with it, none runs on after the pool's end.
+TEST_F(Pool, WorkersForkedAndNotHandedOverEndWithThePool)
+{
+    std::vector<Process> forked;
+    {
+        WorkerPool pool(options(4));
+        ASSERT_TRUE(pool.start());
+        const long server = pool.fork_Server();
+        ASSERT_GT(server, 0);
+        // No search has taken them: the four wait at the server's end of the line.
+        for (int k = 0; k < 1000 && forked.size() < 4; ++k) {
+            QThread::msleep(10);
+            forked = runningBelow(server);
+        }
+        ASSERT_EQ(forked.size(), 4u);
+        EXPECT_TRUE(pool.busy_Workers().empty());
+    }
+    for (const Process& p : forked)
+        EXPECT_FALSE(stillRuns(p)) << p.pid;
 }
 
 TEST_F(Pool, AWorkerThatHangsTwiceFailsItsTrialAndTheSearchEnds)

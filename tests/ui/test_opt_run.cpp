@@ -21,6 +21,7 @@
 #include "persistence/ModelCommands.h"
 #include "persistence/SystemDefaults.h"
 #include "platform/automation/Convert.h"
+#include "support/ProcessList.h"
 #include "support/TestPaths.h"
 #include "ui/dialogs/OptDialogs.h"
 #include "ui/dialogs/SearchSettings.h"
@@ -28,15 +29,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 using namespace kova;
 using namespace kova::test;
@@ -565,6 +573,161 @@ TEST_F(OptRun, ScreenshotsOfTheRunPanelAndTheSettingsDialogs)
     w.Command6->click();
     settle();
     EXPECT_EQ(Model_base::n_Trial, 14);
+}
+
+// ---- closing the window while a search runs ----
+
+// Waits until none of the processes runs, 2 s at most: one killed as the program ended may still
+// be on its way out, one left running is not.
+void waitUntilEnded(const std::vector<Process>& processes)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 2000 && std::any_of(processes.begin(), processes.end(), stillRuns))
+        QThread::msleep(1);
+}
+
+// The known model with its optimisation file, copied into a folder of the test's own.
+QString knownCopy(const QTemporaryDir& dir)
+{
+    const QString model = dir.filePath(QStringLiteral("known.KVsim"));
+    for (const QString& to : {model, dir.filePath(QStringLiteral("known.KVopt"))}) {
+        const QString from = dataPath("/optimisation/") + QFileInfo(to).fileName();
+        EXPECT_TRUE(QFile::copy(from, to)) << from.toStdString();
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return model;
+}
+
+// The program from its entry procedure, the known model opened with 文件 > 打开 and searched with
+// "运行" on workers of this machine; the window closed (as its close box closes it) once two trials
+// are recorded. The search stops before its next trial, as its stop button stops it, the question
+// comes about a changed model only, Yes saves, and the program ends: its event loop returns, its
+// lock goes, and no worker (nor the server that forked them) runs on. The two rows recorded stay.
+// Cancel lets the search go on to its end and keeps the program.
+class ClosingDuringASearch : public ProgramTest {};
+
+TEST_F(ClosingDuringASearch, TheSearchAndItsWorkersStopTheQuestionComesAndTheProgramEnds)
+{
+    const struct {
+        const char* what;
+        bool edit;
+        int answer;  // 0: no question
+    } cases[] = {
+        {"unchanged", false, 0},
+        {"changed, no", true, vbNo},
+        {"changed, yes", true, vbYes},
+        {"changed, cancel", true, vbCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = knownCopy(dir);
+        const QString lock = dir.filePath(QStringLiteral("kova.lock"));
+        bool tried = false;
+        bool closedInSearch = false;
+        std::vector<Process> atClose;
+        bool keptAfterSearch = false;
+        inTheEventLoop([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
+                    s->onTick();
+            ui::frmMDI* window = ui::main_Window();
+            ASSERT_NE(window, nullptr);
+            test::desktop().expectOpenFile(file);
+            for (QAction* a : window->findChildren<QAction*>())
+                if (a->objectName() == QLatin1String("m_12"))
+                    a->trigger();
+            if (c.edit)
+                withElement(QStringLiteral("M9"), Model_base::CreateKind::Machine);
+            window->SSTab1->setTab(3);
+            window->Text4->setText(QStringLiteral("10"));
+            if (c.answer)
+                test::desktop().expectMsgBox(c.answer, kSaveQuestion);
+            if (c.answer == vbYes)
+                test::desktop().expectMsgBox(vbOK, QStringLiteral("模型保存完成！"));
+            if (c.answer == vbCancel)
+                test::desktop().expectMsgBox(vbOK, QStringLiteral("方案空间搜索完成！"));
+            test::desktop().setDoEventsHook([&] {
+                QCoreApplication::processEvents();
+                if (!tried && Model_base::n_Trial == 2) {
+                    tried = true;
+                    atClose = runningBelow(long(::getpid()));
+                    closedInSearch = window->close();
+                }
+            });
+            window->Command3->click();
+            test::desktop().setDoEventsHook(nullptr);
+            keptAfterSearch = window->isVisible();
+            if (keptAfterSearch) {
+                test::desktop().expectMsgBox(vbNo, kSaveQuestion);
+                window->close();
+            }
+        });
+        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+        EXPECT_EQ(ui::Module1::Main(*app, lock), 0);
+        EXPECT_EQ(ui::main_Window(), nullptr);
+        EXPECT_FALSE(QFile::exists(lock)) << "a new start would find the program running";
+        ASSERT_TRUE(tried);
+        // The fork server and the workers it forked, busy or idle, all ended with the program (a
+        // killed process may take a moment to go).
+        EXPECT_FALSE(atClose.empty());
+        waitUntilEnded(atClose);
+        for (const Process& p : atClose)
+            EXPECT_FALSE(stillRuns(p)) << p.pid;
+        const bool kept = c.answer == vbCancel;
+        EXPECT_EQ(closedInSearch, !kept);
+        EXPECT_EQ(keptAfterSearch, kept);
+        // Stopped: the best row and the two trials recorded before the close; kept: all 14
+        // feasible scenarios.
+        EXPECT_EQ(Model_base::n_Trial, kept ? 14 : 2);
+        EXPECT_EQ(init_OPTview::rows.size(), kept ? 15u : 3u);
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll().contains("MM_Model_M9"), c.answer == vbYes);
+    }
+}
+
+// Closed while "运行评估" times its run: the run stops at its next yield, no estimate and no failure
+// is told, and the program ends.
+TEST_F(ClosingDuringASearch, AnEstimateStopsAndTellsNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = knownCopy(dir);
+    const QString lock = dir.filePath(QStringLiteral("kova.lock"));
+    bool closedInRun = false;
+    inTheEventLoop([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
+                s->onTick();
+        ui::frmMDI* window = ui::main_Window();
+        ASSERT_NE(window, nullptr);
+        test::desktop().expectOpenFile(file);
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String("m_12"))
+                a->trigger();
+        window->SSTab1->setTab(3);
+        window->Text4->setText(QStringLiteral("10"));
+        test::desktop().clearRecords();
+        test::desktop().setDoEventsHook([&] {
+            QCoreApplication::processEvents();
+            if (!closedInRun)
+                closedInRun = window->close();
+        });
+        window->Command5->click();
+        test::desktop().setDoEventsHook(nullptr);
+    });
+    auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+    EXPECT_EQ(ui::Module1::Main(*app, lock), 0);
+    EXPECT_EQ(ui::main_Window(), nullptr);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_TRUE(closedInRun);
+    // Neither the estimate of a run that ran to its end nor the failure of a run.
+    EXPECT_EQ(test::desktop().messageCount(), 0);
 }
 
 }  // namespace
