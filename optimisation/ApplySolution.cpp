@@ -400,6 +400,15 @@ void writeFields()
 
 }  // namespace
 
+ApplyTarget apply_Target(const model& node, const QString& name)
+{
+    if (isQuantity(node, name) || elementField(node, name))
+        return ApplyTarget::Model;
+    if ((node.type_ID == NodeKind::VarInteger || node.type_ID == NodeKind::VarReal) && is(name, "Value"))
+        return ApplyTarget::TrialRun;
+    return ApplyTarget::Nowhere;
+}
+
 bool apply_OPTsolution()
 {
     if (!valuesFit())

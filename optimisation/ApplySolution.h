@@ -17,6 +17,15 @@ namespace kova::Model_base {
 // before anything changes. False then: the trial of this solution has failed.
 bool apply_OPTsolution();
 
+// Where applying puts the value of a variable (its node and variable name).
+enum class ApplyTarget {
+    Model,     // a field of the element, or the group's size
+    TrialRun,  // a "Value" of an integer or real model variable: nothing is written; a trial run's
+               // declarations give the script the value while a search runs
+    Nowhere,   // no field of the element takes it (another pairing, a composite without its child)
+};
+ApplyTarget apply_Target(const model& node, const QString& name);
+
 // The parameters the checked variables set (each group's size and each field's value, as the
 // group head holds it), kept to be put back after a solution was only tried.
 class ModelParameters {

@@ -293,29 +293,32 @@ void record_Trial(const QString& goalText)
     init_OPTview::rows.push_back(init_OPTview::ResultRow{QString::number(init_OPTview::rows.size() + 1), withBlank(v),
                                                          solutionCells(), QString()});
     call(g_chart.dis_simuResults);
-    if (v > best_Max) {
+    const bool higher = v > best_Max;
+    const bool lower = v < best_Min;
+    if (higher) {
         best_Max = v;
         if (goal == Goal::Maximise)
             rewriteBest(v);
-        if (static_cast<float>(init_OPTrun::Y_Max * 0.85f) < best_Max) {
-            init_OPTrun::Y_Max = best_Max + std::fabs(best_Max - init_OPTrun::Y_Min) * 0.2f;
-            redrawChart();
-        }
     }
-    if (v < best_Min) {
+    if (lower) {
         best_Min = v;
         if (goal == Goal::Minimise)
             rewriteBest(v);
-        if (static_cast<float>(init_OPTrun::Y_Min * 0.85f) > best_Min) {
-            init_OPTrun::Y_Min = best_Min - std::fabs(init_OPTrun::Y_Max - best_Min) * 0.2f;
-            redrawChart();
-        }
     }
+    // The new row's best cell is written before a rescale redraws the rows: an empty one reads 0.
     init_OPTview::ResultRow& row = init_OPTview::rows.back();
     if (goal == Goal::Maximise)
         row.best = plain(best_Max);
     else if (goal == Goal::Minimise)
         row.best = plain(best_Min);
+    if (higher && static_cast<float>(init_OPTrun::Y_Max * 0.85f) < best_Max) {
+        init_OPTrun::Y_Max = best_Max + std::fabs(best_Max - init_OPTrun::Y_Min) * 0.2f;
+        redrawChart();
+    }
+    if (lower && static_cast<float>(init_OPTrun::Y_Min * 0.85f) > best_Min) {
+        init_OPTrun::Y_Min = best_Min - std::fabs(init_OPTrun::Y_Max - best_Min) * 0.2f;
+        redrawChart();
+    }
     call(g_list.rows_Changed);
     desktop().doEvents();
 }

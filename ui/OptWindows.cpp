@@ -164,11 +164,25 @@ bool init_OPTview::eventFilter(QObject* watched, QEvent* e)
             Command1->setBackColor(kButtonFace);
         if (e->type() == QEvent::MouseButtonPress) {
             const auto* m = static_cast<QMouseEvent*>(e);
-            if (m->button() == Qt::RightButton)
+            if (m->button() == Qt::RightButton) {
+                selectRowAt(m->position().toPoint());
                 m_edit->popup(ListView1->viewport()->mapToGlobal(m->position().toPoint()));
+            }
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+// A right press selects the row under the pointer, as a click does: the menu's "设置为模型"
+// applies that row, never one clicked before.
+void init_OPTview::selectRowAt(const QPoint& at)
+{
+    QTreeWidgetItem* item = ListView1->itemAt(at);
+    selected_ = item ? ListView1->indexOfTopLevelItem(item) : -1;
+    if (item)
+        ListView1->setCurrentItem(item);
+    else
+        ListView1->clearSelection();
 }
 
 namespace {

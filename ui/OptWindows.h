@@ -42,7 +42,8 @@ public:
     QMenu* m_edit;
     QAction* m_setModel;  // "设置为模型"
 
-    // The row last clicked (-1: none since the rows were emptied).
+    // The row last clicked or right-clicked (-1: none since the rows were emptied, or the right
+    // press was on no row).
     int selected_Row() const { return selected_; }
     // The list shown from the core's rows: new columns or fewer rows refill it, more rows are
     // appended and the best row rewritten.
@@ -54,6 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void selectRowAt(const QPoint& at);
+
     int selected_ = -1;
     int shown_ = 0;
     QStringList shownColumns_;

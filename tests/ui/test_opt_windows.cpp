@@ -15,6 +15,7 @@
 #include "optimisation/ResultsList.h"
 #include "optimisation/RunPanel.h"
 #include "optimisation/TrialRun.h"
+#include "persistence/ModelFiles.h"
 #include "platform/automation/Convert.h"
 #include "platform/spreadsheet/Spreadsheet.h"
 #include "support/TestPaths.h"
@@ -114,12 +115,23 @@ protected:
         return n;
     }
     // Trials recorded as a search records them, with the chart drawing.
-    static void record(const std::vector<float>& values)
+    static void record(const std::vector<float>& values, const QString& goal = QStringLiteral("Maxmize"))
     {
         for (float v : values) {
             Model_base::trial_Value = v;
-            kova::frmMDI::record_Trial(QStringLiteral("Maxmize"));
+            kova::frmMDI::record_Trial(goal);
         }
+    }
+    // Pixels of the best curve's red below the horizontal axis, inside the frame's width.
+    static int redBelowTheAxis()
+    {
+        const QImage& im = image();
+        int n = 0;
+        for (int x = px(chart::c_X1) + 2; x < px(chart::c_X2); ++x)
+            for (int y = px(chart::c_Y1) + 3; y < im.height(); ++y)
+                if (near(im.pixel(x, y), 255, 0, 0))
+                    ++n;
+        return n;
     }
 };
 
@@ -266,6 +278,36 @@ TEST_F(OptWindows, TheWindowViewMovesOnByItsLengthAndTheGlobalViewSpreadsEveryTr
     EXPECT_EQ(chart::Y_observe, 10);
 }
 
+// A new best beyond 0.85 of the axis rescales it and draws the window's trials again: the best
+// curve then joins the best before the newest trial to the best after it, never to 0.
+TEST_F(OptWindows, ARescaleDrawsTheBestCurveThroughTheBestSoFar)
+{
+    const struct {
+        const char* goal;
+        std::vector<float> values;
+        float yMin, yMax;  // the axis after the rescale
+    } cases[] = {
+        // 10 gives the axis 5 .. 15; 20 is above 0.85 * 15: the top goes to 20 + 0.2 * (20 - 5).
+        {"Maxmize", {10, 20}, 5, 23},
+        // 100 gives 50 .. 150; 30 is below 0.85 * 50: the bottom goes to 30 - 0.2 * (150 - 30).
+        {"Minimize", {100, 30}, 6, 150},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.goal);
+        init_OPTview::set_Columns(0);
+        kova::frmMDI::clear_TrialRecord();
+        record(c.values, QLatin1String(c.goal));
+        EXPECT_FLOAT_EQ(chart::Y_Min, c.yMin);
+        EXPECT_FLOAT_EQ(chart::Y_Max, c.yMax);
+        EXPECT_EQ(init_OPTview::rows.at(2).best, vb::formatSingle(c.values[1]));
+        const double x1 = chart::c_X1 + W() * 1 / chart::X_observe;
+        const double x2 = chart::c_X1 + W() * 2 / chart::X_observe;
+        EXPECT_TRUE(colourNear(x1, yOf(c.values[0]), 255, 0, 0));
+        EXPECT_TRUE(colourNear(x2, yOf(c.values[1]), 255, 0, 0));
+        EXPECT_EQ(redBelowTheAxis(), 0);
+    }
+}
+
 TEST_F(OptWindows, TheChartAndTheResultsComeToTheFrontWhenTheSearchEnds)
 {
     // A fast run first: the layout window comes back maximised during the search.
@@ -301,12 +343,20 @@ TEST_F(OptWindows, BeforeAnyTrialTheChartSettingsChangeNothing)
     EXPECT_EQ(chart::Y_grid, 1);
 }
 
-TEST_F(OptWindows, SetToModelWritesTheClickedRowsValuesIntoTheModel)
+// Why "设置为模型" leaves a "Value" variable as it is.
+const QString kTrialOnly = QStringLiteral("（模型变量的值只在寻优的试验运行中代入，不写入模型）");
+
+// The right click selects the row under the pointer and "设置为模型" from its menu applies that
+// row, whichever was clicked before: the source's interval is written; X and Y, "Value"
+// variables, are given to the script only by a search's trial runs, so the model keeps them and
+// the status line says so.
+TEST_F(OptWindows, SetToModelAppliesTheRowUnderTheRightClick)
 {
     Model_base::add_OPTvarRow({{}, QStringLiteral("Interval"), QStringLiteral("S"), QStringLiteral("Set"), {}, {}, {},
                                QStringLiteral("2;3")});
     Part* source = Model_base::part_At(Model_base::node_ByFullName("MM_Model_S")->ele_ID);
     ASSERT_NE(source, nullptr);
+    const ModelPtr model = Model_base::node_ByFullName(QStringLiteral("MM_Model"));
     bool looked = false;
     test::desktop().setDoEventsHook([&] {
         if (!looked && Model_base::n_Trial == 2) {
@@ -322,28 +372,62 @@ TEST_F(OptWindows, SetToModelWritesTheClickedRowsValuesIntoTheModel)
     source->interval = QStringLiteral("5");
     ui::results_Window()->m_setModel->trigger();
     EXPECT_EQ(source->interval, "5");
-    // Trial 3 is X = 0, Y = 2, Interval 2 (the interval varies fastest).
-    EXPECT_EQ(cells(3), (QStringList{"4", " 91", " 0", " 2", " 2", "91"}));
-    pressRow(3, Qt::LeftButton);
+    // The scenarios run X slowest, then Y (1, 2, 4), the interval (2, 3) fastest: trial 3 (row 4)
+    // is X = 0, Y = 2, interval 2; trial 14 (row 15) X = 2, Y = 1, interval 3; the best row the
+    // first trial of 100, X = 3, Y = 2, interval 2.
+    const struct {
+        const char* what;
+        int leftClicked;  // -1: none
+        int rightClicked;
+        const char* interval;
+        float x, y;
+        const char* status;
+    } cases[] = {
+        {"a right click alone", -1, 3, " 2", 0, 2, "信息提示：已将结果第4行设置为模型：MM_Model_S:Interval = 2；本命令不能设置：MM_Model_X:Value = 0，MM_Model_Y:Value = 2"},
+        {"a right click on another row than the one clicked", 5, 14, " 3", 2, 1, "信息提示：已将结果第15行设置为模型：MM_Model_S:Interval = 3；本命令不能设置：MM_Model_X:Value = 2，MM_Model_Y:Value = 1"},
+        {"the best row", 14, 0, " 2", 3, 2, "信息提示：已将最优结果（第1行）设置为模型：MM_Model_S:Interval = 2；本命令不能设置：MM_Model_X:Value = 3，MM_Model_Y:Value = 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The model as applying the row must leave it: only the interval differs from before.
+        source->interval = QLatin1String(c.interval);
+        const QByteArray expected = Model_base::save_Digest(model);
+        source->interval = QStringLiteral("5");
+        window->panels[5]->setText(QString());
+        if (c.leftClicked >= 0)
+            pressRow(c.leftClicked, Qt::LeftButton);
+        pressRow(c.rightClicked, Qt::RightButton);
+        EXPECT_TRUE(ui::results_Window()->m_edit->isVisible());
+        EXPECT_EQ(list()->currentItem(), list()->topLevelItem(c.rightClicked));
+        EXPECT_EQ(ui::results_Window()->selected_Row(), c.rightClicked);
+        ui::results_Window()->m_setModel->trigger();
+        ui::results_Window()->m_edit->close();
+        settle();
+        EXPECT_EQ(source->interval, c.interval);
+        EXPECT_EQ(Model_base::save_Digest(model), expected);
+        EXPECT_FLOAT_EQ(Model_base::opt_varValue[1], c.x);
+        EXPECT_FLOAT_EQ(Model_base::opt_varValue[2], c.y);
+        EXPECT_EQ(window->panels[5]->text(), QString::fromUtf8(c.status) + kTrialOnly);
+    }
+}
+
+// A model whose variables are all "Value" variables: "设置为模型" writes nothing, the model is as
+// it was (its file would be the same, byte for byte), and the status line says that nothing was
+// set and why.
+TEST_F(OptWindows, SetToModelOnValueVariablesWritesNothingAndSaysWhy)
+{
+    search();
+    const ModelPtr model = Model_base::node_ByFullName(QStringLiteral("MM_Model"));
+    const QByteArray before = Model_base::save_Digest(model);
+    // Trial 3 (row 4): X = 0, Y = 4.
     pressRow(3, Qt::RightButton);
-    EXPECT_TRUE(ui::results_Window()->m_edit->isVisible());
     ui::results_Window()->m_setModel->trigger();
     ui::results_Window()->m_edit->close();
     settle();
-    EXPECT_EQ(source->interval, " 2");
-    EXPECT_FLOAT_EQ(Model_base::opt_varValue[1], 0.0f);
-    EXPECT_FLOAT_EQ(Model_base::opt_varValue[2], 2.0f);
-    // The status line tells what was set.
+    EXPECT_EQ(Model_base::save_Digest(model), before);
     EXPECT_EQ(window->panels[5]->text(),
-              "信息提示：已将结果第4行设置为模型：MM_Model_X:Value = 0，MM_Model_Y:Value = 2，MM_Model_S:Interval = 2");
-    // The best row (X = 3, Y = 2 and the first interval that gave 100).
-    pressRow(0, Qt::LeftButton);
-    ui::results_Window()->m_setModel->trigger();
-    settle();
-    EXPECT_FLOAT_EQ(Model_base::opt_varValue[1], 3.0f);
-    EXPECT_EQ(source->interval, " 2");
-    EXPECT_EQ(window->panels[5]->text(),
-              "信息提示：已将最优结果（第1行）设置为模型：MM_Model_X:Value = 3，MM_Model_Y:Value = 2，MM_Model_S:Interval = 2");
+              "信息提示：未将结果第4行的任何参数设置为模型；本命令不能设置：MM_Model_X:Value = 0，MM_Model_Y:Value = 4"
+                  + kTrialOnly);
 }
 
 TEST_F(OptWindows, TheExportWritesTheBestRowFirstThenEveryTrial)
