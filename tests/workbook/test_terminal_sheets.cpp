@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 using namespace kova;
 using namespace kova::Terminal;
 using kova::test::TerminalFolder;
@@ -41,6 +43,20 @@ protected:
     {
         const Variant v = at(book, range, r, c);
         return v.isEmpty() ? QString() : vb::toString(v);
+    }
+    // Table 3 (terminal parameters) with its 41 rows of one line, column 1 of row r typed as
+    // typed(r).
+    static void fillParameters(const std::function<QString(int)>& typed)
+    {
+        Module1::GridSlot& para = term_Slot(3);
+        para.grid_tableID = 3;
+        para.grid_Mode = 2;
+        para.grid_numCol = 2;
+        para.grid_rowTotal = 41;
+        for (int r = 1; r <= 41; ++r) {
+            para.setRowValue(r, 1);
+            para.setCell(1, r, typed(r));
+        }
     }
     static xl::WorkbookPtr open(const QString& path)
     {
@@ -109,15 +125,7 @@ TEST_F(TerminalSheets, TheExportWritesEveryTableIntoItsPlaceAndKeepsTheNamesStem
     show_TableWindow(5);
     table_Grid(5).Text1[size_t(table_Grid(5).cellIndex(1, 2))] = QStringLiteral("400");
     // Table 3 (terminal parameters): rows 11 and 41 land in block rows 12 and 47.
-    Module1::GridSlot& para = term_Slot(3);
-    para.grid_tableID = 3;
-    para.grid_Mode = 2;
-    para.grid_numCol = 2;
-    para.grid_rowTotal = 41;
-    for (int r = 1; r <= 41; ++r) {
-        para.setRowValue(r, 1);
-        para.setCell(1, r, QString::number(r * 10));
-    }
+    fillParameters([](int r) { return QString::number(r * 10); });
 
     // The tanks shown in their window (4 columns): kind 1 takes table columns up to 14, and the
     // columns the table lacks are empty, never the next rows' boxes.
@@ -280,19 +288,12 @@ TEST_F(TerminalSheets, ACodeThatWouldReadBackAsAnotherTextIsSavedAsText)
     readText();
     ASSERT_TRUE(init().ok());
     // The terminal parameters: their rows 1 to 10 land in block rows 1 to 10, a case a row.
-    Module1::GridSlot& para = term_Slot(3);
-    para.grid_tableID = 3;
-    para.grid_Mode = 2;
-    para.grid_numCol = 2;
-    para.grid_rowTotal = 41;
-    for (int r = 1; r <= 41; ++r) {
-        para.setRowValue(r, 1);
-        para.setCell(1, r, r <= int(std::size(cases)) ? QString::fromUtf8(cases[r - 1].typed) : QString());
-    }
+    const int n = int(std::size(cases));
+    fillParameters([&](int r) { return r <= n ? QString::fromUtf8(cases[r - 1].typed) : QString(); });
     ASSERT_TRUE(save_T0_excel().ok());
     xl::WorkbookPtr book = open(excel_filestr);
     ASSERT_NE(book, nullptr);
-    for (int r = 1; r <= int(std::size(cases)); ++r) {
+    for (int r = 1; r <= n; ++r) {
         const Case& c = cases[r - 1];
         const Variant v = at(book, "terminalPara", r, 1);
         if (c.number) {
