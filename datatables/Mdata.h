@@ -161,8 +161,11 @@ public:
     float AMIN(const Variant& intNums) const;
     float AMAX(const Variant& intNums) const;
     // Fills aa from a named range of a workbook sheet; 1 read, 0 not (implemented with the
-    // workbook reader, ReadExcel.cpp).
+    // workbook reader, ReadExcel.cpp). A failure's message says why; a path that did not open is
+    // not opened again by this object (a run's MODEL: the next run tries it afresh).
     Variant ReadExcel(const QString& S1, const QString& s2, const QString& s3, Variant& aa);
+    // Forgets the paths ReadExcel could not open.
+    void forget_FailedBooks() { failedBooks_.clear(); }
     // "h:m" to minutes.
     float str2Time(const QString& str) const;
 
@@ -212,6 +215,16 @@ private:
     Table<int> col_Kind;
     Table<int> guanBeng;
     Table<int> split_SE;  // 2 by sections: (1, s) last row, (2, s) first row
+
+    // Paths ReadExcel could not open, with the reader's reason, at most 100 (the workbook
+    // cache's size): a rule reading a damaged 500 MB file in a loop read it at every call.
+    struct FailedBook {
+        QString path;
+        QString reason;
+    };
+    std::vector<FailedBook> failedBooks_;
+    const FailedBook* failedBook(const QString& path) const;
+    void noteFailedBook(const QString& path, const QString& reason);
 };
 
 using MdataPtr = std::shared_ptr<Mdata>;

@@ -37,15 +37,33 @@ namespace kova {
 
 namespace {
 
-Variant readFailed(const QString& S1, const QString& s3)
+// The read failure's message with its reason on a line of its own, as the workbook chooser
+// tells a workbook it cannot list.
+Variant readFailed(const QString& S1, const QString& s3, const QString& reason)
 {
-    desktop().msgBox(QStringLiteral("VBS_xlRead: 读EXCEL数据表错误。") + QStringLiteral("表名： ") + S1
-                         + QStringLiteral(" 数据区域名： ") + s3,
-                     vbOKOnly);
+    QString text = QStringLiteral("VBS_xlRead: 读EXCEL数据表错误。") + QStringLiteral("表名： ") + S1
+                   + QStringLiteral(" 数据区域名： ") + s3;
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    desktop().msgBox(text, vbOKOnly);
     return Variant(int16_t(0));
 }
 
 }  // namespace
+
+const Mdata::FailedBook* Mdata::failedBook(const QString& path) const
+{
+    for (const FailedBook& f : failedBooks_)
+        if (f.path == path)
+            return &f;
+    return nullptr;
+}
+
+void Mdata::noteFailedBook(const QString& path, const QString& reason)
+{
+    if (failedBooks_.size() < size_t(Module_Mdata::kBooks))
+        failedBooks_.push_back(FailedBook{path, reason});
+}
 
 Variant Mdata::ReadExcel(const QString& S1, const QString& s2, const QString& s3, Variant& aa)
 {
@@ -72,14 +90,20 @@ Variant Mdata::ReadExcel(const QString& S1, const QString& s2, const QString& s3
         }
     }
     if (!book) {
+        // A path that did not open before fails as it did, without reading the file again.
+        if (const FailedBook* failed = failedBook(S1))
+            return readFailed(S1, s3, failed->reason);
         // A full cache refuses before anything is opened, so nothing is left open behind it.
         if (book_Count >= kBooks)
-            return readFailed(S1, s3);
+            return readFailed(S1, s3, QStringLiteral("已打开的工作簿达到") + QString::number(kBooks)
+                                          + QStringLiteral("个，不能再打开"));
         xl::Application app;
         app.visible = false;
         xl::Result<xl::WorkbookPtr> opened = app.open(S1);
-        if (!opened)
-            return readFailed(S1, s3);
+        if (!opened) {
+            noteFailedBook(S1, opened.error());
+            return readFailed(S1, s3, opened.error());
+        }
         ++book_Count;
         book_Name[book_Count] = S1;
         book_Obj[book_Count] = *opened;
@@ -88,10 +112,10 @@ Variant Mdata::ReadExcel(const QString& S1, const QString& s2, const QString& s3
 
     xl::WorksheetPtr sheet = book->worksheet(s2);
     if (!sheet)
-        return readFailed(S1, s3);
+        return readFailed(S1, s3, QStringLiteral("工作表不存在：") + s2);
     xl::Result<xl::Range> range = sheet->range(s3);
     if (!range)
-        return readFailed(S1, s3);
+        return readFailed(S1, s3, range.error());
     const Variant values = range->value();
 
     if (d == 3) {
@@ -103,7 +127,7 @@ Variant Mdata::ReadExcel(const QString& S1, const QString& s2, const QString& s3
         return Variant(int16_t(1));
     // A one-cell range gives a single value, which has no rows to copy.
     if (!values.isArray())
-        return readFailed(S1, s3);
+        return readFailed(S1, s3, QStringLiteral("数据区域只有一个单元格，不能读入数组"));
     const SafeArray& v = *values.arrayRef();
     const int32_t rows = v.ubound(1), cols = v.ubound(2);
     try {
@@ -119,7 +143,7 @@ Variant Mdata::ReadExcel(const QString& S1, const QString& s2, const QString& s3
         }
     } catch (const VbError&) {
         // An index the target does not have (its lower bound above 1): what was copied stays.
-        return readFailed(S1, s3);
+        return readFailed(S1, s3, QStringLiteral("数组变量没有从1开始的下标"));
     }
     return Variant(int16_t(1));
 }

@@ -567,7 +567,7 @@ namespace Model_base {
 
 bool timed_Out(const vbs::ScriptError& e)
 {
-    return e.number == vbs::ScriptControl::kTimeoutError;
+    return e.timedOut;
 }
 
 QString timeout_Head(const QString& head)

@@ -195,7 +195,8 @@ namespace Model_base {
 // and no number or source after the description.
 QString script_ErrorText(const QString& head, const vbs::ScriptError& e, bool withLine);
 
-// A script stopped by the Timeout, not by an error of its own.
+// A script stopped by the Timeout, not by an error of its own (a rule's Err.Raise of the
+// Timeout's number is its own error, told with its number).
 bool timed_Out(const vbs::ScriptError& e);
 // The head of such a stop's message: its "语法错误" (or "描述错误") becomes "运行超时", the element
 // and the rule it names kept.

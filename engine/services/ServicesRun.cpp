@@ -151,6 +151,17 @@ void svc_StopRun()
     frmMDI::run_ID = 0;
 }
 
+// A statement or expression a rule gave to run that failed: told as written wrongly, or, when the
+// Timeout stopped it (the user was just asked), as that stop, with no hint about its writing.
+void statementFailed(const QString& subject, const QString& syntaxTail)
+{
+    const vbs::ScriptError& e = frmMDI::mysc().error();
+    if (Model_base::timed_Out(e))
+        fail_Service(subject + QStringLiteral(" 运行超时，请核查 ") + e.description, false);
+    else
+        fail_Service(subject + syntaxTail, false);
+}
+
 void svc_RunStatement()
 {
     const QString text = para_Text();
@@ -158,9 +169,8 @@ void svc_RunStatement()
         answer(Variant(int16_t(1)));
         return;
     }
-    fail_Service(QStringLiteral("函数：") + text
-                     + QStringLiteral(" 书写语法错误。如未使用函数名全称、或者函数形参多于2时书写格式不需加括号等，请核查 "),
-                 false);
+    statementFailed(QStringLiteral("函数：") + text,
+                    QStringLiteral(" 书写语法错误。如未使用函数名全称、或者函数形参多于2时书写格式不需加括号等，请核查 "));
 }
 
 void svc_EvalExpress()
@@ -171,7 +181,7 @@ void svc_EvalExpress()
         answer(sc.global(QStringLiteral("VBS_value")));
         return;
     }
-    fail_Service(QStringLiteral("表达式：") + text + QStringLiteral(" 书写语法错误，请核查 "), false);
+    statementFailed(QStringLiteral("表达式：") + text, QStringLiteral(" 书写语法错误，请核查 "));
 }
 
 void svc_PrintInfo()

@@ -413,8 +413,10 @@ Worksheet* BookIo::makeSheet(Workbook& book, const QString& name)
 Result<WorkbookPtr> Workbook::open(const QString& path)
 {
     const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || fi.isDir())
+    if (path.isEmpty() || !fi.exists())
         return Status::failure(msg::fileMissing(path));
+    if (fi.isDir())
+        return unreadable(path, QStringLiteral("这是文件夹，不是文件"));
     QByteArray bytes;
     if (Status s = readBookFile(path, bytes); !s)
         return s;

@@ -270,6 +270,7 @@ void ScriptControl::runError(const Engine& eng, const VbError& e)
         error_.description = e.description.isEmpty() ? VbError::standardDescription(e.number) : e.description;
         error_.helpFile = e.helpFile;
         error_.helpContext = e.helpContext;
+        error_.timedOut = eng.timedOut && e.number == kTimeoutError;
         fillPosition(eng);
     } catch (const std::bad_alloc&) {
         outOfMemory(eng);

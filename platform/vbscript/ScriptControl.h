@@ -38,6 +38,9 @@ struct ScriptError {
     QString text;         // the source line
     QString helpFile;     // what an Err.Raise that left the call gave, else "" and 0
     int helpContext = 0;
+    // The control's Timeout stopped the call (number kTimeoutError); a script's own Err.Raise of
+    // that number is no stop.
+    bool timedOut = false;
     explicit operator bool() const { return number != 0; }
 };
 

@@ -51,10 +51,14 @@ const Variant& at(const Variant& arr, int32_t i)
     return arr.arrayRef()->at(idx);
 }
 
-QString failure(const QString& path, const QString& range)
+// The read failure's message: the path and the range, then the reason on a line of its own.
+QString failure(const QString& path, const QString& range, const QString& reason)
 {
-    return QStringLiteral("VBS_xlRead: 读EXCEL数据表错误。表名： ") + path + QStringLiteral(" 数据区域名： ") + range;
+    return QStringLiteral("VBS_xlRead: 读EXCEL数据表错误。表名： ") + path + QStringLiteral(" 数据区域名： ") + range
+           + QLatin1Char('\n') + reason;
 }
+
+QString missingReason(const QString& path) { return QStringLiteral("工作簿文件不存在：") + path; }
 
 const QString kThreeDims = QStringLiteral("变量数组维数定义非法，维数大于2，请核查！");
 
@@ -155,22 +159,26 @@ TEST_F(ReadExcel, FailuresShowTheMessageAndGiveZero)
         f.write("PK\x03\x04 not really a zip at all");
     }
     const QString missing = dir_.filePath(QStringLiteral("nosuch.xlsx"));
+    const QString malformed = kova::test::dataPath("/spreadsheet/malformed.xlsx");
     struct Case {
         QString file;
         const char* sheet;
         const char* range;
+        QString reason;
     } cases[] = {
-        {missing, "Sheet1", "block"},
-        {path, "NoSheet", "block"},
-        {path, "Sheet1", "nosuch"},
-        {path, "Sheet1", "wide"},  // a name of another sheet's range
-        {path, "Sheet1", "one"},   // one cell: a single value, not rows
-        {garbage, "Sheet1", "block"},
-        {kova::test::dataPath("/spreadsheet/malformed.xlsx"), "Sheet1", "block"},
+        {missing, "Sheet1", "block", missingReason(missing)},
+        {path, "NoSheet", "block", QStringLiteral("工作表不存在：NoSheet")},
+        {path, "Sheet1", "nosuch", QStringLiteral("工作表 Sheet1 中没有数据区域 nosuch")},
+        // a name of another sheet's range
+        {path, "Sheet1", "wide", QStringLiteral("工作表 Sheet1 中没有数据区域 wide")},
+        // one cell: a single value, not rows
+        {path, "Sheet1", "one", QStringLiteral("数据区域只有一个单元格，不能读入数组")},
+        {garbage, "Sheet1", "block", QStringLiteral("工作簿文件已损坏或不是工作簿：") + garbage},
+        {malformed, "Sheet1", "block", QStringLiteral("工作簿内容格式错误：") + malformed},
     };
     for (const Case& c : cases) {
         const QString range = QString::fromUtf8(c.range);
-        test::desktop().expectMsgBox(vbOK, failure(c.file, range));
+        test::desktop().expectMsgBoxContaining(failure(c.file, range, c.reason), vbOK);
         Variant aa = array2(5, 5);
         EXPECT_TRUE(isResult(m_->ReadExcel(c.file, QString::fromUtf8(c.sheet), range, aa), 0)) << c.range;
         for (const Variant& e : aa.arrayRef()->data())
@@ -179,6 +187,76 @@ TEST_F(ReadExcel, FailuresShowTheMessageAndGiveZero)
     EXPECT_EQ(test::desktop().messageCount(), int(std::size(cases)));
     // Files that did not open are not cached; the good one is, once.
     EXPECT_EQ(Module_Mdata::book_Count, 1);
+}
+
+// A file that does not open says why, as the workbook chooser does: missing, a folder, over the
+// reader's size limit (512 MB), no workbook.
+TEST_F(ReadExcel, AFileThatDoesNotOpenSaysWhy)
+{
+    const QString missing = dir_.filePath(QStringLiteral("gone.xlsx"));
+    const QString big = dir_.filePath(QStringLiteral("big.xlsx"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((512ll << 20) + 1));  // sparse: nothing is written
+    }
+    const QString text = dir_.filePath(QStringLiteral("notes.xlsx"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("plain text, no workbook");
+    }
+    const struct {
+        QString file;
+        QString reason;
+    } cases[] = {
+        {missing, missingReason(missing)},
+        {dir_.path(), QStringLiteral("无法读取工作簿文件：") + dir_.path() + QStringLiteral("（这是文件夹，不是文件）")},
+        {big, QStringLiteral("工作簿过大，不能读取：") + big},
+        {text, QStringLiteral("工作簿文件已损坏或不是工作簿：") + text + QStringLiteral("（不是 xlsx 或 xls 格式）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        test::desktop().expectMsgBox(vbOK, failure(c.file, QStringLiteral("block"), c.reason));
+        Variant aa = array2(2, 2);
+        EXPECT_TRUE(isResult(m_->ReadExcel(c.file, QStringLiteral("Sheet1"), QStringLiteral("block"), aa), 0));
+    }
+    EXPECT_EQ(test::desktop().messageCount(), int(std::size(cases)));
+    EXPECT_EQ(Module_Mdata::book_Count, 0);
+}
+
+// A path that did not open is not opened again by the same object: a good workbook put there
+// afterwards still fails with the first reason, until the object forgets it; another object (the
+// next run's MODEL) reads it.
+TEST_F(ReadExcel, APathThatDidNotOpenIsNotReadAgain)
+{
+    const QString path = dir_.filePath(QStringLiteral("later.xlsx"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not yet a workbook");
+    }
+    const QString told = failure(path, QStringLiteral("block"),
+                                 QStringLiteral("工作簿文件已损坏或不是工作簿：") + path + QStringLiteral("（不是 xlsx 或 xls 格式）"));
+    Variant aa = array2(3, 2);
+    for (int call = 1; call <= 3; ++call) {
+        test::desktop().expectMsgBox(vbOK, told);
+        EXPECT_TRUE(isResult(m_->ReadExcel(path, QStringLiteral("Sheet1"), QStringLiteral("block"), aa), 0)) << call;
+        if (call == 1) {
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::copy(kova::test::dataPath("/spreadsheet/basic.xlsx"), path));
+        }
+    }
+    EXPECT_EQ(Module_Mdata::book_Count, 0);
+
+    std::shared_ptr<Mdata> next = Mdata::create();
+    EXPECT_TRUE(isResult(next->ReadExcel(path, QStringLiteral("Sheet1"), QStringLiteral("block"), aa), 1));
+    EXPECT_EQ(Module_Mdata::book_Count, 1);
+
+    // Forgotten, the first object finds the path among the cached workbooks.
+    m_->forget_FailedBooks();
+    EXPECT_TRUE(isResult(m_->ReadExcel(path, QStringLiteral("Sheet1"), QStringLiteral("block"), aa), 1));
+    EXPECT_EQ(test::desktop().messageCount(), 3);
 }
 
 TEST_F(ReadExcel, TargetThatIsNoArrayCopiesNothingButCaches)
@@ -204,7 +282,7 @@ TEST_F(ReadExcel, ThreeDimensionalTargetIsRefusedAndTheProgramGoesOn)
 
     // With a file that does not open, the read failure comes first and alone.
     const QString missing = dir_.filePath(QStringLiteral("gone.xlsx"));
-    test::desktop().expectMsgBox(vbOK, failure(missing, QStringLiteral("block")));
+    test::desktop().expectMsgBox(vbOK, failure(missing, QStringLiteral("block"), missingReason(missing)));
     EXPECT_TRUE(isResult(m_->ReadExcel(missing, QStringLiteral("Sheet1"), QStringLiteral("block"), aa), 0));
     EXPECT_EQ(test::desktop().messageCount(), 2);
 }
@@ -218,7 +296,7 @@ TEST_F(ReadExcel, CacheHoldsOneHundredWorkbooks)
     }
     EXPECT_EQ(Module_Mdata::book_Count, 100);
     const QString extra = copy("basic.xlsx", QStringLiteral("n101.xlsx"));
-    test::desktop().expectMsgBox(vbOK, failure(extra, QStringLiteral("block")));
+    test::desktop().expectMsgBox(vbOK, failure(extra, QStringLiteral("block"), QStringLiteral("已打开的工作簿达到100个，不能再打开")));
     EXPECT_TRUE(isResult(m_->ReadExcel(extra, QStringLiteral("Sheet1"), QStringLiteral("block"), aa), 0));
     EXPECT_EQ(Module_Mdata::book_Count, 100);
     // The cached ones still read.

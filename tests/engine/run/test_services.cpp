@@ -137,6 +137,32 @@ TEST_F(ServicesTest, AFailingStatementOrExpressionIsToldAndLeavesTheLastAnswer)
     EXPECT_EQ(Model_base::run_OK, 0);
 }
 
+// A statement or expression stopped by the Timeout (the user answered the question with stop) is
+// told as that stop, naming the text, with no hint about how to write it; the run ends.
+TEST_F(ServicesTest, AStatementOrExpressionStoppedByTheTimeoutIsToldAsTheStop)
+{
+    Model_base::set_ScriptTimeout(100);
+    ASSERT_TRUE(sc().addCode(QStringLiteral("Function Spin()\r\nDo : Loop\r\nEnd Function\r\n")));
+    const QString question = QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？");
+    const struct {
+        const char* call;
+        const char* told;
+    } cases[] = {
+        {"r = svc(60, \"Do : Loop\")", "函数：Do : Loop 运行超时，请核查 脚本运行超过了规定的时间（Timeout），已停止"},
+        {"r = svc(61, \"Spin()\")", "表达式：Spin() 运行超时，请核查 脚本运行超过了规定的时间（Timeout），已停止"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(vb::toLong(call("61, \"40 + 2\"")), 42);
+        Model_base::run_OK = 1;
+        desktop().expectMsgBox(vbYes, question);
+        desktop().expectMsgBox(vbOK, QString::fromUtf8(c.told));
+        sc().executeStatement(QString::fromUtf8(c.call));  // the rule itself may stop too: no matter
+        EXPECT_EQ(Model_base::run_OK, 0);
+        EXPECT_EQ(vb::toLong(sc().global(QStringLiteral("r"))), 42);
+    }
+}
+
 TEST_F(ServicesTest, PrintInfoAppendsLinesInCallOrder)
 {
     int told = 0;
