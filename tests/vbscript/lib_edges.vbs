@@ -97,3 +97,23 @@ Show "vbMsgBoxHelpButton:", "vbMsgBoxHelpButton"
 Show "CByte(255) Imp Null:", "CByte(255) Imp Null"
 re.Global = False
 Show "Replace with True:", "re.Replace(""abcb"", True)"
+
+' The order the arguments are checked in: a Null length before the start, a Null abbreviation
+' before the month, Null in any of InStrRev's arguments; Join of what is no list of texts
+Dim forms, f
+forms = Array("MonthName(1, Null)", "MonthName(Null, Null)", _
+    "Mid(""test"", ""a"", Null)", "Mid(""test"", 0, Null)", "Mid(""test"", -1, Null)", "Mid(""test"", Null, 2)", _
+    "Mid(""test"", ""a"", 1)", "Mid(""test"", 0, 3)", _
+    "InStrRev(""test"", Null)", "InStrRev(""test"", ""t"", 1, Null)", "InStrRev(""test"", ""t"", -20)", _
+    "InStrRev(""test"", ""t"", 1, 10)", _
+    "Join(Null)", "Join(Empty)", "Join(1)", "Join(""test"")", "Join(dict)", _
+    "CSng(0.001 * 0.001) = 0.000001", "0.000001 = CSng(0.001 * 0.001)", "CSng(0.1) = 0.1", "CSng(0.1) < 0.1000001", _
+    "CSng(owed)", "CSng(owed) = 2.5")
+Dim dict : Set dict = CreateObject("Scripting.Dictionary")
+Class Amount
+    Public Default Property Get Value : Value = "2.5" : End Property
+End Class
+Dim owed : Set owed = New Amount
+For Each f In forms
+    Show f & ":", f
+Next
