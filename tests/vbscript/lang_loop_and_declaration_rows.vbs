@@ -24,6 +24,8 @@ ExecuteGlobal "Dim a" : WScript.Echo "3: Dim a again:", Err.Number : Err.Clear
 made = 1
 ExecuteGlobal "Dim made(2)" : WScript.Echo "3: Dim made(2) of an assigned variable:", Err.Number, UBound(made) : Err.Clear
 ExecuteGlobal "Dim fresh(1)" : WScript.Echo "3: Dim fresh(1) of a new name:", Err.Number, UBound(fresh) : Err.Clear
+Dim later
+ExecuteGlobal "Execute ""Dim later(2)""" : WScript.Echo "3: Dim later(2) by an Execute in an ExecuteGlobal text:", Err.Number : Err.Clear
 
 Dim r
 r = Eval(Null) : WScript.Echo "4: Eval(Null):", TypeName(r), Err.Number : Err.Clear

@@ -187,8 +187,11 @@ private:
                     // clash); an ExecuteGlobal text's Dim makes the constant a variable.
                     if (g && g->kind == GKind::Const && from_ == TextFrom::Host)
                         fail(cerr::NameRedefined, d.line, d.col);
+                    // An Execute or ExecuteGlobal text may not make a declared variable an array;
+                    // the host's own texts keep the older rule the models were written against.
                     if (g && g->kind == GKind::Variable && d.isArray)
-                        declaredBefore_.insert(d.key, g->declared ? DimAgain::Always : DimAgain::IfArray);
+                        declaredBefore_.insert(d.key, g->declared && from_ == TextFrom::Script ? DimAgain::Always
+                                                                                               : DimAgain::IfArray);
                     unitDims_.insert(d.key);
                     u_.dims.push_back(eng_.global(d.key, d.name));
                 }

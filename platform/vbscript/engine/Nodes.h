@@ -1206,8 +1206,8 @@ struct AppendStmt final : SNode {
     Flow exec(Frame& f) override;
 };
 
-// An array Dim at the top of a text, of a script variable an earlier text made: one a Dim
-// declared refuses it (13), one an assignment made only while it holds an array.
+// An array Dim at the top of a text, of a script variable an earlier text made: in an Execute or
+// ExecuteGlobal text one a Dim declared refuses it (13); otherwise only one holding an array.
 enum class DimAgain : uint8_t { No, IfArray, Always };
 
 struct DimArrayStmt final : SNode {

@@ -654,3 +654,19 @@ TEST(ScriptControlTest, NamesOfEarlierCodeDeclaredAgain)
     EXPECT_TRUE(sc.executeStatement(QStringLiteral("k = 7")));
     EXPECT_EQ(kova::vb::toLong(sc.global(QStringLiteral("k"))), 7);
 }
+
+// An array Dim over a declared variable: an ExecuteGlobal text's is refused (13); the program's
+// own code may still make an array of a variable that holds none (a model's code over a rule
+// variable the preparation declared), and no array over one that holds an array.
+TEST(ScriptControlTest, AnArrayDimOverADeclaredVariable)
+{
+    kova::vbs::ScriptControl sc;
+    ASSERT_TRUE(sc.addCode(QStringLiteral("Dim v, w\r\n")));
+    EXPECT_FALSE(sc.executeStatement(QStringLiteral("ExecuteGlobal \"Dim v(2)\"")));
+    EXPECT_EQ(sc.error().number, 13);
+    EXPECT_TRUE(sc.global(QStringLiteral("v")).isEmpty());
+    ASSERT_TRUE(sc.addCode(QStringLiteral("Dim w(2)\r\n"))) << sc.error().description.toStdString();
+    EXPECT_TRUE(sc.global(QStringLiteral("w")).isArray());
+    EXPECT_FALSE(sc.addCode(QStringLiteral("Dim w(3)\r\n")));
+    EXPECT_EQ(sc.error().number, 13);
+}
