@@ -238,13 +238,33 @@ protected:
         reset_All();
     }
 
+    // The ways a close can be answered, for the tests that close the window while it works.
+    struct CloseAnswer {
+        const char* what;
+        bool edit;   // the model changed before
+        int answer;  // 0: no question
+    };
+    static constexpr CloseAnswer kCloseAnswers[] = {
+        {"unchanged", false, 0},
+        {"changed, no", true, vbNo},
+        {"changed, yes", true, vbYes},
+        {"changed, cancel", true, vbCancel},
+    };
+
+    // In the entry procedure's event loop: the splash ticked as its timer would, the window it
+    // loaded (null when none was).
+    static ui::frmMDI* loadedWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
+                s->onTick();
+        return ui::main_Window();
+    }
+
     void runProgram(std::function<void(ui::frmMDI&)> f)
     {
         inTheEventLoop([f = std::move(f)] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
-                    s->onTick();
-            ui::frmMDI* window = ui::main_Window();
+            ui::frmMDI* window = loadedWindow();
             ASSERT_NE(window, nullptr);
             test::desktop().setDoEventsHook([] { QCoreApplication::processEvents(); });
             f(*window);

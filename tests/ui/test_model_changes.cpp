@@ -264,18 +264,8 @@ class ClosingDuringARun : public ProgramTest {};
 
 TEST_F(ClosingDuringARun, TheRunStopsTheQuestionComesAndTheProgramEnds)
 {
-    const struct {
-        const char* what;
-        bool edit;
-        int answer;  // 0: no question
-    } cases[] = {
-        {"unchanged", false, 0},
-        {"changed, no", true, vbNo},
-        {"changed, yes", true, vbYes},
-        {"changed, cancel", true, vbCancel},
-    };
     const float length = 500.0f;
-    for (const auto& c : cases) {
+    for (const CloseAnswer& c : kCloseAnswers) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
@@ -288,10 +278,7 @@ TEST_F(ClosingDuringARun, TheRunStopsTheQuestionComesAndTheProgramEnds)
         frmMDI::RunEnd end = frmMDI::RunEnd::None;
         bool keptAfterRun = false;
         inTheEventLoop([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
-                    s->onTick();
-            ui::frmMDI* window = ui::main_Window();
+            ui::frmMDI* window = loadedWindow();
             ASSERT_NE(window, nullptr);
             openThroughMenu(*window, file);
             if (c.edit)

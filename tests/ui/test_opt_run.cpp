@@ -21,6 +21,7 @@
 #include "persistence/ModelCommands.h"
 #include "persistence/SystemDefaults.h"
 #include "platform/automation/Convert.h"
+#include "support/DaskCluster.h"
 #include "support/ProcessList.h"
 #include "support/TestPaths.h"
 #include "ui/dialogs/OptDialogs.h"
@@ -36,6 +37,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSettings>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <unistd.h>
 
@@ -599,88 +602,91 @@ QString knownCopy(const QTemporaryDir& dir)
     return model;
 }
 
-// The program from its entry procedure, the known model opened with 文件 > 打开 and searched with
-// "运行" on workers of this machine; the window closed (as its close box closes it) once two trials
-// are recorded. The search stops before its next trial, as its stop button stops it, the question
-// comes about a changed model only, Yes saves, and the program ends: its event loop returns, its
-// lock goes, and no worker (nor the server that forked them) runs on. The two rows recorded stay.
-// Cancel lets the search go on to its end and keeps the program.
-class ClosingDuringASearch : public ProgramTest {};
+// The program from its entry procedure with the known model opened with 文件 > 打开, the search tab
+// shown and the run length 10; a command of the run panel clicked and the window closed (as its
+// close box closes it) at the first yield at which closeNow() holds; a program the close kept is
+// closed when the command has returned.
+class ClosingDuringASearch : public ProgramTest {
+protected:
+    struct Closing {
+        bool tried = false;
+        bool closedThen = false;       // the close let the program go
+        bool keptAfterCommand = false;  // the window was still up when the command returned
+        std::vector<Process> atClose;  // what ran below the program then
+    };
+    Closing closeDuring(const QString& file, ui::CommandButton* ui::frmMDI::*command, const std::function<void()>& before,
+                        const std::function<bool()>& closeNow)
+    {
+        Closing out;
+        inTheEventLoop([&] {
+            ui::frmMDI* window = loadedWindow();
+            ASSERT_NE(window, nullptr);
+            test::desktop().expectOpenFile(file);
+            for (QAction* a : window->findChildren<QAction*>())
+                if (a->objectName() == QLatin1String("m_12"))
+                    a->trigger();
+            window->SSTab1->setTab(3);
+            window->Text4->setText(QStringLiteral("10"));
+            before();
+            test::desktop().setDoEventsHook([&] {
+                QCoreApplication::processEvents();
+                if (!out.tried && closeNow()) {
+                    out.tried = true;
+                    out.atClose = runningBelow(long(::getpid()));
+                    out.closedThen = window->close();
+                }
+            });
+            (window->*command)->click();
+            test::desktop().setDoEventsHook(nullptr);
+            out.keptAfterCommand = window->isVisible();
+            if (out.keptAfterCommand) {
+                if (kova::frmMDI::model_Changed())
+                    test::desktop().expectMsgBox(vbNo, kSaveQuestion);
+                window->close();
+            }
+        });
+        const QString lock = path("kova.lock");
+        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
+        EXPECT_EQ(ui::Module1::Main(*app, lock), 0);
+        EXPECT_EQ(ui::main_Window(), nullptr);
+        EXPECT_FALSE(QFile::exists(lock)) << "a new start would find the program running";
+        EXPECT_TRUE(out.tried);
+        return out;
+    }
+    static bool twoTrials() { return Model_base::n_Trial == 2; }
+};
 
+// Closed once two trials are recorded, with workers on this machine: the search stops before its
+// next trial, as its stop button stops it, the question comes about a changed model only, Yes
+// saves, and the program ends; no worker (nor the server that forked them) runs on, and the two
+// rows recorded stay. Cancel lets the search go on to its end and keeps the program.
 TEST_F(ClosingDuringASearch, TheSearchAndItsWorkersStopTheQuestionComesAndTheProgramEnds)
 {
-    const struct {
-        const char* what;
-        bool edit;
-        int answer;  // 0: no question
-    } cases[] = {
-        {"unchanged", false, 0},
-        {"changed, no", true, vbNo},
-        {"changed, yes", true, vbYes},
-        {"changed, cancel", true, vbCancel},
-    };
-    for (const auto& c : cases) {
+    for (const CloseAnswer& c : kCloseAnswers) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString file = knownCopy(dir);
-        const QString lock = dir.filePath(QStringLiteral("kova.lock"));
-        bool tried = false;
-        bool closedInSearch = false;
-        std::vector<Process> atClose;
-        bool keptAfterSearch = false;
-        inTheEventLoop([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
-                    s->onTick();
-            ui::frmMDI* window = ui::main_Window();
-            ASSERT_NE(window, nullptr);
-            test::desktop().expectOpenFile(file);
-            for (QAction* a : window->findChildren<QAction*>())
-                if (a->objectName() == QLatin1String("m_12"))
-                    a->trigger();
+        const Closing closing = closeDuring(file, &ui::frmMDI::Command3, [&] {
             if (c.edit)
                 withElement(QStringLiteral("M9"), Model_base::CreateKind::Machine);
-            window->SSTab1->setTab(3);
-            window->Text4->setText(QStringLiteral("10"));
             if (c.answer)
                 test::desktop().expectMsgBox(c.answer, kSaveQuestion);
             if (c.answer == vbYes)
                 test::desktop().expectMsgBox(vbOK, QStringLiteral("模型保存完成！"));
             if (c.answer == vbCancel)
                 test::desktop().expectMsgBox(vbOK, QStringLiteral("方案空间搜索完成！"));
-            test::desktop().setDoEventsHook([&] {
-                QCoreApplication::processEvents();
-                if (!tried && Model_base::n_Trial == 2) {
-                    tried = true;
-                    atClose = runningBelow(long(::getpid()));
-                    closedInSearch = window->close();
-                }
-            });
-            window->Command3->click();
-            test::desktop().setDoEventsHook(nullptr);
-            keptAfterSearch = window->isVisible();
-            if (keptAfterSearch) {
-                test::desktop().expectMsgBox(vbNo, kSaveQuestion);
-                window->close();
-            }
-        });
-        auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-        EXPECT_EQ(ui::Module1::Main(*app, lock), 0);
-        EXPECT_EQ(ui::main_Window(), nullptr);
-        EXPECT_FALSE(QFile::exists(lock)) << "a new start would find the program running";
-        ASSERT_TRUE(tried);
-        // The fork server and the workers it forked, busy or idle, all ended with the program (a
-        // killed process may take a moment to go).
-        EXPECT_FALSE(atClose.empty());
-        waitUntilEnded(atClose);
-        for (const Process& p : atClose)
+        }, twoTrials);
+        // The fork server and the workers it forked, busy or idle, all ended with the program.
+        EXPECT_FALSE(closing.atClose.empty());
+        waitUntilEnded(closing.atClose);
+        for (const Process& p : closing.atClose)
             EXPECT_FALSE(stillRuns(p)) << p.pid;
         const bool kept = c.answer == vbCancel;
-        EXPECT_EQ(closedInSearch, !kept);
-        EXPECT_EQ(keptAfterSearch, kept);
+        EXPECT_EQ(closing.closedThen, !kept);
+        EXPECT_EQ(closing.keptAfterCommand, kept);
         // Stopped: the best row and the two trials recorded before the close; kept: all 14
         // feasible scenarios.
         EXPECT_EQ(Model_base::n_Trial, kept ? 14 : 2);
@@ -691,41 +697,55 @@ TEST_F(ClosingDuringASearch, TheSearchAndItsWorkersStopTheQuestionComesAndThePro
     }
 }
 
+// The same on a Dask cluster (one started here): the search stops, the program's client of the
+// cluster ends with it; the cluster's own processes (its scheduler, its workers and the runners
+// they keep for the model's next task) are the cluster's.
+TEST_F(ClosingDuringASearch, OnAClusterTheSearchStopsAndItsClientEnds)
+{
+    if (!daskInstalled())
+        GTEST_SKIP() << "Dask distributed is not installed (Debian's python3-distributed): the cluster's trials are not tried";
+    LocalCluster cluster;
+    const QString address = cluster.start(2);
+    ASSERT_TRUE(address.startsWith(QLatin1String("tcp://127.0.0.1:"))) << address.toStdString();
+    const std::vector<Process> clusters = runningBelow(long(::getpid()));
+    // The user's setting, as the dialog "运行位置" saves it; the start reads it.
+    {
+        QSettings settings(kova::frmMDI::user_SettingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("trials/scheduler"), address);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Closing closing = closeDuring(knownCopy(dir), &ui::frmMDI::Command3, [] {}, twoTrials);
+    // Later tests of this program must not send their trials to a cluster that is gone.
+    QFile::remove(kova::frmMDI::user_SettingsFile());
+    EXPECT_TRUE(closing.closedThen);
+    EXPECT_EQ(Model_base::n_Trial, 2);
+    EXPECT_EQ(init_OPTview::rows.size(), 3u);
+    std::set<long> ofTheCluster;
+    for (const Process& c : clusters) {
+        ofTheCluster.insert(c.pid);
+        for (const Process& below : runningBelow(c.pid))
+            ofTheCluster.insert(below.pid);
+    }
+    std::vector<Process> programs;
+    for (const Process& p : closing.atClose)
+        if (!ofTheCluster.count(p.pid))
+            programs.push_back(p);
+    EXPECT_FALSE(programs.empty()) << "the client was running";
+    waitUntilEnded(programs);
+    for (const Process& p : programs)
+        EXPECT_FALSE(stillRuns(p)) << p.pid;
+}
+
 // Closed while "运行评估" times its run: the run stops at its next yield, no estimate and no failure
 // is told, and the program ends.
 TEST_F(ClosingDuringASearch, AnEstimateStopsAndTellsNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString file = knownCopy(dir);
-    const QString lock = dir.filePath(QStringLiteral("kova.lock"));
-    bool closedInRun = false;
-    inTheEventLoop([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = dynamic_cast<ui::startup*>(w); s && s->isVisible())
-                s->onTick();
-        ui::frmMDI* window = ui::main_Window();
-        ASSERT_NE(window, nullptr);
-        test::desktop().expectOpenFile(file);
-        for (QAction* a : window->findChildren<QAction*>())
-            if (a->objectName() == QLatin1String("m_12"))
-                a->trigger();
-        window->SSTab1->setTab(3);
-        window->Text4->setText(QStringLiteral("10"));
-        test::desktop().clearRecords();
-        test::desktop().setDoEventsHook([&] {
-            QCoreApplication::processEvents();
-            if (!closedInRun)
-                closedInRun = window->close();
-        });
-        window->Command5->click();
-        test::desktop().setDoEventsHook(nullptr);
-    });
-    auto* app = static_cast<QApplication*>(QCoreApplication::instance());
-    EXPECT_EQ(ui::Module1::Main(*app, lock), 0);
-    EXPECT_EQ(ui::main_Window(), nullptr);
-    EXPECT_FALSE(QFile::exists(lock));
-    EXPECT_TRUE(closedInRun);
+    const Closing closing = closeDuring(knownCopy(dir), &ui::frmMDI::Command5, [] { test::desktop().clearRecords(); },
+                                        [] { return true; });
+    EXPECT_TRUE(closing.closedThen);
     // Neither the estimate of a run that ran to its end nor the failure of a run.
     EXPECT_EQ(test::desktop().messageCount(), 0);
 }
