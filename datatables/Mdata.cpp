@@ -27,8 +27,32 @@ int32_t sectionsFor(int32_t rows)
 
 }  // namespace
 
-Mdata::Mdata() = default;
+Mdata::Mdata()
+{
+    setLongMembers();
+}
+
 Mdata::~Mdata() = default;
+
+bool Mdata::mayTakeLong(int32_t id) const
+{
+    switch (id) {
+    case id_Redefine_guanBeng:
+    case id_Redefine_dataStr:
+    case id_Redefine_dataInt:
+    case id_Redefine_dataSingle:
+    case id_Redefine:
+    case id_copy_Data:
+    case id_convert_Data:
+    case id_sortVar:
+    case id_AMIN:
+    case id_AMAX:
+    case id_ReadExcel:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::shared_ptr<Mdata> Mdata::create()
 {

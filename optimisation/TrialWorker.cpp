@@ -1,12 +1,12 @@
 #include "optimisation/TrialWorker.h"
 
 #include "engine/run/RunControl.h"
+#include "engine/script/ScriptHost.h"
 #include "optimisation/OptSetup.h"
 #include "optimisation/TrialProcess.h"
 #include "optimisation/TrialRun.h"
 #include "optimisation/TrialWire.h"
 #include "platform/desktop/HeadlessDesktop.h"
-#include "platform/desktop/MsgBox.h"
 
 #include <QFile>
 #include <QStringList>
@@ -28,24 +28,14 @@ constexpr uint32_t kAliveEvery = 250;
 
 // No user: every box answers its default, and what it said goes back with the trial. A rule that
 // shows boxes in a loop shows thousands before its Timeout stops it: the search shows the first
-// and the last kKept of a trial (the last say why it ended) and how many were left out between.
+// and the last of a trial (the last say why it ended) and how many were left out between.
 class WorkerDesktop final : public HeadlessDesktop {
 public:
-    static constexpr qsizetype kKept = 10;
     explicit WorkerDesktop(int out) : out_(out) {}
     int msgBox(const QString& prompt, int flags, const QString& title) override
     {
-        if (messages_.size() < kKept) {
-            messages_ << prompt;
-        } else {
-            tail_ << prompt;
-            if (tail_.size() > kKept) {
-                tail_.removeFirst();
-                ++leftOut_;
-            }
-        }
-        HeadlessDesktop::msgBox(prompt, flags, title);  // standard error too, for whoever watches
-        return msgbox::defaultAnswer(flags);
+        trial_.add(prompt);
+        return HeadlessDesktop::msgBox(prompt, flags, title);  // standard error too, for whoever watches
     }
     void doEvents() override
     {
@@ -58,23 +48,16 @@ public:
     }
     QStringList take()
     {
-        QStringList m;
-        m.swap(messages_);
-        if (leftOut_ > 0)
-            m << QStringLiteral("……此次优化试验另有") + QString::number(leftOut_) + QStringLiteral("条提示未显示……");
-        m << tail_;
-        tail_.clear();
-        leftOut_ = 0;
-        return m;
+        return trial_.take([](int64_t n) {
+            return QStringLiteral("……此次优化试验另有") + QString::number(n) + QStringLiteral("条提示未显示……");
+        });
     }
     void started() { last_ = tickCount(); }
 
 private:
     int out_;
     uint32_t last_ = 0;
-    QStringList messages_;
-    QStringList tail_;
-    int64_t leftOut_ = 0;
+    MessageDigest trial_;
 };
 
 // Reads whole lines from a descriptor.
@@ -144,6 +127,9 @@ int answerRequests(int inFd, int outFd)
         trialwire::Answer answer;
         answer.id = request->id;
         answer.result = frmMDI::run_Trial(request->trial);
+        // What the trial's scripts left to terminate runs now, its boxes with the trial's, and
+        // never from the host's static objects when the worker ends.
+        Model_function::close_Engines();
         answer.messages = desk.take();
         if (!trialwire::write_All(outFd, trialwire::encode(answer)))
             return 1;

@@ -5,6 +5,7 @@
 #include "drawing/Redraw.h"
 #include "engine/run/ModelReset.h"
 #include "engine/run/RunControl.h"
+#include "engine/script/ScriptHost.h"
 #include "explorer/CloneGroup.h"
 #include "explorer/ModuleImport.h"
 #include "explorer/NodeCopy.h"
@@ -738,6 +739,8 @@ int Main(QApplication& app, const QString& lockPath)
     splash->show();
     // Showing the splash lets pending events run: the program may have ended already.
     const int code = endCode >= 0 ? endCode : app.exec();
+    // The scripts' live instances terminate while the window and its desktop are there.
+    Model_function::close_Engines();
     window.reset();
     // No trial worker outlives the program's window.
     kova::frmMDI::end_TrialWorkers();

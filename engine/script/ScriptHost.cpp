@@ -27,7 +27,14 @@ struct HostEngine::CallHandles {
 };
 
 HostEngine::HostEngine() : handles(std::make_unique<CallHandles>()) {}
-HostEngine::~HostEngine() = default;
+
+// The host engines are static objects: one still open here ends after the desktop and the data
+// library it would call, so nothing of its scripts runs any more.
+HostEngine::~HostEngine()
+{
+    if (sc)
+        sc->discard();
+}
 
 namespace {
 
@@ -194,6 +201,7 @@ DispatchPtr makeMonitor(HostEngine* host)
         QStringLiteral("Text"), [] { return Variant(g_monitorText); },
         [host](const Variant& v) { Model_function::write_MonitorText(*host, v); });
     obj->setDefaultMember(id);
+    obj->setTakesLong(id);  // a write runs a service
     return obj;
 }
 
@@ -210,11 +218,29 @@ bool keepRunning()
            == vbNo;
 }
 
+// Ends a host engine: its scripts' live instances terminate while the engine is still the
+// host's, with its MODEL and text box, so what a Class_Terminate calls is answered as in a run;
+// then the engine and its objects go. False when the Timeout stopped a Class_Terminate.
+bool closeEngine(HostEngine& h)
+{
+    bool finished = true;
+    if (h.sc)
+        finished = h.sc->close();
+    h.sc.reset();
+    h.model.reset();
+    h.bnm.reset();
+    h.declared = 0;
+    h.monitor.reset();
+    h.paraSpare.reset();
+    return finished;
+}
+
 // A fresh engine for one host engine: a new script control for VBScript with a new MODEL, no
 // "bnm" yet (declared 0), and "MODEL" and "Func_monitor" registered with their members.
 vbs::ScriptControl& makeEngine(HostEngine& h)
 {
-    h.sc = std::make_unique<vbs::ScriptControl>();  // the previous engine and its objects go
+    closeEngine(h);  // the previous engine and its objects go
+    h.sc = std::make_unique<vbs::ScriptControl>();
     h.sc->setLanguage(QStringLiteral("VBScript"));
     h.sc->setTimeout(g_scriptTimeout);
     h.sc->setTimeoutHandler(keepRunning);
@@ -300,6 +326,13 @@ vbs::ScriptControl& new_MainEngine()
     // makeEngine also clears vbs_Declared (the main engine's flag) before the objects are
     // registered.
     return makeEngine(g_main);
+}
+
+bool close_Engines()
+{
+    const bool test = closeEngine(g_test);
+    const bool main = closeEngine(g_main);
+    return test && main;
 }
 
 QString service_Name(int id)
@@ -656,22 +689,12 @@ int script_Timeout()
 
 void reset_ScriptHost()
 {
+    // First, so what the engines' scripts left to terminate runs with the host as it was.
+    Model_function::close_Engines();
     set_ScriptTimeout(vbs::ScriptControl::kDefaultTimeout);
     reset_Declarations();
     reset_WorkbookVars();
     g_recorder = nullptr;
-    g_test.sc.reset();
-    g_test.model.reset();
-    g_test.bnm.reset();
-    g_test.declared = 0;
-    g_test.monitor.reset();
-    g_test.paraSpare.reset();
-    g_main.sc.reset();
-    g_main.model.reset();
-    g_main.bnm.reset();
-    g_main.declared = 0;
-    g_main.monitor.reset();
-    g_main.paraSpare.reset();
     g_monitorText = QStringLiteral("0");
     editor::runVBS_ID = 0;
     g_calls.clear();

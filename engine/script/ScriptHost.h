@@ -113,6 +113,12 @@ namespace Model_function {
 // registered with their members visible. The previous engine and its objects are released.
 vbs::ScriptControl& new_MainEngine();
 
+// Ends the main engine and the rule editor's test engine, as a new engine ends the old one:
+// their scripts' live instances run Class_Terminate now, while the desktop, the model and the
+// services they may call are there (the program calls it before it ends; no terminate runs from
+// the host's static objects). False when the Timeout stopped a Class_Terminate.
+bool close_Engines();
+
 // ---- the service table ----
 
 // How a service takes calling_para: text (converted to a string), value (unchanged; an array for

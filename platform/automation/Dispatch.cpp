@@ -60,6 +60,21 @@ void HostObject::setDefaultMember(int32_t id)
     defaultId_ = (id >= 1 && id <= int32_t(members_.size())) ? id : DISPID_UNKNOWN;
 }
 
+void HostObject::setTakesLong(int32_t id)
+{
+    if (id < 1 || id > int32_t(members_.size()))
+        return;
+    members_[size_t(id - 1)].takesLong = true;
+    setLongMembers();
+}
+
+bool HostObject::mayTakeLong(int32_t id) const
+{
+    if (id == DISPID_VALUE)
+        id = defaultId_;
+    return id >= 1 && id <= int32_t(members_.size()) && members_[size_t(id - 1)].takesLong;
+}
+
 int32_t HostObject::memberId(const QString& name)
 {
     const QString folded = name.toCaseFolded();

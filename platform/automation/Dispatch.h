@@ -56,6 +56,18 @@ public:
     // Lets go of every value it holds. An engine's reset calls it on the objects the engine made,
     // so that reference cycles among them are freed; such an object is not used afterwards.
     virtual void dropValues() {}
+
+    // Whether a call of member id may take long (a workbook read, a service of the program): a
+    // script's Timeout reads its clock after such a call. Asked only of an object that has such
+    // members, so the calls of the others cost no more.
+    virtual bool mayTakeLong(int32_t /*id*/) const { return false; }
+    bool hasLongMembers() const { return longMembers_; }
+
+protected:
+    void setLongMembers() { longMembers_ = true; }
+
+private:
+    bool longMembers_ = false;
 };
 
 // A host object built from a table of named properties and methods. Ids are 1.. in the order
@@ -77,6 +89,9 @@ public:
     // ByRef variants the method may write through.
     int32_t addMethod(const QString& name, Method fn, int minArgs = 0, int maxArgs = -1);
     void setDefaultMember(int32_t id);
+    // The member may take long (mayTakeLong).
+    void setTakesLong(int32_t id);
+    bool mayTakeLong(int32_t id) const override;
 
     int32_t memberId(const QString& name) override;
     Variant invoke(int32_t id, int flags, std::span<Variant> args) override;
@@ -93,6 +108,7 @@ private:
         int minArgs = 0;
         int maxArgs = -1;
         bool isMethod = false;
+        bool takesLong = false;
     };
     QString typeName_;
     std::vector<Member> members_;

@@ -70,6 +70,10 @@ public:
     // again after such a box (the user's time is not the script's), not after one answered at
     // once by default.
     virtual bool answersByUser() const { return true; }
+    // The boxes of one script call (the outermost call of an engine that showed some), or of a
+    // program's work, have ended: a desktop that tells only the first and the last of a run of
+    // boxes tells the rest now.
+    virtual void messagesEnd() {}
 
     // Let the window system handle pending events (the run loop yields once per event).
     virtual void doEvents() = 0;

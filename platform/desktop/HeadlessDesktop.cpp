@@ -10,6 +10,26 @@ namespace kova {
 
 HeadlessDesktop::HeadlessDesktop(Sink sink) : sink_(std::move(sink)) {}
 
+HeadlessDesktop::~HeadlessDesktop()
+{
+    messagesEnd();
+}
+
+void HeadlessDesktop::writeBox(const QString& line)
+{
+    if (boxes_.add(line))
+        write(line);
+}
+
+void HeadlessDesktop::messagesEnd()
+{
+    const QStringList rest = boxes_.takeRest([](int64_t n) {
+        return QStringLiteral("[KOVA] ……此次脚本调用另有") + QString::number(n) + QStringLiteral("条提示未显示……");
+    });
+    for (const QString& line : rest)
+        write(line);
+}
+
 void HeadlessDesktop::write(const QString& line)
 {
     if (sink_) {
@@ -25,16 +45,16 @@ void HeadlessDesktop::write(const QString& line)
 int HeadlessDesktop::msgBox(const QString& prompt, int flags, const QString& title)
 {
     const int answer = msgbox::defaultAnswer(flags);
-    write(QStringLiteral("[%1] %2 -> %3")
-              .arg(title.isEmpty() ? QStringLiteral("KOVA") : title, prompt, msgbox::buttonText(answer)));
+    writeBox(QStringLiteral("[%1] %2 -> %3")
+                 .arg(title.isEmpty() ? QStringLiteral("KOVA") : title, prompt, msgbox::buttonText(answer)));
     return answer;
 }
 
 std::optional<QString> HeadlessDesktop::inputBox(const QString& prompt, const QString& title,
                                                  const QString& defaultText)
 {
-    write(QStringLiteral("[%1] %2 -> \"%3\"")
-              .arg(title.isEmpty() ? QStringLiteral("KOVA") : title, prompt, defaultText));
+    writeBox(QStringLiteral("[%1] %2 -> \"%3\"")
+                 .arg(title.isEmpty() ? QStringLiteral("KOVA") : title, prompt, defaultText));
     return defaultText;
 }
 

@@ -61,6 +61,18 @@ void ScriptedDesktop::expectInputBox(std::optional<QString> answer, const QStrin
     queue_.push_back(e);
 }
 
+void ScriptedDesktop::expectRepeatedMsgBox(int answer, const QString& prompt)
+{
+    expectMsgBox(answer, prompt);
+    queue_.back().repeats = true;
+}
+
+void ScriptedDesktop::expectRepeatedInputBox(std::optional<QString> answer, const QString& prompt)
+{
+    expectInputBox(std::move(answer), prompt);
+    queue_.back().repeats = true;
+}
+
 void ScriptedDesktop::expectOpenFile(const QString& path, const QString& title)
 {
     Expectation e;
@@ -97,6 +109,9 @@ void ScriptedDesktop::expectFont(std::optional<FontSpec> font)
 
 bool ScriptedDesktop::verifyAllAnswersUsed()
 {
+    // A repeated answer used at least once has done its part.
+    if (!queue_.empty() && queue_.front().repeats && queue_.front().used)
+        queue_.pop_front();
     if (queue_.empty())
         return true;
     for (const Expectation& e : queue_) {
@@ -140,9 +155,26 @@ void ScriptedDesktop::clearRecords()
     records_.clear();
 }
 
+bool ScriptedDesktop::matches(const Expectation& e, const QString& prompt)
+{
+    return e.prompt.isEmpty() || (e.contains ? prompt.contains(e.prompt) : prompt == e.prompt);
+}
+
 std::optional<ScriptedDesktop::Expectation> ScriptedDesktop::take(DialogKind kind, const QString& prompt,
                                                                   const QString& shown)
 {
+    // A repeated answer goes on answering the dialogs of its prompt; the first other one ends it.
+    if (!queue_.empty() && queue_.front().repeats) {
+        Expectation& head = queue_.front();
+        if (head.kind == kind && matches(head, prompt)) {
+            head.used = true;
+            return head;
+        }
+        if (head.used) {
+            queue_.pop_front();
+            return take(kind, prompt, shown);
+        }
+    }
     if (queue_.empty() || queue_.front().kind != kind) {
         QString what = QStringLiteral("unexpected %1: %2").arg(dialogKindName(kind), shown);
         if (!queue_.empty())
@@ -153,8 +185,7 @@ std::optional<ScriptedDesktop::Expectation> ScriptedDesktop::take(DialogKind kin
     Expectation e = queue_.front();
     queue_.pop_front();
     if (!e.prompt.isEmpty()) {
-        const bool matches = e.contains ? prompt.contains(e.prompt) : prompt == e.prompt;
-        if (!matches) {
+        if (!matches(e, prompt)) {
             fail(QStringLiteral("%1 shows \"%2\", expected %3\"%4\"")
                      .arg(dialogKindName(kind), prompt,
                           e.contains ? QStringLiteral("a text containing ") : QString(), e.prompt));

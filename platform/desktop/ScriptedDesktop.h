@@ -2,7 +2,8 @@
 // expected answers, and reports a dialog nobody expected to a failure callback (the test support
 // makes that a test failure) before answering it as the headless desktop would.
 //
-// Queue rules: each dialog takes the head of the queue. When the head is of another kind (an
+// Queue rules: each dialog takes the head of the queue (a repeated head stays while the dialogs
+// match it). When the head is of another kind (an
 // input box was queued, a message box came), the dialog counts as unexpected and the head stays.
 // When the head names a prompt that does not match, that is a failure too, but the head is used
 // up and its answer given, so one wrong text does not shift every later answer.
@@ -51,6 +52,10 @@ public:
     void expectMsgBox(int answer, const QString& prompt = {});
     void expectMsgBoxContaining(const QString& fragment, int answer);
     void expectInputBox(std::optional<QString> answer, const QString& prompt = {});  // nullopt: cancel
+    // Any number of dialogs of the prompt in a row, at least one (a loop's boxes): the answer
+    // stays at the head of the queue until a dialog of another prompt or kind takes the next.
+    void expectRepeatedMsgBox(int answer, const QString& prompt);
+    void expectRepeatedInputBox(std::optional<QString> answer, const QString& prompt);
     void expectOpenFile(const QString& path, const QString& title = {});             // "": cancel
     void expectSaveFile(const QString& path, const QString& title = {});             // "": cancel
     void expectColor(std::optional<int32_t> color);
@@ -113,7 +118,10 @@ private:
         std::optional<QString> text;
         std::optional<int32_t> color;
         std::optional<FontSpec> font;
+        bool repeats = false;  // expectRepeated...
+        bool used = false;     // a repeated one answered at least once
     };
+    static bool matches(const Expectation& e, const QString& prompt);
 
     // The head of the queue when it is of this kind (checking its prompt), else nullopt after
     // reporting the dialog as unexpected.

@@ -30,6 +30,9 @@ struct RuntimeState {
     // MsgBox or InputBox waited for the user (Desktop::answersByUser): the Timeout's period
     // starts again.
     bool waitedForUser = false;
+    // A box was shown in the current outermost call (MsgBox, InputBox, the Timeout's question):
+    // the desktop is told when the call ends (Desktop::scriptCallEnded).
+    bool boxesShown = false;
 };
 
 // Notes an object the engine made (RuntimeState::made).
@@ -62,6 +65,10 @@ struct BuiltinDef {
     // fn as a function of a real number, where it is one: the engine calls it with the argument's
     // value, without the list of arguments and the Variant of the result's way.
     RealFn real = nullptr;
+    // What one call may cost (builtinFunctions sets it): the Timeout reads its clock after a call
+    // that waits for a user, and after one whose arguments or result are large.
+    enum class Cost : uint8_t { Small, GrowsWithArgs, WaitsForUser };
+    Cost cost = Cost::Small;
 };
 
 // Every library function (string, conversion, math, date and time, formatting, arrays, inspection,

@@ -6,6 +6,7 @@
 #include "platform/vbscript/engine/Nodes.h"
 
 #include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
 
 #include <algorithm>
 #include <iterator>
@@ -243,6 +244,8 @@ bool ScriptControl::guarded(F&& body)
     eng.inCall = calls_ > 0;
     if (calls_ == 0 && !eng.pendingTerminate.empty()) [[unlikely]]
         ok = terminatesAfterCall(eng, ok);
+    if (calls_ == 0 && eng.rt.boxesShown) [[unlikely]]
+        boxesEnd(eng);
     if (!ok) [[unlikely]] {
         eng.err.number = error_.number;
         eng.err.description = error_.description;
@@ -257,6 +260,13 @@ bool ScriptControl::guarded(F&& body)
         newEngine();
     }
     return ok;
+}
+
+// The boxes of an outermost call have ended (a desktop that digests them says what it left out).
+void ScriptControl::boxesEnd(Engine& eng)
+{
+    eng.rt.boxesShown = false;
+    desktop().messagesEnd();
 }
 
 // A run-time error that left the call, every field of it (its texts may need memory there is
@@ -663,6 +673,34 @@ void ScriptControl::reset()
         return;
     }
     newEngine();
+}
+
+bool ScriptControl::close()
+{
+    clearError();
+    if (calls_ > 0) {
+        reset();
+        return true;
+    }
+    Engine& eng = *eng_;
+    eng.beginCall();
+    ++calls_;
+    eng.inCall = true;
+    eng.releaseInstances();
+    --calls_;
+    eng.inCall = false;
+    if (eng.rt.boxesShown)
+        boxesEnd(eng);
+    const bool finished = !eng.timedOut;
+    // What the terminates left is freed without further rounds.
+    eng.shuttingDown = true;
+    newEngine();
+    return finished;
+}
+
+void ScriptControl::discard()
+{
+    eng_->shuttingDown = true;
 }
 
 void ScriptControl::setCacheCapacity(size_t n)

@@ -232,6 +232,15 @@ public:
     // Discards all code, variables and objects (host objects too). Inside a running statement
     // the reset happens when the outermost call returns.
     void reset();
+    // Ends the scripts now, as the control's end would, while everything they may call is still
+    // there: the script variables are released one by one, so live instances run Class_Terminate,
+    // all of them as one call under the Timeout (its stop ends them; nothing is raised). False
+    // when the Timeout stopped one. The control then holds a fresh engine, as after reset();
+    // inside a running statement it is reset().
+    bool close();
+    // For an end where what the scripts call may be gone already (a static object's end): the
+    // engine goes when the control does, without running any Class_Terminate.
+    void discard();
 
     // Timeout: how long, in milliseconds, one call (with the calls a host callback makes back
     // into the engine) may run before the handler is asked; kNoTimeout: for ever. The time counts
@@ -271,6 +280,7 @@ private:
     void fillPosition(const detail::Engine& eng);
     void runError(const detail::Engine& eng, const VbError& e);
     bool terminatesAfterCall(detail::Engine& eng, bool ok);
+    static void boxesEnd(detail::Engine& eng);
     void outOfMemory(const detail::Engine& eng);
     bool directOutOfMemory(detail::Unit& u, const detail::SNode* stmt);
     static void noteArray(Prepared& statement, const detail::Unit& u);

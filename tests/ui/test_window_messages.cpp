@@ -130,6 +130,32 @@ TEST_F(WindowMessages, ARunThatCouldNeverEndStopsWithItsReason)
     Model_base::set_ScriptTimeout(vbs::ScriptControl::kDefaultTimeout);
 }
 
+// A loop of boxes in the initialize action, answered by the user: once they have come for the
+// Timeout's period, the next answer is followed by the Timeout's question, and Yes stops the
+// action with the Timeout's message; the run does not start.
+TEST_F(WindowMessages, ALoopOfBoxesLetsTheUserStopIt)
+{
+    Model_base::set_ScriptTimeout(100);
+    for (const bool input : {false, true}) {
+        const QString file = dataPath(input ? "/run/hang-inputbox-loop.KVsim" : "/run/hang-msgbox-loop.KVsim");
+        SCOPED_TRACE(file.toStdString());
+        open(file);
+        test::desktop().clearRecords();
+        if (input)
+            test::desktop().expectRepeatedInputBox(QStringLiteral("x"), QStringLiteral("i"));
+        else
+            test::desktop().expectRepeatedMsgBox(vbOK, QStringLiteral("m"));
+        test::desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("initialize action 运行超时，请核查: 错误行号： 2  错误描述 "
+                                                          "脚本运行超过了规定的时间（Timeout），已停止"));
+        window->Comd3->click();
+        EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::PrepareFailed);
+        EXPECT_GE(test::desktop().dialogs().size(), 4u);
+        EXPECT_TRUE(panel5().startsWith(QStringLiteral("信息提示：仿真停止！"))) << panel5().toStdString();
+    }
+    Model_base::set_ScriptTimeout(vbs::ScriptControl::kDefaultTimeout);
+}
+
 // 打开 on files that are no model files says so; a model file damaged further down keeps the
 // version message with its line. Either way the empty model stays, with no current file.
 TEST_F(WindowMessages, AFileThatIsNoModelFileIsToldSo)

@@ -293,3 +293,69 @@ TEST_F(WindowRun, TheStandardDialogsSpeakTheProgramsLanguage)
 }
 
 }  // namespace
+
+// A model whose rules leave an object behind with a Class_Terminate that shows a box, writes
+// Func_monitor, sets MODEL.sub_ID or loops: opened with 打开 and run with the run button, its rows
+// are kovarun's; the object terminates when the model goes, at 打开 and 新建, or when the program
+// ends, while the window and its desktop are there (the box is answered, a loop asks its Timeout's
+// question), and the program ends as usual.
+TEST_F(WindowRun, WhatARunLeavesToTerminateRunsWhenTheModelOrTheProgramGoes)
+{
+    enum class Then { Open, New, Close };
+    const struct {
+        const char* file;
+        Then then;
+        const char* box;  // the terminate's box, nullptr: none
+    } cases[] = {
+        {"crash-exit-terminate-msgbox.KVsim", Then::Open, "t"},
+        {"crash-exit-terminate-msgbox.KVsim", Then::New, "t"},
+        {"crash-exit-terminate-msgbox.KVsim", Then::Close, "t"},
+        {"crash-exit-terminate-monitor.KVsim", Then::Close, nullptr},
+        {"crash-exit-terminate-model.KVsim", Then::Close, nullptr},
+        {"crash-exit-terminate-loop.KVsim", Then::Close,
+         "脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"},
+    };
+    // The files change a rule of the golden model only: its rows, as kovarun prints them.
+    const QStringList expected = kovarunLines(kGolden, QStringLiteral("50"));
+    ASSERT_FALSE(expected.isEmpty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = kova::test::dataPath("/run/") + QString::fromLatin1(c.file);
+        const bool boxes = QByteArray(c.file).contains("msgbox");
+        const bool loops = QByteArray(c.file).contains("loop");
+        if (!loops) {
+            EXPECT_EQ(kovarunLines(file, QStringLiteral("50")), expected);
+        }
+        int shownAtTheEnd = -1;
+        runProgram([&](ui::frmMDI& window) {
+            Model_base::set_ScriptTimeout(100);
+            openThroughMenu(window, file);
+            if (boxes)
+                test::desktop().expectRepeatedMsgBox(vbOK, QStringLiteral("t"));
+            runWith(window, window.Comd3, QStringLiteral("50"));
+            EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
+            EXPECT_EQ(Model_base::statistics_Lines(), expected);
+            EXPECT_TRUE(test::desktop().verifyAllAnswersUsed());
+            shownAtTheEnd = test::desktop().messageCount();
+            // 打开 asks for its file before the model goes.
+            if (c.then == Then::Open)
+                test::desktop().expectOpenFile(kGolden);
+            if (c.box)
+                test::desktop().expectMsgBox(loops ? vbYes : vbOK, QString::fromUtf8(c.box));
+            for (QAction* a : window.findChildren<QAction*>()) {
+                const bool item = (c.then == Then::Open && a->objectName() == QLatin1String("m_12"))
+                                  || (c.then == Then::New && a->objectName() == QLatin1String("m_11"));
+                if (item)
+                    a->trigger();
+            }
+            QCoreApplication::processEvents();
+            if (c.then != Then::Close) {
+                EXPECT_EQ(test::desktop().messageCount(), shownAtTheEnd + 1) << "at the model's change";
+                EXPECT_TRUE(test::desktop().verifyAllAnswersUsed());
+            }
+        });
+        EXPECT_EQ(test::desktop().messageCount(), shownAtTheEnd + (c.box ? 1 : 0));
+        EXPECT_TRUE(test::desktop().verifyAllAnswersUsed());
+        test::desktop().clearRecords();
+    }
+}

@@ -120,6 +120,23 @@ std::optional<CommandLine> parse(QStringList args)
     return line;
 }
 
+// What the command line asks, after the start-up; its exit code.
+int serveOrRun(const CommandLine& line, int answers)
+{
+    if (line.forkServer)
+        return trialworker::serve_Forks(STDIN_FILENO, answers);
+    if (line.trials)
+        return trialworker::serve(STDIN_FILENO, answers);
+    if (!line.until.isEmpty())
+        frmMDI::Text2_Change(line.until);
+    const RunDriver::Result result = RunDriver::run_ToEnd();
+    if (runFailed(result.end))
+        return 1;
+    for (const QString& row : statistics_Lines())
+        print(row);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -142,22 +159,15 @@ int main(int argc, char** argv)
     reset_All();
     if (line->scriptTimeout)
         Model_base::set_ScriptTimeout(*line->scriptTimeout);
-    if (const auto failure = frmMDI::load_ModelFile(line->model)) {
+    int code = 1;
+    if (const auto failure = frmMDI::load_ModelFile(line->model))
         desktop().msgBox(frmMDI::load_FailureText(failure->description, failure->number, failure->source));
-        return 1;
-    }
-    if (file_ErrID == 1)
-        return 1;
-    if (line->forkServer)
-        return trialworker::serve_Forks(STDIN_FILENO, answers);
-    if (line->trials)
-        return trialworker::serve(STDIN_FILENO, answers);
-    if (!line->until.isEmpty())
-        frmMDI::Text2_Change(line->until);
-    const RunDriver::Result result = RunDriver::run_ToEnd();
-    if (runFailed(result.end))
-        return 1;
-    for (const QString& row : statistics_Lines())
-        print(row);
-    return 0;
+    else if (file_ErrID != 1)
+        code = serveOrRun(*line, answers);
+    // The rows are out before what the scripts left to terminate runs (a Timeout of its own).
+    std::fflush(stdout);
+    // The engines end while the desktop and the model they may call are there: a static
+    // object's end comes after theirs.
+    const bool closed = Model_function::close_Engines();
+    return code != 0 || closed ? code : 1;
 }

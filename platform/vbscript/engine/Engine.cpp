@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <atomic>
 #include <optional>
 #include <typeinfo>
@@ -982,31 +983,94 @@ QString timeoutText()
     return QStringLiteral("脚本运行超过了规定的时间（Timeout），已停止");
 }
 
+int64_t Engine::timeoutClock()
+{
+    // The coarse clock moves at the system's timer tick (a few milliseconds), plenty for a period
+    // of seconds, and costs a fifth of the precise one.
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 [[gnu::cold, gnu::noinline]] void Engine::checkTime()
 {
     if (timedOut) {
         ticksLeft = 0;  // stopping: every tick throws until the outermost call has returned
         throw VbError(ScriptControl::kTimeoutError, timeoutText());
     }
-    ticksLeft = kTicksPerCheck;
-    if (timeoutMs < 0)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!timing || rt.waitedForUser) {
-        timing = true;
-        rt.waitedForUser = false;
-        periodStart = now;
+    if (timeoutMs < 0) {
+        ticksLeft = kTicksPerCheck;
         return;
     }
-    if (now - periodStart < std::chrono::milliseconds(timeoutMs))
+    const int64_t now = timeoutClock();
+    paceTicks(now);
+    checkPeriod(now);
+}
+
+// The ticks until the next reading: fewer when the last ones took longer than kReadEveryMs
+// (slow turns get read each turn or so), twice as many again after quick ones.
+void Engine::paceTicks(int64_t now)
+{
+    const int64_t spent = now - lastReading;
+    lastReading = now;
+    if (spent > kReadEveryMs)
+        ticksPerCheck = int32_t(std::max<int64_t>(1, int64_t(ticksGiven) * kReadEveryMs / spent));
+    else if (ticksPerCheck < kTicksPerCheck)
+        ticksPerCheck = std::min(kTicksPerCheck, ticksPerCheck * 2);
+    ticksLeft = ticksGiven = ticksPerCheck;
+}
+
+void Engine::checkPeriod(int64_t now)
+{
+    if (now - periodStart < timeoutMs)
         return;
-    if (onTimeout && onTimeout()) {
-        periodStart = std::chrono::steady_clock::now();
-        return;
+    if (onTimeout) {
+        rt.boxesShown = true;  // the question is one
+        if (onTimeout()) {
+            periodStart = timeoutClock();
+            if (boxesSince != kNoBoxes)
+                boxesSince = periodStart;
+            return;
+        }
     }
+    stopByTimeout();
+}
+
+void Engine::stopByTimeout()
+{
     timedOut = true;
     ticksLeft = 0;
     throw VbError(ScriptControl::kTimeoutError, timeoutText());
+}
+
+[[gnu::cold, gnu::noinline]] void Engine::afterLongCall()
+{
+    if (timedOut)
+        stopByTimeout();
+    const bool byUser = rt.waitedForUser;
+    rt.waitedForUser = false;
+    if (timeoutMs < 0)
+        return;
+    const int64_t now = timeoutClock();
+    if (byUser)
+        afterUserBox(now);
+    else
+        checkPeriod(now);
+}
+
+// The script's period starts again after the user's answer; the boxes' own period runs from the
+// first answer of the call.
+void Engine::afterUserBox(int64_t now)
+{
+    periodStart = now;
+    if (boxesSince == kNoBoxes) {
+        boxesSince = now;
+        return;
+    }
+    if (now - boxesSince < timeoutMs)
+        return;
+    periodStart = boxesSince;
+    checkPeriod(now);
 }
 
 bool resumeError(Frame& f, const VbError& e)

@@ -623,26 +623,40 @@ struct Engine {
     ErrorPos errPos;
 
     // The control's Timeout: how long an outermost call (with what it runs back in the engine) may
-    // run, in milliseconds; negative: for ever. Loop turns and procedure calls tick, and every
-    // kTicksPerCheck ticks the clock is read: the first reading of a call starts its time, so a
-    // call of a few statements never reads it. Past the time onTimeout decides (true: another
-    // period); without it, or when it says stop, the call ends with kTimeoutError, which no On
-    // Error Resume Next traps, until the outermost call has returned.
+    // run, in milliseconds; negative: for ever. Its period starts with the call (the coarse clock,
+    // a few instructions, read once a call). Loop turns and procedure calls tick, and the clock is
+    // read every ticksPerCheck ticks: 4096 while turns are quick, fewer as they take longer, so
+    // that the readings stay about kReadEveryMs apart. A built-in or host call that may take long
+    // (a text the size of its arguments, a box, a workbook read) reads it after it returns. Past
+    // the time onTimeout decides (true: another period); without it, or when it says stop, the
+    // call ends with kTimeoutError, which no On Error Resume Next traps, until the outermost call
+    // has returned. A box a user answered starts the script's period again, the user's time not
+    // being the script's; once boxes have come for a whole period in one call, the next answer
+    // asks onTimeout too (a loop of boxes leaves the user no other way out).
     static constexpr int32_t kTicksPerCheck = 4096;
     static constexpr int32_t kFirstCheck = 64;
+    static constexpr int64_t kReadEveryMs = 50;
+    static constexpr int64_t kNoBoxes = INT64_MIN;
     int32_t timeoutMs = 10000;
     std::function<bool()> onTimeout;
     int32_t ticksLeft = kFirstCheck;
-    bool timing = false;
+    int32_t ticksGiven = kFirstCheck;  // what ticksLeft was set to at the last reading
+    int32_t ticksPerCheck = kTicksPerCheck;
     bool timedOut = false;
     bool inCall = false;  // inside a call of the control
-    std::chrono::steady_clock::time_point periodStart;
+    int64_t periodStart = 0;  // milliseconds of timeoutClock()
+    int64_t lastReading = 0;  // the last reading of the ticks
+    int64_t boxesSince = kNoBoxes;  // the first answer a user gave in this call (or in its period)
+    static int64_t timeoutClock();
     void beginCall()
     {
-        ticksLeft = kFirstCheck;
-        timing = false;
+        ticksLeft = ticksGiven = kFirstCheck;
+        ticksPerCheck = kTicksPerCheck;
         timedOut = false;
         rt.waitedForUser = false;
+        boxesSince = kNoBoxes;
+        if (timeoutMs >= 0)
+            periodStart = lastReading = timeoutClock();
     }
     void tick()
     {
@@ -650,6 +664,12 @@ struct Engine {
             checkTime();
     }
     void checkTime();
+    // After a call that may have taken long: its time and, for a box, the user's answer.
+    void afterLongCall();
+    void paceTicks(int64_t now);
+    void checkPeriod(int64_t now);
+    void afterUserBox(int64_t now);
+    [[noreturn]] void stopByTimeout();
 
     // Compiling
     // Host: a text the program adds or runs; Script: an Execute, ExecuteGlobal or Eval text.
@@ -868,6 +888,15 @@ inline Variant letValue(Variant&& v)
 }
 int32_t toIndex(const Variant& v);
 Variant invokeMember(const DispatchPtr& obj, const QString& name, int flags, std::span<Variant> args);
+
+// Whether a host object's member call may take long, asked before the call (the call may let go
+// of the object): the Timeout reads its clock after such a call.
+inline bool longHostCall(const Dispatch& d, int32_t id)
+{
+    if (d.hasLongMembers()) [[unlikely]]
+        return d.mayTakeLong(id);
+    return false;
+}
 Variant newInstance(Engine& eng, const std::shared_ptr<ClassDef>& cls);
 
 // An error leaving statement s: recorded and answered true under On Error Resume Next, else its

@@ -302,7 +302,11 @@ static Variant readGlobal(Frame& f, Global* g, bool explicit_)
         return f.eng->callProc(g->proc.get(), nullptr, f, kNoArgs);
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
-        return keep->invoke(g->hostId, InvokeMethod | InvokePropertyGet, {});
+        const bool timed = longHostCall(*keep, g->hostId);
+        Variant r = keep->invoke(g->hostId, InvokeMethod | InvokePropertyGet, {});
+        if (timed) [[unlikely]]
+            f.eng->afterLongCall();
+        return r;
     }
     case GKind::Class:
         raiseNamed(vberr::TypeMismatch, g->name);
@@ -360,7 +364,10 @@ static void assignGlobal(Frame& f, Global* g, bool explicit_, Variant&& v, bool 
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
         Variant a[1] = {std::move(v)};
+        const bool timed = longHostCall(*keep, g->hostId);
         keep->invoke(g->hostId, isSet ? InvokePropertyPutRef : InvokePropertyPut, std::span<Variant>(a, 1));
+        if (timed) [[unlikely]]
+            f.eng->afterLongCall();
         return;
     }
     default:
@@ -580,8 +587,11 @@ KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
         HostArgs ha(f, args);
+        const bool timed = longHostCall(*keep, g->hostId);
         Variant r = keep->invoke(g->hostId, InvokeMethod | InvokePropertyGet, ha.buf.span());
         ha.writeBack();
+        if (timed) [[unlikely]]
+            f.eng->afterLongCall();
         return r;
     }
     case GKind::Undefined:
@@ -618,8 +628,11 @@ void GlobalCallNode::assign(Frame& f, Variant&& v, bool isSet)
         DispatchPtr keep = g->host;
         HostArgs ha(f, args, 1);
         ha.buf.p[ha.buf.n - 1] = std::move(v);
+        const bool timed = longHostCall(*keep, g->hostId);
         keep->invoke(g->hostId, isSet ? InvokePropertyPutRef : InvokePropertyPut, ha.buf.span());
         ha.writeBack();
+        if (timed) [[unlikely]]
+            f.eng->afterLongCall();
         return;
     }
     case GKind::Undefined:
@@ -751,7 +764,35 @@ KOVA_HOT Variant RealBuiltinNode::eval(Frame& f)
     return def->fn(call);
 }
 
-[[gnu::noinline]] Variant BuiltinNode::callLibrary(Frame& f)
+namespace {
+
+// Texts and arrays from this size on make a call whose cost grows with them take long enough to
+// read the clock after it (a reading costs a small call's tenth).
+constexpr size_t kLargeValue = 4096;
+
+size_t valueSize(const Variant& v)
+{
+    const Variant& d = v.deref();
+    if (d.type() == VT::String)
+        return size_t(d.stringValue().size());
+    if (d.type() == VT::Array && d.arrayRef())
+        return d.arrayRef()->size();
+    return 0;
+}
+
+bool largeCall(std::span<const Variant> args, const Variant& result)
+{
+    size_t size = valueSize(result);
+    for (const Variant& a : args)
+        size += valueSize(a);
+    return size >= kLargeValue;
+}
+
+}  // namespace
+
+// The arguments counted and evaluated, then run(call).
+template <class Run>
+Variant BuiltinNode::withArgs(Frame& f, Run&& run)
 {
     const size_t n = args.size();
     if (int(n) < def->minArgs || (def->maxArgs >= 0 && int(n) > def->maxArgs))
@@ -759,18 +800,36 @@ KOVA_HOT Variant RealBuiltinNode::eval(Frame& f)
     // No argument or one (Rnd, Log, Int, Len...): no argument buffer.
     if (n == 0) {
         BuiltinArgs call{{}, f.eng->rt};
-        return def->fn(call);
+        return run(call);
     }
     if (n == 1 && args[0]) {
         Variant a = args[0]->eval(f);
         BuiltinArgs call{std::span<Variant>(&a, 1), f.eng->rt};
-        return def->fn(call);
+        return run(call);
     }
     ArgBuf buf(n);
     for (size_t i = 0; i < n; ++i)
         buf.p[i] = args[i] ? args[i]->eval(f) : Variant::missing();
     BuiltinArgs call{buf.span(), f.eng->rt};
-    return def->fn(call);
+    return run(call);
+}
+
+[[gnu::noinline]] Variant BuiltinNode::callLibrary(Frame& f)
+{
+    if (def->cost != BuiltinDef::Cost::Small) [[unlikely]]
+        return callTimed(f);
+    return withArgs(f, [this](BuiltinArgs& call) { return def->fn(call); });
+}
+
+// A call that may take long, with the Timeout's reading after it.
+[[gnu::noinline]] Variant BuiltinNode::callTimed(Frame& f)
+{
+    return withArgs(f, [this, &f](BuiltinArgs& call) {
+        Variant r = def->fn(call);
+        if (def->cost == BuiltinDef::Cost::WaitsForUser || largeCall(call.args, r))
+            f.eng->afterLongCall();
+        return r;
+    });
 }
 
 Variant MeMemberNode::eval(Frame& f)
@@ -910,11 +969,19 @@ KOVA_HOT Variant MemberNode::valueOn(Frame& f, const DispatchPtr& d)
         raiseNamed(vberr::NoSuchMember, name);
     }
     const int32_t id = dispId(d);
-    if (args.empty())
-        return d->invoke(id, InvokeMethod | InvokePropertyGet, {});
+    if (args.empty()) {
+        const bool timed = longHostCall(*d, id);
+        Variant r = d->invoke(id, InvokeMethod | InvokePropertyGet, {});
+        if (timed) [[unlikely]]
+            f.eng->afterLongCall();
+        return r;
+    }
     HostArgs ha(f, args);
+    const bool timed = longHostCall(*d, id);
     Variant r = d->invoke(id, InvokeMethod | InvokePropertyGet, ha.buf.span());
     ha.writeBack();
+    if (timed) [[unlikely]]
+        f.eng->afterLongCall();
     return r;
 }
 
@@ -935,8 +1002,11 @@ void MemberNode::assign(Frame& f, Variant&& v, bool isSet)
         v = letValue(std::move(v));
     HostArgs ha(f, args, 1);
     ha.buf.p[ha.buf.n - 1] = std::move(v);
+    const bool timed = longHostCall(*d, id);
     d->invoke(id, isSet ? InvokePropertyPutRef : InvokePropertyPut, ha.buf.span());
     ha.writeBack();
+    if (timed) [[unlikely]]
+        f.eng->afterLongCall();
 }
 
 // "o.a(0)" as the start of "o.a(0)(1) = v": an element of the array a class field holds is

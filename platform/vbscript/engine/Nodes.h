@@ -444,6 +444,9 @@ struct BuiltinNode : ENode {
     bool isOverridden() const { return g && (g->kind == GKind::Proc || g->kind == GKind::Variable); }
     Variant overridden(Frame& f);
     Variant callLibrary(Frame& f);  // the counted arguments and the library's function
+    Variant callTimed(Frame& f);  // callLibrary of a function whose call may take long
+    template <class Run>
+    Variant withArgs(Frame& f, Run&& run);
     // The name's global is left out: every text calling the function shares it.
     void noteReads(ReadRecords& r) const override
     {

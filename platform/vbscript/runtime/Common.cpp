@@ -109,6 +109,24 @@ int compareArg(const BuiltinArgs& c, size_t i, int def)
 
 namespace kova::vbs {
 
+namespace {
+
+// What a call of the function may cost: the work of the text and array ones grows with their
+// arguments (a Replace of a text of a million characters takes 80 ms), the boxes wait.
+BuiltinDef::Cost costOf(const char* name)
+{
+    static const char* const kGrowing[] = {"String", "Space",    "Replace",    "Join",   "Split",   "Filter",
+                                           "InStr",  "InStrRev", "StrReverse", "Escape", "Unescape"};
+    if (qstricmp(name, "MsgBox") == 0 || qstricmp(name, "InputBox") == 0)
+        return BuiltinDef::Cost::WaitsForUser;
+    for (const char* g : kGrowing)
+        if (qstricmp(name, g) == 0)
+            return BuiltinDef::Cost::GrowsWithArgs;
+    return BuiltinDef::Cost::Small;
+}
+
+}  // namespace
+
 std::span<const BuiltinDef> builtinFunctions()
 {
     static const std::vector<BuiltinDef> all = [] {
@@ -117,6 +135,8 @@ std::span<const BuiltinDef> builtinFunctions()
                           rt::dateBuiltins(), rt::formatBuiltins(), rt::arrayBuiltins(),
                           rt::inspectionBuiltins(), rt::interactionBuiltins()})
             v.insert(v.end(), part.begin(), part.end());
+        for (BuiltinDef& d : v)
+            d.cost = costOf(d.name);
         return v;
     }();
     return all;

@@ -16,6 +16,7 @@ Variant fnMsgBox(BuiltinArgs& c)
     Desktop& d = desktop();
     const int answer = d.msgBox(prompt, buttons, title);
     c.state.waitedForUser = c.state.waitedForUser || d.answersByUser();
+    c.state.boxesShown = true;
     return Variant(int16_t(answer));
 }
 
@@ -28,6 +29,7 @@ Variant fnInputBox(BuiltinArgs& c)
     Desktop& d = desktop();
     const std::optional<QString> answer = d.inputBox(prompt, title, def);
     c.state.waitedForUser = c.state.waitedForUser || d.answersByUser();
+    c.state.boxesShown = true;
     // A cancelled box gives Empty, which reads as "" everywhere and lets IsEmpty tell it apart.
     if (!answer)
         return Variant();

@@ -9,6 +9,9 @@
 #include "persistence/ModelFiles.h"
 #include "support/TestPaths.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
 namespace kova::test {
 namespace {
 
@@ -114,7 +117,9 @@ TEST_F(HangTest, AnEndlessMachineRuleAsksThenStopsTheRun)
 }
 
 // Boxes in an endless loop, each answered at once by a desktop without a user: the Timeout's
-// period goes on through them, so the loop stops as any other does.
+// period goes on through them, so the loop stops as any other does, on the box's line. Of the
+// call's boxes the desktop writes the first ten, how many it left out, and the last ten, of
+// which the Timeout's question is the last.
 TEST_F(HangTest, BoxesAnsweredAtOnceInALoopDoNotHoldOffTheTimeout)
 {
     const struct {
@@ -124,27 +129,89 @@ TEST_F(HangTest, BoxesAnsweredAtOnceInALoopDoNotHoldOffTheTimeout)
         {"hang-msgbox-loop.KVsim", "[KOVA] m -> 确定"},
         {"hang-inputbox-loop.KVsim", "[KOVA] i -> \"\""},
     };
+    const QRegularExpression leftOut(QStringLiteral("^\\[KOVA\\] ……此次脚本调用另有([0-9]+)条提示未显示……$"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         open(c.file);
-        int boxes = 0;
-        QStringList others;
-        HeadlessDesktop headless([&](const QString& line) {
-            if (line == QString::fromUtf8(c.box))
-                ++boxes;
-            else
-                others << line;
-        });
+        QStringList lines;
+        HeadlessDesktop headless([&](const QString& line) { lines << line; });
         {
             const ScopedDesktop scoped(headless);
             EXPECT_EQ(run().end, frmMDI::RunEnd::PrepareFailed);
         }
-        EXPECT_GT(boxes, 0);
-        ASSERT_EQ(others.size(), 2) << others.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(others[0], QStringLiteral("[请确认] 脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？ -> 是(Y)"));
-        EXPECT_TRUE(others[1].startsWith(QStringLiteral("[KOVA] initialize action 运行超时，请核查: 错误行号： 1  错误描述 "
+        ASSERT_EQ(lines.size(), 10 + 1 + 10 + 1) << lines.join(QLatin1Char('\n')).toStdString();
+        for (int i : {0, 9, 11, 19})
+            EXPECT_EQ(lines[i], QString::fromUtf8(c.box)) << i;
+        const QRegularExpressionMatch m = leftOut.match(lines[10]);
+        ASSERT_TRUE(m.hasMatch()) << lines[10].toStdString();
+        EXPECT_GT(m.captured(1).toLongLong(), 0);
+        EXPECT_EQ(lines[20], QStringLiteral("[请确认] 脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？ -> 是(Y)"));
+        EXPECT_TRUE(lines[21].startsWith(QStringLiteral("[KOVA] initialize action 运行超时，请核查: 错误行号： 2  错误描述 "
                                                         "脚本运行超过了规定的时间（Timeout），已停止")))
-            << others[1].toStdString();
+            << lines[21].toStdString();
+    }
+}
+
+// The same boxes answered by a user (the window's): once they have come for the Timeout's period
+// in the initialize action, the next answer is followed by the Timeout's question; Yes stops the
+// action with the Timeout's message and the run does not start.
+TEST_F(HangTest, BoxesAUserAnswersInALoopAreAskedAboutAfterThePeriod)
+{
+    open("hang-msgbox-loop.KVsim");
+    desktop().expectRepeatedMsgBox(vbOK, QStringLiteral("m"));
+    desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
+    desktop().expectMsgBoxContaining(QStringLiteral("initialize action 运行超时，请核查: 错误行号： 2  错误描述 "
+                                                    "脚本运行超过了规定的时间（Timeout），已停止"),
+                                     vbOK);
+    EXPECT_EQ(run().end, frmMDI::RunEnd::PrepareFailed);
+    EXPECT_GE(desktop().messageCount(), 4);
+}
+
+// A loop of slow turns in M1's input action (80 ms a turn, 5000 turns): the Timeout's question
+// comes within the period and a turn or two, where it came after 64 turns and then 4096 more.
+TEST_F(HangTest, ALoopOfSlowTurnsMeetsTheQuestionWithinThePeriod)
+{
+    open("hang-slow-turns.KVsim");
+    desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
+    desktop().expectMsgBoxContaining(QStringLiteral("元素：MM_Model_Line_M1 action_on_input 规则运行超时"), vbOK);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(run().end, frmMDI::RunEnd::HandlerStop);
+    // Generous: ten seconds where the old reading took minutes.
+    EXPECT_LT(timer.elapsed(), 10000);
+}
+
+// An object a rule leaves behind whose Class_Terminate shows a box, writes Func_monitor, sets
+// MODEL.sub_ID or loops: the engine's end runs it while the desktop and the host are there, and
+// a loop there ends at its Timeout.
+TEST_F(HangTest, WhatARunLeftToTerminateRunsWhenTheEnginesClose)
+{
+    const struct {
+        const char* file;
+        bool loops;
+    } cases[] = {
+        {"crash-exit-terminate-msgbox.KVsim", false},
+        {"crash-exit-terminate-monitor.KVsim", false},
+        {"crash-exit-terminate-model.KVsim", false},
+        {"crash-exit-terminate-loop.KVsim", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        open(c.file);
+        const bool boxes = QByteArray(c.file).contains("msgbox");
+        if (boxes)
+            desktop().expectRepeatedMsgBox(vbOK, QStringLiteral("t"));
+        frmMDI::Text2_Change(QStringLiteral("50"));
+        EXPECT_EQ(run().end, frmMDI::RunEnd::RunLength);
+        EXPECT_TRUE(desktop().verifyAllAnswersUsed());
+        const int shown = desktop().messageCount();
+        if (c.loops)
+            desktop().expectMsgBox(vbYes, QStringLiteral("脚本已连续运行0.1秒仍未结束，可能陷入了死循环。是否停止脚本？"));
+        if (boxes)
+            desktop().expectMsgBox(vbOK, QStringLiteral("t"));
+        EXPECT_EQ(Model_function::close_Engines(), !c.loops);
+        EXPECT_TRUE(desktop().verifyAllAnswersUsed());
+        EXPECT_EQ(desktop().messageCount() - shown, c.loops || boxes ? 1 : 0);
     }
 }
 

@@ -105,3 +105,40 @@ TEST(DefaultTicks, TheCoarseClockFollowsElapsedTime)
 }
 
 }  // namespace
+
+// A run of boxes (one script call's): the first ten are written as they come; at the run's end,
+// how many were left out between the first and the last ten, then the last ten. Box k says "k".
+TEST(HeadlessDigest, TheFirstAndTheLastTenOfARunOfBoxes)
+{
+    const struct {
+        int boxes;
+        int first;    // written at once
+        int leftOut;  // told at the end (0: no such line)
+        int last;     // written at the end
+    } cases[] = {
+        {0, 0, 0, 0}, {3, 3, 0, 0}, {10, 10, 0, 0}, {11, 10, 0, 1}, {20, 10, 0, 10}, {21, 10, 1, 10}, {1000, 10, 980, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boxes);
+        QStringList lines;
+        HeadlessDesktop d([&](const QString& line) { lines << line; });
+        for (int k = 1; k <= c.boxes; ++k)
+            d.msgBox(QString::number(k));
+        ASSERT_EQ(lines.size(), c.first);
+        for (int k = 1; k <= c.first; ++k)
+            EXPECT_EQ(lines[k - 1], QStringLiteral("[KOVA] %1 -> 确定").arg(k));
+        lines.clear();
+        d.messagesEnd();
+        ASSERT_EQ(lines.size(), (c.leftOut > 0 ? 1 : 0) + c.last);
+        int at = 0;
+        if (c.leftOut > 0) {
+            EXPECT_EQ(lines[at++], QStringLiteral("[KOVA] ……此次脚本调用另有%1条提示未显示……").arg(c.leftOut));
+        }
+        for (int k = c.boxes - c.last + 1; k <= c.boxes; ++k)
+            EXPECT_EQ(lines[at++], QStringLiteral("[KOVA] %1 -> 确定").arg(k));
+        // The next run starts afresh.
+        lines.clear();
+        d.inputBox(QStringLiteral("next"));
+        EXPECT_EQ(lines, QStringList{QStringLiteral("[KOVA] next -> \"\"")});
+    }
+}

@@ -95,6 +95,29 @@ TEST(ScriptedDesktop, WrongKindIsUnexpectedAndKeepsTheQueue)
     EXPECT_EQ(r.failures.size(), 1);
 }
 
+// A repeated answer takes any number of dialogs of its prompt in a row, ends at the first other
+// one, and counts as used once it answered one; one that never answered is left over.
+TEST(ScriptedDesktop, ARepeatedAnswerTakesEveryDialogOfItsPromptInARow)
+{
+    Recording r;
+    r.d.expectRepeatedMsgBox(vbNo, QStringLiteral("m"));
+    r.d.expectRepeatedInputBox(QStringLiteral("x"), QStringLiteral("i"));
+    r.d.expectMsgBox(vbYes, QStringLiteral("stop?"));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(r.d.msgBox(QStringLiteral("m"), vbYesNo), vbNo);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(r.d.inputBox(QStringLiteral("i")), std::optional<QString>(QStringLiteral("x")));
+    EXPECT_EQ(r.d.msgBox(QStringLiteral("stop?"), vbYesNo), vbYes);
+    EXPECT_TRUE(r.d.verifyAllAnswersUsed());
+    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.d.messageCount(), 6);
+
+    Recording unused;
+    unused.d.expectRepeatedMsgBox(vbOK, QStringLiteral("m"));
+    EXPECT_FALSE(unused.d.verifyAllAnswersUsed());
+    EXPECT_EQ(unused.failures.size(), 1);
+}
+
 TEST(ScriptedDesktop, AnswerThatIsNoButtonFails)
 {
     Recording r;

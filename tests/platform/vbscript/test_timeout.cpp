@@ -1,7 +1,7 @@
 // The control's Timeout: a script still running past it is stopped (the handler asked first),
 // whatever kind of loop or call keeps it going, through On Error Resume Next and through host
 // callbacks that run statements in the same engine, through boxes answered by default and through a
-// Class_Terminate.
+// Class_Terminate; boxes a user answers for a period ask too, and slow turns meet it in time.
 #include "platform/automation/Dispatch.h"
 #include "platform/automation/Variant.h"
 #include "platform/desktop/HeadlessDesktop.h"
@@ -127,11 +127,16 @@ TEST(ScriptTimeout, AStopEndsTheOuterCallOfAHostCallbackToo)
 namespace {
 
 // A desktop whose boxes count and, as a user's answers take time, each wait a few milliseconds;
-// whether it stands for a user is told apart from that.
+// whether it stands for a user is told apart from that. A user's desktop that has answered
+// userBoxes boxes plays one without a user from then on, so a loop that never asks ends at its
+// Timeout all the same and the test fails on the count instead of running for ever.
 class BoxDesktop : public kova::HeadlessDesktop {
 public:
-    BoxDesktop(bool byUser, int waitMs) : HeadlessDesktop([](const QString&) {}), byUser_(byUser), waitMs_(waitMs) {}
-    bool answersByUser() const override { return byUser_; }
+    BoxDesktop(bool byUser, int waitMs, int userBoxes = 3000)
+        : HeadlessDesktop([](const QString&) {}), byUser_(byUser), waitMs_(waitMs), userBoxes_(userBoxes)
+    {
+    }
+    bool answersByUser() const override { return byUser_ && boxes < userBoxes_; }
     int msgBox(const QString& prompt, int flags, const QString& title) override
     {
         wait();
@@ -153,29 +158,33 @@ private:
     }
     bool byUser_;
     int waitMs_;
+    int userBoxes_;
 };
+
+// The script's own work: 150 ms of wall time (Timer counts seconds since midnight).
+const char* const kBusy = "t = Timer : Do While Abs(Timer - t) < 0.15 : Loop";
 
 }  // namespace
 
-// A box a user answered starts the Timeout's period again; one answered at once by a desktop
+// A box a user answered starts the script's period again; one answered at once by a desktop
 // without a user does not, so a loop of boxes stops as any other loop does.
 TEST(ScriptTimeout, OnlyABoxAUserAnsweredStartsThePeriodAgain)
 {
-    // Thirty boxes of 5 ms each with a little work between them: longer than the Timeout in all,
-    // far shorter from one box to the next.
-    const QString boxes = QStringLiteral("For i = 1 To 30 : MsgBox \"m\" : For j = 1 To 20000 : Next : Next : done = 1");
+    // Two boxes, each followed by 150 ms of the script's own: 300 ms in all against a Timeout of
+    // 250 ms, but never 250 ms from the last answer, and the boxes came for about 155 ms.
+    const QString text = QStringLiteral("MsgBox \"m\" : %1 : MsgBox \"m\" : %1 : done = 1").arg(QString::fromUtf8(kBusy));
     for (const bool byUser : {true, false}) {
         SCOPED_TRACE(byUser);
         BoxDesktop d(byUser, 5);
         kova::ScopedDesktop scoped(d);
         ScriptControl sc;
-        sc.setTimeout(100);
+        sc.setTimeout(250);
         int asked = 0;
         sc.setTimeoutHandler([&asked] { return ++asked < 0; });
-        EXPECT_EQ(sc.executeStatement(boxes), byUser);
+        EXPECT_EQ(sc.executeStatement(text), byUser);
         EXPECT_EQ(asked, byUser ? 0 : 1);
         if (byUser) {
-            EXPECT_EQ(d.boxes, 30);
+            EXPECT_EQ(d.boxes, 2);
             EXPECT_EQ(sc.global(QStringLiteral("done")).deref().intValue(), 1);
         } else {
             expectTimedOut(sc, "boxes answered by default");
@@ -189,6 +198,87 @@ TEST(ScriptTimeout, OnlyABoxAUserAnsweredStartsThePeriodAgain)
         EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(endless))) << endless;
         expectTimedOut(sc, endless);
         EXPECT_GT(d.boxes, 0) << endless;
+    }
+}
+
+// Boxes a user answers in an endless loop: once they have come for a whole period in one call,
+// the next answer is followed by the Timeout's question; "go on" gives the boxes another period,
+// "stop" stops the call with the Timeout's error. Each call has its own boxes' period.
+TEST(ScriptTimeout, BoxesAUserAnswersForAPeriodAskTheQuestion)
+{
+    for (const char* endless : {"Do : MsgBox \"m\" : Loop", "Do : x = InputBox(\"i\") : Loop"}) {
+        SCOPED_TRACE(endless);
+        BoxDesktop d(true, 2);
+        kova::ScopedDesktop scoped(d);
+        ScriptControl sc;
+        sc.setTimeout(kShort);
+        int asked = 0;
+        int boxesAtFirst = 0;
+        sc.setTimeoutHandler([&] {
+            if (++asked == 1)
+                boxesAtFirst = d.boxes;
+            return asked < 2;
+        });
+        EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(endless)));
+        expectTimedOut(sc, endless);
+        EXPECT_EQ(asked, 2);
+        // 50 ms of boxes of 2 ms each: some tens, far from the 3000 after which nobody answers.
+        EXPECT_GE(boxesAtFirst, 2);
+        EXPECT_GT(d.boxes, boxesAtFirst);
+        EXPECT_LT(d.boxes, 3000);
+    }
+    // Boxes spread over calls: each call shows one, no call shows them for a period.
+    BoxDesktop d(true, 0);
+    kova::ScopedDesktop scoped(d);
+    ScriptControl sc;
+    sc.setTimeout(kShort);
+    int asked = 0;
+    sc.setTimeoutHandler([&asked] { return ++asked < 0; });
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(sc.executeStatement(QStringLiteral("MsgBox \"m\" : For j = 1 To 20000 : Next")));
+    EXPECT_EQ(asked, 0);
+}
+
+// The period starts with the call and is read in time, not only every so many loop turns: after
+// a built-in or a host call that may take long, and more often while turns are slow. Each loop
+// below would take minutes; the question comes after a handful of its turns, where the first
+// reading used to come after 64 turns and the next one 4096 turns later.
+TEST(ScriptTimeout, SlowTurnsMeetTheQuestionWithinThePeriod)
+{
+    auto host = std::make_shared<HostObject>();
+    const int32_t slow = host->addMethod(QStringLiteral("Slow"), [](std::span<Variant>) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return Variant();
+    });
+    host->setTakesLong(slow);
+    const struct {
+        const char* text;
+        int mostTurns;  // turns done when the question comes, at most
+    } cases[] = {
+        // 80 ms a turn in a built-in call
+        {"For i = 1 To 5000 : n = i : s = Replace(String(1000000, \"a\"), \"a\", \"b\") : Next", 10},
+        // 30 ms a turn in a host call
+        {"For i = 1 To 5000 : n = i : Host.Slow : Next", 20},
+        // a few milliseconds a turn in the script's own work: read every few turns after the first 64
+        {"t = String(4000000, \"a\")\r\nFor i = 1 To 100000 : n = i : s = t & t : Next", 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptControl sc;
+        sc.addObject(QStringLiteral("Host"), host, false);
+        sc.setTimeout(100);
+        int asked = 0;
+        int turns = 0;
+        sc.setTimeoutHandler([&] {
+            ++asked;
+            turns = sc.global(QStringLiteral("n")).deref().intValue();
+            return false;
+        });
+        EXPECT_FALSE(sc.executeStatement(QString::fromUtf8(c.text)));
+        expectTimedOut(sc, c.text);
+        EXPECT_EQ(asked, 1);
+        EXPECT_GE(turns, 1);
+        EXPECT_LE(turns, c.mostTurns);
     }
 }
 
@@ -226,5 +316,47 @@ TEST(ScriptTimeout, AStopInAClassTerminateStopsTheCodeThatLetTheInstanceGo)
         EXPECT_EQ(sc.error().line, c.line);
         EXPECT_TRUE(sc.global(QStringLiteral("after")).isEmpty());
         EXPECT_TRUE(sc.executeStatement(QStringLiteral("y = 2"))) << "the next call has its own time";
+    }
+}
+
+// The control's close runs what its scripts leave to terminate, now, under the Timeout of its
+// own (a loop there is stopped and told by the answer); a discarded control's end runs none.
+TEST(ScriptTimeout, ACloseRunsTheTerminatesADiscardRunsNone)
+{
+    const QString classes = QStringLiteral(
+        "Class Shows\r\nPrivate Sub Class_Terminate()\r\nMsgBox \"t\"\r\nEnd Sub\r\nEnd Class\r\n"
+        "Class Loops\r\nPrivate Sub Class_Terminate()\r\nDo : Loop\r\nEnd Sub\r\nEnd Class\r\n");
+    const struct {
+        const char* text;
+        bool discard;
+        int boxes;
+        bool finished;
+    } cases[] = {
+        {"Set o = New Shows : Set p = New Shows", false, 2, true},
+        {"Set o = New Loops : Set p = New Shows", false, 0, false},  // the stop ends the ones after
+        {"Set o = New Shows", true, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        BoxDesktop d(false, 0);
+        kova::ScopedDesktop scoped(d);
+        int asked = 0;
+        {
+            ScriptControl sc;
+            sc.setTimeout(kShort);
+            sc.setTimeoutHandler([&asked] { return ++asked < 0; });
+            ASSERT_TRUE(sc.addCode(classes));
+            ASSERT_TRUE(sc.executeStatement(QString::fromUtf8(c.text)));
+            EXPECT_EQ(d.boxes, 0);
+            if (c.discard) {
+                sc.discard();
+            } else {
+                EXPECT_EQ(sc.close(), c.finished);
+                EXPECT_TRUE(sc.global(QStringLiteral("o")).isEmpty()) << "a fresh engine";
+                EXPECT_TRUE(sc.executeStatement(QStringLiteral("y = 2")));
+            }
+        }
+        EXPECT_EQ(asked, c.finished ? 0 : 1);
+        EXPECT_EQ(d.boxes, c.boxes);
     }
 }
