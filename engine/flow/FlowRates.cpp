@@ -317,6 +317,19 @@ void balance_Through(pipe& p, double in, double out)
 }  // namespace
 
 namespace {
+// A vessel takes at most its free space and what leaves it in the step. Its inputs may have been
+// given more while its outputs were not yet known (a tank's fluid sources are), or its outputs
+// cut since: its inputs are then cut to what it has room for, which would otherwise overflow.
+bool overfilled(pipe& p, double in, double out)
+{
+    const double room = p.Vspace() + out;
+    if (in - room <= 0.001)
+        return false;
+    p.reset_pipeVin(room);
+    refresh_Totals(p);
+    return true;
+}
+
 // The balance of a pipe (or of a full tank, which passes on what it takes) and of a vessel with
 // room: they differ where both sides or only the inputs are there, or neither.
 void balance_Element(int id, bool vessel)
@@ -336,10 +349,14 @@ void balance_Element(int id, bool vessel)
             balance_Through(*p, in, out);
             return;
         }
+        if (overfilled(*p, in, out))
+            return;
         // Equal in and out leave the level where it is.
         set_OwnRate(*p, std::fabs(in - out) < 0.001 ? 0.0 : static_cast<double>(static_cast<float>(std::max(in, out))));
         return;
     case Sides::InputsOnly:
+        if (vessel && overfilled(*p, in, 0.0))
+            return;
         if (vessel || p->Vspace() != 0.0) {
             set_OwnRate(*p, in);
             return;

@@ -130,7 +130,10 @@ int fluid::flow_to(const Variant& intNums)
         double v = kind == NodeKind::Pipe ? amin(a, dest.get_CT()) : amin(a, dest.Vspace());
         if (is_Sink(kind, id))
             v = answer.number(2 * j + 1);  // the sink has room for everything
-        const int k = Model_continuos::add_FluidOut(*this, id, amin(r, v));
+        // A tank takes its free space and what leaves it in the step: the assignment caps what it
+        // asks for, and the free space alone decides whether the next destinations are asked.
+        const double asked = dest.mac_typeID == PipeType::Tank && !is_Sink(kind, id) ? a : v;
+        const int k = Model_continuos::add_FluidOut(*this, id, amin(r, asked));
         Model_continuos::add_Input(dest, InKind::Fluid, p_ID, 0, k);
         if (static_cast<float>(v) >= r)
             return 1;
@@ -162,7 +165,9 @@ int fluid::connect_with(const Variant& intNums)
         double v = kind == NodeKind::Pipe ? dest.get_CT() : amin(r, dest.input_Num() - dest.Vconts());
         if (is_Sink(kind, id))
             v = get_interval();
-        const int k = Model_continuos::add_FluidOut(*this, id, amin(r, v));
+        // As in flow_to: a tank is offered the whole rate left, and the assignment caps it.
+        const double asked = dest.mac_typeID == PipeType::Tank && !is_Sink(kind, id) ? r : v;
+        const int k = Model_continuos::add_FluidOut(*this, id, amin(r, asked));
         r -= v;
         Model_continuos::add_Input(dest, InKind::Fluid, p_ID, 0, k);
         if (r <= 0.0)

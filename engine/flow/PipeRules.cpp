@@ -315,7 +315,12 @@ int pipe::flow_from(const Variant& intNums)
             tell(QStringLiteral("flow_from规则:输入参数非法，请查阅"));
             return 0;
         }
-        rate = mac_typeID == PipeType::Pipe ? amin(rate, get_CT()) : amin(rate, Vspace());
+        // A tank asks unreduced: what it can take is its free space and what leaves it in the
+        // step, known once the rates are assigned, which cut the request to it.
+        if (mac_typeID == PipeType::Pipe)
+            rate = amin(rate, get_CT());
+        else if (mac_typeID == PipeType::Processor)
+            rate = amin(rate, Vspace());
         if (kind == NodeKind::Fluid) {
             if (!takeFromFluid(*this, id, rate, QStringLiteral("flow_from规则:不可从主动类型流体元素输入流体，请查阅")))
                 return 0;

@@ -6,6 +6,7 @@
 #include "engine/flow/FlowState.h"
 #include "engine/model/ElementSlots.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kova {
@@ -93,9 +94,7 @@ double pipe::target_Left(int in_Type, int in_ID)
     } else {
         if (mac_typeID == PipeType::Processor && status_ID != PipeStatus::Idle)
             return 0.0;
-        int set = 0;
-        double out = 0.0;
-        is_pipeoutSet(set, out);
+        const double out = outflow_Expected();
         const double space = Vspace();
         if (mac_typeID == PipeType::Tank && space == 0.0 && out == 0.0)
             return 0.0;
@@ -119,6 +118,25 @@ double pipe::target_Left(int in_Type, int in_ID)
             taken += in.requested;  // an earlier input not yet assigned keeps what it asked for
     }
     return limit - taken;
+}
+
+double pipe::outflow_Expected() const
+{
+    int set = 0;
+    double out = 0.0;
+    is_pipeoutSet(set, out);
+    if (set > 0 || mac_typeID != PipeType::Tank)
+        return out;
+    // A fluid source asks before the tank's outputs are assigned: they are counted at what they
+    // ask, as far as the contents go, so that a tank drained while it is fed can still fill up
+    // (counted as nothing, its outflow's share was kept free for ever). The balance cuts the
+    // inputs again where the outputs take less.
+    double asked = 0.0;
+    Model_continuos::for_EachOutDest(*this, [&](const OutDest& d) {
+        asked += d.assigned >= 0.0 ? d.assigned : d.requested;
+        return true;
+    });
+    return std::min(asked, Vconts());
 }
 
 void pipe::is_pipeinSet(int& f_ID, double& in_V) const

@@ -179,6 +179,9 @@ public:
     // f_ID 1 and the sum of the assigned rates when all are assigned, else 0 and 0.
     void is_pipeinSet(int& f_ID, double& in_V) const;
     void is_pipeoutSet(int& f_ID, double& out_V) const;
+    // What leaves the element in the step, as far as it is known: the assigned total; for a tank
+    // whose outputs are not all assigned yet, what they ask (at most its contents).
+    double outflow_Expected() const;
 
     // ---- contents ----
     // The element's queue of segments (all_inPipe at mac_ID), nullptr when it has none; its first

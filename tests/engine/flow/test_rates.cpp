@@ -187,6 +187,38 @@ TEST_F(RatesTest, AFullTankMovesWhatItsCutOutputsTake)
     EXPECT_EQ(t.Volume_Out, 2.0f);
 }
 
+// A vessel given more than its free space and its outflow, as a tank's fluid source may be before
+// the tank's outputs are known, has its inputs cut to that room: it would overflow otherwise.
+TEST_F(RatesTest, AVesselGivenMoreThanItsRoomIsCutToIt)
+{
+    struct Case {
+        const char* what;
+        int type;
+        double room, in, out;  // out -1: no outputs
+        double taken;          // what the input gives after the balance
+    };
+    const Case cases[] = {
+        {"a tank drained while it is fed", PipeType::Tank, 50, 60, 5, 55},
+        {"a tank given just its room", PipeType::Tank, 50, 55, 5, 55},
+        {"a tank with no outputs", PipeType::Tank, 50, 60, -1, 50},
+        {"a processor filling", PipeType::Processor, 50, 60, -1, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pipe& e = caseElement(c.type, {space(c.room, 100), single(1, 100 - c.room, 100 - c.room)});
+        feed->set_outCount(0);
+        connect(*feed, e, c.in, c.in);
+        if (c.out >= 0)
+            connect(e, sink(), c.out, c.out);
+        e.pipe_V = -1;
+        for (int pass = 0; pass < 3 && e.pipe_V < 0; ++pass)
+            balance_vessel(e.mac_ID);
+        EXPECT_EQ(fluidOut(*feed, 1), (Connection{e.mac_ID, c.taken, c.taken}));
+        EXPECT_EQ(e.V_in, c.taken);
+        EXPECT_EQ(e.pipe_V, std::max(c.taken, c.out));
+    }
+}
+
 TEST_F(RatesTest, BalancedRatesByKindAndSides)
 {
     struct Case {

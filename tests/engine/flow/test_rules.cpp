@@ -213,15 +213,26 @@ TEST_F(PipeRulesTest, FlowFromCapsTheRateByTheTakersRoom)
     addSegment(t, 0, 30, 100);
     addSegment(t, f.p_ID, 70, 70);
     p.sta_E = 1;
-    EXPECT_EQ(fillRule(t, pairs({{ref("P"), "50"}}, "flow_from")), 1);
+    // A processor's room is its free space: 30 of the 50.
+    pipe& c = element(QStringLiteral("C"), PipeType::Processor);
+    addSegment(c, 0, 30, 100);
+    addSegment(c, f.p_ID, 70, 70);
+    p.sta_E = 1;
+    EXPECT_EQ(fillRule(c, pairs({{ref("P"), "50"}}, "flow_from")), 1);
     EXPECT_EQ(outEntry(p, 1), std::make_pair(1, OutKind::Flow_from));
-    EXPECT_EQ(pipeOut(p, 1, 1), (Connection{t.mac_ID, 30, -1}));
-    EXPECT_EQ(pipeIn(t, 1), (Input{InKind::Element, p.mac_ID, 1, 1}));
+    EXPECT_EQ(pipeOut(p, 1, 1), (Connection{c.mac_ID, 30, -1}));
+    EXPECT_EQ(pipeIn(c, 1), (Input{InKind::Element, p.mac_ID, 1, 1}));
 
-    pipe& full = element(QStringLiteral("Full"), PipeType::Tank);
-    addSegment(full, f.p_ID, 100, 100);
-    EXPECT_EQ(fillRule(full, pairs({{ref("P"), "50"}}, "flow_from")), 1);
-    EXPECT_EQ(pipeOut(p, 2, 1), (Connection{full.mac_ID, 0, -1}));
+    // A tank's room is its free space and what leaves it in the step, known only once the rates
+    // are assigned: it asks for all 50, with 30 of free space as when full.
+    const std::vector<std::vector<FlowSegment>> tanks = {{space(30, 100), single(f.p_ID, 70, 70)},
+                                                         {single(f.p_ID, 100, 100)}};
+    for (const auto& held : tanks) {
+        pipe& t = caseElement(PipeType::Tank, held);
+        const int e = p.num_Vout + 1;
+        EXPECT_EQ(fillRule(t, pairs({{ref("P"), "50"}}, "flow_from")), 1);
+        EXPECT_EQ(pipeOut(p, e, 1), (Connection{t.mac_ID, 50, -1})) << held.size();
+    }
 }
 
 TEST_F(PipeRulesTest, FlowFromRefusals)

@@ -63,7 +63,9 @@ TEST_F(SourceTest, OffersAreLimitedByRatedFlowAndFreeSpaceButNotAtTheSink)
     pipe& t = roomyTank(QStringLiteral("T"), 3);
     EXPECT_EQ(outputRule(f, flowTo({ref("Slow"), "5", ref("T"), "5", ship(), "20"})), 1);
     EXPECT_EQ(fluidOut(f, 1), (Connection{slow.mac_ID, 2, -1}));
-    EXPECT_EQ(fluidOut(f, 2), (Connection{t.mac_ID, 3, -1}));
+    // A tank is asked for all it is sent (what leaves it in the step adds to its room, and the
+    // assignment caps the request); its free space of 3 decides what the next pair is offered.
+    EXPECT_EQ(fluidOut(f, 2), (Connection{t.mac_ID, 5, -1}));
     EXPECT_EQ(fluidOut(f, 3), (Connection{1, 3, -1})) << "the rest of the rate";
     EXPECT_EQ(pipeIn(sink(), 1), (Input{InKind::Fluid, f.p_ID, 0, 3}));
 
@@ -86,8 +88,12 @@ TEST_F(SourceTest, ConnectWithOffersTheWholeRateUntilItIsPlaced)
     fluid& g = source(QStringLiteral("G"), FluidKind::Active, QStringLiteral("8"));
     pipe& t = roomyTank(QStringLiteral("T"), 5);
     EXPECT_EQ(outputRule(g, QStringLiteral("connect_with = array(") + ref("T") + ", " + ship() + ")"), 1);
-    EXPECT_EQ(fluidOut(g, 1), (Connection{t.mac_ID, 5, -1}));
+    // The tank is offered the whole rate; its free space of 5 leaves 3 for the sink.
+    EXPECT_EQ(fluidOut(g, 1), (Connection{t.mac_ID, 8, -1}));
     EXPECT_EQ(fluidOut(g, 2), (Connection{1, 3, -1}));
+    g.assign_fluidoutV();
+    EXPECT_EQ(fluidOut(g, 1), (Connection{t.mac_ID, 8, 5})) << "a tank with no outputs takes its free space";
+    EXPECT_EQ(fluidOut(g, 2), (Connection{1, 3, 3}));
 }
 
 TEST_F(SourceTest, OutputRuleRefusals)
@@ -170,10 +176,10 @@ TEST_F(SourceTest, RealRatesAreLimitedByTheRoomTheDestinationHasLeft)
     fluid& f = source(QStringLiteral("F"), FluidKind::Active, QStringLiteral("8"));
     pipe& t = roomyTank(QStringLiteral("T"), 5);
     ASSERT_EQ(outputRule(f, flowTo({ref("T"), "100"})), 1);
-    EXPECT_EQ(fluidOut(f, 1), (Connection{t.mac_ID, 5, -1}));
+    EXPECT_EQ(fluidOut(f, 1), (Connection{t.mac_ID, 8, -1}));
     contents(t).head->NextNode->Volume = 4;  // less room by the time the rates are assigned
     f.assign_fluidoutV();
-    EXPECT_EQ(fluidOut(f, 1), (Connection{t.mac_ID, 5, 4}));
+    EXPECT_EQ(fluidOut(f, 1), (Connection{t.mac_ID, 8, 4}));
     f.sta_Fluid_VolumeIn();
     EXPECT_EQ(f.Volume_in, 2.0f) << "step length times the real rate";
     f.cacu_RejectV();
@@ -197,7 +203,7 @@ TEST_F(SourceTest, PassiveSourcesGiveWhatIsTakenAndBookNoRefusal)
     t.pullStr0 = QStringLiteral("flow_from = array(") + ref("F") + ", 9)\r\n";
     ASSERT_EQ(t.S_condition(), 1);
     EXPECT_EQ(fluidOut(f, 1), (Connection{p.mac_ID, 6, -1}));
-    EXPECT_EQ(fluidOut(f, 2), (Connection{t.mac_ID, 4, -1}));
+    EXPECT_EQ(fluidOut(f, 2), (Connection{t.mac_ID, 9, -1})) << "a tank asks unreduced";
     f.assign_fluidoutV();
     EXPECT_EQ(fluidOut(f, 1), (Connection{p.mac_ID, 6, 6})) << "not held to its rate text";
     EXPECT_EQ(fluidOut(f, 2), (Connection{t.mac_ID, 4, 4}));

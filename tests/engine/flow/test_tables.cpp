@@ -126,6 +126,25 @@ TEST_F(TablesTest, RoomLeftForOneInput)
     addSegment(full, 1, 100, 100);
     EXPECT_EQ(full.target_Left(InKind::Element, a.mac_ID), 0.0) << "full, nothing flowing out";
 
+    // A fluid source asks before a tank's outputs are assigned: they count at what they ask (an
+    // assigned one at what it got), at most the contents.
+    pipe& drained = element(QStringLiteral("Drained"), PipeType::Tank);
+    addSegment(drained, 0, 6, 100);
+    addSegment(drained, 1, 94, 94);
+    connect(drained, b, 4, -1);
+    EXPECT_EQ(drained.target_Left(InKind::Fluid, 9), 6.0 + 4);
+    connect(drained, c, 3, 1);
+    EXPECT_EQ(drained.target_Left(InKind::Fluid, 9), 6.0 + 4 + 1);
+    pipe& low = element(QStringLiteral("Low"), PipeType::Tank);
+    addSegment(low, 0, 98, 100);
+    addSegment(low, 1, 2, 2);
+    connect(low, b, 4, -1);
+    EXPECT_EQ(low.target_Left(InKind::Fluid, 9), 98.0 + 2) << "it gives no more than it holds";
+    pipe& fullDrained = element(QStringLiteral("FullDrained"), PipeType::Tank);
+    addSegment(fullDrained, 1, 100, 100);
+    connect(fullDrained, b, 4, -1);
+    EXPECT_EQ(fullDrained.target_Left(InKind::Fluid, 9), 4.0) << "full, and 4 flowing out";
+
     pipe& proc = element(QStringLiteral("Proc"), PipeType::Processor);
     addSegment(proc, 0, 100, 100);
     EXPECT_EQ(proc.target_Left(InKind::Element, a.mac_ID), 100.0);

@@ -1,0 +1,154 @@
+// Tanks filled and drained at once, run to the run length: the level they reach, the time they
+// are full or empty, and the volumes of the tank and its source, worked out by hand.
+#include "support.h"
+
+#include "engine/elements/RunDispatch.h"
+#include "engine/run/ModelReset.h"
+#include "engine/run/RunDriver.h"
+
+namespace kova::test {
+namespace {
+
+using namespace Model_base;
+using namespace Model_continuos;
+
+class DrainedTankTest : public FlowTest {
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        reset_RunDispatch();
+    }
+    // The fluid source F of rate 10 (Active unless told), the tank T1 of capacity 100 and the
+    // pipe P1 of capacity 8 and rated flow 4, which ships what it takes. Each connection is
+    // written by the rule a case names; P0 (capacity 2, rated flow 10) stands between F and T1
+    // where a case routes F through it.
+    struct Network {
+        fluid* f = nullptr;
+        pipe *p0 = nullptr, *t = nullptr, *p = nullptr;
+    };
+    struct Rules {
+        const char* name;
+        int kind;
+        const char* source;  // F's output rule
+        const char* p0;      // P0's flow rule
+        const char* tFill;   // T1's fill rule
+        const char* tFlow;   // T1's flow rule
+        const char* pFill;   // P1's fill rule
+    };
+    static Network build(const Rules& r)
+    {
+        Network n;
+        n.f = &source(QStringLiteral("F"), r.kind, QStringLiteral("10"));
+        n.f->pushStr = QString::fromUtf8(r.source);
+        n.p0 = &element(QStringLiteral("P0"), PipeType::Pipe, QStringLiteral("2"), QStringLiteral("10"));
+        n.p0->pushStr = QString::fromUtf8(r.p0);
+        n.t = &element(QStringLiteral("T1"), PipeType::Tank, QStringLiteral("100"));
+        n.t->pullStr = QString::fromUtf8(r.tFill);
+        n.t->pushStr = QString::fromUtf8(r.tFlow);
+        n.p = &element(QStringLiteral("P1"), PipeType::Pipe, QStringLiteral("8"), QStringLiteral("4"));
+        n.p->pullStr = QString::fromUtf8(r.pFill);
+        n.p->pushStr = QStringLiteral("flow_to = array(ship, 4)");
+        return n;
+    }
+    static void runTo(int length)
+    {
+        frmMDI::Comd5_Click();
+        frmMDI::Text2_Change(QString::number(length));
+        RunDriver::run_ToEnd();
+    }
+};
+
+constexpr const char* kToT1 = "flow_to = array(MM_Model_T1, 10)";
+constexpr const char* kFromT1 = "flow_from = array(MM_Model_T1, 4)";
+
+// By hand: the step at 1 brings 10 (P1 takes only from a tank that held fluid at the start of a
+// step); from 2 on 10 come in and 4 go out, 6 a step, so the level is 10 + 6 (k - 1) at clock k
+// and 100 at 16. The steps from 17 to 50 find it full and leave it full: 34 of full time, 4 in
+// and 4 out each. In: 10 + 15 x 10 + 34 x 4 = 296; out: 49 x 4 = 196; the source offered
+// 50 x 10, so it was refused 500 - 296 = 204 (a Passive source offers what is taken: no refusal).
+TEST_F(DrainedTankTest, ATankFilledAndDrainedAtOnceFillsUpAndBooksItsFullTime)
+{
+    const Rules cases[] = {
+        {"a source's flow_to, a pipe's flow_from", FluidKind::Active, kToT1, "", "", "", kFromT1},
+        {"a source's connect_with", FluidKind::Active, "connect_with = array(MM_Model_T1)", "", "", "", kFromT1},
+        {"the tank's flow_from of a Passive source", FluidKind::Passive, "", "",
+         "flow_from = array(MM_Model_F, 10)", "", kFromT1},
+        {"the tank's connect_with to the pipe", FluidKind::Active, kToT1, "", "", "connect_with = array(MM_Model_P1)", ""},
+        {"the pipe's connect_with from the tank", FluidKind::Active, kToT1, "", "", "", "connect_with = array(MM_Model_T1)"},
+    };
+    for (const Rules& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const Network n = build(c);
+        runTo(1);
+        EXPECT_EQ(n.t->Vconts(), 10.0);
+        runTo(15);
+        EXPECT_EQ(n.t->Vconts(), 94.0);
+        runTo(16);
+        EXPECT_EQ(n.t->Vconts(), 100.0);
+        EXPECT_EQ(n.t->full_T, 0.0f);
+        runTo(50);
+        EXPECT_EQ(n.t->Vconts(), 100.0);
+        EXPECT_EQ(n.t->full_T, 34.0f);
+        EXPECT_EQ(n.t->empty_T, 0.0f);
+        EXPECT_EQ(n.t->Volume_in, 296.0f);
+        EXPECT_EQ(n.t->Volume_Out, 196.0f);
+        EXPECT_EQ(n.f->Volume_in, 296.0f);
+        EXPECT_EQ(n.f->Volume_rejected, c.kind == FluidKind::Active ? 204.0f : 0.0f);
+        // P1 holds 8 and shipped the rest.
+        EXPECT_EQ(fluid_Delivered[n.f->p_ID], 188.0);
+    }
+}
+
+// The same tank whose source stops at 180 of volume. By hand: full at 16 with 160 given; the
+// steps 17 to 21 give 4 each, the last of them the 4 left; full time 5 (17 to 21). Refused: 6 at
+// 17, 18 and 19; at 20 the rate is cut to the 8 left (172 + 10 would pass 180), so 4; at 21 the
+// rate is the 4 left, all taken: 22. From 22 on only P1's 4 leave: 96 at 22, 0 at 46; empty time
+// 4 (47 to 50); 180 in and 180 out.
+TEST_F(DrainedTankTest, ATankWhoseSourceStopsEmptiesAndBooksItsEmptyTime)
+{
+    const Network n = build({"", FluidKind::Active, kToT1, "", "", "", kFromT1});
+    n.f->Max_num = 180;
+    runTo(21);
+    EXPECT_EQ(n.t->Vconts(), 100.0);
+    EXPECT_EQ(n.t->full_T, 5.0f);
+    runTo(46);
+    EXPECT_EQ(n.t->Vconts(), 0.0);
+    EXPECT_EQ(n.t->empty_T, 0.0f);
+    runTo(50);
+    EXPECT_EQ(n.t->full_T, 5.0f);
+    EXPECT_EQ(n.t->empty_T, 4.0f);
+    EXPECT_EQ(n.t->Volume_in, 180.0f);
+    EXPECT_EQ(n.t->Volume_Out, 180.0f);
+    EXPECT_EQ(n.f->Volume_rejected, 22.0f);
+}
+
+// Fed through a pipe, the tank is offered what it has room for once its own outputs are known:
+// it fills up and passes on what is drained, never above its capacity.
+TEST_F(DrainedTankTest, ATankFedThroughAPipeNeverRisesAboveItsCapacity)
+{
+    const Rules cases[] = {
+        {"the pipe's flow_to", FluidKind::Active, "flow_to = array(MM_Model_P0, 10)", kToT1, "", "", kFromT1},
+        {"the tank's flow_from", FluidKind::Active, "flow_to = array(MM_Model_P0, 10)", "",
+         "flow_from = array(MM_Model_P0, 10)", "", kFromT1},
+    };
+    for (const Rules& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const Network n = build(c);
+        frmMDI::Text2_Change(QStringLiteral("50"));
+        for (int i = 0; i < 100000 && simu_Clock < 50.0f; ++i) {
+            RunDriver::run_Events(1);
+            ASSERT_LE(n.t->Vconts(), 100.0 + 0.01) << "at " << simu_Clock;
+            ASSERT_NEAR(n.t->Volume_in, n.t->Vconts() + n.t->Volume_Out, 1e-3) << "at " << simu_Clock;
+        }
+        EXPECT_NEAR(n.t->Vconts(), 100.0, 0.01);
+        EXPECT_GT(n.t->full_T, 28.0f);
+    }
+}
+
+}  // namespace
+}  // namespace kova::test
