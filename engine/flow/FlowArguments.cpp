@@ -108,7 +108,8 @@ void set_OutDest(pipe& p, int e, int j, int kind, int destID, double rate)
 
 void add_Input(pipe& target, int kind, int sourceID, int entry, int slot)
 {
-    if (target.num_Vin >= pipe::kMaxInputs)
+    // The sink is no element with an in-table of its own size: it takes from any number.
+    if (target.num_Vin >= pipe::kMaxInputs && target.mac_ID != 1)
         tableFull(QStringLiteral("元素") + get_pipeFullName(target.mac_ID) + QStringLiteral("的输入超过")
                   + QString::number(pipe::kMaxInputs) + QStringLiteral("个"));
     ++target.num_Vin;

@@ -42,6 +42,7 @@ void pipe::init_pipeVinout()
     std::fill(curMixID_.begin(), curMixID_.begin() + (mixUsed_ + 1), 0);
     std::fill(curMixVol_.begin(), curMixVol_.begin() + (mixUsed_ + 1), 0.0);
     outUsed_ = inUsed_ = mixUsed_ = -1;
+    moreIn_.clear();
 }
 
 void pipe::set_pipeOut(int rule_ID, int num_Dest, int mm, int type_ID, int dest_ID, double dest_Vout,
@@ -81,6 +82,13 @@ void pipe::get_pipeOutV(int idd, int mm, int& dest_ID, double& dest_Vout, double
 
 void pipe::set_pipeIn(int mm, int type_ID, int source_IDD, int idd, int nn)
 {
+    if (mm > kMaxInputs && mac_ID == 1) {
+        const size_t k = static_cast<size_t>(mm - kMaxInputs - 1);
+        if (moreIn_.size() <= k)
+            moreIn_.resize(k + 1);
+        moreIn_[k] = {type_ID, source_IDD, idd, nn};
+        return;
+    }
     if (mm < 1 || 4 * mm > kListSize)
         return;
     inUsed_ = std::max(inUsed_, 4 * mm);
@@ -93,6 +101,17 @@ void pipe::set_pipeIn(int mm, int type_ID, int source_IDD, int idd, int nn)
 void pipe::get_pipeIn(int mm, int& type_ID, int& source_IDD, int& idd, int& nn) const
 {
     type_ID = source_IDD = idd = nn = 0;
+    if (mm > kMaxInputs) {
+        const size_t k = static_cast<size_t>(mm - kMaxInputs - 1);
+        if (k >= moreIn_.size())
+            return;
+        const std::array<int, 4>& cells = moreIn_[k];
+        type_ID = cells[0];
+        source_IDD = cells[1];
+        idd = cells[2];
+        nn = cells[3];
+        return;
+    }
     if (mm < 1 || 4 * mm > kListSize)
         return;
     type_ID = pipeIn_[4 * mm - 3];

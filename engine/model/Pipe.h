@@ -68,7 +68,7 @@ public:
     static constexpr int kOutRows = 20;
     static constexpr int kOutCols = 30;
     static constexpr int kMaxDests = 9;    // destinations of one out-table entry
-    static constexpr int kMaxInputs = 12;  // in-table entries, four cells each
+    static constexpr int kMaxInputs = 12;  // in-table entries, four cells each; the sink has no limit
 
     pipe();
 
@@ -341,6 +341,8 @@ private:
     // can hold anything but 0, so the step's reset clears no more (clearing the whole tables of
     // every element took about a tenth of a step of 1000 elements, benchmarks/bench_flow).
     int outUsed_ = -1, inUsed_ = -1, mixUsed_ = -1;
+    // The sink's inputs after the twelfth: it takes what any number of elements ship.
+    std::vector<std::array<int, 4>> moreIn_;
 };
 
 using PipePtr = std::shared_ptr<pipe>;

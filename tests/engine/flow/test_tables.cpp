@@ -38,6 +38,15 @@ TEST_F(TablesTest, CellsOfBothTablesAndTheirBounds)
     p.init_pipeVinout();
     EXPECT_EQ(pipeOut(p, 20, 9), (Connection{0, 0, 0}));
     EXPECT_EQ(pipeIn(p, 12), (Input{0, 0, 0, 0}));
+
+    // The sink's in-table has no end: it takes what any number of elements ship.
+    for (int mm : {12, 13, 40})
+        sink().set_pipeIn(mm, InKind::Element, mm, 1, 2);
+    for (int mm : {12, 13, 40})
+        EXPECT_EQ(pipeIn(sink(), mm), (Input{InKind::Element, mm, 1, 2})) << mm;
+    EXPECT_EQ(pipeIn(sink(), 41), (Input{0, 0, 0, 0}));
+    sink().init_pipeVinout();
+    EXPECT_EQ(pipeIn(sink(), 13), (Input{0, 0, 0, 0}));
 }
 
 TEST_F(TablesTest, InputsAreCutInTableOrderByWhatTheyAskedFor)

@@ -1,5 +1,6 @@
-// Tanks filled and drained at once, run to the run length: the level they reach, the time they
-// are full or empty, and the volumes of the tank and its source, worked out by hand.
+// Small continuous-flow networks run to the run length, their figures worked out by hand: tanks
+// filled and drained at once (the level they reach, the time they are full or empty, the volumes
+// of the tank and its source) and the sink taking what any number of elements ship.
 #include "support.h"
 
 #include "engine/elements/RunDispatch.h"
@@ -50,6 +51,24 @@ protected:
         n.p->pullStr = QString::fromUtf8(r.pFill);
         n.p->pushStr = QStringLiteral("flow_to = array(ship, 4)");
         return n;
+    }
+    // Copy i of the drained tank: F<i> (rate 10) flows to T<i> (capacity 100), from which P<i>
+    // (capacity 8, rated flow 4) takes 4 and ships it.
+    struct Copy {
+        fluid* f = nullptr;
+        pipe *t = nullptr, *p = nullptr;
+    };
+    static Copy shippingCopy(int i)
+    {
+        const QString n = QString::number(i);
+        Copy c;
+        c.f = &source(QStringLiteral("F") + n, FluidKind::Active, QStringLiteral("10"));
+        c.f->pushStr = QStringLiteral("flow_to = array(MM_Model_T%1, 10)").arg(i);
+        c.t = &element(QStringLiteral("T") + n, PipeType::Tank, QStringLiteral("100"));
+        c.p = &element(QStringLiteral("P") + n, PipeType::Pipe, QStringLiteral("8"), QStringLiteral("4"));
+        c.p->pullStr = QStringLiteral("flow_from = array(MM_Model_T%1, 4)").arg(i);
+        c.p->pushStr = QStringLiteral("flow_to = array(ship, 4)");
+        return c;
     }
     static void runTo(int length)
     {
@@ -148,6 +167,49 @@ TEST_F(DrainedTankTest, ATankFedThroughAPipeNeverRisesAboveItsCapacity)
         EXPECT_NEAR(n.t->Vconts(), 100.0, 0.01);
         EXPECT_GT(n.t->full_T, 28.0f);
     }
+}
+
+// The sink is no element with an in-table of twelve inputs: it takes what any number of elements
+// ship, and each copy runs as it runs alone (the figures of the drained tank above, P<i> holding 8
+// of the 196 it took).
+TEST_F(DrainedTankTest, TheSinkTakesWhatAnyNumberOfElementsShip)
+{
+    for (int copies : {1, 13, 20}) {
+        SCOPED_TRACE(copies);
+        TearDown();
+        SetUp();
+        std::vector<Copy> all;
+        for (int i = 1; i <= copies; ++i)
+            all.push_back(shippingCopy(i));
+        runTo(50);
+        EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
+        for (const Copy& c : all) {
+            EXPECT_EQ(c.t->Vconts(), 100.0);
+            EXPECT_EQ(c.t->full_T, 34.0f);
+            EXPECT_EQ(c.t->Volume_in, 296.0f);
+            EXPECT_EQ(c.t->Volume_Out, 196.0f);
+            EXPECT_EQ(c.f->Volume_rejected, 204.0f);
+            EXPECT_EQ(c.p->Volume_Out, 188.0f);
+            EXPECT_EQ(fluid_Delivered[c.f->p_ID], 188.0);
+        }
+        EXPECT_EQ(sink().Volume_in, 188.0f * copies);
+    }
+}
+
+// A real element keeps its twelve inputs: the thirteenth source that flows into one tank stops the
+// first step with the rule error that names the tank.
+TEST_F(DrainedTankTest, ARealElementTakesTwelveInputs)
+{
+    element(QStringLiteral("T"), PipeType::Tank, QStringLiteral("1000"));
+    for (int i = 1; i <= 13; ++i) {
+        fluid& f = source(QStringLiteral("F%1").arg(i), FluidKind::Active, QStringLiteral("1"));
+        f.pushStr = QStringLiteral("flow_to = array(MM_Model_T, 1)");
+    }
+    test::desktop().expectMsgBoxContaining(QStringLiteral("流体元素：MM_Model_F13 Flow_to 规则语法错误"), vbOK);
+    runTo(50);
+    EXPECT_TRUE(test::desktop().lastMessage()->prompt.contains(QStringLiteral("元素MM_Model_T的输入超过12个")));
+    EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::HandlerStop);
+    EXPECT_EQ(simu_Clock, 1.0f);
 }
 
 }  // namespace
