@@ -30,6 +30,19 @@ bool run_FlowRule(int which, Model_base::StatementText& rule, const QString& rul
 // below, let go (reset_Flow).
 void reset_RulePresets();
 
+// What an element's value is called when it is refused, and whether it must be above 0 (else
+// not below 0).
+struct ValueName {
+    QString what, kind;
+    bool positive = false;
+};
+// Whether value, which the statement left in the global read, is no value the flow can run with:
+// below 0 (not above 0 when it must be), not finite, or of a name that holds none (read Empty,
+// and so 0). It is then told once in an event, "元素：" + owner + " 的" + the refusal of the
+// machines' times, with typed shown for a name without a value, and run_OK is cleared.
+bool value_Refused(double value, const Variant& read, const QString& owner, const ValueName& name,
+                   const QString& typed);
+
 // The globals the flow reads back after its statements: one handle each for every element (a
 // handle per element and value was one more cache line in every element-step).
 struct FlowGlobal {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kova {
 
@@ -50,8 +51,15 @@ float fluid::get_interval()
     s.of(u"fluid_interv =", interval);
     float rate = 0.0f;
     vbs::ScriptError err;
-    if (eval_ToSingle(s, u"fluid_interv", rate, err))
+    if (eval_ToSingle(s, u"fluid_interv", rate, err)) {
+        if (rate > 0.0f && rate <= std::numeric_limits<float>::max()) [[likely]]
+            return rate;
+        static const Model_continuos::ValueName name{QStringLiteral("到达速率"), QStringLiteral("到达速率")};
+        if (Model_continuos::value_Refused(rate, frmMDI::mysc().value(s.ref(u"fluid_interv")),
+                                           element_FullName(p_ID, NodeKind::Fluid, display_Name()), name, interval))
+            return 0.0f;
         return rate;
+    }
     report_ScriptError(element_FullName(p_ID, NodeKind::Fluid, display_Name()),
                        QStringLiteral(" 零件到达间隔定义语法错误，请核查: 错误行号："), err);
     return 0.0f;

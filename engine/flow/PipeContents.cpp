@@ -44,7 +44,8 @@ void pipe::init_pipeFluid()
     double initial = initial_Vol();
     const double cap = capacity();
     const bool known = initial_Fluid >= 1 && initial_Fluid <= kMaxFluids && fluid_At(initial_Fluid);
-    if (initial == 0.0 || !known) {
+    // A capacity or initial volume that is no value was told and reads 0: the vessel starts empty.
+    if (initial == 0.0 || !known || cap <= 0.0) {
         q->add_Node(fluid::new_EmptySpace(cap, cap));
         return;
     }

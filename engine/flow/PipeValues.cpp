@@ -8,7 +8,14 @@
 #include "engine/model/ElementSlots.h"
 #include "engine/model/InBuffer.h"
 #include "engine/model/Part.h"
+#include "engine/model/EventCalendar.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/script/ScriptHost.h"
+#include "platform/automation/Convert.h"
+#include "platform/desktop/Desktop.h"
+
+#include <cmath>
+#include <limits>
 
 namespace kova {
 
@@ -135,24 +142,48 @@ void pipe::action_on_Falling(int idd)
                entryLabel(idd, QStringLiteral("个action_on Falling 规则语法错误，请核查: 错误行号：")));
 }
 
+double pipe::checked(double value, Model_continuos::FlowGlobal& variable, const Model_continuos::ValueName& name,
+                     const QString& typed) const
+{
+    // The sink's capacity is the system's own.
+    if (mac_ID == 1 || (value > 0.0 && value <= std::numeric_limits<double>::max())) [[likely]]
+        return value;
+    if (!Model_continuos::value_Refused(value, frmMDI::mysc().value(variable.ref), node_FullName(), name, typed))
+        return value;
+    return 0.0;
+}
+
+const Model_continuos::ValueName& pipe::capacity_Name() const
+{
+    static const Model_continuos::ValueName names[] = {{QStringLiteral("管道容量"), QStringLiteral("容量"), true},
+                                                       {QStringLiteral("储罐容量"), QStringLiteral("容量"), true},
+                                                       {QStringLiteral("反应器容量"), QStringLiteral("容量"), true}};
+    return names[mac_typeID == PipeType::Tank ? 1 : mac_typeID == PipeType::Processor ? 2 : 0];
+}
+
 double pipe::capacity()
 {
-    return eval_Double(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
-                       globals().capacity, QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+    const double v = eval_Double(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
+                                 globals().capacity, QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+    return checked(v, globals().capacity, capacity_Name(), input_NumStr);
 }
 
 double pipe::initial_Vol()
 {
     // A pipe starts full: its initial volume is its capacity.
-    const QString& text = mac_typeID == PipeType::Pipe ? input_NumStr : newPrt_Name;
-    return eval_Double(slot(statements().initial, QStringLiteral("pipe_initial ="), text), globals().initial,
-                       QStringLiteral(" 初始管道容量定义语法错误，请核查: 错误行号："));
+    if (mac_typeID == PipeType::Pipe)
+        return capacity();
+    static const Model_continuos::ValueName name{QStringLiteral("初始容量"), QStringLiteral("初始容量")};
+    const double v = eval_Double(slot(statements().initial, QStringLiteral("pipe_initial ="), newPrt_Name),
+                                 globals().initial, QStringLiteral(" 初始管道容量定义语法错误，请核查: 错误行号："));
+    return checked(v, globals().initial, name, newPrt_Name);
 }
 
 float pipe::input_Num()
 {
-    return eval_Single(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
-                       globals().capacity, QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+    const float v = eval_Single(slot(statements().capacity, QStringLiteral("pipe_capacity ="), input_NumStr),
+                                globals().capacity, QStringLiteral(" 管道容量定义语法错误，请核查: 错误行号："));
+    return static_cast<float>(checked(v, globals().capacity, capacity_Name(), input_NumStr));
 }
 
 float pipe::output_Num()
@@ -164,9 +195,33 @@ float pipe::output_Num()
 
 float pipe::get_CT()
 {
-    return eval_Single(slot(statements().ct, QStringLiteral("pipe_CT="), ct), globals().ct,
-                       QStringLiteral(" 管道流速定义语法错误，请核查: 错误行号："));
+    // A processor's is its processing time.
+    static const Model_continuos::ValueName flow{QStringLiteral("管道额定流速"), QStringLiteral("流速")};
+    static const Model_continuos::ValueName processing{QStringLiteral("反应时间"), QStringLiteral("反应时间")};
+    const float v = eval_Single(slot(statements().ct, QStringLiteral("pipe_CT="), ct), globals().ct,
+                                QStringLiteral(" 管道流速定义语法错误，请核查: 错误行号："));
+    return static_cast<float>(checked(v, globals().ct, mac_typeID == PipeType::Processor ? processing : flow, ct));
 }
+
+namespace Model_continuos {
+
+bool value_Refused(double value, const Variant& read, const QString& owner, const ValueName& name, const QString& typed)
+{
+    const bool finite = std::isfinite(value);
+    if (finite && (name.positive ? value > 0.0 : value >= 0.0) && (value != 0.0 || !read.isEmpty())) [[likely]]
+        return false;
+    // A name that holds no value reads as 0; told as what was typed.
+    const bool none = value == 0.0 && read.isEmpty();
+    if (run_OK == 0)
+        return true;
+    run_OK = 0;
+    const QString shown = none ? typed.trimmed() + QStringLiteral("（没有数值）") : vb::formatDouble(value);
+    const QString why = name.positive ? positive_Refusal(name.what, shown, name.kind) : time_Refusal(name.what, shown, name.kind);
+    desktop().msgBox(QStringLiteral("元素：") + owner + QStringLiteral(" 的") + why);
+    return true;
+}
+
+}  // namespace Model_continuos
 
 float pipe::get_risingLevel(int idd)
 {

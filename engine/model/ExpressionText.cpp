@@ -180,4 +180,12 @@ QString positive_Refusal(const QString& what, const QString& shown, const QStrin
     return refusal(what, shown, kind, QStringLiteral("大于0"));
 }
 
+QString typed_Refusal(const QString& text, const QString& what, const QString& kind, bool positive)
+{
+    double value = 0.0;
+    if (!vb::parseNumber(text, value) || (positive ? value > 0.0 : value >= 0.0))
+        return {};
+    return positive ? positive_Refusal(what, text.trimmed(), kind) : time_Refusal(what, text.trimmed(), kind);
+}
+
 }  // namespace kova::Model_base

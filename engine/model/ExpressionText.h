@@ -23,5 +23,8 @@ bool negative_Number(const QString& text);
 QString time_Refusal(const QString& what, const QString& shown, const QString& kind);
 // The same for a value that must be above 0 (a speed, a capacity): ... + "须为大于0的数，请核查！".
 QString positive_Refusal(const QString& what, const QString& shown, const QString& kind);
+// A dialog's field typed as a plain number below 0 (not above 0 when positive): its refusal with
+// the words above; empty for a sound number or an expression, which the run checks.
+QString typed_Refusal(const QString& text, const QString& what, const QString& kind, bool positive = false);
 
 }  // namespace kova::Model_base

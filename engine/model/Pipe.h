@@ -26,6 +26,7 @@ class StatementText;
 }
 namespace Model_continuos {
 struct FlowGlobal;
+struct ValueName;
 }
 
 namespace PipeType {
@@ -309,6 +310,10 @@ private:
     Statements& statements();
     std::shared_ptr<Statements> statements_;  // made on first use
     double eval_Double(Model_base::StatementText& slot, Model_continuos::FlowGlobal& variable, const QString& label);
+    // A value the flow cannot run with (Model_continuos::value_Refused) is told and read as 0.
+    double checked(double value, Model_continuos::FlowGlobal& variable, const Model_continuos::ValueName& name,
+                   const QString& typed) const;
+    const Model_continuos::ValueName& capacity_Name() const;
     float eval_Single(Model_base::StatementText& slot, Model_continuos::FlowGlobal& variable, const QString& label);
     void run_Action(const QString& text, const QString& label);
     void report_Error(const QString& label, const vbs::ScriptError& err) const;

@@ -109,6 +109,8 @@ TEST_F(Contents, ACapacityOfNothingPlacesNoSegment)
 {
     kova::pipe& p = pipeLine(QStringLiteral("0"));
     segment(p, 2, kRed, 100, 100);
+    // A run refuses such a capacity where it is read; the drawing still divides by nothing.
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_P 的管道容量为0，容量须为大于0的数，请核查！"));
     step();
     EXPECT_EQ(count(kRed), 0);
     EXPECT_EQ(at(90, 20), kCore);

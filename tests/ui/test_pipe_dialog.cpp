@@ -7,6 +7,7 @@
 #include "ui/dialogs/init_pipe.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 using namespace kova;
@@ -141,6 +142,53 @@ TEST_F(PipeDialog, TheRatedFlowCheckRefusesWithItsCodeForEveryKind)
     EXPECT_EQ(p.input_NumStr, QStringLiteral("500"));
     EXPECT_EQ(p.setup_CT, QStringLiteral("4"));
     EXPECT_EQ(p.actOnInputStr_RTF, QStringLiteral("{\\rtf1 i}"));
+}
+
+// A capacity, rated flow or initial volume typed as a number that is no value is refused with the
+// words the run uses; 0 is a rate and an initial volume, an expression is left to the run.
+TEST_F(PipeDialog, ValuesTypedAsNumbersThatAreNoValueAreRefused)
+{
+    enum class Box { Capacity, Flow, Initial };
+    const struct {
+        int kind;
+        Box box;
+        const char* typed;
+        const char* message;  // empty: stored
+    } cases[] = {
+        {CreateKind::Pipe, Box::Capacity, "-5", "管道容量为-5，容量须为大于0的数，请核查！"},
+        {CreateKind::Pipe, Box::Capacity, "0", "管道容量为0，容量须为大于0的数，请核查！"},
+        {CreateKind::Pipe, Box::Flow, "-4", "管道额定流速为-4，流速须为不小于0的数，请核查！"},
+        {CreateKind::Pipe, Box::Flow, "0", ""},
+        {CreateKind::Tank, Box::Capacity, "-5", "储罐容量为-5，容量须为大于0的数，请核查！"},
+        {CreateKind::Tank, Box::Capacity, "abc", ""},
+        {CreateKind::Tank, Box::Initial, "-50", "初始容量为-50，初始容量须为不小于0的数，请核查！"},
+        {CreateKind::Tank, Box::Initial, "0", ""},
+        {CreateKind::Processor, Box::Capacity, " -1 ", "反应器容量为-1，容量须为大于0的数，请核查！"},
+        {CreateKind::Processor, Box::Flow, "-2", "反应时间为-2，反应时间须为不小于0的数，请核查！"},
+        {CreateKind::Processor, Box::Initial, "a - 5", ""},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ModelPtr n = withElement(QStringLiteral("E%1").arg(++made), c.kind);
+        kova::pipe& p = *pipe_At(n->ele_ID);
+        const QString before[] = {p.input_NumStr, p.ct, p.newPrt_Name};
+        auto* d = openDialog<init_pipe>(*n, kPipeSlot);
+        ASSERT_NE(d, nullptr);
+        QLineEdit* box = c.box == Box::Capacity ? d->Text3 : c.box == Box::Flow ? d->Text1 : d->Text8;
+        box->setText(QString::fromUtf8(c.typed));
+        const bool refused = *c.message != '\0';
+        if (refused)
+            expectMessage(QString::fromUtf8(c.message));
+        click(d->Command1);
+        settle();
+        const QString stored = c.box == Box::Capacity ? p.input_NumStr : c.box == Box::Flow ? p.ct : p.newPrt_Name;
+        EXPECT_EQ(stored, refused ? before[static_cast<int>(c.box)] : QString::fromUtf8(c.typed));
+        EXPECT_EQ(ui::ElementDialog::open_At(kPipeSlot) == d, refused) << "a refusal keeps the dialog open";
+        if (refused)
+            click(d->Command2);
+        settle();
+    }
 }
 
 TEST_F(PipeDialog, AnInstanceRecordsItsElementInItsGroupHead)

@@ -302,6 +302,9 @@ TEST_F(SourceDialogs, TheFluidChecksAndItsColour)
         {"a))", "1", QStringLiteral("到达速率表达式a))非法, 请核查 f_ID＝！2")},
         {"", "lots", QStringLiteral("最大可用量非法，必须是数字, 请核查！")},
         {"", "-5", QStringLiteral("最大可用量非法，必须是大于0的数字, 请核查！")},
+        // A rate typed as a number below 0; an expression is left to the run.
+        {"-10", "1", QStringLiteral("到达速率为-10，到达速率须为不小于0的数，请核查！")},
+        {" -0.5 ", "1", QStringLiteral("到达速率为-0.5，到达速率须为不小于0的数，请核查！")},
     };
     for (const auto& c : cases) {
         d->Text3->setText(QLatin1String(c.rate));

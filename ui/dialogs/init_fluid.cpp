@@ -144,6 +144,10 @@ void init_fluid::Command1_Click()
         desktop().msgBox(QStringLiteral("到达速率表达式") + rate + QStringLiteral("非法, 请核查 f_ID＝！") + QString::number(code));
         return;
     }
+    if (const QString why = typed_Refusal(rate, QStringLiteral("到达速率"), QStringLiteral("到达速率")); !why.isEmpty()) {
+        desktop().msgBox(why);
+        return;
+    }
     double maximum = 0;
     if (!is_Unlimited(Text4->text())) {
         if (!vb::parseNumber(Text4->text(), maximum)) {

@@ -326,6 +326,30 @@ bool init_pipe::createElement()
     return true;
 }
 
+bool init_pipe::valuesRefused() const
+{
+    // The fields the element's kind shows, by their captions; the run checks expressions.
+    struct Field {
+        const QLineEdit* box;
+        const QLabel* caption;
+        const char* kind;
+        bool positive;
+    };
+    const Field fields[] = {{Text3, Label3, "容量", true},
+                            {Text1, Label1, Label1->text() == QStringLiteral("反应时间") ? "反应时间" : "流速", false},
+                            {Text8, Label8, "初始容量", false}};
+    for (const Field& f : fields) {
+        if (f.box->isHidden())
+            continue;
+        const QString why = typed_Refusal(f.box->text(), f.caption->text(), QString::fromUtf8(f.kind), f.positive);
+        if (!why.isEmpty()) {
+            desktop().msgBox(why);
+            return true;
+        }
+    }
+    return false;
+}
+
 void init_pipe::save_General()
 {
     if (!may_Close() || !dlg_Node)
@@ -335,6 +359,8 @@ void init_pipe::save_General()
         desktop().msgBox(QStringLiteral("管道流速 表达式") + flow + QStringLiteral("非法, 请核查 f_ID＝！") + QString::number(code));
         return;
     }
+    if (valuesRefused())
+        return;
     if (pipe* p = element()) {
         writeGeneral(*p);
         p->actOnInputStr_RTF = actOnInputStr_RTF;

@@ -92,6 +92,8 @@ private:
     void buildAlarms(QWidget* page);
     void writeGeneral(pipe& p) const;
     bool createElement();
+    // A capacity, rated flow or initial volume typed as a number that is no value: told, true.
+    bool valuesRefused() const;
     void alarmFill(AlarmList& a);
     void alarmShow(AlarmList& a);
     void alarmAdd(AlarmList& a);

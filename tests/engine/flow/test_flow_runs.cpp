@@ -212,5 +212,59 @@ TEST_F(DrainedTankTest, ARealElementTakesTwelveInputs)
     EXPECT_EQ(simu_Clock, 1.0f);
 }
 
+// Values that are no value stop the run where it evaluates them, with a message naming the
+// element and what was typed, told once: the capacities and the initial volume at run
+// preparation (the run never starts), the rates at the first step. A source rate or a rated flow
+// of 0 is a rate: that run goes on to its end.
+TEST_F(DrainedTankTest, FlowValuesThatAreNoValueStopTheRun)
+{
+    enum class Field { TankCapacity, SourceRate, RatedFlow, InitialVolume };
+    struct Case {
+        Field field;
+        const char* typed;
+        const char* message;  // empty: accepted
+        float stoppedAt;
+    };
+    const Case cases[] = {
+        {Field::TankCapacity, "abc", "元素：MM_Model_T1 的储罐容量为abc（没有数值），容量须为大于0的数，请核查！", 0},
+        {Field::TankCapacity, "-5", "元素：MM_Model_T1 的储罐容量为-5，容量须为大于0的数，请核查！", 0},
+        {Field::TankCapacity, "0", "元素：MM_Model_T1 的储罐容量为0，容量须为大于0的数，请核查！", 0},
+        {Field::SourceRate, "-10", "元素：MM_Model_F 的到达速率为-10，到达速率须为不小于0的数，请核查！", 1},
+        {Field::SourceRate, "0", "", 50},
+        {Field::SourceRate, "abc", "元素：MM_Model_F 的到达速率为abc（没有数值），到达速率须为不小于0的数，请核查！", 1},
+        {Field::RatedFlow, "-4", "元素：MM_Model_P1 的管道额定流速为-4，流速须为不小于0的数，请核查！", 1},
+        {Field::RatedFlow, "0", "", 50},
+        {Field::InitialVolume, "-50", "元素：MM_Model_T1 的初始容量为-50，初始容量须为不小于0的数，请核查！", 0},
+        {Field::InitialVolume, "x", "元素：MM_Model_T1 的初始容量为x（没有数值），初始容量须为不小于0的数，请核查！", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TearDown();
+        SetUp();
+        const Network n = build({"", FluidKind::Active, kToT1, "", "", "", kFromT1});
+        n.t->initial_Fluid = n.f->p_ID;
+        n.t->newPrt_Name = QStringLiteral("20");
+        const QString typed = QString::fromUtf8(c.typed);
+        switch (c.field) {
+        case Field::TankCapacity: n.t->input_NumStr = typed; break;
+        case Field::SourceRate: n.f->interval = typed; break;
+        case Field::RatedFlow: n.p->ct = typed; break;
+        case Field::InitialVolume: n.t->newPrt_Name = typed; break;
+        }
+        const bool refused = *c.message != '\0';
+        if (refused)
+            test::desktop().expectMsgBox(vbOK, QString::fromUtf8(c.message));
+        frmMDI::Text2_Change(QStringLiteral("50"));
+        RunDriver::run_ToEnd();
+        EXPECT_TRUE(test::desktop().verifyAllAnswersUsed());
+        EXPECT_EQ(frmMDI::last_RunEnd() == frmMDI::RunEnd::RunLength, !refused);
+        EXPECT_EQ(simu_Clock, c.stoppedAt);
+        // Nothing impossible reaches a report.
+        for (const float figure : {n.t->full_T, n.t->empty_T, n.t->Volume_in, n.t->Volume_Out, n.f->Volume_in,
+                                   n.f->Volume_rejected, n.p->Volume_in, n.p->Volume_Out})
+            EXPECT_GE(figure, 0.0f);
+    }
+}
+
 }  // namespace
 }  // namespace kova::test
