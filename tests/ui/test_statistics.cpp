@@ -7,7 +7,10 @@
 #include "GridUiSupport.h"
 
 #include "datatables/Mdata.h"
+#include "engine/model/ElementSlots.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/Fluid.h"
+#include "engine/model/Pipe.h"
 #include "engine/script/Declarations.h"
 #include "engine/script/ScriptHost.h"
 #include "engine/model/StatTables.h"
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace kova;
 using namespace kova::test;
@@ -156,6 +160,49 @@ TEST_F(Statistics, TheMachinePartAndBufferReportsShowWhatKovarunPrints)
     // before the window showed, on the work area, whose width its frame narrows a little).
     EXPECT_NEAR(b.form().picture2.left() + (977.0 + 7 * 1480.0) / 2, ui::tw::twips(v->width()) / 2, 150.0);
     EXPECT_NEAR(ui::tw::left(v->Text4) + ui::tw::width(v->Text4) / 2, ui::tw::twips(v->width()) / 2, 150.0);
+}
+
+// A tank filled and drained at once, made in the model, saved with 另存为 and opened again with
+// 打开, run with the run button to 50 and reported by 统计Tank. By hand: the source F of rate 10
+// fills T1 (capacity 100), from which P1 (capacity 8, rated flow 4) takes 4 from t = 2 on, so the
+// level is 10 + 6 (k - 1) at clock k, full at 16 and full from 17 to 50: in 10 + 15 x 10 + 34 x 4
+// = 296, out 49 x 4 = 196, holding 100, full 34 of 50 (68 %), never empty, never set up or broken.
+TEST_F(Statistics, ATankFilledAndDrainedAtOnceReportsItsFullTime)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    namespace CreateKind = Model_base::CreateKind;
+    fluid& f = *Model_base::fluid_At(withElement(QStringLiteral("F"), CreateKind::Fluid)->ele_ID);
+    f.interval = QStringLiteral("10");
+    f.pushStr = QStringLiteral("flow_to = array(MM_Model_T1, 10)");
+    kova::pipe& t = *Model_base::pipe_At(withElement(QStringLiteral("T1"), CreateKind::Tank)->ele_ID);
+    t.input_NumStr = QStringLiteral("100");
+    kova::pipe& p = *Model_base::pipe_At(withElement(QStringLiteral("P1"), CreateKind::Pipe)->ele_ID);
+    p.input_NumStr = QStringLiteral("8");
+    p.ct = QStringLiteral("4");
+    p.pullStr = QStringLiteral("flow_from = array(MM_Model_T1, 4)");
+    p.pushStr = QStringLiteral("flow_to = array(ship, 4)");
+    const QString file = dir.filePath(QStringLiteral("drained.KVsim"));
+    test::desktop().expectSaveFile(file);
+    test::desktop().expectMsgBox(vbOK, QStringLiteral("模型保存完成！"));
+    action("m_14")->trigger();
+    settle();
+
+    test::desktop().expectOpenFile(file);
+    action("m_12")->trigger();
+    settle();
+    window->Text2->setText(QStringLiteral("50"));
+    window->Comd3->click();
+    settle();
+    ASSERT_EQ(Model_base::simu_Clock, 50.0f);
+    tick("MM_Model_T1");
+    action("m_staTank")->trigger();
+    ui::ReportWindow* w = ui::report_Window(ReportKind::Machines);
+    ASSERT_NE(w, nullptr);
+    grid::GridWindow& g = w->Picture1->grid();
+    ASSERT_EQ(g.num_guan, 1);
+    EXPECT_EQ(g.rowHeadText(1), QStringLiteral("T1"));
+    EXPECT_EQ(line(g, 1), (QStringList{"296", "196", "100", "68", "0", "32", "100", "0", "0"}));
 }
 
 TEST_F(Statistics, ElementStatisticsPicksTheReportOfTheSelectedNode)
