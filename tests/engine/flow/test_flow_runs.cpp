@@ -76,6 +76,27 @@ protected:
         frmMDI::Text2_Change(QString::number(length));
         RunDriver::run_ToEnd();
     }
+    // The tank's level, its full time and its empty time.
+    static void expectTank(const pipe& t, double level, float full, float empty)
+    {
+        EXPECT_EQ(t.Vconts(), level);
+        EXPECT_EQ(t.full_T, full);
+        EXPECT_EQ(t.empty_T, empty);
+    }
+    // Runs from the start to each clock in turn, the tank as given there.
+    struct TankAt {
+        int clock;
+        double level;
+        float full, empty;
+    };
+    static void runThrough(const pipe& t, std::initializer_list<TankAt> points)
+    {
+        for (const TankAt& at : points) {
+            SCOPED_TRACE(at.clock);
+            runTo(at.clock);
+            expectTank(t, at.level, at.full, at.empty);
+        }
+    }
 };
 
 constexpr const char* kToT1 = "flow_to = array(MM_Model_T1, 10)";
@@ -101,17 +122,7 @@ TEST_F(DrainedTankTest, ATankFilledAndDrainedAtOnceFillsUpAndBooksItsFullTime)
         TearDown();
         SetUp();
         const Network n = build(c);
-        runTo(1);
-        EXPECT_EQ(n.t->Vconts(), 10.0);
-        runTo(15);
-        EXPECT_EQ(n.t->Vconts(), 94.0);
-        runTo(16);
-        EXPECT_EQ(n.t->Vconts(), 100.0);
-        EXPECT_EQ(n.t->full_T, 0.0f);
-        runTo(50);
-        EXPECT_EQ(n.t->Vconts(), 100.0);
-        EXPECT_EQ(n.t->full_T, 34.0f);
-        EXPECT_EQ(n.t->empty_T, 0.0f);
+        runThrough(*n.t, {{1, 10, 0, 0}, {15, 94, 0, 0}, {16, 100, 0, 0}, {50, 100, 34, 0}});
         EXPECT_EQ(n.t->Volume_in, 296.0f);
         EXPECT_EQ(n.t->Volume_Out, 196.0f);
         EXPECT_EQ(n.f->Volume_in, 296.0f);
@@ -130,15 +141,7 @@ TEST_F(DrainedTankTest, ATankWhoseSourceStopsEmptiesAndBooksItsEmptyTime)
 {
     const Network n = build({"", FluidKind::Active, kToT1, "", "", "", kFromT1});
     n.f->Max_num = 180;
-    runTo(21);
-    EXPECT_EQ(n.t->Vconts(), 100.0);
-    EXPECT_EQ(n.t->full_T, 5.0f);
-    runTo(46);
-    EXPECT_EQ(n.t->Vconts(), 0.0);
-    EXPECT_EQ(n.t->empty_T, 0.0f);
-    runTo(50);
-    EXPECT_EQ(n.t->full_T, 5.0f);
-    EXPECT_EQ(n.t->empty_T, 4.0f);
+    runThrough(*n.t, {{21, 100, 5, 0}, {46, 0, 5, 0}, {50, 0, 5, 4}});
     EXPECT_EQ(n.t->Volume_in, 180.0f);
     EXPECT_EQ(n.t->Volume_Out, 180.0f);
     EXPECT_EQ(n.f->Volume_rejected, 22.0f);
@@ -184,8 +187,7 @@ TEST_F(DrainedTankTest, TheSinkTakesWhatAnyNumberOfElementsShip)
         runTo(50);
         EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
         for (const Copy& c : all) {
-            EXPECT_EQ(c.t->Vconts(), 100.0);
-            EXPECT_EQ(c.t->full_T, 34.0f);
+            expectTank(*c.t, 100, 34, 0);
             EXPECT_EQ(c.t->Volume_in, 296.0f);
             EXPECT_EQ(c.t->Volume_Out, 196.0f);
             EXPECT_EQ(c.f->Volume_rejected, 204.0f);
