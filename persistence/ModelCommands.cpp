@@ -70,9 +70,17 @@ namespace {
 // The digest of the model's file as last saved, opened or made new; none before the program's
 // load made its first model (a model built in code is no user's work).
 std::optional<QByteArray> g_savedDigest;
-// While a run command is at work: whether the model had changed when it began.
-bool g_inRunCommand = false;
-bool g_changedBeforeRun = false;
+
+// A run command at work. The run changes the elements' run state, which a save writes; the user
+// edits only while the loop yields. So a model unchanged when the command began counts as
+// changed once a yield in which the user acted left it other than that yield found it.
+struct RunEdits {
+    bool inCommand = false;
+    bool changedBefore = false;  // the model had changed when the command began
+    bool edited = false;         // the user edited it during a yield of the command
+    std::optional<QByteArray> yieldStart;  // the digest before the user's input of this yield
+};
+RunEdits g_run;
 
 using namespace Model_base;
 
@@ -474,6 +482,35 @@ bool openChosen(const QString& path, LoadFailure* stop = nullptr)
     return true;
 }
 
+bool editedThisYield()
+{
+    return g_run.yieldStart && save_Digest(firstChild()) != *g_run.yieldStart;
+}
+
+// Watches the yields of a run command on an unchanged model until the user's first edit.
+class RunEditWatch final : public YieldWatch {
+public:
+    RunEditWatch() : desktop_(desktop()) { desktop_.setYieldWatch(this); }
+    ~RunEditWatch() { desktop_.setYieldWatch(nullptr); }
+    RunEditWatch(const RunEditWatch&) = delete;
+    RunEditWatch& operator=(const RunEditWatch&) = delete;
+
+    void userActs() override
+    {
+        if (g_savedDigest && !g_run.changedBefore && !g_run.edited)
+            g_run.yieldStart = save_Digest(firstChild());
+    }
+    void yieldEnds() override
+    {
+        if (editedThisYield())
+            g_run.edited = true;
+        g_run.yieldStart.reset();
+    }
+
+private:
+    Desktop& desktop_;
+};
+
 }  // namespace
 
 void clear_OpenFlags()
@@ -535,35 +572,44 @@ std::optional<LoadFailure> load_ModelFile(const QString& path)
 
 bool model_Changed()
 {
-    if (g_inRunCommand)
-        return g_changedBeforeRun;
+    if (g_run.inCommand)
+        return g_run.changedBefore || g_run.edited || editedThisYield();
     return g_savedDigest && save_Digest(firstChild()) != *g_savedDigest;
 }
 
 void mark_Saved()
 {
-    g_changedBeforeRun = false;
+    g_run.changedBefore = g_run.edited = false;
     // Only a user is asked whether to keep the changes: a desktop that answers its boxes by default
     // (kovarun, a trial worker) never is, and its opens take no digest (half a save's work).
     if (!desktop().answersByUser()) {
         g_savedDigest.reset();
+        g_run.yieldStart.reset();
         return;
     }
     g_savedDigest = save_Digest(firstChild());
+    // Saved during a yield (closing during a run): what the user does after the save is the edit.
+    if (g_run.yieldStart)
+        g_run.yieldStart = g_savedDigest;
 }
 
 void run_Command(void (*command)())
 {
     // A click that reaches the window while the loop yields: the command refuses it itself.
-    if (g_inRunCommand) {
+    if (g_run.inCommand) {
         command();
         return;
     }
-    g_changedBeforeRun = model_Changed();
-    g_inRunCommand = true;
-    command();
-    g_inRunCommand = false;
-    if (!g_changedBeforeRun)
+    g_run.changedBefore = model_Changed();
+    g_run.edited = false;
+    g_run.inCommand = true;
+    {
+        RunEditWatch watch;
+        command();
+    }
+    g_run.inCommand = false;
+    g_run.yieldStart.reset();
+    if (!g_run.changedBefore && !g_run.edited)
         mark_Saved();
 }
 
@@ -686,8 +732,7 @@ QString ask_SavePath(const QString& filter, const std::function<void(const QStri
 void reset_ModelCommands()
 {
     g_savedDigest.reset();
-    g_inRunCommand = false;
-    g_changedBeforeRun = false;
+    g_run = RunEdits{};
     new_FileID = 0;
     open_fileStr.clear();
     window_Caption.clear();

@@ -147,7 +147,9 @@ bool model_Changed();
 void mark_Saved();
 // The run commands of the window (run, fast run, reset): they change the elements' run state,
 // which a save writes, but they edit nothing. A command that starts on an unchanged model leaves
-// it unchanged; while it runs, the model counts as it stood when the command began.
+// it unchanged unless the user edits it while the run yields (a dialog confirmed, a rename): such
+// an edit counts from the yield that made it, and the model stays changed after the run (an edit
+// taken back during the run still counts).
 void run_Command(void (*command)());
 // Before the model goes (closing the program, Open, New): when it changed, " 是否保存对模型的修改 ？"
 // with Yes, No and Cancel. True when the caller may go on (unchanged, No, or Yes and the save

@@ -251,6 +251,7 @@ std::optional<FontSpec> QtDesktop::chooseFont(const FontSpec& initial)
 
 void QtDesktop::doEvents()
 {
+    YieldScope yield(*this);
     QCoreApplication::processEvents();
 }
 

@@ -2,6 +2,10 @@
 
 #include "platform/desktop/HeadlessDesktop.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -24,6 +28,86 @@ std::atomic<Desktop*> installed{nullptr};
 const std::chrono::steady_clock::time_point tickStart = std::chrono::steady_clock::now();
 
 }  // namespace
+
+// The application's events that are the user's input. A move counts only while a button is held
+// (a drag); the pointer passing over a window edits nothing.
+class Desktop::InputFilter final : public QObject {
+public:
+    explicit InputFilter(Desktop& d) : d_(d) { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (isInput(e->type()))
+            d_.userInput();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    bool isInput(QEvent::Type t)
+    {
+        switch (t) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            held_ = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            held_ = false;
+            return true;
+        case QEvent::MouseMove:
+            return held_;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    Desktop& d_;
+    bool held_ = false;
+};
+
+Desktop::Desktop() = default;
+Desktop::~Desktop() = default;
+
+void Desktop::setYieldWatch(YieldWatch* watch)
+{
+    watch_ = watch;
+    acted_ = false;
+    if (!watch)
+        filter_.reset();
+    else if (!filter_ && QCoreApplication::instance())
+        filter_ = std::make_unique<InputFilter>(*this);
+}
+
+void Desktop::userInput()
+{
+    if (yieldDepth_ == 0 || !watch_ || acted_)
+        return;
+    acted_ = true;
+    watch_->userActs();
+}
+
+Desktop::YieldScope::YieldScope(Desktop& d) : d_(d)
+{
+    ++d_.yieldDepth_;
+}
+
+Desktop::YieldScope::~YieldScope()
+{
+    if (--d_.yieldDepth_ > 0 || !d_.acted_)
+        return;
+    d_.acted_ = false;
+    if (d_.watch_)
+        d_.watch_->yieldEnds();
+}
 
 void Desktop::sleep(int milliseconds)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace kova {
@@ -50,9 +51,23 @@ struct FontSpec {
     int32_t color = 0;  // VB RGB long
 };
 
+// What the user does while the program yields to the window system (doEvents): userActs comes
+// before the first input of the user that a yield delivers (a mouse button, a key, a wheel turn,
+// typed text, a drag with a button held, a drop, a window's close box), yieldEnds once that yield
+// is over. A yield inside a yield, and a modal box opened in it, are part of it.
+class YieldWatch {
+public:
+    virtual void userActs() = 0;
+    virtual void yieldEnds() = 0;
+
+protected:
+    ~YieldWatch() = default;
+};
+
 class Desktop {
 public:
-    virtual ~Desktop() = default;
+    Desktop();
+    virtual ~Desktop();
 
     // A modal message box; answers one of MsgBoxResult.
     virtual int msgBox(const QString& prompt, int flags = vbOKOnly, const QString& title = {}) = 0;
@@ -94,8 +109,33 @@ public:
     virtual QString clipboardText() { return clipboard_; }
     virtual void setClipboardText(const QString& text) { clipboard_ = text; }
 
+    // The watch over the user's input during yields (not owned; one at a time, nullptr ends it).
+    // The input is the application's events, however a yield delivers them.
+    void setYieldWatch(YieldWatch* watch);
+
 protected:
+    // Every doEvents runs inside one, so that the watch learns where a yield ends.
+    class YieldScope {
+    public:
+        explicit YieldScope(Desktop& d);
+        ~YieldScope();
+        YieldScope(const YieldScope&) = delete;
+        YieldScope& operator=(const YieldScope&) = delete;
+
+    private:
+        Desktop& d_;
+    };
+
     QString clipboard_;
+
+private:
+    class InputFilter;
+    void userInput();
+
+    YieldWatch* watch_ = nullptr;
+    std::unique_ptr<InputFilter> filter_;  // on the application while a watch is set
+    int yieldDepth_ = 0;
+    bool acted_ = false;  // the user acted in the yield under way
 };
 
 // The desktop in use; the headless one until somebody installs another.

@@ -84,6 +84,7 @@ std::optional<FontSpec> HeadlessDesktop::chooseFont(const FontSpec&)
 
 void HeadlessDesktop::doEvents()
 {
+    YieldScope yield(*this);
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }

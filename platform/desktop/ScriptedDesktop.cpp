@@ -311,6 +311,7 @@ std::optional<FontSpec> ScriptedDesktop::chooseFont(const FontSpec& initial)
 void ScriptedDesktop::doEvents()
 {
     ++doEventsCount_;
+    YieldScope yield(*this);
     if (doEventsHook_)
         doEventsHook_();
 }

@@ -85,7 +85,8 @@ public:
     std::optional<int32_t> chooseColor(int32_t initial) override;
     std::optional<FontSpec> chooseFont(const FontSpec& initial) override;
 
-    // Counts the yields and runs the test's hook (a test can press "stop" from there).
+    // Counts the yields and runs the test's hook (a test can press "stop" from there); the input
+    // events the hook sends (QTest's mouse and keys) are the user's to a yield watch.
     void doEvents() override;
     void setDoEventsHook(std::function<void()> hook) { doEventsHook_ = std::move(hook); }
     int doEventsCount() const { return doEventsCount_; }

@@ -1,14 +1,14 @@
 // The user's work is kept when the model goes: closing the program, 打开 and 新建 ask
 // " 是否保存对模型的修改 ？" only about a model changed since it was opened or saved (every edit
-// counts, whichever window made it; a run does not), and closing during a run stops the run,
-// asks, saves when asked and ends the program.
+// counts, whichever window made it, also while a run goes on; the run's own changes do not), and
+// closing during a run stops the run, asks, saves when asked and ends the program.
 #include "DialogTestSupport.h"
+#include "ModelChangeSupport.h"
 
 #include "engine/model/Drawings.h"
 #include "engine/model/TreeMirror.h"
 #include "engine/run/RunControl.h"
 #include "persistence/ModelFiles.h"
-#include "platform/textfile/TextFile.h"
 #include "ui/dialogs/init_machine.h"
 
 #include <QFile>
@@ -19,61 +19,6 @@ using namespace kova;
 using namespace kova::test;
 
 namespace {
-
-const QString kSaved = QStringLiteral("模型保存完成！");
-
-// Whether a model file holds a full name (its lines are code page 936).
-bool fileNames(const QString& file, const QString& fullName)
-{
-    QStringList lines;
-    EXPECT_TRUE(textfile::readLines(file, lines).ok()) << file.toStdString();
-    return lines.contains(fullName);
-}
-
-// A copy of the golden model in a folder of the test's own.
-QString goldenCopy(const QTemporaryDir& dir, const char* name = "golden.KVsim")
-{
-    const QString file = dir.filePath(QString::fromLatin1(name));
-    QFile::remove(file);
-    EXPECT_TRUE(QFile::copy(kGolden, file));
-    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return file;
-}
-
-// 文件 > 打开 (or 新建, or 退出) from the main menu.
-void menu(ui::frmMDI& window, const char* item)
-{
-    for (QAction* a : window.findChildren<QAction*>())
-        if (a->objectName() == QLatin1String(item)) {
-            a->trigger();
-            QCoreApplication::processEvents();
-            return;
-        }
-    ADD_FAILURE() << "no menu item " << item;
-}
-
-void openThroughMenu(ui::frmMDI& window, const QString& file)
-{
-    test::desktop().expectOpenFile(file);
-    menu(window, "m_12");
-}
-
-// The entry of a node clicked in the model tree, then 模型建立 > 重命名 with the new name typed.
-void renameThroughTheTree(ui::frmMDI& window, const QString& fullName, const QString& name)
-{
-    controls::TreeView& tree = Model_base::model_tree();
-    const int i = tree.indexOf(fullName);
-    ASSERT_GT(i, 0) << fullName.toStdString();
-    for (int p = tree.parentIndex(i); p > 0; p = tree.parentIndex(p))
-        tree.setExpanded(p, true);
-    window.SSTab1->setTab(0);
-    const QModelIndex index = tree.modelIndex(i);
-    window.model_tree->scrollTo(index);
-    QApplication::processEvents();
-    QTest::mouseClick(window.model_tree->viewport(), Qt::LeftButton, {}, window.model_tree->visualRect(index).center());
-    test::desktop().expectInputBox(name, QStringLiteral("请输入新的名称"));
-    menu(window, "m_25");
-}
 
 class ModelChanges : public DialogTest {
 protected:
@@ -120,7 +65,7 @@ TEST_F(ModelChanges, EveryEditCountsAndASaveClearsIt)
         SCOPED_TRACE(e.what);
         e.edit();
         EXPECT_TRUE(frmMDI::model_Changed());
-        test::desktop().expectMsgBox(vbOK, kSaved);
+        test::desktop().expectMsgBox(vbOK, kSavedModel);
         window->Comd6->click();  // 保存模型: to the opened file, without asking
         EXPECT_FALSE(frmMDI::model_Changed());
     }
@@ -139,6 +84,122 @@ TEST_F(ModelChanges, EveryEditCountsAndASaveClearsIt)
     EXPECT_TRUE(frmMDI::model_Changed());
     renameThroughTheTree(*window, QStringLiteral("MM_Model_Line_Depot"), QStringLiteral("Store"));
     EXPECT_FALSE(frmMDI::model_Changed());
+}
+
+// What the user edits while the run button's run goes on counts; what the run changes does not.
+// The run yields to the window, where the user (the mouse and keys below) double-clicks machine M1
+// on the layout and confirms its 加工时间 as 9, or renames Line_B1 from 模型建立 > 重命名, or only
+// looks at M1's dialog and cancels it; then 停止运行. 新建, 打开 and the close box each ask about
+// an edited model and leave its file as it was on No; Yes writes the edit.
+TEST_F(ModelChanges, AnEditMadeDuringARunIsAskedAbout)
+{
+    enum class Edit { LookOnly, MachineDialog, Rename };
+    enum class Then { New, Open, CloseBox };
+    const struct {
+        const char* what;
+        Edit edit;
+        Then then;
+        int answer;  // 0: no question
+    } cases[] = {
+        {"dialog looked at, 新建", Edit::LookOnly, Then::New, 0},
+        {"dialog looked at, close box", Edit::LookOnly, Then::CloseBox, 0},
+        {"dialog edit, 新建", Edit::MachineDialog, Then::New, vbNo},
+        {"dialog edit, 打开", Edit::MachineDialog, Then::Open, vbNo},
+        {"dialog edit, close box", Edit::MachineDialog, Then::CloseBox, vbNo},
+        {"dialog edit, 新建 with Yes", Edit::MachineDialog, Then::New, vbYes},
+        {"rename, 新建", Edit::Rename, Then::New, vbNo},
+        {"rename, 打开", Edit::Rename, Then::Open, vbNo},
+        {"rename, close box", Edit::Rename, Then::CloseBox, vbNo},
+        {"rename, close box with Yes", Edit::Rename, Then::CloseBox, vbYes},
+    };
+    const QString other = goldenCopy(dir, "other.KVsim");
+    bool closed = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (closed) {
+            TearDown();
+            SetUp();
+        }
+        closed = c.then == Then::CloseBox;
+        goldenCopy(dir);
+        QFile golden(kGolden);
+        ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+        const QByteArray before = golden.readAll();
+        openThroughMenu(*window, file);
+        const ModelPtr m1 = Model_base::node_ByFullName(QStringLiteral("MM_Model_Line_M1"));
+        ASSERT_TRUE(m1);
+        // M1 is the tree's entry the layout's double click opens; B1 the one 重命名 renames.
+        Model_base::sel_TreeNode = Model_base::model_tree().indexOf(
+            c.edit == Edit::Rename ? QStringLiteral("MM_Model_Line_B1") : m1->fullName());
+        if (c.edit == Edit::Rename)
+            test::desktop().expectInputBox(QStringLiteral("Cell"), QStringLiteral("请输入新的名称"));
+
+        int yields = 0;
+        bool edited = false;
+        test::desktop().setDoEventsHook([&] {
+            ++yields;
+            if (yields == 5) {
+                if (c.edit == Edit::Rename) {
+                    menuByMouse(*window, "m_25");
+                } else {
+                    QWidget* canvas = window->layout()->Picture1;
+                    QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));
+                    auto* d = dynamic_cast<ui::init_machine*>(ui::ElementDialog::open_At(2));
+                    ASSERT_NE(d, nullptr);
+                    EXPECT_EQ(Model_base::cur_EditNode, m1);
+                    if (c.edit == Edit::MachineDialog) {
+                        d->Text1->selectAll();
+                        QTest::keyClicks(d->Text1, QStringLiteral("9"));
+                        QTest::mouseClick(d->Command1, Qt::LeftButton);  // 确认
+                    } else {
+                        QTest::mouseClick(d->Command2, Qt::LeftButton);  // 取消
+                    }
+                }
+                edited = c.edit != Edit::LookOnly;
+                EXPECT_EQ(frmMDI::model_Changed(), edited);
+            }
+            if (yields == 10)
+                QTest::mouseClick(window->Comd4, Qt::LeftButton);  // 停止运行
+        });
+        window->Text2->setText(QStringLiteral("500"));
+        window->Comd3->click();
+        test::desktop().setDoEventsHook(nullptr);
+        ASSERT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::Stopped);
+        ASSERT_GE(yields, 10);
+        // The golden file's M1 takes 3.
+        EXPECT_EQ(Model_base::all_Machine[size_t(m1->ele_ID)]->ct, c.edit == Edit::MachineDialog ? "9" : "3");
+        EXPECT_EQ(Model_base::node_ByFullName(QStringLiteral("MM_Model_Line_Cell")) != nullptr, c.edit == Edit::Rename);
+        EXPECT_EQ(frmMDI::model_Changed(), edited);
+
+        test::desktop().clearRecords();
+        if (c.answer)
+            test::desktop().expectMsgBox(c.answer, kSaveQuestion);
+        if (c.answer == vbYes)
+            test::desktop().expectMsgBox(vbOK, kSavedModel);
+        switch (c.then) {
+        case Then::New:
+            menu(*window, "m_11");
+            break;
+        case Then::Open:
+            openThroughMenu(*window, other);
+            EXPECT_EQ(frmMDI::open_fileStr, other);
+            break;
+        case Then::CloseBox:
+            EXPECT_TRUE(window->close());
+            break;
+        }
+        EXPECT_EQ(test::desktop().messageCount(), (c.answer ? 1 : 0) + (c.answer == vbYes ? 1 : 0));
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll() == before, c.answer != vbYes);
+        EXPECT_EQ(fileNames(file, QStringLiteral("MM_Model_Line_Cell")), c.answer == vbYes && c.edit == Edit::Rename);
+        if (c.answer == vbYes && c.edit == Edit::MachineDialog) {
+            openThroughMenu(*window, file);
+            const ModelPtr again = Model_base::node_ByFullName(QStringLiteral("MM_Model_Line_M1"));
+            ASSERT_TRUE(again);
+            EXPECT_EQ(Model_base::all_Machine[size_t(again->ele_ID)]->ct, QStringLiteral("9"));
+        }
+    }
 }
 
 // 打开 and 新建 on a changed model: Cancel keeps it (no file dialog), No lets it go unsaved,
@@ -161,7 +222,7 @@ TEST_F(ModelChanges, OpenAndNewAskBeforeAChangedModelGoes)
 
         test::desktop().expectMsgBox(c.answer, kSaveQuestion);
         if (c.answer == vbYes)
-            test::desktop().expectMsgBox(vbOK, kSaved);
+            test::desktop().expectMsgBox(vbOK, kSavedModel);
         const bool goes = c.answer != vbCancel;
         const bool opens = goes && QLatin1String(c.item) == QLatin1String("m_12");
         if (opens)
@@ -227,7 +288,7 @@ TEST_F(ModelChanges, ClosingAsksOnlyAboutAChangedModel)
         if (c.answer)
             test::desktop().expectMsgBox(c.answer, kSaveQuestion);
         if (c.saved)
-            test::desktop().expectMsgBox(vbOK, kSaved);
+            test::desktop().expectMsgBox(vbOK, kSavedModel);
         menu(*window, "m_15");  // 文件 > 退出
         EXPECT_EQ(test::desktop().messageCount(), (c.answer ? 1 : 0) + (c.saved ? 1 : 0));
         EXPECT_EQ(window->isVisible(), !c.closes);
@@ -286,7 +347,7 @@ TEST_F(ClosingDuringARun, TheRunStopsTheQuestionComesAndTheProgramEnds)
             if (c.answer)
                 test::desktop().expectMsgBox(c.answer, kSaveQuestion);
             if (c.answer == vbYes)
-                test::desktop().expectMsgBox(vbOK, kSaved);
+                test::desktop().expectMsgBox(vbOK, kSavedModel);
             test::desktop().setDoEventsHook([&] {
                 QCoreApplication::processEvents();
                 if (++yields == 30) {
