@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace kova {
 
@@ -92,12 +93,10 @@ CountRead readRows(const QStringList& lines, std::vector<Model_base::OptVariable
     return CountRead::Ok;
 }
 
-}  // namespace
-
-namespace Model_base {
-
-bool save_OPTfile(const QString& path)
+// The lines of the file the set-up makes.
+QStringList setupLines()
 {
+    using namespace Model_base;
     QStringList lines;
     lines << vb::numberLineInt(int64_t(opt_varList.size()));
     for (const OptVariableRow& r : opt_varList)
@@ -105,12 +104,51 @@ bool save_OPTfile(const QString& path)
     lines << vb::numberLineInt(int64_t(opt_conList.size()));
     for (const OptConstraintRow& r : opt_conList)
         lines << r.expression << r.relation << r.value;
+    return lines;
+}
+
+// The set-up as its file holds it: the lines last read, written or emptied, and that file ("" when
+// it has none). Before any of these, the empty set-up.
+struct SavedSetup {
+    std::optional<QStringList> lines;
+    QString path;
+};
+SavedSetup g_saved;
+
+// A taken path written, told and named in the title bar.
+bool writeSetup(const QString& path)
+{
+    if (!Model_base::save_OPTfile(path))
+        return false;
+    setCaption(path);
+    desktop().msgBox(QStringLiteral("OPT配置文件保存完成！"));
+    return true;
+}
+
+// The save dialog of "保存文件", offering the model's name with ".KVopt" (so that opening the
+// model finds it); false when cancelled or not written.
+bool chooseAndWrite()
+{
+    const QString& model = Model_base::cur_FilePath;
+    const QString offered = model.isEmpty() ? demoFolder() : model.left(model.size() - 6) + QStringLiteral(".KVopt");
+    const QString path = frmMDI::ask_SavePath(kFilter, {}, offered);
+    return !path.isEmpty() && writeSetup(path);
+}
+
+}  // namespace
+
+namespace Model_base {
+
+bool save_OPTfile(const QString& path)
+{
+    const QStringList lines = setupLines();
     const textfile::FileResult written = textfile::writeLines(path, lines);
     if (!written) {
         desktop().msgBox(QStringLiteral("OPT配置文件保存失败：") + path + QStringLiteral(" ") + written.description()
                          + QStringLiteral("，请核查！"));
         return false;
     }
+    mark_SetupSaved(path);
     return true;
 }
 
@@ -142,8 +180,26 @@ bool open_OPTfile(const QString& path)
         add_OPTconRow(std::move(r));
     opt_numVar = static_cast<int>(vars.size());
     opt_numCon = static_cast<int>(cons.size());
+    mark_SetupSaved(path);
     check_OPTvars();
     return true;
+}
+
+bool setup_Changed()
+{
+    if (g_saved.lines)
+        return setupLines() != *g_saved.lines;
+    return !opt_varList.empty() || !opt_conList.empty();
+}
+
+void mark_SetupSaved(const QString& path)
+{
+    g_saved = {setupLines(), path};
+}
+
+void reset_OptFile()
+{
+    g_saved = {};
 }
 
 }  // namespace Model_base
@@ -157,22 +213,20 @@ void Comd13_Click()
         return;
     setCaption(path);
     Model_base::clear_OPTlists();
+    // The set-up the user chose to replace is gone; a file that cannot be read leaves none.
+    Model_base::mark_SetupSaved(QString());
     if (Model_base::open_OPTfile(path))
         desktop().msgBox(QStringLiteral("OPT配置文件打开完成！"));
 }
 
 void Comd14_Click()
 {
-    const QString& model = Model_base::cur_FilePath;
-    const QString offered = model.isEmpty() ? demoFolder() : model.left(model.size() - 6) + QStringLiteral(".KVopt");
-    const QString path = ask_SavePath(kFilter, [](const QString& p) {
-        if (!p.isEmpty())
-            setCaption(p);
-    }, offered);
-    if (path.isEmpty())
-        return;
-    if (Model_base::save_OPTfile(path))
-        desktop().msgBox(QStringLiteral("OPT配置文件保存完成！"));
+    chooseAndWrite();
+}
+
+bool save_SetupChanges()
+{
+    return g_saved.path.isEmpty() ? chooseAndWrite() : writeSetup(g_saved.path);
 }
 
 }  // namespace frmMDI

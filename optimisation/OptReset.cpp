@@ -16,6 +16,7 @@ namespace kova::Model_base {
 void reset_Optimisation()
 {
     reset_OptSetup();
+    reset_OptFile();
     reset_TrialRun();
     reset_TrialPlaces();
     reset_Sampling();
@@ -27,8 +28,11 @@ void reset_Optimisation()
     calls.open_OPTfile = [](const QString& path) { open_OPTfile(path); };
     calls.clear_OptLists = [] {
         clear_OPTlists();
+        mark_SetupSaved(QString());
         frmMDI::clear_TrialRecord();
     };
+    calls.setup_Changed = setup_Changed;
+    calls.save_SetupChanges = frmMDI::save_SetupChanges;
 }
 
 }  // namespace kova::Model_base

@@ -511,6 +511,20 @@ private:
     Desktop& desktop_;
 };
 
+bool setupChanged()
+{
+    const auto& changed = model_WindowCalls().setup_Changed;
+    return changed && changed();
+}
+
+// The question names what a Yes writes: the model file, the optimisation file or both.
+QString changesQuestion(bool model, bool setup)
+{
+    if (model && setup)
+        return QStringLiteral(" 是否保存对模型和优化配置的修改 ？");
+    return setup ? QStringLiteral(" 是否保存对优化配置的修改 ？") : QStringLiteral(" 是否保存对模型的修改 ？");
+}
+
 }  // namespace
 
 void clear_OpenFlags()
@@ -615,13 +629,18 @@ void run_Command(void (*command)())
 
 bool save_Changes()
 {
-    if (!model_Changed())
+    const bool model = model_Changed();
+    const bool setup = setupChanged();
+    if (!model && !setup)
         return true;
-    const int answer = desktop().msgBox(QStringLiteral(" 是否保存对模型的修改 ？"), vbYesNoCancel, QStringLiteral("请确认"));
+    const int answer = desktop().msgBox(changesQuestion(model, setup), vbYesNoCancel, QStringLiteral("请确认"));
     if (answer == vbCancel)
         return false;
-    // Only a save that completed lets the model go: a cancelled or failed one keeps it.
-    return answer != vbYes || Comd6_Click();
+    if (answer != vbYes)
+        return true;
+    // Only saves that completed let the model go: a cancelled or failed one keeps it.
+    const auto& saveSetup = model_WindowCalls().save_SetupChanges;
+    return (!model || Comd6_Click()) && (!setup || (saveSetup && saveSetup()));
 }
 
 void Comd1_Click()
@@ -675,6 +694,8 @@ bool Comd6_Click()
     desktop().setBusy(false);
     if (saved) {
         mark_Saved();
+        setCaption(cur_FilePath);
+        view_Changed();
         desktop().msgBox(kSaved);
     }
     return saved;

@@ -71,6 +71,10 @@ struct ModelWindowCalls {
     std::function<void(float width, float height)> size_Canvas;
     // Reads the optimisation file beside an opened model.
     std::function<void(const QString& path)> open_OPTfile;
+    // Whether the optimisation set-up differs from its file (unset: there is none to lose).
+    std::function<bool()> setup_Changed;
+    // The set-up written to its file, asking for a name when it has none; true when written.
+    std::function<bool()> save_SetupChanges;
     // The settings dialog "系统设定", modal.
     std::function<void()> show_Settings;
 };
@@ -151,15 +155,17 @@ void mark_Saved();
 // an edit counts from the yield that made it, and the model stays changed after the run (an edit
 // taken back during the run still counts).
 void run_Command(void (*command)());
-// Before the model goes (closing the program, Open, New): when it changed, " 是否保存对模型的修改 ？"
-// with Yes, No and Cancel. True when the caller may go on (unchanged, No, or Yes and the save
-// completed); false on Cancel or a save that did not complete, the model kept.
+// Before the model goes (closing the program, Open, New): when the model or the optimisation
+// set-up changed, one question with Yes, No and Cancel that names what changed (the model, the
+// optimisation set-up or both). True when the caller may go on (nothing changed, No, or Yes and
+// every save it asked completed); false on Cancel or a save that did not complete, all kept.
 bool save_Changes();
 
 void Comd1_Click();       // "新建模型"
 void Comd2_Click();       // "打开模型"
-// "保存模型": to the current file, asking only when there is none. True only when the model was
-// written (false while a run is active, when the name was not given or the write failed).
+// "保存模型": to the current file, asking only when there is none; the title bar then names it.
+// True only when the model was written (false while a run is active, when the name was not given
+// or the write failed).
 bool Comd6_Click();
 void save_as();           // "另存为"
 void Comd6_save_Click();  // the short save of the whole tree

@@ -49,10 +49,11 @@ bool case_ICON(const QString& file);
 void reset_Display();
 
 // Closing the main window: a run, and an optimisation search with its trials, are stopped as
-// their stop buttons stop them; then, when the model changed, " 是否保存对模型的修改 ？" with Yes,
-// No and Cancel. Cancel keeps the program and lets the run or the search go on; No lets it close; Yes saves the model and lets it close only when the save
-// completed (an abandoned or failed save keeps the program, the model and the run). When it may
-// close, app_Closing is 1.
+// their stop buttons stop them; then, when the model or the optimisation set-up changed, the
+// question of save_Changes with Yes, No and Cancel. Cancel keeps the program and lets the run or
+// the search go on; No lets it close; Yes saves what changed and lets it close only when the
+// saves completed (an abandoned or failed save keeps the program, the model and the run). When
+// it may close, app_Closing is 1.
 bool MDIForm_QueryUnload();
 
 }  // namespace kova::frmMDI

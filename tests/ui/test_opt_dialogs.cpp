@@ -1,8 +1,10 @@
 // The optimisation set-up as a user makes it: a model opened with 文件 > 打开, the optimisation
 // tab clicked, a parameter entry of its tree double-clicked, the variable dialog filled in and
-// confirmed; "变量管理" to change and delete variables; "约束定义" to build constraints from them.
-#include "UiTestSupport.h"
+// confirmed; "变量管理" to change and delete variables; "约束定义" to build constraints from them;
+// a changed set-up asked about before the model goes, and the title bar naming the file last saved.
+#include "ModelChangeSupport.h"
 #include "OptUiSupport.h"
+#include "UiTestSupport.h"
 
 #include "engine/handling/Palette.h"
 #include "optimisation/OptSetup.h"
@@ -488,6 +490,166 @@ TEST_F(OptDialogs, ScreenshotsOfTheVariableAndConstraintDialogs)
         d.Command1->click();
     });
     EXPECT_EQ(opt_conList.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+const QString kSetupQuestion = QStringLiteral(" 是否保存对优化配置的修改 ？");
+const QString kBothQuestion = QStringLiteral(" 是否保存对模型和优化配置的修改 ？");
+const QString kSetupSaved = QStringLiteral("OPT配置文件保存完成！");
+
+// The set-up of a model the user saved and opened again (a copy of the golden model, no
+// optimisation file beside it at first).
+class SetupChanges : public OptDialogs {
+protected:
+    void SetUp() override
+    {
+        OptDialogs::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        openCopy();
+    }
+    void openCopy()
+    {
+        model = goldenCopy(dir);
+        setupFile = dir.filePath(QStringLiteral("golden.KVopt"));
+        openThroughMenu(*window, model);
+        window->SSTab1->setTab(2);
+        settle();
+    }
+    // A Range variable of a parameter entry, confirmed in its dialog.
+    void addVariable(const char* key)
+    {
+        doubleClick(QLatin1String(key), [&](ui::init_OPT& d) {
+            range(d, "2", "8", "2");
+            d.Command1->click();
+        });
+    }
+    // "保存文件" answered with the file beside the model.
+    void saveSetup()
+    {
+        test::desktop().expectSaveFile(setupFile);
+        if (QFile::exists(setupFile))
+            test::desktop().expectMsgBox(vbYes, QStringLiteral(" 是否覆盖已有模型文件 ？"));
+        test::desktop().expectMsgBox(vbOK, kSetupSaved);
+        window->Comd14->click();
+    }
+    // The title bar names this file (a maximised child window adds its own name after it).
+    bool titleNames(const QString& file) const
+    {
+        return window->windowTitle().startsWith(QStringLiteral("KOVA Process Zidezevore 当前文件") + file);
+    }
+    QTemporaryDir dir;
+    QString model;
+    QString setupFile;
+};
+
+// 保存模型 and 保存文件 each name their file in the title bar once it is written.
+TEST_F(SetupChanges, TheTitleBarNamesTheFileLastSaved)
+{
+    EXPECT_TRUE(titleNames(model));
+    addVariable("MM_Model_Line_M1_Cycle_Time");
+    saveSetup();
+    EXPECT_TRUE(titleNames(setupFile));
+    expectMessage("模型保存完成！");
+    window->Comd6->click();  // 保存模型, to the opened file
+    EXPECT_TRUE(titleNames(model));
+    // A save dialog cancelled writes nothing and leaves the title as it was.
+    test::desktop().expectSaveFile(QString());
+    window->Comd14->click();
+    EXPECT_TRUE(titleNames(model));
+}
+
+// A changed optimisation set-up is asked about by 新建, 打开 and the close box, the question
+// naming what changed (the set-up, or the model and the set-up). Yes writes the set-up to its own
+// file, or through the save dialog of "保存文件" (offering the model's name with .KVopt) when it
+// has none; opening the model again then finds it. Cancel keeps both; No lets them go.
+TEST_F(SetupChanges, AChangedSetUpIsAskedAboutNamingWhatChanged)
+{
+    enum class Then { New, Open, CloseBox };
+    const struct {
+        const char* what;
+        bool fromFile;    // the set-up was saved beside the model and read with it
+        bool editSetup;   // a variable added
+        bool editModel;   // a rename
+        Then then;
+        int answer;       // 0: no question
+        size_t setupRows; // the variables its file holds afterwards (none: no file)
+    } cases[] = {
+        {"saved set-up, unchanged, 新建", true, false, false, Then::New, 0, 1},
+        {"set-up, 新建, cancel", false, true, false, Then::New, vbCancel, 0},
+        {"set-up, 新建, no", false, true, false, Then::New, vbNo, 0},
+        {"set-up, 打开, yes", false, true, false, Then::Open, vbYes, 1},
+        {"saved set-up changed, close box, yes", true, true, false, Then::CloseBox, vbYes, 2},
+        {"saved set-up changed, 打开, no", true, true, false, Then::Open, vbNo, 1},
+        {"both, 新建, no", false, true, true, Then::New, vbNo, 0},
+        {"both, close box, yes", false, true, true, Then::CloseBox, vbYes, 1},
+    };
+    bool leftOver = false;  // the window closed, or the changes kept
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(setupFile);
+        if (leftOver) {
+            TearDown();
+            SetUp();
+        } else {
+            openCopy();
+        }
+        leftOver = c.then == Then::CloseBox || c.answer == vbCancel;
+        if (c.fromFile) {
+            addVariable("MM_Model_Line_M1_Cycle_Time");
+            saveSetup();
+            openThroughMenu(*window, model);  // unchanged: no question; the set-up read beside it
+            ASSERT_EQ(opt_varList.size(), 1u);
+        }
+        if (c.editSetup)
+            addVariable(c.fromFile ? "MM_Model_Line_B1_Capacity" : "MM_Model_Line_M1_Cycle_Time");
+        if (c.editModel)
+            renameThroughTheTree(*window, QStringLiteral("MM_Model_Line"), QStringLiteral("Cell"));
+        const size_t rows = opt_varList.size();
+        test::desktop().clearRecords();
+
+        if (c.answer)
+            test::desktop().expectMsgBox(c.answer, c.editModel ? kBothQuestion : kSetupQuestion);
+        const bool yes = c.answer == vbYes;
+        if (yes && c.editModel)
+            expectMessage("模型保存完成！");
+        if (yes && !c.fromFile)
+            test::desktop().expectSaveFile(setupFile);
+        if (yes)
+            test::desktop().expectMsgBox(vbOK, kSetupSaved);
+        const bool goes = c.answer != vbCancel;
+        switch (c.then) {
+        case Then::New:
+            menu(*window, "m_11");
+            break;
+        case Then::Open:
+            if (goes)
+                test::desktop().expectOpenFile(model);
+            menu(*window, "m_12");
+            break;
+        case Then::CloseBox:
+            EXPECT_EQ(window->close(), goes);
+            break;
+        }
+        // The save dialog came after the question (and after the model's save message).
+        const auto& shown = test::desktop().dialogs();
+        const size_t saveDialog = c.editModel ? 2 : 1;
+        EXPECT_EQ(yes && !c.fromFile && shown.size() > saveDialog ? shown[saveDialog].initialPath : QString(),
+                  yes && !c.fromFile ? setupFile : QString());
+        EXPECT_EQ(test::desktop().dialogs().empty() ? QString() : test::desktop().dialogs().front().title,
+                  c.answer ? QStringLiteral("请确认") : QString());
+        EXPECT_EQ(fileNames(model, QStringLiteral("MM_Model_Cell")), yes && c.editModel);
+        // What the set-up's file holds: 2 + 7 lines a variable, no constraint.
+        QStringList lines;
+        const bool written = textfile::readLines(setupFile, lines).ok();
+        EXPECT_EQ(written, c.setupRows > 0);
+        EXPECT_EQ(lines.size(), written ? qsizetype(2 + 7 * c.setupRows) : 0);
+        // 打开 read the file beside the model again; Cancel kept the set-up; 新建 emptied it.
+        const size_t expectedRows = c.then == Then::Open && goes ? c.setupRows : goes ? 0 : rows;
+        EXPECT_EQ(opt_varList.size(), c.then == Then::CloseBox ? opt_varList.size() : expectedRows);
+    }
 }
 
 }  // namespace
