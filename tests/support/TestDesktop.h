@@ -8,6 +8,8 @@
 
 #include "platform/desktop/ScriptedDesktop.h"
 
+#include <string>
+
 namespace testing {
 class TestEventListener;
 }
@@ -20,5 +22,12 @@ ScriptedDesktop& desktop();
 
 // The listener that installs it; test_main appends it to gtest's listeners.
 testing::TestEventListener* makeDesktopListener();
+
+// A yield watch that writes down what it is told: 'a' when the user acts, 'e' when the yield ends.
+struct YieldRecorder final : YieldWatch {
+    std::string said;
+    void userActs() override { said += 'a'; }
+    void yieldEnds() override { said += 'e'; }
+};
 
 }  // namespace kova::test

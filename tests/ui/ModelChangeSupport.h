@@ -1,6 +1,5 @@
 // The user's work and its files as the model-change tests drive them: copies of the golden model,
-// menu items chosen from the main menu (by the action, or with the mouse), a rename through the
-// tree, and what a model file holds.
+// menu items chosen from the main menu, a rename through the tree, and what a model file holds.
 #pragma once
 
 #include "UiTestSupport.h"
@@ -9,8 +8,6 @@
 #include "platform/textfile/TextFile.h"
 
 #include <QFile>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,27 +66,6 @@ inline void renameThroughTheTree(ui::frmMDI& window, const QString& fullName, co
     QTest::mouseClick(window.model_tree->viewport(), Qt::LeftButton, {}, window.model_tree->visualRect(index).center());
     test::desktop().expectInputBox(name, QStringLiteral("请输入新的名称"));
     menu(window, "m_25");
-}
-
-// A menu item chosen with the mouse: its title on the window's menu bar clicked, then the item
-// in the menu that opens.
-inline void menuByMouse(ui::frmMDI& window, const char* item)
-{
-    QAction* chosen = nullptr;
-    for (QAction* a : window.findChildren<QAction*>())
-        if (a->objectName() == QLatin1String(item))
-            chosen = a;
-    ASSERT_NE(chosen, nullptr) << item;
-    QMenu* menu = nullptr;
-    for (QMenu* m : window.menuBar()->findChildren<QMenu*>())
-        if (m->actions().contains(chosen))
-            menu = m;
-    ASSERT_NE(menu, nullptr) << item;
-    QMenuBar* bar = window.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-    ASSERT_TRUE(menu->isVisible()) << item;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-    QCoreApplication::processEvents();
 }
 
 }  // namespace kova::test

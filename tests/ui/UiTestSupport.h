@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStyle>
@@ -197,6 +198,34 @@ inline void clickCheckBox(QTreeView& view, const QModelIndex& index)
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, box.center());
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+}
+
+// An item of the main menu as the mouse chooses it: its menu's title on the bar, then the item.
+inline void chooseMenuItem(ui::frmMDI& window, const char* name)
+{
+    QAction* item = nullptr;
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->objectName() == QLatin1String(name))
+            item = a;
+    ASSERT_NE(item, nullptr) << name;
+    QMenu* menu = nullptr;
+    for (QObject* o : item->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o))
+            menu = m;
+    ASSERT_NE(menu, nullptr) << name;
+    QMenuBar* bar = window.menuBar();
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    ASSERT_FALSE(title.isEmpty()) << name;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+    for (int i = 0; i < 200 && !menu->isVisible(); ++i) {
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(menu->isVisible()) << name;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // What kovarun prints for the file run to the run length.

@@ -96,31 +96,6 @@ void pickRow(QComboBox* box, const QString& text)
     EXPECT_EQ(box->currentText(), text);
 }
 
-// An item of the main menu as the mouse chooses it: its menu's title on the bar, then the item.
-void menuItem(ui::frmMDI& window, const char* name)
-{
-    QAction* item = nullptr;
-    for (QAction* a : window.findChildren<QAction*>())
-        if (a->objectName() == QLatin1String(name))
-            item = a;
-    ASSERT_NE(item, nullptr) << name;
-    QMenu* menu = nullptr;
-    for (QObject* o : item->associatedObjects())
-        if (auto* m = qobject_cast<QMenu*>(o))
-            menu = m;
-    ASSERT_NE(menu, nullptr) << name;
-    QMenuBar* bar = window.menuBar();
-    const QRect title = bar->actionGeometry(menu->menuAction());
-    ASSERT_FALSE(title.isEmpty()) << name;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
-    for (int i = 0; i < 200 && !menu->isVisible(); ++i) {
-        QTest::qWait(5);
-    }
-    ASSERT_TRUE(menu->isVisible()) << name;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    pump();
-}
-
 // The visible element dialog of a kind (an element dialog is a child window of the work area).
 template <class D>
 D* openDialog()
@@ -283,7 +258,7 @@ void readReports(ui::frmMDI& window, const QStringList& machine, const QStringLi
         if (fromBar)
             clickOn(window.Label3[3]);
         else
-            menuItem(window, "m_74");
+            chooseMenuItem(window, "m_74");
         ui::ReportWindow* m = ui::report_Window(ReportKind::Machines);
         ASSERT_NE(m, nullptr);
         grid::GridWindow& g = m->Picture1->grid();
@@ -307,7 +282,7 @@ void readReports(ui::frmMDI& window, const QStringList& machine, const QStringLi
         }
         for (const QString& name : {QStringLiteral("Buffer1"), QStringLiteral("Buffer2")}) {
             selectEntry(window, name);
-            menuItem(window, "m_73");
+            chooseMenuItem(window, "m_73");
             ASSERT_NE(bufferReport(), nullptr);
             grid::GridWindow& bg = bufferReport()->Picture1->grid();
             ASSERT_EQ(bg.num_guan, 1);

@@ -140,7 +140,7 @@ TEST_F(ModelChanges, AnEditMadeDuringARunIsAskedAbout)
             ++yields;
             if (yields == 5) {
                 if (c.edit == Edit::Rename) {
-                    menuByMouse(*window, "m_25");
+                    chooseMenuItem(*window, "m_25");
                 } else {
                     QWidget* canvas = window->layout()->Picture1;
                     QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));

@@ -1,6 +1,7 @@
 // The program's own desktop tells a yield watch of the window system's input that its yield
 // delivers: a click queued for a button is told before the button takes it, and the yield's end
 // after it.
+#include "support/TestDesktop.h"
 #include "ui/QtDesktop.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +10,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include <memory>
-#include <string>
-
 using namespace kova;
 
 namespace {
-
-struct Recorder final : YieldWatch {
-    std::string said;
-    void userActs() override { said += 'a'; }
-    void yieldEnds() override { said += 'e'; }
-};
 
 void queueClick(QWidget& w)
 {
@@ -34,7 +26,7 @@ TEST(QtYield, TheInputAYieldDeliversIsToldBeforeItIsHandledAndAtTheYieldsEnd)
 {
     ui::QtDesktop qt;
     const ScopedDesktop useQt(qt);
-    Recorder r;
+    test::YieldRecorder r;
     QPushButton button(QStringLiteral("确认"));
     button.resize(80, 30);
     button.show();

@@ -2,6 +2,7 @@
 // that a yield delivers, told once before the first and once when that yield is over; the
 // pointer passing over a window and everything outside a yield are no input.
 #include "platform/desktop/ScriptedDesktop.h"
+#include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,11 @@
 #include <QEvent>
 #include <QObject>
 
-#include <string>
 #include <vector>
 
 using namespace kova;
 
 namespace {
-
-struct Recorder final : YieldWatch {
-    std::string said;
-    void userActs() override { said += 'a'; }
-    void yieldEnds() override { said += 'e'; }
-};
 
 void send(QObject& to, QEvent::Type t)
 {
@@ -34,7 +28,7 @@ using Yields = std::vector<std::vector<QEvent::Type>>;
 std::string watched(const Yields& yields)
 {
     ScriptedDesktop d;
-    Recorder r;
+    test::YieldRecorder r;
     QObject target;
     d.setYieldWatch(&r);
     size_t next = 0;
@@ -80,7 +74,7 @@ TEST(YieldWatch, InputInAYieldIsToldBeforeItsFirstEventAndAtTheYieldsEnd)
 TEST(YieldWatch, AYieldInsideAYieldIsPartOfIt)
 {
     ScriptedDesktop d;
-    Recorder r;
+    test::YieldRecorder r;
     QObject target;
     d.setYieldWatch(&r);
     bool inner = false;
@@ -101,7 +95,7 @@ TEST(YieldWatch, AYieldInsideAYieldIsPartOfIt)
 TEST(YieldWatch, NothingIsToldOutsideAYieldOrWithoutAWatch)
 {
     ScriptedDesktop d;
-    Recorder r;
+    test::YieldRecorder r;
     QObject target;
     d.setYieldWatch(&r);
     send(target, QEvent::MouseButtonPress);  // a box a run's rule shows, outside a yield
