@@ -62,10 +62,25 @@ void pipe::add_MixComponent(int f, double v)
     set_curMixVol(k, get_curMixVol(k) + v);
 }
 
+void pipe::take_Component(int f, double v, double& shipped)
+{
+    if (mac_ID != 1) {
+        add_MixComponent(f, v);
+        return;
+    }
+    // What reaches the sink leaves the model, booked as delivered per fluid: the sink keeps no
+    // component list of its own, so it takes from any number of elements and fluids.
+    auto& delivered = Model_continuos::fluid_Delivered;
+    if (f >= 1 && f < static_cast<int>(delivered.size()))
+        delivered[static_cast<size_t>(f)] += v;
+    shipped += v;
+}
+
 void pipe::cacu_fluidMix()
 {
     curfluid_Vol = 0.0;
     curfluid_NumMix = 0;
+    double shipped = 0.0;
     for (int mm = 1; mm <= num_Vin; ++mm) {
         int kind = 0, source = 0, entry = 0, slot = 0;
         get_pipeIn(mm, kind, source, entry, slot);
@@ -76,7 +91,7 @@ void pipe::cacu_fluidMix()
             continue;
         const double v = Model_continuos::step_Len * r;
         if (kind == InKind::Fluid) {
-            add_MixComponent(source, v);
+            take_Component(source, v, shipped);
             continue;
         }
         const pipe* from = pipe_At(source);
@@ -84,7 +99,7 @@ void pipe::cacu_fluidMix()
         if (!s)
             continue;
         if (s->num_Mixture == 1) {
-            add_MixComponent(s->get_mixFluidID(1), v);
+            take_Component(s->get_mixFluidID(1), v, shipped);
             continue;
         }
         double total = 0.0;
@@ -99,10 +114,10 @@ void pipe::cacu_fluidMix()
         for (int c = 1; c <= s->num_Mixture; ++c) {
             double part = 0.0;
             s->get_mixVolume(c, part);
-            add_MixComponent(s->get_mixFluidID(c), part / total * v);
+            take_Component(s->get_mixFluidID(c), part / total * v, shipped);
         }
     }
-    double sum = 0.0;
+    double sum = shipped;
     for (int k = 1; k <= curfluid_NumMix; ++k)
         sum += get_curMixVol(k);
     curfluid_Vol = sum;

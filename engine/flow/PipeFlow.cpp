@@ -151,15 +151,8 @@ void pipe::flow_In()
         move_T = plus(move_T, step_Len);
         status_flowID = 1;
     }
-    if (mac_ID == 1) {
-        // The sink: what flows in leaves the model.
-        for (int k = 1; k <= curfluid_NumMix; ++k) {
-            const int f = get_curMixID(k);
-            if (f >= 1 && f < static_cast<int>(Model_continuos::fluid_Delivered.size()))
-                Model_continuos::fluid_Delivered[static_cast<size_t>(f)] += get_curMixVol(k);
-        }
-        return;
-    }
+    if (mac_ID == 1)
+        return;  // the sink: what flows in left the model, delivered with its inflow's components
     in_pipe& q = *queue();
     const bool isPipe = mac_typeID == PipeType::Pipe;
     if (!q.tail || q.tail->is_EmptySpace()) {

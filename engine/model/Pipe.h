@@ -331,6 +331,9 @@ private:
     void take_FromVessel(double v);
     void vessel_FillCheck();
     void add_MixComponent(int f, double v);
+    // One component of the step's inflow: the sink delivers it (added to shipped), any other
+    // element adds it to its component list.
+    void take_Component(int f, double v, double& shipped);
     void hold_State(EventClass endClass, int entry, int state);
     void release_State(EventClass endClass, int entry);
 

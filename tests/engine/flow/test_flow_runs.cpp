@@ -172,12 +172,12 @@ TEST_F(DrainedTankTest, ATankFedThroughAPipeNeverRisesAboveItsCapacity)
     }
 }
 
-// The sink is no element with an in-table of twelve inputs: it takes what any number of elements
-// ship, and each copy runs as it runs alone (the figures of the drained tank above, P<i> holding 8
-// of the 196 it took).
+// The sink is no element with an in-table of twelve inputs nor a list of fifty fluids: it takes
+// what any number of elements ship, each copy with its own fluid, and each copy runs as it runs
+// alone (the figures of the drained tank above, P<i> holding 8 of the 196 it took).
 TEST_F(DrainedTankTest, TheSinkTakesWhatAnyNumberOfElementsShip)
 {
-    for (int copies : {1, 13, 20}) {
+    for (int copies : {1, 13, 20, 60}) {
         SCOPED_TRACE(copies);
         TearDown();
         SetUp();

@@ -150,10 +150,21 @@ TEST_F(MovementTest, ActionsRunWhereFluidEntersAndLeaves)
 
 TEST_F(MovementTest, TheSinkCountsWhatItReceivesAndKeepsNothing)
 {
+    // What reaches the sink is delivered with the step's inflow, per fluid: it keeps no component
+    // list of its own.
     const std::vector<FlowSegment> before = segments(sink());
-    inflow(sink(), {{W, 4}, {O, 6}});
+    fluid& water = *fluid_At(W);
+    fluid& oil = *fluid_At(O);
+    connect(water, sink(), 4, 4);
+    connect(oil, sink(), 6, 6);
+    sink().cacu_fluidMix();
+    EXPECT_EQ(sink().curfluid_Vol, 10.0);
+    EXPECT_EQ(sink().curfluid_NumMix, 0);
     sink().flow_In();
-    inflow(sink(), {{W, 1}});
+    sink().init_pipeVinout();
+    water.set_outCount(0);
+    connect(water, sink(), 1, 1);
+    sink().cacu_fluidMix();
     sink().flow_In();
     EXPECT_EQ(Model_continuos::fluid_Delivered[W], 5.0);
     EXPECT_EQ(Model_continuos::fluid_Delivered[O], 6.0);
