@@ -211,9 +211,10 @@ HandlerResult buffer::exit_Action(int partType, int32_t serial)
         part->arrive_T = simu_Clock;
         action_on_Output();
         del_Node(part);
-        m->put_FromBuffer(part);
+        machine::PartSetup s;
+        m->put_Part(part, s);
         if (q->Nparts() == m->input_Num())
-            m->start_FromBuffer();
+            m->start_FromBuffer(s);
         return HandlerResult::Done;
     }
     default:

@@ -1,9 +1,11 @@
 // The machine's life cycle: the start attempt that takes its inputs, the end of a cycle that
 // passes its parts on, the end of a setup or breakdown, and the ways a machine starts and is freed.
 //
-// A machine starts in six ways, each with its own bookkeeping: its own start attempt
-// (start_Operation), an upstream machine pushing its last input (start_Pushed), a part source's
-// or a buffer's push (start_FromSource, start_FromBuffer), the arrival of its labour
+// A part comes in by one path whatever brings it (put_Part: a pull, a machine's, a part source's
+// or a buffer's push), so each meets the part-change test. A machine starts in six ways, each
+// with its own bookkeeping: its own start attempt (start_Operation), an upstream machine pushing
+// its last input (start_Pushed), a part source's or a buffer's push (start_FromSource,
+// start_FromBuffer; a part change sets up as at its own start), the arrival of its labour
 // (start_WithLabor) and the end of a part-change setup (restart_action). It is freed in three:
 // its own output (after_Output), a machine taking its parts as input (release_Upstream) and any
 // other take by a pull (after_Taken).
@@ -106,18 +108,12 @@ void machine::start_Pushed(const PartSetup& s)
     start_Cycle(s);
 }
 
-void machine::put_FromSource(const PartPtr& part)
+void machine::start_FromSource(const PartSetup& s)
 {
-    in_buffer* q = inBuffer_At(mac_ID);
-    if (!q)
+    if (s.f > 0) {
+        start_Operation(s);
         return;
-    q->add_Node(part);
-    action_on_Input();
-    note_FirstInput();
-}
-
-void machine::start_FromSource()
-{
+    }
     const bool waits = cycleWaitsForLabor(*this);
     if (!waits) {
         // The cycle time is the one the on-input event drew after the last input, as in the
@@ -131,13 +127,12 @@ void machine::start_FromSource()
         start_T = simu_Clock;
 }
 
-void machine::put_FromBuffer(const PartPtr& part)
+void machine::start_FromBuffer(const PartSetup& s)
 {
-    put_FromSource(part);
-}
-
-void machine::start_FromBuffer()
-{
+    if (s.f > 0) {
+        start_Operation(s);
+        return;
+    }
     action_on_Start();
     wait_T += simu_Clock - input_T;
     if (cycleWaitsForLabor(*this))

@@ -122,16 +122,16 @@ HandlerResult Part::Start_Action()
     case 2: {
         machine* m = machine_At(dest_Index);
         in_buffer* q = inBuffer_At(dest_Index);
+        machine::PartSetup s;
         while (cur_Batch < N) {
             const bool room = m && q && m->status_ID == MachineStatus::WaitingPart && q->Nparts() < m->input_Num();
             if (!room && waits_ForRoom())
                 return HandlerResult::Blocked;
             ++cur_Batch;
             if (room) {
-                PartPtr part = make_Part();
-                m->put_FromSource(part);
+                m->put_Part(make_Part(), s);
                 if (q->Nparts() == m->input_Num())
-                    m->start_FromSource();
+                    m->start_FromSource(s);
             } else {
                 ++prt_Refused[p];
             }

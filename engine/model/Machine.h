@@ -250,19 +250,26 @@ public:
     // The modeller's settings into target (not identity, translations, run state or counters).
     void copy_Data(machine& target) const;
 
-    // ---- parts a source or a buffer pushes in: each has its own start ----
-    // A part source's part (arrive_T set): appended, the on-input rule, the first input noted.
-    void put_FromSource(const std::shared_ptr<Part>& part);
-    // The source's start once the inputs are complete: the finish event at the clock plus the
-    // cycle time the last input drew, Busy, the on-start rule, the waiting time, start_T.
-    void start_FromSource();
-    // A buffer's part (arrive_T set): appended, the on-input rule, the first input noted.
-    void put_FromBuffer(const std::shared_ptr<Part>& part);
-    // The buffer's start: the on-start rule, the waiting time, then (unless it waits for
-    // labour) Busy, start_T and the finish event. Without the waiting time and start_T the
-    // machine report of a machine fed by a buffer's push showed it neither waiting nor, while
-    // a cycle ran at the report, working for the time it did.
-    void start_FromBuffer();
+    // ---- parts put in: every path (a source's or a buffer's push, a pull, a machine's push) ----
+    // A part-change setup found while the inputs of one handler call came in: the last part
+    // decides.
+    struct PartSetup {
+        int f = 0;
+        float t = 0.0f;
+        int idd = 0;
+    };
+    // Puts a part into the input queue: arrival time, part-change test, cur_prt, the on-input
+    // rule and the first input of the operation.
+    void put_Part(const std::shared_ptr<Part>& part, PartSetup& s);
+    // A part source's start once the inputs are complete: the finish event at the clock plus the
+    // cycle time the last input drew, Busy, the on-start rule, the waiting time, start_T; a part
+    // change sets up first, as at the machine's own start.
+    void start_FromSource(const PartSetup& s);
+    // A buffer's start: the on-start rule, the waiting time, then (unless it waits for
+    // labour) Busy, start_T and the finish event; a part change sets up first. Without the
+    // waiting time and start_T the machine report of a machine fed by a buffer's push showed it
+    // neither waiting nor, while a cycle ran at the report, working for the time it did.
+    void start_FromBuffer(const PartSetup& s);
 
 private:
     // Whether a start the pull rule left with nothing to take may sleep (SleepingStarts): the rule
@@ -282,12 +289,6 @@ private:
     };
     void S_condition(int& flag, PullTicket* ticket);
     int pull_From(const Variant& sources, PullTicket* ticket);
-    // A part-change setup found while the inputs of one handler call came in.
-    struct PartSetup {
-        int f = 0;
-        float t = 0.0f;
-        int idd = 0;
-    };
     // Inline up to the making: every statement of an event asks for them.
     Statements& statements()
     {
@@ -321,9 +322,6 @@ private:
     QString own_FullName() const;
 
     // ---- life cycle steps ----
-    // Puts a part into the input queue: arrival time, part-change test, cur_prt, the on-input
-    // rule and the first input of the operation.
-    void put_Part(const std::shared_ptr<Part>& part, PartSetup& s);
     // The first input of an operation: input_ID, input_T and the wait up to it.
     void note_FirstInput();
     // The machine's own start of an operation whose inputs are complete.

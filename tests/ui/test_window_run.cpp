@@ -168,33 +168,44 @@ TEST_F(WindowRun, AProductionLineShipsItsPlanInTheWindowAsKovarunRunsIt)
     });
 }
 
-// A line whose machine has a setup after every 10 operations and a breakdown after every 20 of
-// busy time (tests/data/machines/make_models.py), opened with the Open command and run fast to
-// 100: the machine report's cells are the shares worked out by hand in
-// tests/engine/run/test_machine_shares.cpp ("setup and breakdown": wait 8, work 80, setup 3,
-// breakdown 9 of 100, 20 operations), and kovarun prints the same row for the file.
+// Lines opened with the Open command and run fast to 100; the machine report's cells are the
+// shares worked out by hand in tests/engine/run/test_machine_shares.cpp, and kovarun prints the
+// same row for the file (tests/data/machines/make_models.py writes both):
+// - shares.KVsim: a setup after every 10 operations and a breakdown after every 20 of busy time
+//   ("setup and breakdown": wait 8, work 80, setup 3, breakdown 9 of 100, 20 operations);
+// - two_sources.KVsim: A every 10 from 0 and B every 10 from 5 pushed straight into a machine
+//   that works 2 and takes 3 to change the part type ("alternating parts pushed by their
+//   sources": wait 3, work 40, setup 57, 20 operations).
 TEST_F(WindowRun, AMachineWithSetupsAndBreakdownsReportsItsSharesAsKovarunDoes)
 {
-    const QString file = kova::test::dataPath("/machines/shares.KVsim");
-    const QStringList handWorked{"8", "80", "0", "0", "3", "9", "20"};
-    const QStringList expected = kovarunLines(file, QStringLiteral("100"));
-    EXPECT_EQ(row(expected, "machine", "MM_Model_Line_M1"), handWorked);
+    const struct {
+        const char* file;
+        QStringList handWorked;
+    } cases[] = {{"/machines/shares.KVsim", {"8", "80", "0", "0", "3", "9", "20"}},
+                 {"/machines/two_sources.KVsim", {"3", "40", "0", "0", "57", "0", "20"}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(row(kovarunLines(kova::test::dataPath(c.file), QStringLiteral("100")), "machine", "MM_Model_Line_M1"),
+                  c.handWorked)
+            << c.file;
     runProgram([&](ui::frmMDI& window) {
-        openThroughMenu(window, file);
-        runWith(window, window.Comd8, QStringLiteral("100"));
-        EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
-        EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==100"));
-        ui::ReportWindow* report = machineReportFor(window, QStringLiteral("Line"));
-        ASSERT_NE(report, nullptr);
-        EXPECT_TRUE(report->isVisible());
-        const std::vector<QString>& names = report_Grids::row_Names(ReportKind::Machines);
-        ASSERT_EQ(names.size(), 2u);
-        EXPECT_EQ(names[1], QStringLiteral("Line_M1"));
-        const grid::GridWindow& g = report->Picture1->grid();
-        QStringList cells;
-        for (int c = 1; c <= g.num_col; ++c)
-            cells << g.slot().cell(c, 1);
-        EXPECT_EQ(cells, handWorked);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file);
+            openThroughMenu(window, kova::test::dataPath(c.file));
+            runWith(window, window.Comd8, QStringLiteral("100"));
+            EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::RunLength);
+            EXPECT_EQ(panel5(window), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==100"));
+            ui::ReportWindow* report = machineReportFor(window, QStringLiteral("Line"));
+            ASSERT_NE(report, nullptr);
+            EXPECT_TRUE(report->isVisible());
+            const std::vector<QString>& names = report_Grids::row_Names(ReportKind::Machines);
+            ASSERT_EQ(names.size(), 2u);
+            EXPECT_EQ(names[1], QStringLiteral("Line_M1"));
+            const grid::GridWindow& g = report->Picture1->grid();
+            QStringList cells;
+            for (int col = 1; col <= g.num_col; ++col)
+                cells << g.slot().cell(col, 1);
+            EXPECT_EQ(cells, c.handWorked);
+        }
     });
 }
 

@@ -37,7 +37,9 @@ enum class Line {
     SecondStage,   // P -> B1 -> M1 -> B2 -> M -> B3: B2 pushes into M as B1 into M1
     PullAndPush,   // M pulls from B1, which also pushes to it; a part every 2
     WithLabor,     // as Plain; M needs one unit of a crew at W, which stands in a camp at first
-    PartChange,    // M pulls from B1, fed by A every 20 from 0 and by B every 20 from 10
+    PartChange,    // M pulls from B1, fed by A every `every` from 0 and by B as often from half that
+    SourcesPush,   // A and B as for PartChange push straight into M
+    BufferPush,    // A and B as for PartChange push into B1, which pushes into M
     Pulls,         // M pulls from B1, fed by P every 5 from 0
 };
 
@@ -50,6 +52,7 @@ struct ShareCase {
     const char* until;
     Times expected;
     const char* input = "1";
+    const char* every = "20";  // the sources' interval of the part-change lines
 };
 
 void PrintTo(const ShareCase& c, std::ostream* os)
@@ -124,12 +127,19 @@ protected:
             m = &machineNode(QStringLiteral("M"), ct, QStringLiteral("pull_from = array(MM_Model_B1)"), shipped(),
                              QString::fromLatin1(c.input));
             bufferNode(QStringLiteral("B1"), BufferMode::Default, 1000, QStringLiteral("0"), {});
-            if (c.line == Line::Pulls) {
+            if (c.line == Line::Pulls)
                 activeSource(QStringLiteral("5"), pushTo("B1"));
-                break;
-            }
-            activeSource(QStringLiteral("20"), pushTo("B1"), QStringLiteral("A"));
-            activeSource(QStringLiteral("20"), pushTo("B1"), QStringLiteral("B"), 10.0f);
+            else
+                alternatingSources(c.every, "B1");
+            break;
+        case Line::SourcesPush:
+            m = &machineNode(QStringLiteral("M"), ct, {}, shipped());
+            alternatingSources(c.every, "M");
+            break;
+        case Line::BufferPush:
+            m = &machineNode(QStringLiteral("M"), ct, {}, shipped());
+            bufferNode(QStringLiteral("B1"), BufferMode::Max, 1000, QStringLiteral("0"), pushTo("M"));
+            alternatingSources(c.every, "B1");
             break;
         case Line::PullAndPush:
             m = &machineNode(QStringLiteral("M"), ct, QStringLiteral("pull_from = array(MM_Model_B1)"), shipped());
@@ -156,6 +166,14 @@ protected:
             m->set_Labor(1, crew_.node->fullName(), 1, QStringLiteral("MM_Model_W"));
         }
         return *m;
+    }
+
+    // A, every `every` from 0, and B, as often from half that, both pushing to `to`.
+    static void alternatingSources(const char* every, const char* to)
+    {
+        const QString interval = QString::fromLatin1(every);
+        activeSource(interval, pushTo(to), QStringLiteral("A"));
+        activeSource(interval, pushTo(to), QStringLiteral("B"), float(vb::val(interval)) / 2.0f);
     }
 
     // A crew of one unit, in camp C at first; its answer machine takes 1 to hand a unit over.
@@ -235,6 +253,14 @@ protected:
 //   comes at 10 and sets up 10..12 (1 of it by 11): 6 / 4 / 0 / 0 / 1 / 0, 1.
 // the same with a cycle of no time, to 13: A is done at 0; B sets up 10..12 and is done at its
 //   end; M waits 0..10 and 12..13: 11 / 0 / 0 / 0 / 2 / 0, 2.
+// the part-change setup with A and B pushed straight into M, or into B1 (threshold 0) that
+//   pushes them on: every part comes in at its arrival, as the pull takes it: 6 / 4 / 0 / 0 /
+//   1 / 0, 1.
+// alternating parts (A every 10 from 0, B every 10 from 5; M works 2, 3 to change), to 100,
+//   pulled, pushed by the sources or by B1: A at 0 is the first part (no change) and works 0..2;
+//   M waits 2..5. From then on every part is of the other type: B sets up 5..8 and works 8..10;
+//   at 10 the cycle's end comes before A's arrival, which sets up 10..13 and works 13..15, and so
+//   on; B at 95 works 98..100 and A at 100 begins its setup: 3 / 40 / 0 / 0 / 57 / 0, 20.
 // two parts an operation (M pulls 2 from B1), to 12: op 1 has its parts at 0 and 5 and works
 //   5..9; the first part of op 2 comes at 10: 8 / 4 / 0 / 0 / 0 / 0, 1.
 const ShareCase kCases[] = {
@@ -256,6 +282,18 @@ const ShareCase kCases[] = {
     {"a part-change setup before a cycle of no time", Line::PartChange, "0", {{"Partchanged", "2", ""}}, {}, "13",
      {11, 0, 0, 0, 2, 0, 2}},
     {"two parts an operation", Line::Pulls, "4", {}, {}, "12", {8, 4, 0, 0, 0, 0, 1}, "2"},
+    {"a part-change setup on the sources' push", Line::SourcesPush, "4", {{"Partchanged", "2", ""}}, {}, "11",
+     {6, 4, 0, 0, 1, 0, 1}},
+    {"a part-change setup on a buffer's push", Line::BufferPush, "4", {{"Partchanged", "2", ""}}, {}, "11",
+     {6, 4, 0, 0, 1, 0, 1}},
+    {"a part-change setup on a buffer's push before a cycle of no time", Line::BufferPush, "0",
+     {{"Partchanged", "2", ""}}, {}, "13", {11, 0, 0, 0, 2, 0, 2}},
+    {"alternating parts pulled", Line::PartChange, "2", {{"Partchanged", "3", ""}}, {}, "100",
+     {3, 40, 0, 0, 57, 0, 20}, "1", "10"},
+    {"alternating parts pushed by their sources", Line::SourcesPush, "2", {{"Partchanged", "3", ""}}, {}, "100",
+     {3, 40, 0, 0, 57, 0, 20}, "1", "10"},
+    {"alternating parts pushed by a buffer", Line::BufferPush, "2", {{"Partchanged", "3", ""}}, {}, "100",
+     {3, 40, 0, 0, 57, 0, 20}, "1", "10"},
 };
 
 TEST_P(MachineShares, EachTimeIsTheTimeSpentInThatState)
@@ -310,6 +348,46 @@ TEST_F(MachineShares, ACycleTimeThatIsNoTimeStopsTheRunAtItsFirstInput)
         EXPECT_EQ(Model_base::simu_Clock, 0.0f);
         EXPECT_EQ(m.work_T, 0.0f);
     }
+}
+
+// Two sources (every 7 from 0, every 17 from 2) feed B1 -> M1 (works 4) -> B2 -> M2 (works 3,
+// 2 to change the part type, a breakdown of 8 after every 60 of busy time). Whether B2 pushes
+// its parts into M2 or M2 pulls them, they come in in the same order at the same times: M2's
+// report row, set-up share included, is the same to 2000 (the push once showed no set-up at
+// all, with the two types alternating).
+TEST_F(MachineShares, APushedAndAPullingMachineSetUpAlikeForPartsInTheSameOrder)
+{
+    std::vector<std::vector<float>> rows;
+    for (const bool pulls : {false, true}) {
+        SCOPED_TRACE(pulls ? "pulls" : "pushed");
+        TearDown();
+        SetUp();
+        activeSource(QStringLiteral("7"), pushTo("B1"), QStringLiteral("P1"));
+        activeSource(QStringLiteral("17"), pushTo("B1"), QStringLiteral("P2"), 2.0f);
+        bufferNode(QStringLiteral("B1"), BufferMode::Max, 1000, QStringLiteral("0"), pushTo("M1"));
+        machineNode(QStringLiteral("M1"), QStringLiteral("4"), {}, pushTo("B2"));
+        bufferNode(QStringLiteral("B2"), pulls ? BufferMode::Default : BufferMode::Max, 1000, QStringLiteral("0"),
+                   pulls ? QString() : pushTo("M2"));
+        machine& m2 = machineNode(QStringLiteral("M2"), QStringLiteral("3"),
+                                  pulls ? QStringLiteral("pull_from = array(MM_Model_B2)") : QString(), shipped());
+        m2.num_Setup = 1;
+        m2.set_modeStr(1, QStringLiteral("Partchanged"));
+        m2.set_setupTime(1, QStringLiteral("2"));
+        m2.num_Break = 1;
+        m2.set_modeBreak(1, QStringLiteral("BusyTime"));
+        m2.set_breakTime(1, QStringLiteral("8"));
+        m2.set_btwStr(1, QStringLiteral("60"));
+        setRunLength(QStringLiteral("2000"));
+        ASSERT_EQ(RunDriver::run_ToEnd().end, frmMDI::RunEnd::RunLength);
+        Model_base::n_staMacRow = 0;
+        m2.get_machineSta();
+        ASSERT_EQ(Model_base::n_staMacRow, 1);
+        std::vector<float>& row = rows.emplace_back();
+        for (int col = 1; col <= 7; ++col)
+            row.push_back(Model_base::sta_MacCell(1, col));
+        EXPECT_GT(row[4], 0.0f) << "set-up share";
+    }
+    EXPECT_EQ(rows[0], rows[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MachineShares, ::testing::ValuesIn(kCases),
