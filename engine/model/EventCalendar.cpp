@@ -753,6 +753,11 @@ void hold_NextEvents(bool on)
     g_held.enabled = on;
 }
 
+uint64_t last_EventSerial()
+{
+    return g_seq;
+}
+
 const EventRecord* head_Event()
 {
     if (g_held.state == HeldState::Pending) {

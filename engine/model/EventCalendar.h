@@ -312,6 +312,9 @@ extern std::vector<QString> buf_lastPrt;
 bool insert_Event(EventClass eventClass, int element, int subKind, float time, int32_t extra);
 bool insert_InitEvent(EventClass eventClass, int element, int subKind, float time, int32_t extra);
 
+// The identity (seq) of the event made last, held or listed; identities only grow.
+uint64_t last_EventSerial();
+
 // The head of the calendar, marked as the event being handled; nullptr when empty. A held event
 // (insert_EventNow) comes first.
 const EventRecord* head_Event();

@@ -232,7 +232,33 @@ QString eventElement_FullName(const EventRecord& ev)
     return QString::number(ev.element);
 }
 
-// The clock has stood still for kMaxSameInstantEvents events: the run stops before ev.
+// The steps of the chain of events at the clock: the events listed when the clock came there are
+// its first step, the events they set off at the clock the next, and so on. Events of one time
+// are handled in the order they were made, so a step ends where the events made during the one
+// before it begin. A flow of any number of parts through zero-time steps is a short chain (one
+// step per stage); what sets itself off again at the clock for ever is a chain without end.
+class InstantChain {
+public:
+    // Counts ev's step; true when the chain is past kMaxSameInstantEvents steps.
+    bool tooLong(const EventRecord& ev)
+    {
+        if (ev.time != Model_base::simu_Clock) {
+            steps_ = 1;
+            stepEnd_ = Model_base::last_EventSerial();
+            return false;
+        }
+        if (ev.seq <= stepEnd_) [[likely]]
+            return false;
+        stepEnd_ = Model_base::last_EventSerial();
+        return ++steps_ > kMaxSameInstantEvents;
+    }
+
+private:
+    int32_t steps_ = 0;
+    uint64_t stepEnd_ = 0;  // the last event of the step under way; 0 before the loop's first
+};
+
+// The clock has stood still for a chain of kMaxSameInstantEvents steps: the run stops before ev.
 [[gnu::cold, gnu::noinline]] RunEnd clock_Stuck(const EventRecord& ev)
 {
     using namespace Model_base;
@@ -300,7 +326,7 @@ RunEnd run_Loop(const LoopSettings& settings)
     const bool warm = warm_Worthwhile();
     const LoopNotesReads notes(warm);
     const bool panelSeen = d.showsRuns() || g_view.notify != nullptr;
-    int32_t sameInstant = 0;  // events from the calendar in a row at the clock, this one counted
+    InstantChain chain;
     while (n_Event > 0 || next_EventHeld() || retry_Waits()) {
         yield();
         if (settings.stop && *settings.stop == 1)
@@ -313,9 +339,7 @@ RunEnd run_Loop(const LoopSettings& settings)
         const EventRecord* head = head_Event();
         // Handlers insert into the calendar: work on a copy of the head.
         const EventRecord ev = *head;
-        if (ev.time != simu_Clock)
-            sameInstant = 1;
-        else if (++sameInstant > kMaxSameInstantEvents) [[unlikely]]
+        if (chain.tooLong(ev)) [[unlikely]]
             return clock_Stuck(ev);
         simu_Clock = ev.time;
         const float length = settings.runLength ? *settings.runLength : 0.0f;

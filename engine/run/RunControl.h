@@ -108,13 +108,14 @@ struct LoopSettings {
     const int* stop = nullptr;  // the loop ends when this is 1 after a yield
 };
 RunEnd run_Loop(const LoopSettings& settings);
-// A run whose clock stays where it is for more events from the calendar than this, one after
-// the other, is stopped before the next one with a message naming that event's element and
-// run_OK cleared (RunEnd::HandlerStop): something reschedules itself at the clock for ever (a
-// machine of cycle time 0 pushing back to the buffer it pulls from, a rule's event at the
-// clock). Eight times a part source's own limit of arrivals at one instant (two events each and
-// what they set off), which stops such a source first with its own message; the line model of
-// 30 000 nodes handles 5 622 events at its busiest instant.
+// A run whose clock stays where it is through a chain of more than this many steps of events,
+// each step set off by the one before it at the clock, is stopped before the next step's first
+// event with a message naming that event's element and run_OK cleared (RunEnd::HandlerStop):
+// something reschedules itself at the clock for ever (a machine of cycle time 0 pushing back to
+// the buffer it pulls from, a rule's event at the clock). A flow that ends, however many parts
+// go through zero-time steps at one instant, is as many steps as its stages. Eight times a part
+// source's own limit of arrivals at one instant (two steps each), which stops such a source
+// first with its own message.
 inline constexpr int32_t kMaxSameInstantEvents = 1 << 18;
 // Events dispatched from the calendar by the last run command (retries not counted).
 int64_t last_RunEvents();

@@ -15,7 +15,9 @@ pushing straight into M1, which works 2 with a "Part changed" setup of 3 and shi
 With a folder, also writes there the variants of the set-up comparison (not used by the tests):
 two sources pushing into a buffer that pushes into (or is pulled by) the machine, and the line
 P1 (every 7 from 0), P2 (every 17 from 2) -> B1 -> M1 (4) -> B2 -> M2 (3, "Part changed" setup
-of 2, breakdown of 8 after every 60 of busy time), with M2 fed by B2's push or pulling.
+of 2, breakdown of 8 after every 60 of busy time), with M2 fed by B2's push or pulling; and
+an opening stock of 30 000 or 300 000 parts made at 0 that passes nine buffers (mode Max,
+threshold 0) at once and leaves the model.
 """
 import os
 import sys
@@ -26,7 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "benchmarks"))
 from make_line_models import Records  # noqa: E402
 
 
-def part_source(r, name, full, parent, slot, first, interval, push):
+def part_source(r, name, full, parent, slot, first, interval, push, batch="", limit=0):
     def record():
         t, n = r.text, r.number
         t("保存零件 %d" % slot)
@@ -35,14 +37,14 @@ def part_source(r, name, full, parent, slot, first, interval, push):
         n(1)  # N
         n(0)  # icon
         t("")  # bill of material
-        t("")  # batch expression
+        t(batch)  # batch expression
         n(1)  # active
         n(0)
         n(0)
         n(0)
         t(first)
         t(interval)
-        n(0)  # no maximum
+        n(limit)  # maximum, 0 for none
         for _ in range(6):
             t(" 0")
         for rule in ("", "", push, "", "", ""):
@@ -166,6 +168,18 @@ def second_stage(via):
             a_machine("M1", 1, "4", "B2"), b2, m2]
 
 
+def opening_stock(parts, batch, interval):
+    """parts made at 0 in batches, through B1 ... B9 (mode Max, threshold 0) and shipped."""
+    def write_source(r, line):
+        part_source(r, "P", line + "_P", line, 4, " 0", interval, to(line, "B1"), batch, parts)
+    writers = [write_source]
+    for k in range(1, 10):
+        nxt = 'push_to = array("ship")' if k == 9 else to("MM_Model_Line", "B%d" % (k + 1))
+        writers.append(lambda r, line, k=k, nxt=nxt: buffer(r, "B%d" % k, "%s_B%d" % (line, k), line, 5 + k, 3, "0",
+                                                              parts, nxt))
+    return writers
+
+
 def main():
     write_line(os.path.join(HERE, "shares.KVsim"), setups=[("Noofoperation", "2", "10")],
                breakdowns=[("BusyTime", "3", "20")])
@@ -177,6 +191,8 @@ def main():
             write_elements(os.path.join(folder, "two_sources_%s.KVsim" % via), two_sources(via))
         for via in ("buffer", "pull"):
             write_elements(os.path.join(folder, "second_stage_%s.KVsim" % via), second_stage(via))
+        write_elements(os.path.join(folder, "opening_stock_30000.KVsim"), opening_stock(30000, "30000", "1"))
+        write_elements(os.path.join(folder, "opening_stock_300000.KVsim"), opening_stock(300000, "3000", "0"))
     return 0
 
 

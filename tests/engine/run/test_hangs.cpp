@@ -2,7 +2,9 @@
 // run now stops with a message naming the element and what it refused, as kovarun runs them.
 #include "support.h"
 
+#include "engine/model/Buffer.h"
 #include "engine/model/NodeLookup.h"
+#include "engine/model/Part.h"
 #include "engine/script/ScriptHost.h"
 #include "platform/desktop/HeadlessDesktop.h"
 #include "persistence/ModelCommands.h"
@@ -84,6 +86,59 @@ TEST_F(HangTest, AClockThatCannotMoveOnStopsTheRunAtOnce)
         const RunDriver::Result r = run();
         EXPECT_EQ(r.end, frmMDI::RunEnd::HandlerStop);
         EXPECT_EQ(r.clock, c.clock);
+    }
+}
+
+// A big opening stock released at 0 through zero-time steps is a flow that ends: parts from P
+// pass B1 ... B9 (mode Max, threshold 0) and leave the model from B9, all at clock 0. 30 000
+// parts in one batch make 270 000 buffer exits at 0; 300 000 parts (100 batches of 3 000, the
+// source's interval 0) make 2 700 000. Every part is shipped by the run length of 5, and every
+// buffer took in and gave out each of them.
+class ZeroTimeFlow : public RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        Model_base::reset_RunDispatch();  // every class answered by its element
+    }
+};
+
+TEST_F(ZeroTimeFlow, AnOpeningStockThroughNineZeroTimeBuffersIsShippedAtZero)
+{
+    const struct {
+        int32_t parts;
+        const char* batch;
+        const char* interval;
+    } cases[] = {{30000, "30000", "1"}, {300000, "3000", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.parts);
+        TearDown();
+        SetUp();
+        std::vector<const buffer*> buffers;
+        for (int k = 1; k <= 9; ++k) {
+            ModelPtr node = make(main(), QStringLiteral("B") + QString::number(k), Model_base::CreateKind::Buffer);
+            const QString next = k < 9 ? QStringLiteral("MM_Model_B") + QString::number(k + 1) : QStringLiteral("ship");
+            ASSERT_TRUE(Model_base::create_BufferEle(*node, BufferMode::Max, c.parts, QStringLiteral("0"), {}, {},
+                                                     QStringLiteral("push_to = array(") + next + QStringLiteral(")")));
+            buffers.push_back(Model_base::all_Buffer[node->ele_ID].get());
+        }
+        ModelPtr source = make(main(), QStringLiteral("P"), Model_base::CreateKind::Part);
+        ASSERT_TRUE(Model_base::create_PartEle(*source, QStringLiteral("P"), 1, QString::fromLatin1(c.interval), 0.0f,
+                                               c.parts, {}, {}, QStringLiteral("push_to = array(MM_Model_B1)")));
+        Part& p = *Model_base::all_Part[source->ele_ID];
+        p.element_Name = QString::fromLatin1(c.batch);
+        setRunLength(QStringLiteral("5"));
+        const RunDriver::Result r = RunDriver::run_ToEnd();
+        EXPECT_EQ(r.end, frmMDI::RunEnd::RunLength);
+        EXPECT_EQ(r.clock, 5.0f);
+        EXPECT_EQ(Model_base::prt_Serial[p.p_ID], c.parts);
+        EXPECT_EQ(Model_base::prt_Shipped[p.p_ID], c.parts);
+        EXPECT_EQ(Model_base::prt_Refused[p.p_ID], 0);
+        for (const buffer* b : buffers) {
+            EXPECT_EQ(b->total_In, c.parts);
+            EXPECT_EQ(b->total_Out, c.parts);
+            EXPECT_EQ(b->Nparts(), 0);
+        }
     }
 }
 

@@ -229,6 +229,39 @@ TEST_F(RunLoopTest, EventsThatHoldTheClockForEverStopTheRunNamingTheirElement)
     }
 }
 
+// Many events at one instant that end: a first event sets off 40 000 at the clock, and each of
+// those one more for eight further steps, 360 001 events in all at 2 (more than
+// kMaxSameInstantEvents), a chain of ten steps. The run goes on to the event at 3.
+TEST_F(RunLoopTest, AWideFlowOfEventsAtOneInstantThatEndsRunsOn)
+{
+    constexpr int kWide = 40000;
+    constexpr int kSteps = 10;
+    const machine& m = mac(QStringLiteral("M"));
+    int64_t atTwo = 0;
+    // Sub-kind 1 the first event, 3 the others with their step in extra (the machine's own start
+    // at 0 does nothing).
+    handle(EventClass::Machine, [&](const EventRecord& ev) {
+        if (ev.time != 2.0f)
+            return HandlerResult::Done;
+        ++atTwo;
+        if (ev.subKind == 1)
+            for (int k = 0; k < kWide; ++k)
+                event(EventClass::Machine, Model_base::simu_Clock, m.mac_ID, 3, 2);
+        else if (ev.extra < kSteps)
+            event(EventClass::Machine, Model_base::simu_Clock, m.mac_ID, 3, ev.extra + 1);
+        return HandlerResult::Done;
+    });
+    handle(EventClass::PipeFinish);
+    event(EventClass::Machine, 2.0f, m.mac_ID, 1);
+    event(EventClass::PipeFinish, 3.0f);
+    setRunLength(QStringLiteral("100"));
+    const RunDriver::Result r = RunDriver::run_ToEnd();
+    EXPECT_EQ(r.end, RunEnd::ListsEmpty);
+    EXPECT_EQ(atTwo, 1 + int64_t(kWide) * (kSteps - 1));
+    EXPECT_GT(atTwo, frmMDI::kMaxSameInstantEvents);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), std::vector<float>{3.0f});
+}
+
 TEST_F(RunLoopTest, BlockedEventsGoToTheRetryListAndComeBackAfterADoneEvent)
 {
     bool free = false;
