@@ -78,21 +78,26 @@ int machine::input_Num()
     int n = 0;
     Statements& st = statements();
     vbs::ScriptError& err = st.err;
-    if (!eval_ToInteger(slot(st.inputNum, u"Mac_inputNum =", input_NumStr), u"Mac_inputNum", n, err)) {
+    StatementText& text = slot(st.inputNum, u"Mac_inputNum =", input_NumStr);
+    if (!eval_ToInteger(text, u"Mac_inputNum", n, err)) {
         report_Error(QStringLiteral(" 零件输入数量语法错误，请核查: 错误行号："), err);
         return 0;
     }
     if (n >= 1) [[likely]]
         return n;
+    refuse_Count(frmMDI::mysc().value(text.ref(u"Mac_inputNum")));
+    return -1;
+}
+
+void machine::refuse_Count(const Variant& value)
+{
     // Operations of no part would follow one another at one instant for ever, and a machine that
     // waits for fewer than none never starts: refused, told once in an event; -1 takes no part
-    // and starts nothing.
-    if (run_OK != 0) {
-        desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 的零件输入数量为")
-                         + QString::number(n) + QStringLiteral("，请核查！"));
-        run_OK = 0;
-    }
-    return -1;
+    // and starts nothing. The value is shown as it came (0.5 rounds to 0), a name that holds
+    // none by its text.
+    const QString shown = value.isEmpty() ? input_NumStr.trimmed() + QStringLiteral("（没有数值）")
+                                          : vb::formatDouble(vb::toDouble(value));
+    refuse_Value(count_Refusal(QStringLiteral("零件输入数量"), shown, QStringLiteral("输入数量")));
 }
 
 int machine::output_Num()
@@ -105,30 +110,34 @@ int machine::output_Num()
 float machine::eval_Time(StatementText& slot, const QString& variable, const QString& label,
                          const TimeName& name, const QString& expression)
 {
-    float value = 0.0f;
+    // Read as a double: one beyond the single range is refused as a time, not as the
+    // conversion's overflow.
+    double value = 0.0;
     vbs::ScriptError& err = statements().err;
-    if (!eval_ToSingle(slot, variable, value, err)) {
+    if (!eval_ToDouble(slot, variable, value, err)) {
         report_Error(label, err);
         return 0.0f;
     }
-    if (value > 0.0f && value <= std::numeric_limits<float>::max()) [[likely]]
-        return value;
+    if (value > 0.0 && value <= double(std::numeric_limits<float>::max())) [[likely]]
+        return static_cast<float>(value);
     // 0 is a time, unless it came from nothing: a name that holds no value reads as 0.
-    const bool none = value == 0.0f && slot.read(variable).isEmpty();
-    if (value == 0.0f && !none)
+    if (value == 0.0) {
+        if (!slot.read(variable).isEmpty())
+            return 0.0f;
+        refuse_Value(time_Refusal(name.what, expression.trimmed() + QStringLiteral("（没有数值）"), name.rule));
         return 0.0f;
-    refuse_Time(name, none ? expression.trimmed() : vb::formatSingle(value), none);
+    }
+    refuse_Value(timeValue_Refusal(value, name.what, name.rule));
     return 0.0f;
 }
 
-void machine::refuse_Time(const TimeName& name, const QString& shown, bool none)
+void machine::refuse_Value(const QString& why)
 {
     // Told once in an event; the run stops after it.
     if (run_OK == 0)
         return;
     run_OK = 0;
-    desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 的")
-                     + time_Refusal(name.what, none ? shown + QStringLiteral("（没有数值）") : shown, name.rule));
+    desktop().msgBox(QStringLiteral("元素：") + own_FullName() + QStringLiteral(" 的") + why);
 }
 
 float machine::get_CT()

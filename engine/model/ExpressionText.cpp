@@ -5,6 +5,7 @@
 #include "platform/desktop/Desktop.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kova::Model_base {
 
@@ -186,6 +187,51 @@ QString typed_Refusal(const QString& text, const QString& what, const QString& k
     if (!vb::parseNumber(text, value) || (positive ? value > 0.0 : value >= 0.0))
         return {};
     return positive ? positive_Refusal(what, text.trimmed(), kind) : time_Refusal(what, text.trimmed(), kind);
+}
+
+QString ceiling_Refusal(const QString& what, const QString& shown, const QString& kind)
+{
+    return refusal(what, shown, kind, QStringLiteral("不大于") + vb::formatSingle(std::numeric_limits<float>::max()));
+}
+
+QString count_Refusal(const QString& what, const QString& shown, const QString& kind)
+{
+    return refusal(what, shown, kind, QStringLiteral("1到") + QString::number(kMaxCount) + QStringLiteral("之间"));
+}
+
+QString timeValue_Refusal(double value, const QString& what, const QString& kind)
+{
+    if (value >= 0.0 && value <= double(std::numeric_limits<float>::max())) [[likely]]
+        return {};
+    if (value > 0.0)
+        return ceiling_Refusal(what, vb::formatDouble(value), kind);
+    // Below 0 (or no number at all), as the single the run would have read where there is one.
+    const bool single = std::isnan(value) || value >= -double(std::numeric_limits<float>::max());
+    return time_Refusal(what, single ? vb::formatSingle(static_cast<float>(value)) : vb::formatDouble(value), kind);
+}
+
+QString timeText_Refusal(const QString& text, const QString& what, const QString& kind)
+{
+    if (QString why = typed_Refusal(text, what, kind); !why.isEmpty())
+        return why;
+    double value = 0.0;
+    if (vb::parseNumber(text, value) && value > double(std::numeric_limits<float>::max()))
+        return ceiling_Refusal(what, text.trimmed(), kind);
+    return {};
+}
+
+bool count_Fits(double value)
+{
+    const double n = vb::roundBankers(value);
+    return n >= 1.0 && n <= double(kMaxCount);
+}
+
+QString countText_Refusal(const QString& text, const QString& what, const QString& kind)
+{
+    double value = 0.0;
+    if (!vb::parseNumber(text, value) || count_Fits(value))
+        return {};
+    return count_Refusal(what, text.trimmed(), kind);
 }
 
 }  // namespace kova::Model_base

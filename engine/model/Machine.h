@@ -312,11 +312,14 @@ private:
         QString what;
         QString rule;
     };
-    // eval_Single of a time: one below 0, not finite, or of a name that holds no value is
-    // refused with its message (run_OK cleared) and gives 0.
+    // eval_Single of a time: one below 0, beyond the single range, no number, or of a name that
+    // holds no value is refused with its message (run_OK cleared) and gives 0.
     float eval_Time(Model_base::StatementText& slot, const QString& variable, const QString& label,
                     const TimeName& name, const QString& expression);
-    void refuse_Time(const TimeName& name, const QString& shown, bool none);
+    // "元素：" + full name + " 的" + why, told once in an event; run_OK cleared.
+    void refuse_Value(const QString& why);
+    // An input quantity below 1, with the value the expression gave.
+    void refuse_Count(const Variant& value);
     int eval_Integer(Model_base::StatementText& slot, const QString& variable, const QString& label);
     void run_Event(const QString& text, const QString& label);
     QString own_FullName() const;

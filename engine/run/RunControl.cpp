@@ -4,6 +4,7 @@
 #include "engine/elements/EventWarming.h"
 #include "engine/elements/RunDispatch.h"
 #include "engine/model/EventCalendar.h"
+#include "engine/model/ExpressionText.h"
 #include "engine/model/ModelTree.h"
 #include "engine/model/Part.h"
 #include "engine/model/SleepingStarts.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace kova {
 
@@ -424,6 +426,36 @@ void set_EventBudget(int64_t n)
     g_budget = n > 0 ? n : -1;
 }
 
+namespace {
+// A run length that is no length, in the words of the machine's times: a text with no number,
+// one below 0 or one beyond the single range the clock is kept in. 0 is a length the clock has
+// reached at once, refused as such by the choice of the start.
+QString runLength_Refusal(const QString& text, double length)
+{
+    using namespace Model_base;
+    const QString what = QStringLiteral("仿真时长");
+    double typed = 0.0;
+    if (length < 0.0)
+        return positive_Refusal(what, text.trimmed(), what);
+    if (length > double(std::numeric_limits<float>::max()))
+        return ceiling_Refusal(what, text.trimmed(), what);
+    if (length == 0.0 && !vb::parseNumber(text, typed))
+        return positive_Refusal(what, text.trimmed() + QStringLiteral("（没有数值）"), what);
+    return {};
+}
+
+// The run command refused before it starts: its progress bar hidden again, the reason told.
+void refuseStart(const QString& why)
+{
+    if (fast_runID == 1) {
+        hideProgress();
+        view_Changed();
+    }
+    desktop().msgBox(why);
+    g_lastEnd = RunEnd::Refused;
+}
+}  // namespace
+
 void Comd3_Click()
 {
     using namespace Model_base;
@@ -439,7 +471,8 @@ void Comd3_Click()
         return;
     }
     BusyScope busy;
-    simu_Duration = static_cast<float>(vb::val(g_view.runLengthText));
+    const double length = vb::val(g_view.runLengthText);
+    simu_Duration = static_cast<float>(length);
     if (fast_runID == 1) {
         g_view.progressVisible = true;
         g_view.progressEnabled = true;
@@ -447,15 +480,14 @@ void Comd3_Click()
         view_Changed();
     }
 
+    if (const QString why = runLength_Refusal(g_view.runLengthText, length); !why.isEmpty()) {
+        refuseStart(why);
+        return;
+    }
     const bool resume = (run_Started > 0 && simu_Clock < simu_Duration)
                         || (simu_Clock < simu_Duration && simu_Clock > 0.0f);
     if (!(simu_Clock < simu_Duration)) {
-        if (fast_runID == 1) {
-            hideProgress();
-            view_Changed();
-        }
-        desktop().msgBox(QStringLiteral("当前仿真钟时间已到达规定的仿真时长，请检查或重新设定仿真时长！"));
-        g_lastEnd = RunEnd::Refused;
+        refuseStart(QStringLiteral("当前仿真钟时间已到达规定的仿真时长，请检查或重新设定仿真时长！"));
         return;
     }
     if (resume) {

@@ -238,6 +238,50 @@ TEST_F(MachineDialog, ACycleTimeTypedAsANumberBelowZeroIsRefused)
     }
 }
 
+// Plain numbers that are no time or no count, refused by confirm with what was typed: a cycle
+// time beyond the single range, an input quantity that does not round to 1 ... 32767 (0.5 is 0,
+// halves to even). A name is left to the run, which tells it when it holds no value.
+TEST_F(MachineDialog, APlainNumberThatIsNoTimeOrNoCountIsRefusedAsTyped)
+{
+    ModelPtr n = machineNode(QStringLiteral("M1"));
+    auto* d = openDialog<init_machine>(*n, kMachineSlot);
+    ASSERT_NE(d, nullptr);
+    const struct {
+        const char* cycle;
+        const char* input;
+        const char* message;  // empty: stored
+    } cases[] = {
+        {"1e308", "1", "机器加工时间CT为1e308，加工时间须为不大于3.402823E+38的数，请核查！"},
+        {"4", "0", "零件输入数量为0，输入数量须为1到32767之间的数，请核查！"},
+        {"4", " -1 ", "零件输入数量为-1，输入数量须为1到32767之间的数，请核查！"},
+        {"4", "0.5", "零件输入数量为0.5，输入数量须为1到32767之间的数，请核查！"},
+        {"4", "40000", "零件输入数量为40000，输入数量须为1到32767之间的数，请核查！"},
+        {"4", "abc", ""},
+        {"4", "1.5", ""},
+        {"3.4e38", "32767", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        d->Text1->setText(QLatin1String(c.cycle));
+        d->Text3->setText(QLatin1String(c.input));
+        const bool refused = *c.message != '\0';
+        if (refused)
+            expectMessage(QString::fromUtf8(c.message));
+        const QString before = machine_At(n->ele_ID)->input_NumStr;
+        click(d->Command1);
+        if (refused) {
+            EXPECT_EQ(machine_At(n->ele_ID)->input_NumStr, before);
+            EXPECT_EQ(ui::ElementDialog::open_At(kMachineSlot), d);
+            continue;
+        }
+        settle();
+        EXPECT_EQ(machine_At(n->ele_ID)->input_NumStr, QLatin1String(c.input));
+        EXPECT_EQ(machine_At(n->ele_ID)->ct, QLatin1String(c.cycle));
+        d = openDialog<init_machine>(*n, kMachineSlot);
+        ASSERT_NE(d, nullptr);
+    }
+}
+
 TEST_F(MachineDialog, TheLabourOfThePushIsCheckedAfterRounding)
 {
     ModelPtr crew = crewNode(QStringLiteral("Crew"), 5);

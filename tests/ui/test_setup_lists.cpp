@@ -175,7 +175,8 @@ TEST_F(SetupLists, AMachinesTimesTypedAsNumbersBelowZeroAreRefused)
         const char* interval;
         const char* message;
     } cases[] = {{"-3", "20", "break CT 故障时间为-3，故障时间须为不小于0的数，请核查！"},
-                 {"3", "-20", "BTW故障间隔为-20，故障间隔须为不小于0的数，请核查！"}};
+                 {"3", "-20", "BTW故障间隔为-20，故障间隔须为不小于0的数，请核查！"},
+                 {"1e39", "20", "break CT 故障时间为1e39，故障时间须为不大于3.402823E+38的数，请核查！"}};
     for (const auto& c : cases) {
         for (ui::CommandButton* b : {l.Command16, l.Command18}) {
             l.Text5->setText(QLatin1String(c.repair));

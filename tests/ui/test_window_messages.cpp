@@ -92,6 +92,32 @@ TEST_F(WindowMessages, TheStatusLineSaysWhetherTheRunStoppedOrCompleted)
     EXPECT_TRUE(panel5().startsWith(QStringLiteral("信息提示：仿真停止！当前时间 cur_Time =="))) << panel5().toStdString();
 }
 
+// A run length typed as no length is told as typed, by the run button and the fast run alike
+// (the fast run's progress bar goes again), and nothing runs; a sound length then runs.
+TEST_F(WindowMessages, ARunLengthThatIsNoLengthIsToldAsTyped)
+{
+    open(kGolden);
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "仿真时长为abc（没有数值），仿真时长须为大于0的数，请核查！"},
+        {"-100", "仿真时长为-100，仿真时长须为大于0的数，请核查！"},
+    };
+    for (const auto& [typed, message] : cases) {
+        for (ui::CommandButton* button : {window->Comd3, window->Comd8}) {
+            SCOPED_TRACE(typed);
+            window->Text2->setText(QString::fromUtf8(typed));
+            test::desktop().expectMsgBox(vbOK, QString::fromUtf8(message));
+            button->click();
+            settle();
+            EXPECT_EQ(frmMDI::last_RunEnd(), frmMDI::RunEnd::Refused);
+            EXPECT_FALSE(window->ProgressBar1->isVisible());
+            EXPECT_EQ(Model_base::simu_Clock, 0.0f);
+        }
+    }
+    window->Text2->setText(QStringLiteral("50"));
+    window->Comd3->click();
+    EXPECT_EQ(panel5(), QStringLiteral("信息提示：仿真完成！当前时间 cur_Time ==50"));
+}
+
 // The model files that once ran for ever, opened with 打开 and run with the run button: a clock
 // that cannot move on stops the run with the element and its reason; a Class_Terminate that
 // ignores the stop is stopped with its rule, told as a Timeout. Each run ends, stopped.

@@ -8,8 +8,9 @@
 // model the window would show (so the default modules are read once), runs it with the run
 // control to its run length (or T), and prints the statistics rows of every machine, buffer and
 // part source as the statistics operations fill them, each kind after a header of its report's
-// column heads, then the clock: one row a line, fields separated by tabs. A read or run failure
-// prints the messages (standard error) and exits 1; a wrong command line exits 2.
+// column heads, then the clock: one row a line, fields separated by tabs. A read or run failure,
+// or a run the run command refused, prints the messages (standard error) and exits 1; a wrong
+// command line exits 2.
 #include "shell/Reset.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/run/RunControl.h"
@@ -56,8 +57,10 @@ void print(const QString& line)
 
 bool runFailed(frmMDI::RunEnd end)
 {
+    // A run the run command refused (a run length that is no length, or one the clock has
+    // reached) did not happen: its message is told, and no rows stand for it.
     return end == frmMDI::RunEnd::PrepareFailed || end == frmMDI::RunEnd::HandlerStop
-           || end == frmMDI::RunEnd::RetryStop || run_OK == 0;
+           || end == frmMDI::RunEnd::RetryStop || end == frmMDI::RunEnd::Refused || run_OK == 0;
 }
 
 struct CommandLine {

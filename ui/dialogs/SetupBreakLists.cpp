@@ -32,12 +32,14 @@ QStringList numbers(int n)
     return rows;
 }
 
-// A machine's time typed as a plain number below 0: told, true. Expressions are checked by the run.
-bool negativeTime(const QLineEdit* box, const char* what, const char* kind)
+// A machine's time typed as a plain number below 0 or beyond the single range: told, true.
+// Expressions are checked by the run.
+bool refusedTime(const QLineEdit* box, const char* what, const char* kind)
 {
-    if (!Model_base::negative_Number(box->text()))
+    const QString why = Model_base::timeText_Refusal(box->text(), QString::fromUtf8(what), QString::fromUtf8(kind));
+    if (why.isEmpty())
         return false;
-    desktop().msgBox(Model_base::time_Refusal(QString::fromUtf8(what), box->text().trimmed(), QString::fromUtf8(kind)));
+    desktop().msgBox(why);
     return true;
 }
 
@@ -277,13 +279,13 @@ bool SetupBreakLists::partChangedRefused(const Access& a)
 
 bool SetupBreakLists::setupTimeRefused() const
 {
-    return kind_ == Kind::Machine && negativeTime(Text2, "setup Time", "setup时间");
+    return kind_ == Kind::Machine && refusedTime(Text2, "setup Time", "setup时间");
 }
 
 bool SetupBreakLists::breakTimesRefused() const
 {
     return kind_ == Kind::Machine
-           && (negativeTime(Text5, "break CT 故障时间", "故障时间") || negativeTime(Text7, "BTW故障间隔", "故障间隔"));
+           && (refusedTime(Text5, "break CT 故障时间", "故障时间") || refusedTime(Text7, "BTW故障间隔", "故障间隔"));
 }
 
 void SetupBreakLists::storeSetup(const Access& a, int k)

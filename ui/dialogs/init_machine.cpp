@@ -464,10 +464,13 @@ bool init_machine::checksPass()
         tell(QStringLiteral("Cycle Time 表达式") + cycle + QStringLiteral("非法, 请核查 f_ID＝！") + QString::number(code));
         return false;
     }
-    if (negative_Number(cycle)) {
-        tell(time_Refusal(QStringLiteral("机器加工时间CT"), cycle.trimmed(), QStringLiteral("加工时间")));
-        return false;
-    }
+    // Plain numbers that are no time or no count; expressions are checked by the run.
+    for (const QString& why : {timeText_Refusal(cycle, QStringLiteral("机器加工时间CT"), QStringLiteral("加工时间")),
+                               countText_Refusal(Text3->text(), QStringLiteral("零件输入数量"), QStringLiteral("输入数量"))})
+        if (!why.isEmpty()) {
+            tell(why);
+            return false;
+        }
     if (!Check1->isChecked())
         return true;
     if (List1->count() == 0) {

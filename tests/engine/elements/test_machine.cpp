@@ -28,13 +28,15 @@ TEST_F(Machines, InputQuantityRoundsHalvesToEvenAndRefusesOverflow)
 TEST_F(Machines, AnInputQuantityBelowOneIsRefusedOnceInAnEvent)
 {
     machine& m = mac(QStringLiteral("M"), QStringLiteral("1"), QStringLiteral("1"));
-    // 0.5 rounds to 0 (halves to even).
-    const std::pair<const char*, const char*> cases[] = {{"0", "0"}, {"-1", "-1"}, {"0.5", "0"}, {"2 - 5", "-3"}};
+    // 0.5 rounds to 0 (halves to even); it is shown as it came, and a name that holds no value
+    // (read as 0) by its text.
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "0"}, {"-1", "-1"}, {"0.5", "0.5"}, {"2 - 5", "-3"}, {" abc ", "abc（没有数值）"}};
     for (const auto& [text, shown] : cases) {
         run_OK = 1;
         m.input_NumStr = QString::fromUtf8(text);
-        test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的零件输入数量为") + QLatin1String(shown)
-                                               + QStringLiteral("，请核查！"));
+        test::desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的零件输入数量为") + QString::fromUtf8(shown)
+                                               + QStringLiteral("，输入数量须为1到32767之间的数，请核查！"));
         EXPECT_EQ(m.input_Num(), -1) << text;  // takes no part, starts nothing
         EXPECT_EQ(run_OK, 0) << text;
         // Asked again in the same event: no second message.
@@ -64,6 +66,13 @@ TEST_F(Machines, TimesThatAreNoTimeAreRefusedLikeAnArrivalInterval)
         {&m.ct, "0", [&] { return m.get_CT(); }, "", 0},
         {&m.ct, "zero", [&] { return m.get_CT(); }, "", 0},
         {&m.ct, "2.5", [&] { return m.get_CT(); }, "", 2.5f},
+        // Beyond the single range the clock is kept in: refused as a time, not as an overflow.
+        {&m.ct, "1e308", [&] { return m.get_CT(); },
+         "机器加工时间CT为1E+308，加工时间须为不大于3.402823E+38的数，请核查！", 0},
+        {&m.ct, "-1e308", [&] { return m.get_CT(); }, "机器加工时间CT为-1E+308，加工时间须为不小于0的数，请核查！", 0},
+        {&m.ct, "3.4e38", [&] { return m.get_CT(); }, "", 3.4e38f},
+        {&setup2, "1e39", [&] { return m.get_setupT(2); },
+         "第2个setup Time为1E+39，setup时间须为不大于3.402823E+38的数，请核查！", 0},
         {&setup2, "-1", [&] { return m.get_setupT(2); }, "第2个setup Time为-1，setup时间须为不小于0的数，请核查！", 0},
         {&repair1, "-3", [&] { return m.get_brkCT(1); }, "第1个break CT 故障时间为-3，故障时间须为不小于0的数，请核查！", 0},
         {&interval1, "x", [&] { return m.get_brkBTW(1); },

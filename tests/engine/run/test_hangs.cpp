@@ -56,7 +56,8 @@ TEST_F(HangTest, ANegativePartIntervalStopsAtOnce)
 TEST_F(HangTest, AMachineInputQuantityOfZeroStopsTheRun)
 {
     open("hang-machine-input-count-0.KVsim");
-    desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_Line_M1 的零件输入数量为0，请核查！"));
+    desktop().expectMsgBox(vbOK,
+                           QStringLiteral("元素：MM_Model_Line_M1 的零件输入数量为0，输入数量须为1到32767之间的数，请核查！"));
     const RunDriver::Result r = run();
     EXPECT_EQ(r.end, frmMDI::RunEnd::HandlerStop);
 }

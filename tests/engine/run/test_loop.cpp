@@ -76,6 +76,32 @@ TEST_F(RunLoopTest, ARunLengthOfZeroIsRefusedAtTimeZero)
     EXPECT_EQ(preparations_, 0);
 }
 
+// A run length that is no length is told as what was typed, not as a clock at its length: a
+// text with no number, one below 0, one beyond the single range the clock is kept in. Nothing
+// is prepared; a sound length then starts the run.
+TEST_F(RunLoopTest, ARunLengthThatIsNoLengthIsRefusedWithWhatWasTyped)
+{
+    event(EventClass::PipeFinish, 1.0f);
+    handle(EventClass::PipeFinish);
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "仿真时长为abc（没有数值），仿真时长须为大于0的数，请核查！"},
+        {" -100 ", "仿真时长为-100，仿真时长须为大于0的数，请核查！"},
+        {"", "仿真时长为（没有数值），仿真时长须为大于0的数，请核查！"},
+        {"1e308", "仿真时长为1e308，仿真时长须为不大于3.402823E+38的数，请核查！"},
+    };
+    for (const auto& [typed, message] : cases) {
+        SCOPED_TRACE(typed);
+        setRunLength(QString::fromUtf8(typed));
+        desktop().expectMsgBox(vbOK, QString::fromUtf8(message));
+        EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::Refused);
+        EXPECT_EQ(preparations_, 0);
+        EXPECT_EQ(Model_base::simu_Clock, 0.0f);
+    }
+    setRunLength(QStringLiteral("10"));
+    EXPECT_EQ(RunDriver::run_ToEnd().end, RunEnd::ListsEmpty);
+    EXPECT_EQ(handledTimes(EventClass::PipeFinish), std::vector<float>{1.0f});
+}
+
 TEST_F(RunLoopTest, StopAndResumeGoOnWithoutPreparationAndWithTheSameEngine)
 {
     handle(EventClass::PipeFinish);

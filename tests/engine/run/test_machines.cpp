@@ -75,7 +75,7 @@ TEST_F(MachineRunTest, AnInputQuantityBelowOneStopsTheRunAtTheFirstPart)
                              QStringLiteral("-1"), {}, QStringLiteral("push_to = array(ship)"));
     activeSource(QStringLiteral("Src"), QStringLiteral("5"), 0, QStringLiteral("push_to = array(MM_Model_B)"));
     setRunLength(QStringLiteral("50"));
-    desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的零件输入数量为-1，请核查！"));
+    desktop().expectMsgBox(vbOK, QStringLiteral("元素：MM_Model_M 的零件输入数量为-1，输入数量须为1到32767之间的数，请核查！"));
     EXPECT_NE(RunDriver::run_ToEnd().end, frmMDI::RunEnd::RunLength);
     EXPECT_EQ(Model_base::simu_Clock, 0.0f);
     EXPECT_EQ(m.Operation_Num, 0);
