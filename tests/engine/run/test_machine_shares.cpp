@@ -147,25 +147,31 @@ protected:
             activeSource(QStringLiteral("2"), pushTo("B1"));
             break;
         }
-        m->num_Setup = static_cast<int>(c.setups.size());
-        for (int i = 1; i <= m->num_Setup; ++i) {
-            const Entry& e = c.setups[size_t(i - 1)];
-            m->set_modeStr(i, QString::fromLatin1(e.mode));
-            m->set_setupTime(i, QString::fromLatin1(e.time));
-            m->set_valueStr(i, QString::fromLatin1(e.value));
-        }
-        m->num_Break = static_cast<int>(c.breakdowns.size());
-        for (int i = 1; i <= m->num_Break; ++i) {
-            const Entry& e = c.breakdowns[size_t(i - 1)];
-            m->set_modeBreak(i, QString::fromLatin1(e.mode));
-            m->set_breakTime(i, QString::fromLatin1(e.time));
-            m->set_btwStr(i, QString::fromLatin1(e.value));
-        }
+        withEntries(*m, c.setups, c.breakdowns);
         if (c.line == Line::WithLabor) {
             m->num_Labor = 1;
             m->set_Labor(1, crew_.node->fullName(), 1, QStringLiteral("MM_Model_W"));
         }
         return *m;
+    }
+
+    // The machine's setup and breakdown tables hold these entries.
+    static void withEntries(machine& m, const std::vector<Entry>& setups, const std::vector<Entry>& breakdowns)
+    {
+        m.num_Setup = static_cast<int>(setups.size());
+        for (int i = 1; i <= m.num_Setup; ++i) {
+            const Entry& e = setups[size_t(i - 1)];
+            m.set_modeStr(i, QString::fromLatin1(e.mode));
+            m.set_setupTime(i, QString::fromLatin1(e.time));
+            m.set_valueStr(i, QString::fromLatin1(e.value));
+        }
+        m.num_Break = static_cast<int>(breakdowns.size());
+        for (int i = 1; i <= m.num_Break; ++i) {
+            const Entry& e = breakdowns[size_t(i - 1)];
+            m.set_modeBreak(i, QString::fromLatin1(e.mode));
+            m.set_breakTime(i, QString::fromLatin1(e.time));
+            m.set_btwStr(i, QString::fromLatin1(e.value));
+        }
     }
 
     // A, every `every` from 0, and B, as often from half that, both pushing to `to`.
@@ -370,13 +376,7 @@ TEST_F(MachineShares, APushedAndAPullingMachineSetUpAlikeForPartsInTheSameOrder)
                    pulls ? QString() : pushTo("M2"));
         machine& m2 = machineNode(QStringLiteral("M2"), QStringLiteral("3"),
                                   pulls ? QStringLiteral("pull_from = array(MM_Model_B2)") : QString(), shipped());
-        m2.num_Setup = 1;
-        m2.set_modeStr(1, QStringLiteral("Partchanged"));
-        m2.set_setupTime(1, QStringLiteral("2"));
-        m2.num_Break = 1;
-        m2.set_modeBreak(1, QStringLiteral("BusyTime"));
-        m2.set_breakTime(1, QStringLiteral("8"));
-        m2.set_btwStr(1, QStringLiteral("60"));
+        withEntries(m2, {{"Partchanged", "2", ""}}, {{"BusyTime", "8", "60"}});
         setRunLength(QStringLiteral("2000"));
         ASSERT_EQ(RunDriver::run_ToEnd().end, frmMDI::RunEnd::RunLength);
         Model_base::n_staMacRow = 0;
