@@ -27,32 +27,16 @@ int32_t sectionsFor(int32_t rows)
 
 }  // namespace
 
+// The operations on a whole table (its allocation, copy, conversion, sort, extremes) and the
+// workbook read may take long: a script's Timeout reads its clock after them.
 Mdata::Mdata()
 {
-    setLongMembers();
+    for (MemberId id : {id_Redefine_guanBeng, id_Redefine_dataStr, id_Redefine_dataInt, id_Redefine_dataSingle,
+                        id_Redefine, id_copy_Data, id_convert_Data, id_sortVar, id_AMIN, id_AMAX, id_ReadExcel})
+        setTakesLong(id);
 }
 
 Mdata::~Mdata() = default;
-
-bool Mdata::mayTakeLong(int32_t id) const
-{
-    switch (id) {
-    case id_Redefine_guanBeng:
-    case id_Redefine_dataStr:
-    case id_Redefine_dataInt:
-    case id_Redefine_dataSingle:
-    case id_Redefine:
-    case id_copy_Data:
-    case id_convert_Data:
-    case id_sortVar:
-    case id_AMIN:
-    case id_AMAX:
-    case id_ReadExcel:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::shared_ptr<Mdata> Mdata::create()
 {

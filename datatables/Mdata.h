@@ -182,9 +182,6 @@ public:
     Variant invoke(int32_t id, int flags, std::span<Variant> args) override;
     QString typeName() const override { return QStringLiteral("Mdata"); }
     std::vector<QString> memberNames() const override;
-    // The operations on a whole table (its allocation, copy, conversion, sort, extremes) and the
-    // workbook read.
-    bool mayTakeLong(int32_t id) const override;
 
 private:
     // A table indexed from 1 in each of 1..3 dimensions; dims 0 means never allocated.

@@ -201,7 +201,7 @@ DispatchPtr makeMonitor(HostEngine* host)
         QStringLiteral("Text"), [] { return Variant(g_monitorText); },
         [host](const Variant& v) { Model_function::write_MonitorText(*host, v); });
     obj->setDefaultMember(id);
-    obj->setTakesLong(id);  // a write runs a service
+    obj->setLongMember(id);  // a write runs a service
     return obj;
 }
 

@@ -58,21 +58,15 @@ int32_t HostObject::addMethod(const QString& name, Method fn, int minArgs, int m
 void HostObject::setDefaultMember(int32_t id)
 {
     defaultId_ = (id >= 1 && id <= int32_t(members_.size())) ? id : DISPID_UNKNOWN;
+    if (mayTakeLong(defaultId_))
+        setTakesLong(DISPID_VALUE);
 }
 
-void HostObject::setTakesLong(int32_t id)
+void HostObject::setLongMember(int32_t id)
 {
-    if (id < 1 || id > int32_t(members_.size()))
-        return;
-    members_[size_t(id - 1)].takesLong = true;
-    setLongMembers();
-}
-
-bool HostObject::mayTakeLong(int32_t id) const
-{
-    if (id == DISPID_VALUE)
-        id = defaultId_;
-    return id >= 1 && id <= int32_t(members_.size()) && members_[size_t(id - 1)].takesLong;
+    setTakesLong(id);
+    if (id == defaultId_)
+        setTakesLong(DISPID_VALUE);
 }
 
 int32_t HostObject::memberId(const QString& name)

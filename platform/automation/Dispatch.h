@@ -58,16 +58,19 @@ public:
     virtual void dropValues() {}
 
     // Whether a call of member id may take long (a workbook read, a service of the program): a
-    // script's Timeout reads its clock after such a call. Asked only of an object that has such
-    // members, so the calls of the others cost no more.
-    virtual bool mayTakeLong(int32_t /*id*/) const { return false; }
-    bool hasLongMembers() const { return longMembers_; }
+    // script's Timeout reads its clock after such a call. A mask of the ids below 64, so that the
+    // question costs a property read no call.
+    bool mayTakeLong(int32_t id) const { return id >= 0 && id < 64 && ((longMembers_ >> id) & 1) != 0; }
 
 protected:
-    void setLongMembers() { longMembers_ = true; }
+    void setTakesLong(int32_t id)
+    {
+        if (id >= 0 && id < 64)
+            longMembers_ |= uint64_t(1) << id;
+    }
 
 private:
-    bool longMembers_ = false;
+    uint64_t longMembers_ = 0;
 };
 
 // A host object built from a table of named properties and methods. Ids are 1.. in the order
@@ -89,9 +92,8 @@ public:
     // ByRef variants the method may write through.
     int32_t addMethod(const QString& name, Method fn, int minArgs = 0, int maxArgs = -1);
     void setDefaultMember(int32_t id);
-    // The member may take long (mayTakeLong).
-    void setTakesLong(int32_t id);
-    bool mayTakeLong(int32_t id) const override;
+    // The member (of an id below 64) may take long (mayTakeLong); as the default member too.
+    void setLongMember(int32_t id);
 
     int32_t memberId(const QString& name) override;
     Variant invoke(int32_t id, int flags, std::span<Variant> args) override;
@@ -108,7 +110,6 @@ private:
         int minArgs = 0;
         int maxArgs = -1;
         bool isMethod = false;
-        bool takesLong = false;
     };
     QString typeName_;
     std::vector<Member> members_;

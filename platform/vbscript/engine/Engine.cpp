@@ -1058,6 +1058,13 @@ void Engine::stopByTimeout()
         checkPeriod(now);
 }
 
+[[gnu::noinline]] Variant timedInvoke(Engine& eng, Dispatch& d, int32_t id, int flags, std::span<Variant> args)
+{
+    Variant r = d.invoke(id, flags, args);
+    eng.afterLongCall();
+    return r;
+}
+
 // The script's period starts again after the user's answer; the boxes' own period runs from the
 // first answer of the call.
 void Engine::afterUserBox(int64_t now)

@@ -624,15 +624,16 @@ struct Engine {
 
     // The control's Timeout: how long an outermost call (with what it runs back in the engine) may
     // run, in milliseconds; negative: for ever. Its period starts with the call (the coarse clock,
-    // a few instructions, read once a call). Loop turns and procedure calls tick, and the clock is
-    // read every ticksPerCheck ticks: 4096 while turns are quick, fewer as they take longer, so
-    // that the readings stay about kReadEveryMs apart. A built-in or host call that may take long
-    // (a text the size of its arguments, a box, a workbook read) reads it after it returns. Past
-    // the time onTimeout decides (true: another period); without it, or when it says stop, the
-    // call ends with kTimeoutError, which no On Error Resume Next traps, until the outermost call
-    // has returned. A box a user answered starts the script's period again, the user's time not
-    // being the script's; once boxes have come for a whole period in one call, the next answer
-    // asks onTimeout too (a loop of boxes leaves the user no other way out).
+    // a few instructions, read once a call: a rule's calls at an event tick too, so a start at
+    // their first tick read as often and cost a call more). Loop turns and procedure calls tick,
+    // and the clock is read every ticksPerCheck ticks: 4096 while turns are quick, fewer as they
+    // take longer, so that the readings stay about kReadEveryMs apart. A built-in or host call
+    // that may take long (a text the size of its arguments, a box, a workbook read) reads it after
+    // it returns. Past the time onTimeout decides (true: another period); without it, or when it
+    // says stop, the call ends with kTimeoutError, which no On Error Resume Next traps, until the
+    // outermost call has returned. A box a user answered starts the script's period again, the
+    // user's time not being the script's; once boxes have come for a whole period in one call, the
+    // next answer asks onTimeout too (a loop of boxes leaves the user no other way out).
     static constexpr int32_t kTicksPerCheck = 4096;
     static constexpr int32_t kFirstCheck = 64;
     static constexpr int64_t kReadEveryMs = 50;
@@ -889,13 +890,15 @@ inline Variant letValue(Variant&& v)
 int32_t toIndex(const Variant& v);
 Variant invokeMember(const DispatchPtr& obj, const QString& name, int flags, std::span<Variant> args);
 
-// Whether a host object's member call may take long, asked before the call (the call may let go
-// of the object): the Timeout reads its clock after such a call.
-inline bool longHostCall(const Dispatch& d, int32_t id)
+// A host object's member call without an argument list; one that may take long
+// (Dispatch::mayTakeLong, asked before the call, which may let go of the object) has the
+// Timeout read its clock after it. A call with arguments is timed by its HostArgs.
+Variant timedInvoke(Engine& eng, Dispatch& d, int32_t id, int flags, std::span<Variant> args);
+inline Variant hostInvoke(Engine& eng, Dispatch& d, int32_t id, int flags, std::span<Variant> args)
 {
-    if (d.hasLongMembers()) [[unlikely]]
-        return d.mayTakeLong(id);
-    return false;
+    if (d.mayTakeLong(id)) [[unlikely]]
+        return timedInvoke(eng, d, id, flags, args);
+    return d.invoke(id, flags, args);
 }
 Variant newInstance(Engine& eng, const std::shared_ptr<ClassDef>& cls);
 

@@ -231,8 +231,11 @@ std::unique_ptr<AssignGlobalStmt> assignGlobalStmt(const Global* g, const ENode&
     return std::make_unique<AssignGlobalStmt>();
 }
 
-HostArgs::HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra) : buf(args.size() + extra)
+HostArgs::HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra, const Dispatch* d, int32_t id)
+    : buf(args.size() + extra)
 {
+    if (d && d->mayTakeLong(id)) [[unlikely]]
+        timedBy = f.eng;
     for (size_t i = 0; i < args.size(); ++i) {
         ENode* a = args[i].get();
         if (!a) {
@@ -266,6 +269,8 @@ void HostArgs::writeBack()
         } catch (const VbError&) {
         }
     }
+    if (timedBy) [[unlikely]]
+        timedBy->afterLongCall();
 }
 
 // ------------------------------------------------------------ variables
@@ -302,11 +307,7 @@ static Variant readGlobal(Frame& f, Global* g, bool explicit_)
         return f.eng->callProc(g->proc.get(), nullptr, f, kNoArgs);
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
-        const bool timed = longHostCall(*keep, g->hostId);
-        Variant r = keep->invoke(g->hostId, InvokeMethod | InvokePropertyGet, {});
-        if (timed) [[unlikely]]
-            f.eng->afterLongCall();
-        return r;
+        return hostInvoke(*f.eng, *keep, g->hostId, InvokeMethod | InvokePropertyGet, {});
     }
     case GKind::Class:
         raiseNamed(vberr::TypeMismatch, g->name);
@@ -364,10 +365,7 @@ static void assignGlobal(Frame& f, Global* g, bool explicit_, Variant&& v, bool 
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
         Variant a[1] = {std::move(v)};
-        const bool timed = longHostCall(*keep, g->hostId);
-        keep->invoke(g->hostId, isSet ? InvokePropertyPutRef : InvokePropertyPut, std::span<Variant>(a, 1));
-        if (timed) [[unlikely]]
-            f.eng->afterLongCall();
+        hostInvoke(*f.eng, *keep, g->hostId, isSet ? InvokePropertyPutRef : InvokePropertyPut, std::span<Variant>(a, 1));
         return;
     }
     default:
@@ -586,12 +584,9 @@ KOVA_HOT Variant GlobalCallNode::eval(Frame& f)
         return callValue(f, g->value, args, g->name);
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
-        HostArgs ha(f, args);
-        const bool timed = longHostCall(*keep, g->hostId);
+        HostArgs ha(f, args, 0, keep.get(), g->hostId);
         Variant r = keep->invoke(g->hostId, InvokeMethod | InvokePropertyGet, ha.buf.span());
         ha.writeBack();
-        if (timed) [[unlikely]]
-            f.eng->afterLongCall();
         return r;
     }
     case GKind::Undefined:
@@ -626,13 +621,10 @@ void GlobalCallNode::assign(Frame& f, Variant&& v, bool isSet)
         return;
     case GKind::HostMember: {
         DispatchPtr keep = g->host;
-        HostArgs ha(f, args, 1);
+        HostArgs ha(f, args, 1, keep.get(), g->hostId);
         ha.buf.p[ha.buf.n - 1] = std::move(v);
-        const bool timed = longHostCall(*keep, g->hostId);
         keep->invoke(g->hostId, isSet ? InvokePropertyPutRef : InvokePropertyPut, ha.buf.span());
         ha.writeBack();
-        if (timed) [[unlikely]]
-            f.eng->afterLongCall();
         return;
     }
     case GKind::Undefined:
@@ -790,9 +782,7 @@ bool largeCall(std::span<const Variant> args, const Variant& result)
 
 }  // namespace
 
-// The arguments counted and evaluated, then run(call).
-template <class Run>
-Variant BuiltinNode::withArgs(Frame& f, Run&& run)
+[[gnu::noinline]] Variant BuiltinNode::callLibrary(Frame& f)
 {
     const size_t n = args.size();
     if (int(n) < def->minArgs || (def->maxArgs >= 0 && int(n) > def->maxArgs))
@@ -800,36 +790,34 @@ Variant BuiltinNode::withArgs(Frame& f, Run&& run)
     // No argument or one (Rnd, Log, Int, Len...): no argument buffer.
     if (n == 0) {
         BuiltinArgs call{{}, f.eng->rt};
-        return run(call);
+        return run(f, call);
     }
     if (n == 1 && args[0]) {
         Variant a = args[0]->eval(f);
         BuiltinArgs call{std::span<Variant>(&a, 1), f.eng->rt};
-        return run(call);
+        return run(f, call);
     }
     ArgBuf buf(n);
     for (size_t i = 0; i < n; ++i)
         buf.p[i] = args[i] ? args[i]->eval(f) : Variant::missing();
     BuiltinArgs call{buf.span(), f.eng->rt};
-    return run(call);
+    return run(f, call);
 }
 
-[[gnu::noinline]] Variant BuiltinNode::callLibrary(Frame& f)
+inline Variant BuiltinNode::run(Frame& f, BuiltinArgs& call)
 {
-    if (def->cost != BuiltinDef::Cost::Small) [[unlikely]]
-        return callTimed(f);
-    return withArgs(f, [this](BuiltinArgs& call) { return def->fn(call); });
+    if (def->cost == BuiltinDef::Cost::Small) [[likely]]
+        return def->fn(call);
+    return runTimed(f, call);
 }
 
 // A call that may take long, with the Timeout's reading after it.
-[[gnu::noinline]] Variant BuiltinNode::callTimed(Frame& f)
+[[gnu::noinline]] Variant BuiltinNode::runTimed(Frame& f, BuiltinArgs& call)
 {
-    return withArgs(f, [this, &f](BuiltinArgs& call) {
-        Variant r = def->fn(call);
-        if (def->cost == BuiltinDef::Cost::WaitsForUser || largeCall(call.args, r))
-            f.eng->afterLongCall();
-        return r;
-    });
+    Variant r = def->fn(call);
+    if (def->cost == BuiltinDef::Cost::WaitsForUser || largeCall(call.args, r))
+        f.eng->afterLongCall();
+    return r;
 }
 
 Variant MeMemberNode::eval(Frame& f)
@@ -969,19 +957,11 @@ KOVA_HOT Variant MemberNode::valueOn(Frame& f, const DispatchPtr& d)
         raiseNamed(vberr::NoSuchMember, name);
     }
     const int32_t id = dispId(d);
-    if (args.empty()) {
-        const bool timed = longHostCall(*d, id);
-        Variant r = d->invoke(id, InvokeMethod | InvokePropertyGet, {});
-        if (timed) [[unlikely]]
-            f.eng->afterLongCall();
-        return r;
-    }
-    HostArgs ha(f, args);
-    const bool timed = longHostCall(*d, id);
+    if (args.empty())
+        return hostInvoke(*f.eng, *d, id, InvokeMethod | InvokePropertyGet, {});
+    HostArgs ha(f, args, 0, d.get(), id);
     Variant r = d->invoke(id, InvokeMethod | InvokePropertyGet, ha.buf.span());
     ha.writeBack();
-    if (timed) [[unlikely]]
-        f.eng->afterLongCall();
     return r;
 }
 
@@ -1000,13 +980,10 @@ void MemberNode::assign(Frame& f, Variant&& v, bool isSet)
     const int32_t id = dispId(d);
     if (!isSet)
         v = letValue(std::move(v));
-    HostArgs ha(f, args, 1);
+    HostArgs ha(f, args, 1, d.get(), id);
     ha.buf.p[ha.buf.n - 1] = std::move(v);
-    const bool timed = longHostCall(*d, id);
     d->invoke(id, isSet ? InvokePropertyPutRef : InvokePropertyPut, ha.buf.span());
     ha.writeBack();
-    if (timed) [[unlikely]]
-        f.eng->afterLongCall();
 }
 
 // "o.a(0)" as the start of "o.a(0)(1) = v": an element of the array a class field holds is

@@ -358,7 +358,10 @@ struct HostArgs {
         std::vector<int32_t> subs;
     };
     std::vector<WriteBack> wb;
-    HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra = 0);
+    // The engine whose Timeout reads its clock after the call (writeBack), when the member called
+    // may take long (Dispatch::mayTakeLong, asked before the call, which may let go of the object).
+    Engine* timedBy = nullptr;
+    HostArgs(Frame& f, const std::vector<EPtr>& args, size_t extra = 0, const Dispatch* d = nullptr, int32_t id = 0);
     void writeBack();
 };
 
@@ -444,9 +447,8 @@ struct BuiltinNode : ENode {
     bool isOverridden() const { return g && (g->kind == GKind::Proc || g->kind == GKind::Variable); }
     Variant overridden(Frame& f);
     Variant callLibrary(Frame& f);  // the counted arguments and the library's function
-    Variant callTimed(Frame& f);  // callLibrary of a function whose call may take long
-    template <class Run>
-    Variant withArgs(Frame& f, Run&& run);
+    Variant run(Frame& f, BuiltinArgs& call);       // the library's function
+    Variant runTimed(Frame& f, BuiltinArgs& call);  // one whose call may take long
     // The name's global is left out: every text calling the function shares it.
     void noteReads(ReadRecords& r) const override
     {

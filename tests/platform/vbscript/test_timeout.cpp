@@ -250,7 +250,7 @@ TEST(ScriptTimeout, SlowTurnsMeetTheQuestionWithinThePeriod)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         return Variant();
     });
-    host->setTakesLong(slow);
+    host->setLongMember(slow);
     const struct {
         const char* text;
         int mostTurns;  // turns done when the question comes, at most
