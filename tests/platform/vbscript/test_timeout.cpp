@@ -164,6 +164,13 @@ private:
 // The script's own work: 150 ms of wall time (Timer counts seconds since midnight).
 const char* const kBusy = "t = Timer : Do While Abs(Timer - t) < 0.15 : Loop";
 
+// A class whose Class_Terminate runs body.
+QString terminating(const char* name, const char* body)
+{
+    return QStringLiteral("Class %1\r\nPrivate Sub Class_Terminate()\r\n%2\r\nEnd Sub\r\nEnd Class\r\n")
+        .arg(QString::fromUtf8(name), QString::fromUtf8(body));
+}
+
 }  // namespace
 
 // A box a user answered starts the script's period again; one answered at once by a desktop
@@ -287,9 +294,7 @@ TEST(ScriptTimeout, SlowTurnsMeetTheQuestionWithinThePeriod)
 // ordinary error in a terminate stays in it.
 TEST(ScriptTimeout, AStopInAClassTerminateStopsTheCodeThatLetTheInstanceGo)
 {
-    const QString classes = QStringLiteral(
-        "Class Loops\r\nPrivate Sub Class_Terminate()\r\nDo : Loop\r\nEnd Sub\r\nEnd Class\r\n"
-        "Class Fails\r\nPrivate Sub Class_Terminate()\r\nErr.Raise 5\r\nEnd Sub\r\nEnd Class\r\n");
+    const QString classes = terminating("Loops", "Do : Loop") + terminating("Fails", "Err.Raise 5");
     const struct {
         const char* text;
         int line;  // 0: the text runs to its end
@@ -323,9 +328,7 @@ TEST(ScriptTimeout, AStopInAClassTerminateStopsTheCodeThatLetTheInstanceGo)
 // own (a loop there is stopped and told by the answer); a discarded control's end runs none.
 TEST(ScriptTimeout, ACloseRunsTheTerminatesADiscardRunsNone)
 {
-    const QString classes = QStringLiteral(
-        "Class Shows\r\nPrivate Sub Class_Terminate()\r\nMsgBox \"t\"\r\nEnd Sub\r\nEnd Class\r\n"
-        "Class Loops\r\nPrivate Sub Class_Terminate()\r\nDo : Loop\r\nEnd Sub\r\nEnd Class\r\n");
+    const QString classes = terminating("Shows", "MsgBox \"t\"") + terminating("Loops", "Do : Loop");
     const struct {
         const char* text;
         bool discard;
