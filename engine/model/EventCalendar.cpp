@@ -1,6 +1,7 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Prefetch.h"
 #include "engine/model/RetryAside.h"
+#include "engine/model/RetryParked.h"
 
 #include "platform/desktop/Desktop.h"
 
@@ -866,20 +867,38 @@ void del_EventExact(EventClass eventClass, int element, int subKind, int32_t ext
         event_List.removeAt(pos);
 }
 
+namespace {
+// The rank of the last match out of event_retryList: only machine starts are ever set aside, only
+// buffer exits parked.
+uint64_t lastHiddenMatch(EventClass eventClass, int element, int subKind, int32_t extra)
+{
+    if (eventClass == EventClass::Machine && subKind == 1)
+        return retry_LastAsideMatch(element, extra);
+    if (eventClass == EventClass::BufferExit)
+        return retry_LastParkedMatch(element, subKind, extra);
+    return 0;
+}
+}  // namespace
+
 void del_RetryEvent(EventClass eventClass, int element, int subKind, int32_t extra)
 {
-    // Only machine starts are ever set aside; the later of the two matches is the last.
-    const uint64_t aside =
-        eventClass == EventClass::Machine && subKind == 1 ? retry_LastAsideMatch(element, extra) : 0;
-    for (auto it = event_retryList.rbegin(); it != event_retryList.rend() && it->rank > aside; ++it) {
+    // The later of the listed and the hidden match is the last.
+    const uint64_t hidden = lastHiddenMatch(eventClass, element, subKind, extra);
+    for (auto it = event_retryList.rbegin(); it != event_retryList.rend() && it->rank > hidden; ++it) {
         const EventRecord& r = it->event;
         if (r.eventClass == eventClass && r.element == element && r.subKind == subKind && r.extra == extra) {
             event_retryList.erase(std::next(it).base());
+            if (eventClass == EventClass::BufferExit)
+                retry_UnparkNext(element, subKind);
             return;
         }
     }
-    if (aside != 0)
-        retry_DropAside(aside);
+    if (hidden == 0)
+        return;
+    if (eventClass == EventClass::BufferExit)
+        retry_DropParked(element, subKind, hidden);
+    else
+        retry_DropAside(hidden);
 }
 
 bool append_RetryEvent(const EventRecord& ev)
@@ -893,6 +912,11 @@ bool append_RetryEvent(const EventRecord& ev)
     return true;
 }
 
+uint64_t retry_LastRank()
+{
+    return g_retryRank;
+}
+
 void remove_RetryEventAt(int32_t pos)
 {
     if (pos >= 1 && pos <= n_retryEvent())
@@ -904,6 +928,7 @@ void restore_InitEvents()
     event_List = event_initList;
     event_retryList.clear();
     retry_ClearAside();
+    retry_ClearParked();
     g_handling = false;
     g_held.state = HeldState::None;
 }
@@ -914,6 +939,7 @@ void reset_Calendar()
     event_initList.clear();
     event_retryList.clear();
     retry_ClearAside();
+    retry_ClearParked();
     simu_Clock = 0.0f;
     run_OK = 1;
     std::fill(buf_lastPrt.begin(), buf_lastPrt.end(), QString());

@@ -292,15 +292,21 @@ inline constexpr int kMaxBufferSlots = 5000;
 extern EventList event_List;      // the calendar; row 1 is the head
 extern EventList event_initList;  // the initial-event list
 // In the order of blocking; during a run without the starts of sleeping machines, which are set
-// aside (RetryAside.h) and counted by n_retryEvent.
+// aside (RetryAside.h), nor the buffer exits parked behind a blocked one (RetryParked.h), both
+// counted by n_retryEvent.
 extern std::vector<RetryRecord> event_retryList;
 extern const int32_t& n_Event;
 extern const int32_t& n_initEvent;
-// The entries set aside (RetryAside.h); n_retryEvent inline, since the run loop asks at every turn.
+// The entries set aside (RetryAside.h) and the exits parked (RetryParked.h); n_retryEvent inline,
+// since the run loop asks at every turn.
 extern const size_t& n_retryAside;
-inline int32_t n_retryEvent() { return static_cast<int32_t>(event_retryList.size() + n_retryAside); }
+extern const size_t& n_retryParked;
+inline int32_t n_retryEvent()
+{
+    return static_cast<int32_t>(event_retryList.size() + n_retryAside + n_retryParked);
+}
 // n_retryEvent() > 0 without the count.
-inline bool retry_Waits() { return !event_retryList.empty() || n_retryAside != 0; }
+inline bool retry_Waits() { return !event_retryList.empty() || n_retryAside != 0 || n_retryParked != 0; }
 
 extern float simu_Clock;
 extern int run_OK;
@@ -352,6 +358,8 @@ void del_EventExact(EventClass eventClass, int element, int subKind, int32_t ext
 void del_RetryEvent(EventClass eventClass, int element, int subKind, int32_t extra);
 // Appends a blocked event to the retry list; false when full (told once, run_OK cleared).
 bool append_RetryEvent(const EventRecord& ev);
+// The rank the last appended entry took: every entry there now is ranked at most this.
+uint64_t retry_LastRank();
 void remove_RetryEventAt(int32_t pos);  // 1-based
 
 // The calendar becomes a copy of the initial-event list; the retry list empties.

@@ -2,6 +2,7 @@
 
 #include "engine/model/ElementSlots.h"
 #include "engine/model/Prefetch.h"
+#include "engine/model/RetryParked.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -186,7 +187,7 @@ void retry_PutBack(int machine)
     m.count = 0;
 }
 
-void retry_PutBackAll()
+void retry_PutBackStarts()
 {
     if (g_order.empty())
         return;
@@ -203,6 +204,18 @@ void retry_PutBackAll()
     merged.insert(merged.end(), listed, event_retryList.end());
     event_retryList.swap(merged);
     retry_ClearAside();
+}
+
+void retry_PutBackAll()
+{
+    retry_PutBackStarts();
+    if (retry_ParkedCount() == 0)
+        return;
+    const std::vector<RetryRecord> parked = retry_TakeParked();
+    std::vector<RetryRecord> merged(event_retryList.size() + parked.size());
+    std::merge(event_retryList.begin(), event_retryList.end(), parked.begin(), parked.end(), merged.begin(),
+               [](const RetryRecord& a, const RetryRecord& b) { return a.rank < b.rank; });
+    event_retryList.swap(merged);
 }
 
 const RetryRecord* retry_LastAsideBetween(uint64_t after, uint64_t before)

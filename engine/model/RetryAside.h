@@ -17,7 +17,9 @@ namespace kova::Model_base {
 void retry_SetAside(size_t index);
 // The machine's entries back into event_retryList, each at its rank.
 void retry_PutBack(int machine);
-// Every entry back, in rank order.
+// Every machine start set aside back, in rank order.
+void retry_PutBackStarts();
+// Every entry back, in rank order: the starts set aside and the exits parked (RetryParked.h).
 void retry_PutBackAll();
 inline size_t retry_AsideCount() { return n_retryAside; }
 // The entry set aside with the highest rank in (after, before); nullptr when none.

@@ -42,19 +42,25 @@ void SleepingStarts::end()
 {
     active_ = false;
     wakeAll();
+    retry_PutBackAll();  // the exits the loop's passes parked (RetryParked.h)
 }
 
 void SleepingStarts::wakeAll()
 {
-    std::fill(asleep_.begin(), asleep_.end(), 0);
-    retry_PutBackAll();
-    for (size_t b = 0; b < watched_.size(); ++b) {
-        if (watched_[b] != 0) {
-            watchers_[b].first = 0;
-            watchers_[b].more.clear();
-            watched_[b] = 0;
-        }
+    for (int m : sleepers_) {
+        asleep_[static_cast<size_t>(m)] = 0;
+        sleeperListed_[static_cast<size_t>(m)] = 0;
     }
+    sleepers_.clear();
+    retry_PutBackStarts();
+    for (int b : watchedList_) {
+        Watchers& w = watchers_[static_cast<size_t>(b)];
+        w.first = 0;
+        w.more.clear();
+        watched_[static_cast<size_t>(b)] = 0;
+        watchedListed_[static_cast<size_t>(b)] = 0;
+    }
+    watchedList_.clear();
 }
 
 void SleepingStarts::sleep(int machine, std::span<const int> buffers)
@@ -74,7 +80,15 @@ void SleepingStarts::sleep(int machine, std::span<const int> buffers)
             w.first = machine;
         else if (w.first != machine && std::find(w.more.begin(), w.more.end(), machine) == w.more.end())
             w.more.push_back(machine);
+        if (watchedListed_[b] == 0) {
+            watchedListed_[b] = 1;
+            watchedList_.push_back(b);
+        }
         watched_[b] = 1;
+    }
+    if (sleeperListed_[machine] == 0) {
+        sleeperListed_[machine] = 1;
+        sleepers_.push_back(machine);
     }
     asleep_[machine] = 1;
     retry_WarmAside(machine);  // the retry pass sets its start aside next

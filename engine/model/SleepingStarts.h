@@ -22,7 +22,8 @@ namespace kova::Model_base {
 
 class SleepingStarts {
 public:
-    // Machines may sleep from begin() (a run loop starts) to end(), which wakes them all.
+    // Machines may sleep from begin() (a run loop starts) to end(), which wakes them all; in the
+    // same span the retry pass parks exits (RetryParked.h), and end() lists them again.
     void begin();
     void end();
     bool active() const { return active_; }
@@ -41,8 +42,11 @@ public:
         return active_ && machine >= 1 && machine <= kMaxMachines && asleep_[machine] != 0 && nodesUnchanged();
     }
     // The node list or the element keys changed since the sleeps were decided: none holds, and
-    // the entries set aside go back.
-    bool stale() const { return active_ && !nodesUnchanged(); }
+    // the entries set aside go back. Only sleeps go stale: once they are woken nothing is, however
+    // often the node list changes before the next sleep (every new part changes it).
+    bool stale() const { return active_ && !sleepers_.empty() && !nodesUnchanged(); }
+    // Wakes the machines asleep and forgets the buffers watched: its cost is theirs, not the
+    // slots'.
     void wakeAll();
     // A start event the retry pass may pass over.
     bool passes(const EventRecord& ev) const
@@ -91,6 +95,12 @@ private:
     uint64_t keyChanges_ = 0;
     std::vector<uint8_t> asleep_ = std::vector<uint8_t>(kMaxMachines + 1, 0);
     std::vector<uint8_t> watched_ = std::vector<uint8_t>(kMaxBuffers + 1, 0);
+    // The machines that fell asleep and the buffers watched since the last wakeAll, each listed
+    // once (a machine woken since, or a buffer that gained a part, stays listed: its flag tells).
+    std::vector<int> sleepers_;
+    std::vector<int> watchedList_;
+    std::vector<uint8_t> sleeperListed_ = std::vector<uint8_t>(kMaxMachines + 1, 0);
+    std::vector<uint8_t> watchedListed_ = std::vector<uint8_t>(kMaxBuffers + 1, 0);
     // The machines that slept watching each buffer (some may have woken since), the first in the
     // buffer's entry: a buffer is mostly watched by one machine, whose wake then reads no list of
     // its own (a line out of the cache at 30 000 nodes).

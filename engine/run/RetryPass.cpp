@@ -5,6 +5,7 @@
 #include "engine/model/EventCalendar.h"
 #include "engine/model/Machine.h"
 #include "engine/model/RetryAside.h"
+#include "engine/model/RetryParked.h"
 #include "engine/model/SleepingStarts.h"
 #include "platform/desktop/Desktop.h"
 
@@ -53,10 +54,16 @@ namespace {
 // theirs at 0).
 constexpr float kLeaves = -1.0e30f;
 
+// An exit behind one of its buffer and part type that stayed blocked in this pass.
+bool waitsBehind(const EventRecord& ev)
+{
+    return ev.eventClass == EventClass::BufferExit
+           && check_ExitOrder(static_cast<int>(g_blocked.size()), ev.element, ev.subKind, ev.extra) == 0;
+}
+
 HandlerResult dispatch(const EventRecord& ev)
 {
-    if (ev.eventClass == EventClass::BufferExit
-        && check_ExitOrder(static_cast<int>(g_blocked.size()), ev.element, ev.subKind, ev.extra) == 0)
+    if (waitsBehind(ev))
         return HandlerResult::Blocked;
     const HandlerResult result = dispatch_Event(ev);
     if (ev.eventClass == EventClass::BufferExit && result == HandlerResult::Blocked)
@@ -79,6 +86,8 @@ HandlerResult offer(const RetryRecord r, bool& left)
     } else {
         retry_DropAside(r.rank);
     }
+    if (r.event.eventClass == EventClass::BufferExit)
+        retry_UnparkNext(r.event.element, r.event.subKind);  // the next of its group may go now
     return result;
 }
 
@@ -115,8 +124,11 @@ int retry_Events()
     SleepingStarts& sleeping = sleeping_Starts();
     if (sleeping.stale())
         sleeping.wakeAll();
-    // The entries listed at the start; entries put back during the pass come at their ranks.
-    const uint64_t last = std::max(event_retryList.empty() ? 0 : event_retryList.back().rank, retry_LastAsideRank());
+    // Exits waiting behind a blocked one are parked while the run loop runs (RetryParked.h).
+    const bool parks = sleeping.active();
+    // The entries there at the start (each blocked by then, so ranked at most the last rank
+    // given); entries put back or coming back during the pass come at their ranks.
+    const uint64_t last = retry_LastRank();
 
     // Entries are followed by rank: a handler may withdraw retry entries (a part pulled away
     // from a buffer whose exit was blocked) or wake machines, whose starts come back.
@@ -138,6 +150,10 @@ int retry_Events()
         reached = r.rank;
         if (sleeping.passes(r.event)) {
             retry_SetAside(i);
+            continue;
+        }
+        if (parks && waitsBehind(r.event)) {
+            retry_Park(i);
             continue;
         }
         if (const RetryRecord* passed = retry_LastAsideBetween(offered, r.rank)) {

@@ -4,6 +4,7 @@
 #include "shell/Reset.h"
 #include "engine/model/EventCalendar.h"
 #include "engine/model/RetryAside.h"
+#include "engine/model/RetryParked.h"
 #include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
 struct PlainEntry {
     EventRecord event;
     bool aside = false;
+    bool parked = false;
 };
 
 bool sameKeys(const EventRecord& a, const EventRecord& b)
@@ -37,14 +39,18 @@ void check(const std::vector<PlainEntry>& plain)
 {
     ASSERT_EQ(n_retryEvent(), static_cast<int32_t>(plain.size()));
     size_t aside = 0;
+    size_t parked = 0;
     std::vector<uint64_t> listed;
     for (const PlainEntry& e : plain) {
         if (e.aside)
             ++aside;
+        else if (e.parked)
+            ++parked;
         else
             listed.push_back(e.event.seq);
     }
     ASSERT_EQ(retry_AsideCount(), aside);
+    ASSERT_EQ(retry_ParkedCount(), parked);
     // Those aside from the last down, each the last one ranked before the one found after it,
     // and none ranked after a rank the query excludes.
     std::vector<uint64_t> asideSeqs;
@@ -132,6 +138,104 @@ TEST_F(RetryAside, RandomOperationsMatchAPlainList)
     for (PlainEntry& e : plain)
         e.aside = false;
     ASSERT_NO_FATAL_FAILURE(check(plain));
+}
+
+TEST_F(RetryAside, RandomOperationsWithParkedExitsMatchAPlainList)
+{
+    // Exits of 3 buffers and 2 part types parked and coming back beside machine starts set
+    // aside; whatever is withdrawn by key is the last match, listed, aside or parked.
+    std::mt19937 rng(53);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<PlainEntry> plain;
+    uint64_t seq = 0;
+    auto listedWhere = [](auto pred) {
+        std::vector<size_t> at;
+        for (size_t i = 0; i < event_retryList.size(); ++i)
+            if (pred(event_retryList[i].event))
+                at.push_back(i);
+        return at;
+    };
+    auto bySeq = [&](uint64_t s) -> PlainEntry& {
+        return *std::find_if(plain.begin(), plain.end(), [s](const PlainEntry& e) { return e.event.seq == s; });
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const int op = pick(0, 99);
+        if (op < 30 || plain.empty()) {
+            EventRecord ev;
+            ev.eventClass = pick(0, 2) == 0 ? EventClass::Machine : EventClass::BufferExit;
+            ev.element = pick(1, ev.eventClass == EventClass::Machine ? 6 : 3);
+            ev.subKind = ev.eventClass == EventClass::Machine ? 1 : pick(1, 2);
+            ev.extra = pick(0, 3);
+            ev.time = static_cast<float>(step);
+            ev.seq = ++seq;
+            ASSERT_TRUE(append_RetryEvent(ev));
+            plain.push_back(PlainEntry{ev});
+        } else if (op < 45) {
+            const auto exits = listedWhere([](const EventRecord& e) { return e.eventClass == EventClass::BufferExit; });
+            if (exits.empty())
+                continue;
+            const size_t i = exits[static_cast<size_t>(pick(0, static_cast<int>(exits.size()) - 1))];
+            PlainEntry& e = bySeq(event_retryList[i].event.seq);
+            retry_Park(i);
+            e.parked = true;
+        } else if (op < 55) {
+            const auto starts = listedWhere([](const EventRecord& e) { return e.eventClass == EventClass::Machine; });
+            if (starts.empty())
+                continue;
+            const size_t i = starts[static_cast<size_t>(pick(0, static_cast<int>(starts.size()) - 1))];
+            PlainEntry& e = bySeq(event_retryList[i].event.seq);
+            retry_SetAside(i);
+            e.aside = true;
+        } else if (op < 72) {
+            // The first parked exit of the group comes back.
+            const int b = pick(1, 3);
+            const int type = pick(1, 2);
+            retry_UnparkNext(b, type);
+            for (PlainEntry& e : plain)
+                if (e.parked && e.event.element == b && e.event.subKind == type) {
+                    e.parked = false;
+                    break;
+                }
+        } else if (op < 76) {
+            const int machine = pick(1, 6);
+            retry_PutBack(machine);
+            for (PlainEntry& e : plain)
+                if (e.aside && e.event.element == machine)
+                    e.aside = false;
+        } else if (op < 78) {
+            retry_PutBackStarts();
+            for (PlainEntry& e : plain)
+                e.aside = false;
+        } else if (op < 79) {
+            retry_PutBackAll();
+            for (PlainEntry& e : plain)
+                e.aside = e.parked = false;
+        } else {
+            const EventRecord key = plain[static_cast<size_t>(pick(0, static_cast<int>(plain.size()) - 1))].event;
+            del_RetryEvent(key.eventClass, key.element, key.subKind, key.extra);
+            for (auto it = plain.rbegin(); it != plain.rend(); ++it)
+                if (sameKeys(it->event, key)) {
+                    const bool wasListed = !it->aside && !it->parked;
+                    plain.erase(std::next(it).base());
+                    // A listed exit that leaves lets the first parked one of its group back.
+                    if (wasListed && key.eventClass == EventClass::BufferExit)
+                        for (PlainEntry& e : plain)
+                            if (e.parked && e.event.element == key.element && e.event.subKind == key.subKind) {
+                                e.parked = false;
+                                break;
+                            }
+                    break;
+                }
+        }
+        ASSERT_NO_FATAL_FAILURE(check(plain)) << "step " << step;
+    }
+    retry_PutBackAll();
+    for (PlainEntry& e : plain)
+        e.aside = e.parked = false;
+    ASSERT_NO_FATAL_FAILURE(check(plain));
+    restore_InitEvents();
+    EXPECT_EQ(n_retryEvent(), 0);
+    EXPECT_EQ(retry_ParkedCount(), 0u);
 }
 
 TEST_F(RetryAside, ClearingTheListClearsWhatIsAside)

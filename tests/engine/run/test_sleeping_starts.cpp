@@ -6,6 +6,7 @@
 #include "support.h"
 
 #include "engine/elements/ElementScript.h"
+#include "engine/model/RetryParked.h"
 #include "engine/model/SleepingStarts.h"
 #include "platform/automation/Convert.h"
 
@@ -126,6 +127,52 @@ protected:
         }
     }
 
+    // A random line of buffers that push (mode Max, so that each part waits with an exit event):
+    // sources of their own part types push into them, and they push on into machines without a
+    // pull rule, into smaller buffers or out; some machines pull from them, which withdraws the
+    // exits of the parts they take. Slow machines pile parts up behind blocked exits.
+    void buildPushing(uint32_t seed)
+    {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const int nb = pick(2, 4);
+        const int nm = pick(2, 4);
+        auto bufName = [](int i) { return QStringLiteral("MM_Model_B%1").arg(i); };
+        auto macName = [](int i) { return QStringLiteral("MM_Model_M%1").arg(i); };
+        std::vector<bool> pulls(nm + 1, false);
+        for (int i = 1; i <= nm; ++i)
+            pulls[i] = pick(0, 3) == 0;
+        for (int i = 1; i <= nb; ++i) {
+            QString push;
+            const int to = pick(0, 5);
+            const int m = pick(1, nm);
+            if (to == 0)
+                push = QStringLiteral("push_to = array(ship)");
+            else if (to == 1 && i < nb)
+                push = QStringLiteral("push_to = array(%1)").arg(bufName(pick(i + 1, nb)));
+            else if (!pulls[m])
+                push = QStringLiteral("push_to = array(%1)").arg(macName(m));
+            else
+                push = QStringLiteral("push_to = array(wait)");
+            buffer& b = buf(QStringLiteral("B%1").arg(i), BufferMode::Max, push);
+            b.thre_T = QString::number(0.5 * pick(0, 2));
+            b.num_limit = pick(0, 2) == 0 ? pick(1, 4) : 1000;
+            b.actOnInputStr = traced(QStringLiteral("b%1").arg(i));
+        }
+        for (int i = 1; i <= nm; ++i) {
+            const QString pull = pulls[i] ? QStringLiteral("pull_from = array(%1)").arg(bufName(pick(1, nb))) : QString();
+            const QString push = pick(0, 2) == 0 ? QStringLiteral("push_to = array(%1)").arg(bufName(nb))
+                                                 : QStringLiteral("push_to = array(ship)");
+            machine& m = mac(QStringLiteral("M%1").arg(i), pull, push);
+            m.ct = QString::number(0.5 * pick(1, 8));
+            m.actOnStartStr = traced(QStringLiteral("s%1").arg(i));
+        }
+        for (int i = 1; i <= pick(1, 3); ++i) {
+            Part& s = source(QStringLiteral("S%1").arg(i), 1, QStringLiteral("push_to = array(%1)\r\n").arg(bufName(pick(1, nb))));
+            s.interval = QString::number(0.5 * pick(1, 4));
+        }
+    }
+
     // A new test model of this seed, to run to 40, its offers not counted yet.
     void fresh(uint32_t seed)
     {
@@ -135,6 +182,15 @@ protected:
         build(seed);
         setRunLength(QStringLiteral("40"));
         blockedStarts_ = 0;
+    }
+    void freshPushing(uint32_t seed)
+    {
+        TearDown();
+        SetUp();
+        constantPull_.clear();
+        buildPushing(seed);
+        setRunLength(QStringLiteral("40"));
+        maxParked_ = 0;
     }
 
     // What the model shows after a run: the script's trace and counters, the machines' and
@@ -241,6 +297,9 @@ protected:
         return ScopedEventHandler(EventClass::Machine, [this](const EventRecord& ev) {
             machine* m = Model_base::machine_At(ev.element);
             const HandlerResult r = ev.subKind == 1 ? m->Start_Action() : m->Finish_action();
+            maxParked_ = std::max(maxParked_, Model_base::retry_ParkedCount());
+            maxRetry_ = std::max(maxRetry_, Model_base::n_retryEvent());
+            maxListed_ = std::max(maxListed_, Model_base::event_retryList.size());
             if (ev.subKind == 1)
                 starts_.push_back(Start{Model_base::simu_Clock, ev.element, r});
             if (ev.subKind == 1 && r == HandlerResult::Blocked) {
@@ -260,6 +319,10 @@ protected:
     }
 
     std::vector<QString> machineLog_;
+    // The most exits parked, retry entries and entries listed seen at a machine event.
+    size_t maxParked_ = 0;
+    int32_t maxRetry_ = 0;
+    size_t maxListed_ = 0;
     // Machines whose pull rule assigns a constant array of buffers, and the offers of their
     // starts that answered blocked after running the rule.
     std::set<int> constantPull_;
@@ -332,6 +395,81 @@ TEST_F(SleepingStartsTest, RandomModelsRunInSlicesAsWhenEveryBlockedStartIsOffer
         ASSERT_EQ(outcomes[true], outcomes[false]);
     }
     EXPECT_LT(offeredSleeping, offered);
+}
+
+TEST_F(SleepingStartsTest, RandomPushingLinesRunAsWhenEveryBlockedExitIsOfferedAtEveryPass)
+{
+    // Without sleeps nothing is parked: every exit is met at every pass and answers blocked
+    // behind the one before it. Whole runs and runs in slices of a few events (each run's end
+    // lists the parked exits again, in their places) show the same.
+    size_t parked = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const int64_t events = 1 + seed % 5;
+        std::vector<QString> whole[2];
+        std::vector<QString> slices[2];
+        for (const bool sleeps : {false, true}) {
+            freshPushing(seed);
+            whole[sleeps] = outcome(run(sleeps));
+            if (sleeps)
+                parked += maxParked_;
+            else
+                ASSERT_EQ(maxParked_, 0u);
+            freshPushing(seed);
+            slices[sleeps] = runInSlices(sleeps, events);
+        }
+        ASSERT_EQ(whole[true], whole[false]);
+        ASSERT_EQ(slices[true], slices[false]);
+    }
+    EXPECT_GT(parked, 40u);  // the lines did pile up
+}
+
+TEST_F(SleepingStartsTest, ALineThatPilesUpKeepsOnlyTheFirstBlockedExitListed)
+{
+    // A part every 1 from 0 into B (mode Max, threshold 0), which pushes into M (cycle 3, no pull
+    // rule): by 1197, 1198 parts have come and M took one every 3 (at 0, 3, ..., 1194: 399), so
+    // about 800 wait in B, each with its blocked exit. The retry pass meets only the first: the
+    // others wait behind it, parked, and do not make every pass walk the queue.
+    buf(QStringLiteral("B"), BufferMode::Max, QStringLiteral("push_to = array(MM_Model_M)")).num_limit = 5000;
+    machine& m = mac(QStringLiteral("M"), {}, QStringLiteral("push_to = array(ship)"));
+    m.ct = QStringLiteral("3");
+    source(QStringLiteral("S"), 1, QStringLiteral("push_to = array(MM_Model_B)\r\n"));
+    setRunLength(QStringLiteral("1200"));
+    maxListed_ = 0;
+    const std::vector<QString> reference = outcome(run(false));
+    EXPECT_GE(maxListed_, 795u);  // the full pass walks every waiting exit
+    frmMDI::Comd5_Click();
+    maxListed_ = 0;
+    maxRetry_ = 0;
+    EXPECT_EQ(outcome(run(true)), reference);
+    EXPECT_GE(maxRetry_, 795);
+    EXPECT_LE(maxRetry_, 802);
+    EXPECT_LE(maxListed_, 2u);
+}
+
+TEST_F(SleepingStartsTest, StaleSleepsArePutBackOnceNotAtEveryChangeOfTheNodeList)
+{
+    // A node list that changes at every new part makes the sleeps stale once; after they are
+    // woken nothing is stale until a machine sleeps again, however often the list changes.
+    buf(QStringLiteral("B"));
+    machine& m = mac(QStringLiteral("M"), QStringLiteral("pull_from = array(MM_Model_B)"));
+    Model_base::SleepingStarts& s = Model_base::sleeping_Starts();
+    s.begin();
+    const int watched[] = {6};
+    s.sleep(m.mac_ID, watched);
+    EXPECT_TRUE(s.asleep(m.mac_ID));
+    EXPECT_FALSE(s.stale());
+    make(main(), QStringLiteral("N1"), Model_base::CreateKind::Buffer);
+    EXPECT_TRUE(s.stale());
+    EXPECT_FALSE(s.asleep(m.mac_ID));
+    s.wakeAll();
+    EXPECT_FALSE(s.stale());
+    make(main(), QStringLiteral("N2"), Model_base::CreateKind::Buffer);
+    EXPECT_FALSE(s.stale());
+    s.sleep(m.mac_ID, watched);
+    EXPECT_TRUE(s.asleep(m.mac_ID));
+    EXPECT_FALSE(s.stale());
+    s.end();
 }
 
 TEST_F(SleepingStartsTest, AMachineWaitingOnAnEmptyBufferIsOfferedAgainOnlyWhenItGainsAPart)

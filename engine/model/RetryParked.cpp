@@ -1,0 +1,121 @@
+#include "engine/model/RetryParked.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
+namespace kova::Model_base {
+
+namespace {
+uint32_t groupKey(int bufferSlot, int partType)
+{
+    return (static_cast<uint32_t>(static_cast<uint16_t>(bufferSlot)) << 16) | static_cast<uint16_t>(partType);
+}
+
+uint64_t exitKey(int bufferSlot, int partType, int32_t serial)
+{
+    return (static_cast<uint64_t>(groupKey(bufferSlot, partType)) << 32) | static_cast<uint32_t>(serial);
+}
+
+// Each group's parked exits in rank order; a group keeps its storage when it empties.
+std::unordered_map<uint32_t, std::deque<RetryRecord>> g_groups;
+// How many parked exits carry each key: an exit withdrawn by its key is mostly not parked, or
+// parked once near its group's front, and the count says which without a walk of the group.
+std::unordered_map<uint64_t, int> g_keys;
+size_t g_parked = 0;
+
+void forgetKey(const EventRecord& ev)
+{
+    const auto it = g_keys.find(exitKey(ev.element, ev.subKind, ev.extra));
+    if (it != g_keys.end() && --it->second == 0)
+        g_keys.erase(it);
+}
+
+void insertListed(const RetryRecord& r)
+{
+    const auto at = std::lower_bound(event_retryList.begin(), event_retryList.end(), r.rank,
+                                     [](const RetryRecord& e, uint64_t rank) { return e.rank < rank; });
+    event_retryList.insert(at, r);
+}
+}  // namespace
+
+const size_t& n_retryParked = g_parked;
+
+void retry_Park(size_t index)
+{
+    const RetryRecord r = event_retryList[index];
+    event_retryList.erase(event_retryList.begin() + static_cast<std::ptrdiff_t>(index));
+    std::deque<RetryRecord>& group = g_groups[groupKey(r.event.element, r.event.subKind)];
+    // Met in rank order, so mostly at the end; one that came back and is parked again goes first.
+    const auto at = std::upper_bound(group.begin(), group.end(), r.rank,
+                                     [](uint64_t rank, const RetryRecord& e) { return rank < e.rank; });
+    group.insert(at, r);
+    ++g_keys[exitKey(r.event.element, r.event.subKind, r.event.extra)];
+    ++g_parked;
+}
+
+void retry_UnparkNext(int bufferSlot, int partType)
+{
+    if (g_parked == 0)
+        return;
+    const auto it = g_groups.find(groupKey(bufferSlot, partType));
+    if (it == g_groups.end() || it->second.empty())
+        return;
+    const RetryRecord r = it->second.front();
+    it->second.pop_front();
+    forgetKey(r.event);
+    --g_parked;
+    insertListed(r);
+}
+
+uint64_t retry_LastParkedMatch(int bufferSlot, int partType, int32_t serial)
+{
+    const auto key = g_keys.find(exitKey(bufferSlot, partType, serial));
+    if (key == g_keys.end())
+        return 0;
+    const std::deque<RetryRecord>& group = g_groups[groupKey(bufferSlot, partType)];
+    auto matches = [serial](const RetryRecord& e) { return e.event.extra == serial; };
+    if (key->second == 1)
+        return std::find_if(group.begin(), group.end(), matches)->rank;
+    return std::find_if(group.rbegin(), group.rend(), matches)->rank;
+}
+
+bool retry_DropParked(int bufferSlot, int partType, uint64_t rank)
+{
+    const auto it = g_groups.find(groupKey(bufferSlot, partType));
+    if (it == g_groups.end())
+        return false;
+    std::deque<RetryRecord>& group = it->second;
+    const auto at = std::lower_bound(group.begin(), group.end(), rank,
+                                     [](const RetryRecord& e, uint64_t r) { return e.rank < r; });
+    if (at == group.end() || at->rank != rank)
+        return false;
+    forgetKey(at->event);
+    group.erase(at);
+    --g_parked;
+    return true;
+}
+
+std::vector<RetryRecord> retry_TakeParked()
+{
+    std::vector<RetryRecord> all;
+    all.reserve(g_parked);
+    for (auto& [key, group] : g_groups) {
+        all.insert(all.end(), group.begin(), group.end());
+        group.clear();
+    }
+    std::sort(all.begin(), all.end(), [](const RetryRecord& a, const RetryRecord& b) { return a.rank < b.rank; });
+    g_keys.clear();
+    g_parked = 0;
+    return all;
+}
+
+void retry_ClearParked()
+{
+    for (auto& [key, group] : g_groups)
+        group.clear();
+    g_keys.clear();
+    g_parked = 0;
+}
+
+}  // namespace kova::Model_base
