@@ -160,12 +160,9 @@ bool buffer::route_Package(const Part& kit)
 
 HandlerResult buffer::exit_Action(int partType, int32_t serial)
 {
-    const PartPtr* link = &head->NextNode;
-    while (*link && !((*link)->cre_ID == partType && (*link)->serial == serial))
-        link = &(*link)->NextNode;
-    if (!*link)
+    PartPtr part = queued_Part(partType, serial);
+    if (!part)
         return HandlerResult::Done;  // pulled away meanwhile
-    PartPtr part = *link;
     set_CurPart(part);
     part->exit_ID = 1;
     if (bf_Type == BufferMode::Min)

@@ -48,6 +48,8 @@ void buffer::del_Node(const PartPtr& part)
     }
     if (!p->NextNode)
         return;
+    if (found_ == part.get())
+        found_ = nullptr;
     if (tail == p->NextNode)
         tail = before ? *before : PartPtr();
     // Through p's own link: part may be that very link.
@@ -64,7 +66,26 @@ PartPtr buffer::take_Queue()
 {
     queued_ = 0;
     tail.reset();
+    found_ = nullptr;
     return head ? std::move(head->NextNode) : PartPtr();
+}
+
+PartPtr buffer::queued_Part(int partType, int32_t serial)
+{
+    auto is = [partType, serial](const PartPtr& p) { return p && p->cre_ID == partType && p->serial == serial; };
+    const PartPtr* at = &head->NextNode;
+    // Only a typed part's serial is its own (each part of a type takes the next); the first,
+    // the last and the one after the last found are then the first match as well.
+    if (partType >= 1 && partType <= Model_base::kMaxPartTypes) {
+        if (is(tail) && !is(*at))
+            at = &tail;
+        else if (found_ && !is(*at) && is(found_->NextNode))
+            at = &found_->NextNode;
+    }
+    while (*at && !is(*at))
+        at = &(*at)->NextNode;
+    found_ = at->get();
+    return *at;
 }
 
 PartPtr buffer::tail_Node() const

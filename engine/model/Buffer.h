@@ -117,6 +117,12 @@ public:
     // Unlinks the whole queue and hands it over; the queue is empty after.
     PartPtr take_Queue();
     PartPtr tail_Node() const;
+    // The queued part of this type and serial (the first, where serials repeat), or none. A timed
+    // exit is mostly the first part's (the line moves), the last's (a dwell of 0) or that of the
+    // part behind the one whose exit came last (exits in the order of arrival while the line is
+    // blocked): those are looked at first, and only another walks the queue, which in a line that
+    // piles up was a walk of every part waiting at each arrival.
+    PartPtr queued_Part(int partType, int32_t serial);
     // Inline: every entry asks whether the queue has room.
     int Nparts() const { return queued_; }
     int Nlabor() const;
@@ -196,6 +202,8 @@ private:
     static bool refuse_Speed(const Part& part);
 
     std::vector<int> machineIds_{0};
+    // The part queued_Part found last while it stays queued (del_Node and take_Queue forget it).
+    Part* found_ = nullptr;
 };
 
 using BufferPtr = std::shared_ptr<buffer>;

@@ -292,8 +292,9 @@ inline constexpr int kMaxBufferSlots = 5000;
 extern EventList event_List;      // the calendar; row 1 is the head
 extern EventList event_initList;  // the initial-event list
 // In the order of blocking; during a run without the starts of sleeping machines, which are set
-// aside (RetryAside.h), nor the buffer exits parked behind a blocked one (RetryParked.h), both
-// counted by n_retryEvent.
+// aside (RetryAside.h), and without the buffer exits parked behind a blocked one (RetryParked.h;
+// between runs too, so that a resumed run does not park them all again), both counted by
+// n_retryEvent. retry_PutBackAll lists everything.
 extern std::vector<RetryRecord> event_retryList;
 extern const int32_t& n_Event;
 extern const int32_t& n_initEvent;

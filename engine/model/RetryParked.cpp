@@ -96,17 +96,13 @@ bool retry_DropParked(int bufferSlot, int partType, uint64_t rank)
     return true;
 }
 
-std::vector<RetryRecord> retry_TakeParked()
+std::vector<RetryRecord> retry_Parked()
 {
     std::vector<RetryRecord> all;
     all.reserve(g_parked);
-    for (auto& [key, group] : g_groups) {
+    for (const auto& [key, group] : g_groups)
         all.insert(all.end(), group.begin(), group.end());
-        group.clear();
-    }
     std::sort(all.begin(), all.end(), [](const RetryRecord& a, const RetryRecord& b) { return a.rank < b.rank; });
-    g_keys.clear();
-    g_parked = 0;
     return all;
 }
 

@@ -6,7 +6,9 @@
 // first time it meets it, into its group (buffer, part type) in the order of blocking; when an
 // exit of the group leaves the list (done, nothing, withdrawn), the group's first parked exit
 // comes back at its rank, so the pass reaches it where it would have offered it. One that comes
-// back while an exit before it still blocks is parked again when met.
+// back while an exit before it still blocks is parked again when met. Parked exits stay parked
+// between runs: listing them all at a run's end made the next run's first pass park each again,
+// an erase in a list of all of them (half a second at 10 000 waiting).
 #pragma once
 
 #include "engine/model/EventCalendar.h"
@@ -25,8 +27,8 @@ void retry_UnparkNext(int bufferSlot, int partType);
 uint64_t retry_LastParkedMatch(int bufferSlot, int partType, int32_t serial);
 // Drops the parked exit of this rank of the group; false when it is not parked.
 bool retry_DropParked(int bufferSlot, int partType, uint64_t rank);
-// Every parked exit, in rank order (for the merge of retry_PutBackAll); the groups empty.
-std::vector<RetryRecord> retry_TakeParked();
+// Every parked exit, in rank order.
+std::vector<RetryRecord> retry_Parked();
 inline size_t retry_ParkedCount() { return n_retryParked; }
 void retry_ClearParked();
 

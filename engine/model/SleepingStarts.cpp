@@ -42,7 +42,6 @@ void SleepingStarts::end()
 {
     active_ = false;
     wakeAll();
-    retry_PutBackAll();  // the exits the loop's passes parked (RetryParked.h)
 }
 
 void SleepingStarts::wakeAll()

@@ -23,7 +23,7 @@ namespace kova::Model_base {
 class SleepingStarts {
 public:
     // Machines may sleep from begin() (a run loop starts) to end(), which wakes them all; in the
-    // same span the retry pass parks exits (RetryParked.h), and end() lists them again.
+    // same span the retry pass parks exits (RetryParked.h), which stay parked after it.
     void begin();
     void end();
     bool active() const { return active_; }

@@ -283,6 +283,69 @@ TEST_F(Records, QueuesKeepTheirPartsInOrderThroughRandomMoves)
     }
 }
 
+TEST_F(Records, ABufferFindsAQueuedPartByTypeAndSerialAsAWalkOfItsQueueDoes)
+{
+    // Parts of types 1 and 2, each type counting its own serials, and untyped parts (type 0,
+    // serial 0 or 1: serials that repeat) come, leave from anywhere, are popped and taken all
+    // at once; between the moves the exits look parts up as a blocked line does (the first, the
+    // last, the one behind the part found last) and at random, also parts no longer queued. The
+    // answer is always the first match of a plain walk over the queue.
+    std::mt19937 gen(71);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+    buffer b;
+    std::vector<PartPtr> model;
+    int32_t serials[3] = {0, 0, 0};
+    std::pair<int, int32_t> lastFound{1, 0};
+    auto firstMatch = [&model](int type, int32_t serial) {
+        const auto it = std::find_if(model.begin(), model.end(),
+                                     [&](const PartPtr& p) { return p->cre_ID == type && p->serial == serial; });
+        return it == model.end() ? PartPtr() : *it;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const std::string at = "step " + std::to_string(step);
+        const int op = pick(0, 19);
+        if (op < 7 || model.empty()) {
+            auto p = std::make_shared<Part>();
+            p->cre_ID = pick(0, 2);
+            p->serial = p->cre_ID == 0 ? pick(0, 1) : ++serials[p->cre_ID];
+            b.add_Node(p);
+            model.push_back(p);
+        } else if (op < 10) {
+            const size_t i = static_cast<size_t>(pick(0, static_cast<int>(model.size()) - 1));
+            b.del_Node(model[i]);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (op == 10) {
+            ASSERT_EQ(b.popup_Node(), model.front()) << at;
+            model.erase(model.begin());
+        } else if (op == 11 && pick(0, 9) == 0) {
+            b.take_Queue();
+            model.clear();
+        } else {
+            std::pair<int, int32_t> key;
+            const PartPtr* known = nullptr;
+            const int how = pick(0, 4);
+            if (how == 0)
+                known = &model.front();
+            else if (how == 1)
+                known = &model.back();
+            else if (how == 2) {
+                const PartPtr found = firstMatch(lastFound.first, lastFound.second);
+                const auto it = std::find(model.begin(), model.end(), found);
+                if (it != model.end() && std::next(it) != model.end())
+                    known = &*std::next(it);
+            }
+            if (known)
+                key = {(*known)->cre_ID, (*known)->serial};
+            else
+                key = {pick(0, 2), pick(0, serials[1] + serials[2] + 1)};
+            ASSERT_EQ(b.queued_Part(key.first, key.second), firstMatch(key.first, key.second))
+                << at << " type " << key.first << " serial " << key.second;
+            lastFound = key;
+        }
+        ASSERT_EQ(b.Nparts(), static_cast<int>(model.size())) << at;
+    }
+}
+
 TEST_F(Records, MachineDefaultsAndTables)
 {
     machine m;

@@ -6,6 +6,7 @@
 #include "support.h"
 
 #include "engine/elements/ElementScript.h"
+#include "engine/model/RetryAside.h"
 #include "engine/model/RetryParked.h"
 #include "engine/model/SleepingStarts.h"
 #include "platform/automation/Convert.h"
@@ -235,6 +236,7 @@ protected:
         }
         for (int id = 1; id <= max_PartID; ++id)
             v.push_back(QStringLiteral("shipped %1: %2").arg(id).arg(prt_Shipped[id]));
+        retry_PutBackAll();  // the exits parked, in their places
         for (const RetryRecord& e : event_retryList)
             v.push_back(QStringLiteral("retry %1 %2 %3 %4 %5")
                             .arg(static_cast<int>(e.event.eventClass))
@@ -272,7 +274,16 @@ protected:
         for (int slice = 0; slice < 1000; ++slice) {
             r = RunDriver::run_Events(events);
             QString lists = QStringLiteral("run %1 at %2:").arg(static_cast<int>(r.end)).arg(r.clock);
-            for (const RetryRecord& e : Model_base::event_retryList)
+            // The exits parked stay parked into the next run every other slice; they are listed in
+            // their places every time.
+            if (slice % 2 == 1)
+                Model_base::retry_PutBackAll();
+            std::vector<RetryRecord> all = Model_base::retry_Parked();
+            all.insert(all.end(), Model_base::event_retryList.begin(), Model_base::event_retryList.end());
+            std::stable_sort(all.begin(), all.end(),
+                             [](const RetryRecord& a, const RetryRecord& b) { return a.rank < b.rank; });
+            lists += QStringLiteral(" %1 entries").arg(Model_base::n_retryEvent());
+            for (const RetryRecord& e : all)
                 lists += QStringLiteral(" %1/%2/%3/%4")
                              .arg(static_cast<int>(e.event.eventClass))
                              .arg(e.event.element)
@@ -441,7 +452,10 @@ TEST_F(SleepingStartsTest, ALineThatPilesUpKeepsOnlyTheFirstBlockedExitListed)
     frmMDI::Comd5_Click();
     maxListed_ = 0;
     maxRetry_ = 0;
-    EXPECT_EQ(outcome(run(true)), reference);
+    const RunDriver::Result parked = run(true);
+    // They stay parked after the run, so that a resumed run need not park them one by one.
+    EXPECT_GE(Model_base::retry_ParkedCount(), 795u);
+    EXPECT_EQ(outcome(parked), reference);
     EXPECT_GE(maxRetry_, 795);
     EXPECT_LE(maxRetry_, 802);
     EXPECT_LE(maxListed_, 2u);
