@@ -7,10 +7,21 @@
 // Each comes in two variants: the numbers drawn in script text, and drawn through the built-in
 // distribution services, so the cost of the call protocol shows. The same models in SimPy run
 // beside them and the ratios are printed.
+// - the line that piles up (to 50 000): a part every 1 into a buffer that pushes into a machine of
+//   cycle 1.25, so 10 000 parts wait at the end, each with its blocked exit; beside its parts per
+//   second against SimPy's (a blocking store), the wall time per event of the run's last tenth
+//   against its first, taken at the source's arrivals (events counted by their insertion serial:
+//   each event is inserted once and handled once).
 #include "benchmarks/workloads/OneCore.h"
 #include "benchmarks/workloads/ProductionLine.h"
 
+#include "engine/elements/RunDispatch.h"
+#include "engine/model/ElementSlots.h"
+#include "engine/model/Part.h"
+
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,15 +98,74 @@ void BM_MachinesServices(benchmark::State& state)
                 [] { buildMachineLine(kMachineServiceVariant, kRunLength); }, g_best[3]);
 }
 
+constexpr float kPileUpLength = 50000.0f;
+// The best parts per second of the line that piles up, and the best ratio of its cost per event
+// at the end to its cost at the start.
+double g_pileUpBest = 0;
+double g_pileUpGrowth = 0;
+
+// Wall time and events handled by the source's arrival at each tenth of the run length.
+struct Tenths {
+    std::chrono::steady_clock::time_point at[11];
+    uint64_t events[11] = {};
+    int next = 0;
+};
+
+void BM_PileUp(benchmark::State& state)
+{
+    ProductionRun last;
+    Tenths tenths;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int source = buildPileUpLine(kPileUpLength);
+        tenths = Tenths{};
+        state.ResumeTiming();
+        // The source's own handler, after the mark of the tenth its arrival reached.
+        const kova::ScopedEventHandler marks(kova::EventClass::PartSource, [&tenths, source](const kova::EventRecord& ev) {
+            if (ev.element == source && ev.subKind == 1 && tenths.next <= 10
+                && kova::Model_base::simu_Clock >= kPileUpLength * static_cast<float>(tenths.next) / 10.0f) {
+                tenths.at[tenths.next] = std::chrono::steady_clock::now();
+                tenths.events[tenths.next] = ev.seq;
+                ++tenths.next;
+            }
+            kova::Part* p = kova::Model_base::part_At(ev.element);
+            if (!p)
+                return kova::HandlerResult::Nothing;
+            return ev.subKind == 1 ? p->Start_Action() : p->Finish_action();
+        });
+        last = runProductionLine();
+        benchmark::DoNotOptimize(last.shipped);
+    }
+    const double pps = last.shipped / last.seconds;
+    auto perEvent = [&tenths](int from) {
+        const double s = std::chrono::duration<double>(tenths.at[from + 1] - tenths.at[from]).count();
+        return s / static_cast<double>(tenths.events[from + 1] - tenths.events[from]);
+    };
+    const double first = tenths.next == 11 ? perEvent(0) : 0.0;
+    const double lastTenth = tenths.next == 11 ? perEvent(9) : 0.0;
+    state.counters["parts_per_s"] = pps;
+    state.counters["ns_per_event_first_tenth"] = first * 1e9;
+    state.counters["ns_per_event_last_tenth"] = lastTenth * 1e9;
+    g_pileUpBest = std::max(g_pileUpBest, pps);
+    if (first > 0) {
+        const double growth = lastTenth / first;
+        g_pileUpGrowth = g_pileUpGrowth == 0 ? growth : std::min(g_pileUpGrowth, growth);
+    }
+    std::printf("kova pileup: parts=%d events=%lld seconds=%.3f parts_per_second=%.0f ns_per_event first tenth=%.0f "
+                "last tenth=%.0f\n",
+                last.shipped, static_cast<long long>(last.events), last.seconds, pps, first * 1e9, lastTenth * 1e9);
+}
+
 BENCHMARK(BM_Production)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_ProductionServices)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_Machines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_MachinesServices)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
+BENCHMARK(BM_PileUp)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 
 // A SimPy model of benchmarks/ run once; its parts per second.
-double simpyPartsPerSecondOnce(const char* script)
+double simpyPartsPerSecondOnce(const char* script, const char* runLength)
 {
-    const std::string cmd = std::string("/usr/bin/python3 ") + KOVA_BENCH_DIR + "/" + script + " 500000";
+    const std::string cmd = std::string("/usr/bin/python3 ") + KOVA_BENCH_DIR + "/" + script + " " + runLength;
     FILE* f = popen(cmd.c_str(), "r");
     if (!f)
         return 0;
@@ -111,11 +181,11 @@ double simpyPartsPerSecondOnce(const char* script)
 }
 
 // The best of kRepetitions runs.
-double simpyPartsPerSecond(const char* script)
+double simpyPartsPerSecond(const char* script, const char* runLength = "500000")
 {
     double best = 0;
     for (int i = 0; i < kRepetitions; ++i)
-        best = std::max(best, simpyPartsPerSecondOnce(script));
+        best = std::max(best, simpyPartsPerSecondOnce(script, runLength));
     return best;
 }
 
@@ -145,7 +215,16 @@ int main(int argc, char** argv)
         printGoal("production line", "services", g_best[1], store, 5);
         printGoal("machine line", "script", g_best[2], machines, 5);
         printGoal("machine line", "services", g_best[3], machines, 5);
+        const double pileUp = g_pileUpBest > 0 ? simpyPartsPerSecond("simpy_pileup.py", "50000") : 0.0;
+        if (pileUp > 0)
+            std::printf("goal line that piles up (10000 parts waiting), KOVA / SimPy parts per second (best of %d "
+                        "each): %.2f (at least 5; %.0f against %.0f)\n",
+                        kRepetitions, g_pileUpBest / pileUp, g_pileUpBest, pileUp);
     }
+    if (g_pileUpGrowth > 0)
+        std::printf("goal line that piles up, cost per event of the run's last tenth / its first tenth (best of %d): "
+                    "%.2f (at most 2)\n",
+                    kRepetitions, g_pileUpGrowth);
     benchmark::Shutdown();
     return 0;
 }

@@ -78,6 +78,23 @@ void buildMachineLine(const MachineLineVariant& v, float runLength)
     g_source = all_Part[node->ele_ID].get();
 }
 
+int buildPileUpLine(float runLength)
+{
+    model& main = freshLine(runLength);
+    ModelPtr node;
+    create_Node(main, QStringLiteral("Slow"), CreateKind::Machine, 0, {}, node);
+    create_MachineEle(*node, MachineType::Production, QStringLiteral("1.25"), QStringLiteral("1"), QStringLiteral("1"),
+                      {}, {}, {}, {}, {}, QStringLiteral("push_to = array(ship)"));
+    create_Node(main, QStringLiteral("Queue"), CreateKind::Buffer, 0, {}, node);
+    create_BufferEle(*node, BufferMode::Max, 30000, QStringLiteral("0"), {}, {},
+                     QStringLiteral("push_to = array(MM_Model_Slow)"));
+    create_Node(main, QStringLiteral("Src"), CreateKind::Part, 0, {}, node);
+    create_PartEle(*node, QStringLiteral("Src"), 1, QStringLiteral("1"), 0.0f, 0, {}, {},
+                   QStringLiteral("push_to = array(MM_Model_Queue)"));
+    g_source = all_Part[node->ele_ID].get();
+    return g_source->p_ID;
+}
+
 ProductionRun runProductionLine()
 {
     ProductionRun r;

@@ -40,6 +40,11 @@ extern const MachineLineVariant kMachineServiceVariant;
 // Resets everything and builds the machine line; runProductionLine runs it (the parts counted are
 // the source's parts the assembly consumed).
 void buildMachineLine(const MachineLineVariant& v, float runLength);
+// Resets everything and builds the line that piles up: a part every 1 from 0 into a buffer in Max
+// mode (threshold 0) that pushes into a machine without a pull rule, cycle 1.25, which ships; the
+// machine takes 0.8 parts a time unit, so a fifth of the parts stay in the buffer, each with its
+// blocked exit (10 000 at 50 000). Answers the source's slot.
+int buildPileUpLine(float runLength);
 // Runs the line built last, with its preparation, to the run length (wall time measured).
 ProductionRun runProductionLine();
 // The services variant needs the distribution services wired.
