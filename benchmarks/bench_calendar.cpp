@@ -27,6 +27,14 @@ static std::map<int, double> g_rate;
 static std::map<int, double> g_heapRate;
 
 namespace {
+// Keeps the best events per second of a hold model's run that began at t0.
+void noteRate(std::map<int, double>& rates, int pending, int64_t handled, std::chrono::steady_clock::time_point t0)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (seconds > 0)
+        rates[pending] = std::max(rates[pending], static_cast<double>(handled) / seconds);
+}
+
 // The plain calendar: the event record and its insertion serial, earliest first.
 struct HeapEntry {
     kova::EventRecord ev;
@@ -58,9 +66,7 @@ static void BM_HeapHoldModel(benchmark::State& state)
                                               static_cast<int32_t>(handled), ++seq}});
         ++handled;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (seconds > 0)
-        g_heapRate[n] = std::max(g_heapRate[n], static_cast<double>(handled) / seconds);
+    noteRate(g_heapRate, n, handled, t0);
     benchmark::DoNotOptimize(clock);
     state.SetItemsProcessed(handled);
 }
@@ -77,9 +83,7 @@ static void BM_CalendarHoldModel(benchmark::State& state)
         kova::bench::holdStep(hold, static_cast<int32_t>(handled));
         ++handled;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (seconds > 0)
-        g_rate[n] = std::max(g_rate[n], static_cast<double>(handled) / seconds);
+    noteRate(g_rate, n, handled, t0);
     benchmark::DoNotOptimize(n_Event);
     state.SetItemsProcessed(handled);
     state.counters["pending"] = n_Event;

@@ -917,6 +917,20 @@ uint64_t retry_LastRank()
     return g_retryRank;
 }
 
+RetryRecord retry_TakeListed(size_t index)
+{
+    const RetryRecord r = event_retryList[index];
+    event_retryList.erase(event_retryList.begin() + static_cast<std::ptrdiff_t>(index));
+    return r;
+}
+
+void retry_InsertListed(const RetryRecord& r)
+{
+    const auto at = std::lower_bound(event_retryList.begin(), event_retryList.end(), r.rank,
+                                     [](const RetryRecord& e, uint64_t rank) { return e.rank < rank; });
+    event_retryList.insert(at, r);
+}
+
 void remove_RetryEventAt(int32_t pos)
 {
     if (pos >= 1 && pos <= n_retryEvent())

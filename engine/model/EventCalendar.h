@@ -361,6 +361,9 @@ void del_RetryEvent(EventClass eventClass, int element, int subKind, int32_t ext
 bool append_RetryEvent(const EventRecord& ev);
 // The rank the last appended entry took: every entry there now is ranked at most this.
 uint64_t retry_LastRank();
+// event_retryList[index] out of the list (set aside or parked), and an entry back at its rank.
+RetryRecord retry_TakeListed(size_t index);
+void retry_InsertListed(const RetryRecord& r);
 void remove_RetryEventAt(int32_t pos);  // 1-based
 
 // The calendar becomes a copy of the initial-event list; the retry list empties.

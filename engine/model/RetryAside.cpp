@@ -138,21 +138,13 @@ void dropRecord(int32_t machine, uint64_t rank)
     }
     --m.count;
 }
-
-void insertListed(const RetryRecord& r)
-{
-    const auto at = std::lower_bound(event_retryList.begin(), event_retryList.end(), r.rank,
-                                     [](const RetryRecord& e, uint64_t rank) { return e.rank < rank; });
-    event_retryList.insert(at, r);
-}
 }  // namespace
 
 const size_t& n_retryAside = g_aside;
 
 void retry_SetAside(size_t index)
 {
-    const RetryRecord r = event_retryList[index];
-    event_retryList.erase(event_retryList.begin() + static_cast<std::ptrdiff_t>(index));
+    const RetryRecord r = retry_TakeListed(index);
     auto at = firstAtOrAfter(r.rank);
     const size_t position = static_cast<size_t>(at - g_order.begin());
     if (at != g_order.end() && at->rank == r.rank) {
@@ -174,13 +166,13 @@ void retry_PutBack(int machine)
         return;
     if (const auto at = entryOfFirst(m); at != g_order.end())
         takeOut(at);
-    insertListed(m.first);
+    retry_InsertListed(m.first);
     if (m.count > 1) {
         std::vector<RetryRecord>& more = g_more[static_cast<size_t>(machine)];
         for (const RetryRecord& r : more) {
             if (const auto at = entryOf(r.rank); at != g_order.end())
                 takeOut(at);
-            insertListed(r);
+            retry_InsertListed(r);
         }
         more.clear();
     }

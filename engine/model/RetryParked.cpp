@@ -30,21 +30,13 @@ void forgetKey(const EventRecord& ev)
     if (it != g_keys.end() && --it->second == 0)
         g_keys.erase(it);
 }
-
-void insertListed(const RetryRecord& r)
-{
-    const auto at = std::lower_bound(event_retryList.begin(), event_retryList.end(), r.rank,
-                                     [](const RetryRecord& e, uint64_t rank) { return e.rank < rank; });
-    event_retryList.insert(at, r);
-}
 }  // namespace
 
 const size_t& n_retryParked = g_parked;
 
 void retry_Park(size_t index)
 {
-    const RetryRecord r = event_retryList[index];
-    event_retryList.erase(event_retryList.begin() + static_cast<std::ptrdiff_t>(index));
+    const RetryRecord r = retry_TakeListed(index);
     std::deque<RetryRecord>& group = g_groups[groupKey(r.event.element, r.event.subKind)];
     // Met in rank order, so mostly at the end; one that came back and is parked again goes first.
     const auto at = std::upper_bound(group.begin(), group.end(), r.rank,
@@ -65,7 +57,7 @@ void retry_UnparkNext(int bufferSlot, int partType)
     it->second.pop_front();
     forgetKey(r.event);
     --g_parked;
-    insertListed(r);
+    retry_InsertListed(r);
 }
 
 uint64_t retry_LastParkedMatch(int bufferSlot, int partType, int32_t serial)

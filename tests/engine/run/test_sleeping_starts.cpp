@@ -174,25 +174,19 @@ protected:
         }
     }
 
-    // A new test model of this seed, to run to 40, its offers not counted yet.
-    void fresh(uint32_t seed)
+    // A new test model of this seed (by build, or another builder), to run to 40, its offers and
+    // exits parked not counted yet.
+    void fresh(uint32_t seed, void (SleepingStartsTest::*make)(uint32_t) = &SleepingStartsTest::build)
     {
         TearDown();
         SetUp();
         constantPull_.clear();
-        build(seed);
+        (this->*make)(seed);
         setRunLength(QStringLiteral("40"));
         blockedStarts_ = 0;
-    }
-    void freshPushing(uint32_t seed)
-    {
-        TearDown();
-        SetUp();
-        constantPull_.clear();
-        buildPushing(seed);
-        setRunLength(QStringLiteral("40"));
         maxParked_ = 0;
     }
+    void freshPushing(uint32_t seed) { fresh(seed, &SleepingStartsTest::buildPushing); }
 
     // What the model shows after a run: the script's trace and counters, the machines' and
     // buffers' figures, the lists, and every start and finish that did more than wait, with its
