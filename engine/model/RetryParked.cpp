@@ -38,10 +38,16 @@ void retry_Park(size_t index)
 {
     const RetryRecord r = retry_TakeListed(index);
     std::deque<RetryRecord>& group = g_groups[groupKey(r.event.element, r.event.subKind)];
-    // Met in rank order, so mostly at the end; one that came back and is parked again goes first.
-    const auto at = std::upper_bound(group.begin(), group.end(), r.rank,
-                                     [](uint64_t rank, const RetryRecord& e) { return rank < e.rank; });
-    group.insert(at, r);
+    // Met in rank order, so mostly at the end; one that came back and is parked again goes first
+    // (a search of a deque of 10 000 read a dozen lines out of the cache).
+    if (group.empty() || group.back().rank < r.rank)
+        group.push_back(r);
+    else if (r.rank < group.front().rank)
+        group.push_front(r);
+    else
+        group.insert(std::upper_bound(group.begin(), group.end(), r.rank,
+                                      [](uint64_t rank, const RetryRecord& e) { return rank < e.rank; }),
+                     r);
     ++g_keys[exitKey(r.event.element, r.event.subKind, r.event.extra)];
     ++g_parked;
 }
