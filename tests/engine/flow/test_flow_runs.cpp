@@ -133,10 +133,10 @@ TEST_F(DrainedTankTest, ATankFilledAndDrainedAtOnceFillsUpAndBooksItsFullTime)
 }
 
 // The same tank whose source stops at 180 of volume. By hand: full at 16 with 160 given; the
-// steps 17 to 21 give 4 each, the last of them the 4 left; full time 5 (17 to 21). Refused: 6 at
-// 17, 18 and 19; at 20 the rate is cut to the 8 left (172 + 10 would pass 180), so 4; at 21 the
-// rate is the 4 left, all taken: 22. From 22 on only P1's 4 leave: 96 at 22, 0 at 46; empty time
-// 4 (47 to 50); 180 in and 180 out.
+// time units ending at 17 to 21 give 4 each, the last the 4 left; full time 5 (17 to 21).
+// Refused: 6 at 17, 18 and 19; at 20 the rate is cut to the 8 left (172 + 10 would pass 180),
+// so 4; at 21 the rate is the 4 left, all taken: 22. From 22 on only P1's 4 leave: 96 at 22, 0
+// at 46; empty time 4 (47 to 50); 180 in and 180 out.
 TEST_F(DrainedTankTest, ATankWhoseSourceStopsEmptiesAndBooksItsEmptyTime)
 {
     const Network n = build({"", FluidKind::Active, kToT1, "", "", "", kFromT1});
