@@ -303,8 +303,8 @@ bool labor_Confirm(model& crew, const LaborForm& f)
     if (!units)
         return false;
     // A speed below 0 would send the units back in time; 0 and expressions are the run's to refuse.
-    if (negative_Number(f.Text4)) {
-        desktop().msgBox(time_Refusal(QStringLiteral("Labor行走速度"), f.Text4.trimmed(), QStringLiteral("行走速度")));
+    if (const QString why = typed_Refusal(f.Text4, QStringLiteral("Labor行走速度"), QStringLiteral("行走速度")); !why.isEmpty()) {
+        desktop().msgBox(why);
         return false;
     }
     if (crew.ele_ID == 0)

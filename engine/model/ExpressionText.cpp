@@ -157,12 +157,6 @@ int check_Brackets(const QString& text)
     return 0;
 }
 
-bool negative_Number(const QString& text)
-{
-    double value = 0.0;
-    return vb::parseNumber(text, value) && value < 0.0;
-}
-
 namespace {
 QString refusal(const QString& what, const QString& shown, const QString& kind, const QString& bound)
 {

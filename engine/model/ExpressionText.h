@@ -16,9 +16,6 @@ int check_Brackets(const QString& text);
 // The text before the first "(" (the whole text when there is none); shows nothing.
 QString base_Name(const QString& text);
 
-// Whether a time field holds a plain number below 0; an expression is left to the run, which
-// checks what it gives.
-bool negative_Number(const QString& text);
 // The refusal of a time that is no time: what + "为" + shown + "，" + kind + "须为不小于0的数，请核查！".
 QString time_Refusal(const QString& what, const QString& shown, const QString& kind);
 // The same for a value that must be above 0 (a speed, a capacity): ... + "须为大于0的数，请核查！".

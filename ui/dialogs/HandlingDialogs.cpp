@@ -73,9 +73,10 @@ void readOnlyName(QLineEdit* box)
 // A length typed as a plain number below 0: told, true. Expressions are checked by the run.
 bool negativeLength(const QString& text, const char* what)
 {
-    if (!negative_Number(text))
+    const QString why = typed_Refusal(text, QString::fromUtf8(what), QStringLiteral("长度"));
+    if (why.isEmpty())
         return false;
-    desktop().msgBox(time_Refusal(QString::fromUtf8(what), text.trimmed(), QStringLiteral("长度")));
+    desktop().msgBox(why);
     return true;
 }
 }  // namespace
