@@ -11,7 +11,9 @@
 //   cycle 1.25, so 10 000 parts wait at the end, each with its blocked exit; beside its parts per
 //   second against SimPy's (a blocking store), the wall time per event of the run's last tenth
 //   against its first, taken at the source's arrivals (events counted by their insertion serial:
-//   each event is inserted once and handled once).
+//   each event is inserted once and handled once). The machine's speed moves by half within a
+//   minute here, and each run lasts a fraction of a second, so each repetition runs the SimPy twin
+//   right after (on the same core) and the best of each side is taken over more repetitions.
 #include "benchmarks/workloads/OneCore.h"
 #include "benchmarks/workloads/ProductionLine.h"
 
@@ -99,10 +101,16 @@ void BM_MachinesServices(benchmark::State& state)
 }
 
 constexpr float kPileUpLength = 50000.0f;
+constexpr int kPileUpRepetitions = 9;
+// The best parts per second of the SimPy twin, run between the repetitions of the line.
+double g_pileUpSimpy = 0;
 // The best parts per second of the line that piles up, and the best ratio of its cost per event
 // at the end to its cost at the start.
 double g_pileUpBest = 0;
 double g_pileUpGrowth = 0;
+
+double simpyPartsPerSecondOnce(const char* script, const char* runLength);
+bool simpyWanted();
 
 // Wall time and events handled by the source's arrival at each tenth of the run length.
 struct Tenths {
@@ -117,6 +125,8 @@ void BM_PileUp(benchmark::State& state)
     Tenths tenths;
     for (auto _ : state) {
         state.PauseTiming();
+        if (simpyWanted())
+            g_pileUpSimpy = std::max(g_pileUpSimpy, simpyPartsPerSecondOnce("simpy_pileup.py", "50000"));
         const int source = buildPileUpLine(kPileUpLength);
         tenths = Tenths{};
         state.ResumeTiming();
@@ -160,7 +170,14 @@ BENCHMARK(BM_Production)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetiti
 BENCHMARK(BM_ProductionServices)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_Machines)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_MachinesServices)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
-BENCHMARK(BM_PileUp)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
+BENCHMARK(BM_PileUp)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kPileUpRepetitions);
+
+// KOVA_BENCH_NO_SIMPY=1 leaves the SimPy runs out (for profiling the engine alone).
+bool simpyWanted()
+{
+    const char* noSimpy = std::getenv("KOVA_BENCH_NO_SIMPY");
+    return !(noSimpy && *noSimpy == '1');
+}
 
 // A SimPy model of benchmarks/ run once; its parts per second.
 double simpyPartsPerSecondOnce(const char* script, const char* runLength)
@@ -206,25 +223,22 @@ int main(int argc, char** argv)
     kova::bench::pin_OneCore();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // KOVA_BENCH_NO_SIMPY=1 leaves the SimPy runs out (for profiling the engine alone).
-    const char* noSimpy = std::getenv("KOVA_BENCH_NO_SIMPY");
-    if (!(noSimpy && *noSimpy == '1')) {
+    if (simpyWanted()) {
         const double store = g_best[0] > 0 ? simpyPartsPerSecond("simpy_production.py") : 0.0;
         const double machines = g_best[2] > 0 || g_best[3] > 0 ? simpyPartsPerSecond("simpy_machines.py") : 0.0;
         printGoal("production line", "script", g_best[0], store, 10);
         printGoal("production line", "services", g_best[1], store, 5);
         printGoal("machine line", "script", g_best[2], machines, 5);
         printGoal("machine line", "services", g_best[3], machines, 5);
-        const double pileUp = g_pileUpBest > 0 ? simpyPartsPerSecond("simpy_pileup.py", "50000") : 0.0;
-        if (pileUp > 0)
+        if (g_pileUpSimpy > 0 && g_pileUpBest > 0)
             std::printf("goal line that piles up (10000 parts waiting), KOVA / SimPy parts per second (best of %d "
-                        "each): %.2f (at least 5; %.0f against %.0f)\n",
-                        kRepetitions, g_pileUpBest / pileUp, g_pileUpBest, pileUp);
+                        "each, taken in turns): %.2f (at least 5; %.0f against %.0f)\n",
+                        kPileUpRepetitions, g_pileUpBest / g_pileUpSimpy, g_pileUpBest, g_pileUpSimpy);
     }
     if (g_pileUpGrowth > 0)
         std::printf("goal line that piles up, cost per event of the run's last tenth / its first tenth (best of %d): "
                     "%.2f (at most 2)\n",
-                    kRepetitions, g_pileUpGrowth);
+                    kPileUpRepetitions, g_pileUpGrowth);
     benchmark::Shutdown();
     return 0;
 }

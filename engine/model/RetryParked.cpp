@@ -17,18 +17,49 @@ uint64_t exitKey(int bufferSlot, int partType, int32_t serial)
     return (static_cast<uint64_t>(groupKey(bufferSlot, partType)) << 32) | static_cast<uint32_t>(serial);
 }
 
-// Each group's parked exits in rank order; a group keeps its storage when it empties.
+// Each group's parked exits in rank order; a group keeps its storage when it empties, and none
+// is ever erased, so a group's address holds.
 std::unordered_map<uint32_t, std::deque<RetryRecord>> g_groups;
+// The group met last: a line that piles up parks and brings back the exits of one group at
+// every pass.
+uint32_t g_lastKey = 0;
+std::deque<RetryRecord>* g_lastGroup = nullptr;
+
+std::deque<RetryRecord>& groupOf(int bufferSlot, int partType)
+{
+    const uint32_t key = groupKey(bufferSlot, partType);
+    if (g_lastGroup && g_lastKey == key)
+        return *g_lastGroup;
+    g_lastKey = key;
+    g_lastGroup = &g_groups[key];
+    return *g_lastGroup;
+}
 // How many parked exits carry each key: an exit withdrawn by its key is mostly not parked, or
-// parked once near its group's front, and the count says which without a walk of the group.
+// parked once near its group's front, and the count says which without a walk of the group. Only
+// a withdrawal by key reads the counts, and most lines never withdraw a parked exit: they are
+// counted from the first withdrawal on (each park and return of a line that piles up read a node
+// of a map of 10 000 out of the cache, 5 % of its run).
 std::unordered_map<uint64_t, int> g_keys;
+bool g_keysKept = false;
 size_t g_parked = 0;
 
 void forgetKey(const EventRecord& ev)
 {
+    if (!g_keysKept)
+        return;
     const auto it = g_keys.find(exitKey(ev.element, ev.subKind, ev.extra));
     if (it != g_keys.end() && --it->second == 0)
         g_keys.erase(it);
+}
+
+void keepKeys()
+{
+    if (g_keysKept)
+        return;
+    g_keysKept = true;
+    for (const auto& [key, group] : g_groups)
+        for (const RetryRecord& r : group)
+            ++g_keys[exitKey(r.event.element, r.event.subKind, r.event.extra)];
 }
 }  // namespace
 
@@ -37,7 +68,7 @@ const size_t& n_retryParked = g_parked;
 void retry_Park(size_t index)
 {
     const RetryRecord r = retry_TakeListed(index);
-    std::deque<RetryRecord>& group = g_groups[groupKey(r.event.element, r.event.subKind)];
+    std::deque<RetryRecord>& group = groupOf(r.event.element, r.event.subKind);
     // Met in rank order, so mostly at the end; one that came back and is parked again goes first
     // (a search of a deque of 10 000 read a dozen lines out of the cache).
     if (group.empty() || group.back().rank < r.rank)
@@ -48,7 +79,8 @@ void retry_Park(size_t index)
         group.insert(std::upper_bound(group.begin(), group.end(), r.rank,
                                       [](uint64_t rank, const RetryRecord& e) { return rank < e.rank; }),
                      r);
-    ++g_keys[exitKey(r.event.element, r.event.subKind, r.event.extra)];
+    if (g_keysKept)
+        ++g_keys[exitKey(r.event.element, r.event.subKind, r.event.extra)];
     ++g_parked;
 }
 
@@ -56,11 +88,11 @@ void retry_UnparkNext(int bufferSlot, int partType)
 {
     if (g_parked == 0)
         return;
-    const auto it = g_groups.find(groupKey(bufferSlot, partType));
-    if (it == g_groups.end() || it->second.empty())
+    std::deque<RetryRecord>& group = groupOf(bufferSlot, partType);
+    if (group.empty())
         return;
-    const RetryRecord r = it->second.front();
-    it->second.pop_front();
+    const RetryRecord r = group.front();
+    group.pop_front();
     forgetKey(r.event);
     --g_parked;
     retry_InsertListed(r);
@@ -68,10 +100,13 @@ void retry_UnparkNext(int bufferSlot, int partType)
 
 uint64_t retry_LastParkedMatch(int bufferSlot, int partType, int32_t serial)
 {
+    if (g_parked == 0)
+        return 0;
+    keepKeys();
     const auto key = g_keys.find(exitKey(bufferSlot, partType, serial));
     if (key == g_keys.end())
         return 0;
-    const std::deque<RetryRecord>& group = g_groups[groupKey(bufferSlot, partType)];
+    const std::deque<RetryRecord>& group = groupOf(bufferSlot, partType);
     auto matches = [serial](const RetryRecord& e) { return e.event.extra == serial; };
     if (key->second == 1)
         return std::find_if(group.begin(), group.end(), matches)->rank;
@@ -109,6 +144,7 @@ void retry_ClearParked()
     for (auto& [key, group] : g_groups)
         group.clear();
     g_keys.clear();
+    g_keysKept = false;
     g_parked = 0;
 }
 

@@ -140,11 +140,12 @@ TEST_F(RetryAside, RandomOperationsMatchAPlainList)
     ASSERT_NO_FATAL_FAILURE(check(plain));
 }
 
-TEST_F(RetryAside, RandomOperationsWithParkedExitsMatchAPlainList)
+// Exits of 3 buffers and 2 part types parked and coming back beside machine starts set aside;
+// whatever is withdrawn by key is the last match, listed, aside or parked. Serials up to maxSerial:
+// a few make many exits of one key, many make the parked keys' counts grow and shrink.
+void parkedOperations(uint32_t seed, int maxSerial)
 {
-    // Exits of 3 buffers and 2 part types parked and coming back beside machine starts set
-    // aside; whatever is withdrawn by key is the last match, listed, aside or parked.
-    std::mt19937 rng(53);
+    std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<PlainEntry> plain;
     uint64_t seq = 0;
@@ -165,7 +166,7 @@ TEST_F(RetryAside, RandomOperationsWithParkedExitsMatchAPlainList)
             ev.eventClass = pick(0, 2) == 0 ? EventClass::Machine : EventClass::BufferExit;
             ev.element = pick(1, ev.eventClass == EventClass::Machine ? 6 : 3);
             ev.subKind = ev.eventClass == EventClass::Machine ? 1 : pick(1, 2);
-            ev.extra = pick(0, 3);
+            ev.extra = pick(0, maxSerial);
             ev.time = static_cast<float>(step);
             ev.seq = ++seq;
             ASSERT_TRUE(append_RetryEvent(ev));
@@ -236,6 +237,19 @@ TEST_F(RetryAside, RandomOperationsWithParkedExitsMatchAPlainList)
     restore_InitEvents();
     EXPECT_EQ(n_retryEvent(), 0);
     EXPECT_EQ(retry_ParkedCount(), 0u);
+}
+
+TEST_F(RetryAside, RandomOperationsWithParkedExitsMatchAPlainList)
+{
+    const struct {
+        uint32_t seed;
+        int maxSerial;
+    } cases[] = {{53, 3}, {54, 3}, {55, 2000}, {56, 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        reset_All();
+        ASSERT_NO_FATAL_FAILURE(parkedOperations(c.seed, c.maxSerial));
+    }
 }
 
 TEST_F(RetryAside, ClearingTheListClearsWhatIsAside)
