@@ -11,9 +11,11 @@
 //   cycle 1.25, so 10 000 parts wait at the end, each with its blocked exit; beside its parts per
 //   second against SimPy's (a blocking store), the wall time per event of the run's last tenth
 //   against its first, taken at the source's arrivals (events counted by their insertion serial:
-//   each event is inserted once and handled once). The machine's speed moves by half within a
-//   minute here, and each run lasts a fraction of a second, so each repetition runs the SimPy twin
-//   right after (on the same core) and the best of each side is taken over more repetitions.
+//   each event is inserted once and handled once).
+// A machine's speed moves by half within a minute (a shared host), so each repetition of a line
+// runs its SimPy twin just before it, on the same core, and each side's best is taken: both sides
+// are read in the same minutes. The line that piles up lasts a tenth of a second a run and takes
+// more repetitions.
 #include "benchmarks/workloads/OneCore.h"
 #include "benchmarks/workloads/ProductionLine.h"
 
@@ -39,16 +41,39 @@ namespace {
 constexpr float kRunLength = 500000.0f;
 constexpr int kRepetitions = 3;
 
+// The SimPy model a line is compared with, and its best parts per second over the line's
+// repetitions.
+struct Twin {
+    const char* script;
+    const char* runLength;
+    double best = 0;
+};
+
+bool simpyWanted();
+double simpyPartsPerSecondOnce(const char* script, const char* runLength);
+
+// One run of the twin, taken between two repetitions of its line.
+void runTwin(Twin& twin)
+{
+    if (simpyWanted())
+        twin.best = std::max(twin.best, simpyPartsPerSecondOnce(twin.script, twin.runLength));
+}
+
 // The best parts per second of each line and variant (a shared machine only ever slows a run
-// down): store script, store services, machines script, machines services.
+// down), and their twins: store script, store services, machines script, machines services.
 double g_best[4] = {0, 0, 0, 0};
+Twin g_twin[4] = {{"simpy_production.py", "500000"},
+                  {"simpy_production.py", "500000"},
+                  {"simpy_machines.py", "500000"},
+                  {"simpy_machines.py", "500000"}};
 
 void runLine(benchmark::State& state, const char* line, const char* variant, const std::function<void()>& build,
-             double& best)
+             double& best, Twin& twin)
 {
     ProductionRun last;
     for (auto _ : state) {
         state.PauseTiming();
+        runTwin(twin);
         build();
         state.ResumeTiming();
         last = runProductionLine();
@@ -77,40 +102,36 @@ bool servicesOrSkip(benchmark::State& state)
 
 void BM_Production(benchmark::State& state)
 {
-    runLine(state, "store", kScriptVariant.name, [] { buildProductionLine(kScriptVariant, kRunLength); }, g_best[0]);
+    runLine(state, "store", kScriptVariant.name, [] { buildProductionLine(kScriptVariant, kRunLength); }, g_best[0], g_twin[0]);
 }
 
 void BM_ProductionServices(benchmark::State& state)
 {
     if (servicesOrSkip(state))
         runLine(state, "store", kServiceVariant.name, [] { buildProductionLine(kServiceVariant, kRunLength); },
-                g_best[1]);
+                g_best[1], g_twin[1]);
 }
 
 void BM_Machines(benchmark::State& state)
 {
     runLine(state, "machines", kMachineScriptVariant.name, [] { buildMachineLine(kMachineScriptVariant, kRunLength); },
-            g_best[2]);
+            g_best[2], g_twin[2]);
 }
 
 void BM_MachinesServices(benchmark::State& state)
 {
     if (servicesOrSkip(state))
         runLine(state, "machines", kMachineServiceVariant.name,
-                [] { buildMachineLine(kMachineServiceVariant, kRunLength); }, g_best[3]);
+                [] { buildMachineLine(kMachineServiceVariant, kRunLength); }, g_best[3], g_twin[3]);
 }
 
 constexpr float kPileUpLength = 50000.0f;
 constexpr int kPileUpRepetitions = 9;
-// The best parts per second of the SimPy twin, run between the repetitions of the line.
-double g_pileUpSimpy = 0;
+Twin g_pileUpTwin{"simpy_pileup.py", "50000"};
 // The best parts per second of the line that piles up, and the best ratio of its cost per event
 // at the end to its cost at the start.
 double g_pileUpBest = 0;
 double g_pileUpGrowth = 0;
-
-double simpyPartsPerSecondOnce(const char* script, const char* runLength);
-bool simpyWanted();
 
 // Wall time and events handled by the source's arrival at each tenth of the run length.
 struct Tenths {
@@ -125,8 +146,7 @@ void BM_PileUp(benchmark::State& state)
     Tenths tenths;
     for (auto _ : state) {
         state.PauseTiming();
-        if (simpyWanted())
-            g_pileUpSimpy = std::max(g_pileUpSimpy, simpyPartsPerSecondOnce("simpy_pileup.py", "50000"));
+        runTwin(g_pileUpTwin);
         const int source = buildPileUpLine(kPileUpLength);
         tenths = Tenths{};
         state.ResumeTiming();
@@ -197,22 +217,13 @@ double simpyPartsPerSecondOnce(const char* script, const char* runLength)
     return pps;
 }
 
-// The best of kRepetitions runs.
-double simpyPartsPerSecond(const char* script, const char* runLength = "500000")
-{
-    double best = 0;
-    for (int i = 0; i < kRepetitions; ++i)
-        best = std::max(best, simpyPartsPerSecondOnce(script, runLength));
-    return best;
-}
-
 // Both sides' parts per second follow the ratio: SimPy's own figure moves by a third between runs
 // of one quiet machine, so a ratio alone cannot tell which side moved.
 void printGoal(const char* line, const char* variant, double kova, double simpy, int atLeast)
 {
     if (simpy > 0 && kova > 0)
-        std::printf("goal %s, %s variant / SimPy parts per second (best of %d each): %.2f (at least %d; %.0f against "
-                    "%.0f)\n",
+        std::printf("goal %s, %s variant / SimPy parts per second (best of %d each, taken in turns): %.2f (at least "
+                    "%d; %.0f against %.0f)\n",
                     line, variant, kRepetitions, kova / simpy, atLeast, kova, simpy);
 }
 
@@ -224,16 +235,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (simpyWanted()) {
-        const double store = g_best[0] > 0 ? simpyPartsPerSecond("simpy_production.py") : 0.0;
-        const double machines = g_best[2] > 0 || g_best[3] > 0 ? simpyPartsPerSecond("simpy_machines.py") : 0.0;
-        printGoal("production line", "script", g_best[0], store, 10);
-        printGoal("production line", "services", g_best[1], store, 5);
-        printGoal("machine line", "script", g_best[2], machines, 5);
-        printGoal("machine line", "services", g_best[3], machines, 5);
-        if (g_pileUpSimpy > 0 && g_pileUpBest > 0)
+        printGoal("production line", "script", g_best[0], g_twin[0].best, 10);
+        printGoal("production line", "services", g_best[1], g_twin[1].best, 5);
+        printGoal("machine line", "script", g_best[2], g_twin[2].best, 5);
+        printGoal("machine line", "services", g_best[3], g_twin[3].best, 5);
+        if (g_pileUpTwin.best > 0 && g_pileUpBest > 0)
             std::printf("goal line that piles up (10000 parts waiting), KOVA / SimPy parts per second (best of %d "
                         "each, taken in turns): %.2f (at least 5; %.0f against %.0f)\n",
-                        kPileUpRepetitions, g_pileUpBest / g_pileUpSimpy, g_pileUpBest, g_pileUpSimpy);
+                        kPileUpRepetitions, g_pileUpBest / g_pileUpTwin.best, g_pileUpBest, g_pileUpTwin.best);
     }
     if (g_pileUpGrowth > 0)
         std::printf("goal line that piles up, cost per event of the run's last tenth / its first tenth (best of %d): "

@@ -1,7 +1,7 @@
-// The training runs of the release build's profile: both production lines in both variants, the
-// calendar's hold model at large counts and every script case, short and with fixed counts, so the
-// profile depends only on the sources it was built from. Prints what it ran; exits 1 when a
-// workload fails (the profile would be skewed).
+// The training runs of the release build's profile: both production lines in both variants, a line
+// that piles up, the calendar's hold model at large counts and every script case, short and with
+// fixed counts, so the profile depends only on the sources it was built from. Prints what it ran;
+// exits 1 when a workload fails (the profile would be skewed).
 #include "benchmarks/workloads/CalendarHold.h"
 #include "benchmarks/workloads/ProductionLine.h"
 #include "benchmarks/workloads/ScriptCases.h"
@@ -22,6 +22,7 @@ namespace {
 // time without a profile (an earlier commit), with twelve 0.99 (docs/ARCHITECTURE.md, "Build").
 constexpr float kRunLength = 200000.0f;
 constexpr int kScriptRuns = 12;
+constexpr float kPileUpRunLength = 20000.0f;
 
 bool trainRun(const char* line, const char* variant)
 {
@@ -40,6 +41,14 @@ bool trainLine(const MachineLineVariant& v)
 {
     buildMachineLine(v, kRunLength);
     return trainRun("machine", v.name);
+}
+
+// A line that piles up: its blocked exits, parked and offered again at every pass, are paths the
+// flowing lines never take, which without training counted as cold.
+bool trainPileUp()
+{
+    buildPileUpLine(kPileUpRunLength);
+    return trainRun("piling", "script");
 }
 
 // The lines keep a few events pending; a calendar of thousands takes paths they never reach (the
@@ -104,6 +113,7 @@ int main(int argc, char** argv)
         ok = trainLine(kServiceVariant) && ok;
         ok = trainLine(kMachineServiceVariant) && ok;
     }
+    ok = trainPileUp() && ok;
     for (int pending : {10000, 30000})
         ok = trainCalendar(pending) && ok;
     for (const ScriptCase& c : scriptCases())
