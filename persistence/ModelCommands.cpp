@@ -76,8 +76,9 @@ std::optional<QByteArray> g_savedDigest;
 // changed once a yield in which the user acted left it other than that yield found it.
 struct RunEdits {
     bool inCommand = false;
-    bool changedBefore = false;  // the model had changed when the command began
-    bool edited = false;         // the user edited it during a yield of the command
+    // The model had changed when the command began, or the user edited it during a yield of the
+    // command.
+    bool changed = false;
     std::optional<QByteArray> yieldStart;  // the digest before the user's input of this yield
 };
 RunEdits g_run;
@@ -497,13 +498,13 @@ public:
 
     void userActs() override
     {
-        if (g_savedDigest && !g_run.changedBefore && !g_run.edited)
+        if (g_savedDigest && !g_run.changed)
             g_run.yieldStart = save_Digest(firstChild());
     }
     void yieldEnds() override
     {
         if (editedThisYield())
-            g_run.edited = true;
+            g_run.changed = true;
         g_run.yieldStart.reset();
     }
 
@@ -587,13 +588,13 @@ std::optional<LoadFailure> load_ModelFile(const QString& path)
 bool model_Changed()
 {
     if (g_run.inCommand)
-        return g_run.changedBefore || g_run.edited || editedThisYield();
+        return g_run.changed || editedThisYield();
     return g_savedDigest && save_Digest(firstChild()) != *g_savedDigest;
 }
 
 void mark_Saved()
 {
-    g_run.changedBefore = g_run.edited = false;
+    g_run.changed = false;
     // Only a user is asked whether to keep the changes: a desktop that answers its boxes by default
     // (kovarun, a trial worker) never is, and its opens take no digest (half a save's work).
     if (!desktop().answersByUser()) {
@@ -614,8 +615,7 @@ void run_Command(void (*command)())
         command();
         return;
     }
-    g_run.changedBefore = model_Changed();
-    g_run.edited = false;
+    g_run.changed = model_Changed();
     g_run.inCommand = true;
     {
         RunEditWatch watch;
@@ -623,7 +623,7 @@ void run_Command(void (*command)())
     }
     g_run.inCommand = false;
     g_run.yieldStart.reset();
-    if (!g_run.changedBefore && !g_run.edited)
+    if (!g_run.changed)
         mark_Saved();
 }
 

@@ -201,14 +201,7 @@ void retry_PutBackStarts()
 void retry_PutBackAll()
 {
     retry_PutBackStarts();
-    if (retry_ParkedCount() == 0)
-        return;
-    const std::vector<RetryRecord> parked = retry_Parked();
-    retry_ClearParked();
-    std::vector<RetryRecord> merged(event_retryList.size() + parked.size());
-    std::merge(event_retryList.begin(), event_retryList.end(), parked.begin(), parked.end(), merged.begin(),
-               [](const RetryRecord& a, const RetryRecord& b) { return a.rank < b.rank; });
-    event_retryList.swap(merged);
+    retry_UnparkAll();
 }
 
 const RetryRecord* retry_LastAsideBetween(uint64_t after, uint64_t before)

@@ -139,6 +139,18 @@ std::vector<RetryRecord> retry_Parked()
     return all;
 }
 
+void retry_UnparkAll()
+{
+    if (g_parked == 0)
+        return;
+    const std::vector<RetryRecord> parked = retry_Parked();
+    retry_ClearParked();
+    std::vector<RetryRecord> merged(event_retryList.size() + parked.size());
+    std::merge(event_retryList.begin(), event_retryList.end(), parked.begin(), parked.end(), merged.begin(),
+               [](const RetryRecord& a, const RetryRecord& b) { return a.rank < b.rank; });
+    event_retryList.swap(merged);
+}
+
 void retry_ClearParked()
 {
     for (auto& [key, group] : g_groups)

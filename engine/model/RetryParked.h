@@ -29,6 +29,8 @@ uint64_t retry_LastParkedMatch(int bufferSlot, int partType, int32_t serial);
 bool retry_DropParked(int bufferSlot, int partType, uint64_t rank);
 // Every parked exit, in rank order.
 std::vector<RetryRecord> retry_Parked();
+// Every parked exit back in event_retryList at its rank.
+void retry_UnparkAll();
 inline size_t retry_ParkedCount() { return n_retryParked; }
 void retry_ClearParked();
 

@@ -17,7 +17,6 @@ public:
     // messages as they come shows at once; a later one waits among the last kKept.
     bool add(const QString& message);
     // Messages left out between the first and the last kept.
-    int64_t leftOut() const { return leftOut_; }
     // Every kept message in order, the line about the ones left out (when some were) between the
     // first and the last; the digest starts again empty. leftOutLine words that line from the count.
     template <class Words>

@@ -31,7 +31,7 @@ struct RuntimeState {
     // starts again.
     bool waitedForUser = false;
     // A box was shown in the current outermost call (MsgBox, InputBox, the Timeout's question):
-    // the desktop is told when the call ends (Desktop::scriptCallEnded).
+    // the desktop is told when the call ends (Desktop::messagesEnd).
     bool boxesShown = false;
 };
 

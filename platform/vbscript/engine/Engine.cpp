@@ -994,10 +994,8 @@ int64_t Engine::timeoutClock()
 
 [[gnu::cold, gnu::noinline]] void Engine::checkTime()
 {
-    if (timedOut) {
-        ticksLeft = 0;  // stopping: every tick throws until the outermost call has returned
-        throw VbError(ScriptControl::kTimeoutError, timeoutText());
-    }
+    if (timedOut)
+        stopByTimeout();  // stopping: every tick throws until the outermost call has returned
     if (timeoutMs < 0) {
         ticksLeft = kTicksPerCheck;
         return;
